@@ -1,0 +1,28 @@
+# Shared build rules: our own code builds with warnings as errors; sources are collected per folder
+# so that a new file in an area needs no edit of a CMake list.
+
+function(tolvane_strict target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# tolvane_test(NAME <name> LABEL <label> SOURCES <files...> LIBS <libs...> [QT])
+# QT: the test gets the Qt test main (QApplication on the offscreen platform, private HOME).
+function(tolvane_test)
+    cmake_parse_arguments(T "QT" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    tolvane_strict(${T_NAME})
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    if(T_QT)
+        target_link_libraries(${T_NAME} PRIVATE tolvane_test_support ${T_LIBS} GTest::gmock)
+    else()
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;${T_ENV}")
+endfunction()
