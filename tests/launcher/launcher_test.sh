@@ -56,20 +56,23 @@ finish_launcher() {
 
 starts() { [ -f "$1" ] && wc -l <"$1" | tr -d ' ' || echo 0; }
 
-# Layouts: Tolvane beside the launcher, on PATH only, or nowhere.
-mkdir -p "$work/beside" "$work/alone" "$work/path" "$work/empty"
-cp "$launcher_bin" "$work/beside/Tolvane_AutoLauncher"
-cp "$launcher_bin" "$work/alone/Tolvane_AutoLauncher"
-ln -s "$standin_bin" "$work/beside/tolvane"
+# Layouts: Tolvane beside the launcher (in a folder whose name a shell would misread), on PATH
+# only, or nowhere.
+beside="$work/My Apps \$HOME \"q\""
+alone="$work/alone"
+mkdir -p "$beside" "$alone" "$work/path" "$work/empty"
+cp "$launcher_bin" "$beside/Tolvane_AutoLauncher"
+cp "$launcher_bin" "$alone/Tolvane_AutoLauncher"
+ln -s "$standin_bin" "$beside/tolvane"
 ln -s "$standin_bin" "$work/path/tolvane"
 # The launcher needs nothing from PATH itself; keep the real tools out of the way.
 base_path="$work/empty"
 
 # 1. Not running: the launcher starts Tolvane (beside it, else on PATH), and quits when that
 #    start-up sends killLauncher.
-while read -r label dir pathdirs; do
+while IFS='|' read -r label dir pathdirs; do
     rec="$work/rec-$label"
-    start_launcher "$work/$dir/Tolvane_AutoLauncher" "$pathdirs" main "$rec" "$work/log-$label"
+    start_launcher "$dir/Tolvane_AutoLauncher" "$pathdirs" main "$rec" "$work/log-$label"
     finish_launcher
     if [ "$launcher_status" = 0 ] && [ "$(starts "$rec")" = 1 ]; then
         pass "$label: started Tolvane once and quit with status 0"
@@ -79,12 +82,12 @@ while read -r label dir pathdirs; do
     [ -f "$rec" ] && while read -r pid; do kill "$pid" 2>/dev/null; done <"$rec"
     wait_for "! name_owned com.Merrowin.Tolvane" || fail "$label: stand-in kept the bus name"
 done <<LAYOUTS
-beside beside $base_path
-on-path alone $work/path:$base_path
+beside|$beside|$base_path
+on-path|$alone|$work/path:$base_path
 LAYOUTS
 
 # 2. Nowhere to be found: a clear message and a failure status.
-start_launcher "$work/alone/Tolvane_AutoLauncher" "$base_path" main "$work/rec-none" "$work/log-none"
+start_launcher "$alone/Tolvane_AutoLauncher" "$base_path" main "$work/rec-none" "$work/log-none"
 finish_launcher
 if [ "$launcher_status" != 0 ] && [ "$launcher_status" != running ] && grep -q "cannot find" "$work/log-none"; then
     pass "no tolvane: failed with status $launcher_status and said why"
@@ -93,13 +96,13 @@ else
 fi
 
 # 3. Only the owner of com.Merrowin.Tolvane may end the launcher.
-start_launcher "$work/beside/Tolvane_AutoLauncher" "$base_path" record "$work/rec-record" "$work/log-sender"
+start_launcher "$beside/Tolvane_AutoLauncher" "$base_path" record "$work/rec-record" "$work/log-sender"
 waiting_pid=$launcher_pid
 wait_for "[ \"\$(starts $work/rec-record)\" = 1 ] && name_owned com.Merrowin.Tolvane-AutoLauncher" \
     || fail "sender: the launcher did not start Tolvane"
 
 #    A second launcher meanwhile leaves the job to the first.
-start_launcher "$work/beside/Tolvane_AutoLauncher" "$base_path" record "$work/rec-second" "$work/log-second"
+start_launcher "$beside/Tolvane_AutoLauncher" "$base_path" record "$work/rec-second" "$work/log-second"
 finish_launcher
 if [ "$launcher_status" = 0 ] && [ "$(starts "$work/rec-second")" = 0 ]; then
     pass "a second launcher quits at once and starts nothing"
@@ -131,7 +134,7 @@ else
 fi
 
 # 4. Already running: the launcher starts nothing and quits.
-start_launcher "$work/beside/Tolvane_AutoLauncher" "$base_path" main "$work/rec-running" "$work/log-running"
+start_launcher "$beside/Tolvane_AutoLauncher" "$base_path" main "$work/rec-running" "$work/log-running"
 finish_launcher
 if [ "$launcher_status" = 0 ] && [ "$(starts "$work/rec-running")" = 0 ]; then
     pass "Tolvane already running: nothing started, status 0"
