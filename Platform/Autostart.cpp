@@ -13,13 +13,15 @@
 #include "Platform/Log.h"
 #else
 #include <cstdio>
-#define TOLVANE_LOG(message) \
+#define TOLVANE_LOG(message)                                                                                 \
     std::fprintf(stderr, "Q$: Autostart.%s %s\n", __func__, QString(message).toLocal8Bit().constData())
 #endif
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 
 const QString kLauncherExecutable = QStringLiteral("Tolvane_AutoLauncher");
 
@@ -92,11 +94,20 @@ QString Autostart::execArgument(const QString& argument)
     QString value;
     for (const QChar c : arg) {
         switch (c.unicode()) {
-        case '\\': value += QStringLiteral("\\\\"); break;
-        case '\n': value += QStringLiteral("\\n"); break;
-        case '\t': value += QStringLiteral("\\t"); break;
-        case '\r': value += QStringLiteral("\\r"); break;
-        default: value += c;
+        case '\\':
+            value += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            value += QStringLiteral("\\n");
+            break;
+        case '\t':
+            value += QStringLiteral("\\t");
+            break;
+        case '\r':
+            value += QStringLiteral("\\r");
+            break;
+        default:
+            value += c;
         }
     }
     return value;
@@ -116,7 +127,10 @@ QString Autostart::entryText() const
         .arg(execArgument(m_launcherPath));
 }
 
-bool Autostart::isEnabled() const { return QFileInfo(m_entryPath).isFile(); }
+bool Autostart::isEnabled() const
+{
+    return QFileInfo(m_entryPath).isFile();
+}
 
 bool Autostart::setEnabled(bool enabled)
 {

@@ -2,10 +2,12 @@
 
 #include <QString>
 
-namespace Platform {
+namespace Platform
+{
 
 // Start at login: the XDG autostart entry that makes the desktop start the login-item launcher.
-class Autostart {
+class Autostart
+{
 public:
     // Default entry and launcher paths.
     Autostart();

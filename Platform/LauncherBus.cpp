@@ -5,7 +5,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
-namespace Platform {
+namespace Platform
+{
 
 bool LauncherBus::launcherIsRunning(const QDBusConnection& bus)
 {

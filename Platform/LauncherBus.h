@@ -3,12 +3,14 @@
 #include <QDBusConnection>
 #include <QString>
 
-namespace Platform {
+namespace Platform
+{
 
 // The main program's side of the login-item hand-off: at start-up it asks a running launcher to
 // quit with the "killLauncher" signal. The launcher accepts the signal only from the owner of the
 // main program's bus name, so call this after SingleInstance::claim() on the same connection.
-class LauncherBus {
+class LauncherBus
+{
 public:
     static constexpr const char* objectPath = "/com/Merrowin/Tolvane";
     static constexpr const char* interfaceName = "com.Merrowin.Tolvane";

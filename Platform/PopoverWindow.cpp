@@ -7,7 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace Platform {
+namespace Platform
+{
 
 PopoverWindow::PopoverWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -19,7 +20,10 @@ PopoverWindow::PopoverWindow(QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &PopoverWindow::onApplicationStateChanged);
 }
 
-void PopoverWindow::setBehavior(Behavior behavior) { m_behavior = behavior; }
+void PopoverWindow::setBehavior(Behavior behavior)
+{
+    m_behavior = behavior;
+}
 
 void PopoverWindow::setContentSize(const QSize& size)
 {
@@ -68,7 +72,10 @@ void PopoverWindow::showAt(const std::optional<QRect>& iconGeometry)
     activateWindow();
 }
 
-void PopoverWindow::performClose() { hide(); }
+void PopoverWindow::performClose()
+{
+    hide();
+}
 
 QRect PopoverWindow::placement(
     const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor, const QRect& available)

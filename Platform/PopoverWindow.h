@@ -9,11 +9,13 @@
 
 class QVBoxLayout;
 
-namespace Platform {
+namespace Platform
+{
 
 // The popover: a frameless tool window hanging under the tray icon that shows one content
 // widget at a fixed content size.
-class PopoverWindow : public QWidget {
+class PopoverWindow : public QWidget
+{
     Q_OBJECT
 public:
     enum class Behavior {

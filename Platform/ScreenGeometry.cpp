@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Platform {
+namespace Platform
+{
 
 QRect ScreenGeometry::fromBottomLeft(const QRectF& rect, const QRect& primary)
 {
@@ -11,14 +12,15 @@ QRect ScreenGeometry::fromBottomLeft(const QRectF& rect, const QRect& primary)
     const double primaryBottom = primary.top() + primary.height();
     const int x = static_cast<int>(std::lround(primary.left() + rect.x()));
     const int y = static_cast<int>(std::lround(primaryBottom - rect.y() - rect.height()));
-    return QRect(x, y, static_cast<int>(std::lround(rect.width())), static_cast<int>(std::lround(rect.height())));
+    return QRect(
+        x, y, static_cast<int>(std::lround(rect.width())), static_cast<int>(std::lround(rect.height())));
 }
 
 QRectF ScreenGeometry::toBottomLeft(const QRect& rect, const QRect& primary)
 {
     const double primaryBottom = primary.top() + primary.height();
-    return QRectF(rect.x() - primary.left(), primaryBottom - rect.y() - rect.height(), rect.width(),
-        rect.height());
+    return QRectF(
+        rect.x() - primary.left(), primaryBottom - rect.y() - rect.height(), rect.width(), rect.height());
 }
 
 QRect ScreenGeometry::placeByCentreOffset(const QSize& size, const QRect& screen, int left, int down)

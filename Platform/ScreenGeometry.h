@@ -5,12 +5,14 @@
 #include <QRectF>
 #include <QSize>
 
-namespace Platform {
+namespace Platform
+{
 
 // Window placement in one place. Positions the program computes "from the bottom-left" (origin
 // at the bottom-left corner of the primary screen, y growing upwards) are converted here into
 // the desktop's own coordinates (origin at the top-left, y growing downwards).
-class ScreenGeometry {
+class ScreenGeometry
+{
 public:
     // A rectangle given by its bottom-left corner in bottom-left coordinates, as a desktop
     // rectangle. `primary` is the primary screen's geometry in desktop coordinates.

@@ -10,13 +10,15 @@
 #include "Platform/Log.h"
 #else
 #include <cstdio>
-#define TOLVANE_LOG(message) \
+#define TOLVANE_LOG(message)                                                                                 \
     std::fprintf(stderr, "Q$: SingleInstance.%s %s\n", __func__, QString(message).toLocal8Bit().constData())
 #endif
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 constexpr int kShowTimeoutMs = 5000;
 }
 
@@ -67,6 +69,9 @@ bool SingleInstance::claim()
     return false;
 }
 
-void SingleInstance::showPopover() { emit showRequested(); }
+void SingleInstance::showPopover()
+{
+    emit showRequested();
+}
 
 } // namespace Platform

@@ -3,11 +3,13 @@
 #include <QDBusConnection>
 #include <QObject>
 
-namespace Platform {
+namespace Platform
+{
 
 // Keeps Tolvane to one process per session: the running program owns "com.Merrowin.Tolvane" on
 // the session bus; a second start asks it to show its popover and then exits.
-class SingleInstance : public QObject {
+class SingleInstance : public QObject
+{
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.Merrowin.Tolvane")
 public:

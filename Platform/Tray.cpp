@@ -5,7 +5,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-namespace Platform {
+namespace Platform
+{
 
 Tray::Tray(QObject* parent)
     : QObject(parent)
@@ -27,15 +28,30 @@ Tray::Tray(QObject* parent)
     });
 }
 
-bool Tray::isAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool Tray::isAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
-void Tray::setIcon(const QIcon& icon) { m_icon->setIcon(icon); }
+void Tray::setIcon(const QIcon& icon)
+{
+    m_icon->setIcon(icon);
+}
 
-void Tray::setToolTip(const QString& text) { m_icon->setToolTip(text); }
+void Tray::setToolTip(const QString& text)
+{
+    m_icon->setToolTip(text);
+}
 
-void Tray::setVisible(bool visible) { m_icon->setVisible(visible); }
+void Tray::setVisible(bool visible)
+{
+    m_icon->setVisible(visible);
+}
 
-bool Tray::isVisible() const { return m_icon->isVisible(); }
+bool Tray::isVisible() const
+{
+    return m_icon->isVisible();
+}
 
 std::optional<QRect> Tray::iconGeometry() const
 {

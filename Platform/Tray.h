@@ -9,11 +9,13 @@ class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 
-namespace Platform {
+namespace Platform
+{
 
 // The status item: one icon in the desktop's system tray. A left click and a right click arrive
 // as separate signals; no menu is attached, the caller pops its menu on demand.
-class Tray : public QObject {
+class Tray : public QObject
+{
     Q_OBJECT
 public:
     explicit Tray(QObject* parent = nullptr);

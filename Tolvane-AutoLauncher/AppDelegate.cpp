@@ -10,7 +10,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // Same line format as the main program's log, without linking any of its code.
 void log(const char* function, const QString& message)
@@ -50,8 +51,8 @@ std::optional<int> AutoLauncherAppDelegate::applicationDidFinishLaunching()
             return 0;
         }
         // Listen before the main program starts: its start-up sends the signal.
-        m_bus.connect(QString(), signalPath, signalInterface, killLauncher, this,
-            SLOT(onKillLauncher(QDBusMessage)));
+        m_bus.connect(
+            QString(), signalPath, signalInterface, killLauncher, this, SLOT(onKillLauncher(QDBusMessage)));
 
         const auto running = busInterface->isServiceRegistered(mainAppBundleId);
         if (running.isValid() && running.value()) {
@@ -64,8 +65,9 @@ std::optional<int> AutoLauncherAppDelegate::applicationDidFinishLaunching()
 
     const QString program = mainProgramPath();
     if (program.isEmpty()) {
-        log(__func__, QStringLiteral("cannot find the tolvane program beside %1 or on PATH")
-                          .arg(QCoreApplication::applicationDirPath()));
+        log(__func__,
+            QStringLiteral("cannot find the tolvane program beside %1 or on PATH")
+                .arg(QCoreApplication::applicationDirPath()));
         return 1;
     }
     if (!QProcess::startDetached(program, {}, QDir::homePath())) {
@@ -79,7 +81,10 @@ std::optional<int> AutoLauncherAppDelegate::applicationDidFinishLaunching()
     return std::nullopt;
 }
 
-void AutoLauncherAppDelegate::terminate() { QCoreApplication::exit(0); }
+void AutoLauncherAppDelegate::terminate()
+{
+    QCoreApplication::exit(0);
+}
 
 void AutoLauncherAppDelegate::onKillLauncher(const QDBusMessage& message)
 {
@@ -88,8 +93,9 @@ void AutoLauncherAppDelegate::onKillLauncher(const QDBusMessage& message)
     const QString sender = message.service();
     const QDBusReply<QString> owner = m_bus.interface()->serviceOwner(mainAppBundleId);
     if (!owner.isValid() || owner.value().isEmpty() || owner.value() != sender) {
-        log(__func__, QStringLiteral("ignored killLauncher from %1: not the owner of %2")
-                          .arg(sender, QString::fromLatin1(mainAppBundleId)));
+        log(__func__,
+            QStringLiteral("ignored killLauncher from %1: not the owner of %2")
+                .arg(sender, QString::fromLatin1(mainAppBundleId)));
         return;
     }
     log(__func__, QStringLiteral("killLauncher from Tolvane; quitting"));

@@ -9,7 +9,8 @@
 
 // The login-item launcher: started at login, it starts the main program unless that is already
 // running, then waits for the main program's "killLauncher" signal and quits.
-class AutoLauncherAppDelegate : public QObject {
+class AutoLauncherAppDelegate : public QObject
+{
     Q_OBJECT
 public:
     static constexpr const char* mainAppBundleId = "com.Merrowin.Tolvane";

@@ -8,7 +8,8 @@
 
 using Platform::Autostart;
 
-namespace {
+namespace
+{
 
 QString readAll(const QString& path)
 {
@@ -29,7 +30,8 @@ QString execLine(const QString& text)
     return {};
 }
 
-class AutostartTest : public ::testing::Test {
+class AutostartTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString entryPath() const { return dir.filePath(QStringLiteral("autostart/launcher.desktop")); }
@@ -89,7 +91,8 @@ TEST_F(AutostartTest, EnablingAgainReplacesTheEntry)
     ASSERT_TRUE(Autostart(entryPath(), QStringLiteral("/new/Tolvane_AutoLauncher")).setEnabled(true));
     EXPECT_EQ(execLine(readAll(entryPath())), QStringLiteral("/new/Tolvane_AutoLauncher"));
     // No temporary file is left beside the entry.
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("autostart"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(
+        QDir(dir.filePath(QStringLiteral("autostart"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(AutostartTest, FailuresAreReportedAndLeaveTheStateAsItWas)

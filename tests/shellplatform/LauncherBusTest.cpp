@@ -10,10 +10,12 @@
 
 using Platform::LauncherBus;
 
-namespace {
+namespace
+{
 
 // Stands for the launcher: owns its name and records every killLauncher it hears.
-class LauncherStandIn : public QObject {
+class LauncherStandIn : public QObject
+{
     Q_OBJECT
 public:
     QStringList received;

@@ -24,7 +24,8 @@ TEST(PopoverPlacement, HangsUnderTheIconOrPointerAndStaysOnScreen)
         QRect expected;
     };
     const Case cases[] = {
-        { "centred under an icon mid-bar", QRect(900, 0, 22, 22), {}, size, screen, QRect(611, 26, 600, 600) },
+        { "centred under an icon mid-bar", QRect(900, 0, 22, 22), {}, size, screen,
+            QRect(611, 26, 600, 600) },
         { "clamped at the right edge", QRect(1880, 0, 22, 22), {}, size, screen, QRect(1320, 26, 600, 600) },
         { "clamped at the left edge", QRect(5, 0, 22, 22), {}, size, screen, QRect(0, 26, 600, 600) },
         { "tray at the bottom opens upwards", QRect(1880, 1056, 22, 22), {}, size, screen,

@@ -7,10 +7,12 @@
 
 using Platform::SingleInstance;
 
-namespace {
+namespace
+{
 
 // A second, private connection to the session bus: another "process" as far as the bus knows.
-class BusConnection {
+class BusConnection
+{
 public:
     explicit BusConnection(const QString& name)
         : m_name(name)
