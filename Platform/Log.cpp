@@ -10,7 +10,7 @@ namespace Platform {
 void logLine(const char* file, const char* function, const QString& message)
 {
     QByteArray line = "Q$: ";
-    line += QFileInfo(QString::fromUtf8(file)).fileName().toUtf8();
+    line += QFileInfo(QString::fromUtf8(file)).baseName().toUtf8();
     line += '.';
     line += function;
     if (!message.startsWith(QLatin1Char(' '))) {

@@ -4,7 +4,7 @@
 
 namespace Platform {
 
-// One diagnostic line on standard error: "Q$: <file base name>.<function> <message>".
+// One diagnostic line on standard error: "Q$: <source file name without extension>.<function> <message>".
 // Callers never pass secrets, typed text or full URLs with their query.
 void logLine(const char* file, const char* function, const QString& message);
 

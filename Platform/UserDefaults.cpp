@@ -181,8 +181,11 @@ bool UserDefaults::persist(const QVariantMap& values)
         QSaveFile file(m_filePath);
         const QByteArray bytes = DefaultsFile::serialize(values);
         // QSaveFile writes a temporary file, flushes it to disk and renames it over the old one on
-        // commit, so a crash leaves either the old file or the new one, never half of one.
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        // commit, so a crash leaves either the old file or the new one, never half of one. Unbuffered,
+        // so a short write (disk full) shows up here instead of being lost in a buffer flush that
+        // commit does not check.
+        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
+            && file.commit()) {
             m_writeFailureLogged = false;
             return true;
         }
