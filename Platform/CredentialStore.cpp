@@ -33,18 +33,16 @@ const SecretSchema* tolvaneSchema()
     return &schema;
 }
 
-constexpr auto kCallTimeout = std::chrono::seconds(10);
-
-// A synchronous libsecret call may wait on a Secret Service that never answers (a bus that accepts
-// the call but whose keyring daemon hangs, or an unlock prompt no one can see). The watchdog cancels
-// the call after a bounded time so the program never freezes on the keyring.
+// A synchronous libsecret call waits without limit on a Secret Service that never answers (a daemon
+// that took the bus name and hangs, or an unlock prompt no one can see). The watchdog cancels the
+// call after a bounded time so the program never freezes on the keyring.
 class Watchdog {
 public:
-    Watchdog()
+    explicit Watchdog(std::chrono::milliseconds timeout)
         : m_cancellable(g_cancellable_new())
-        , m_thread([this] {
+        , m_thread([this, timeout] {
             std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, kCallTimeout, [this] { return m_finished; })) {
+            if (!m_done.wait_for(lock, timeout, [this] { return m_finished; })) {
                 g_cancellable_cancel(m_cancellable);
             }
         })
@@ -113,13 +111,17 @@ void CredentialStore::setSharedForTesting(CredentialStore* store)
     installedForTesting = store;
 }
 
-SecretServiceCredentialStore::SecretServiceCredentialStore() = default;
+SecretServiceCredentialStore::SecretServiceCredentialStore(std::chrono::milliseconds callTimeout)
+    : m_callTimeout(callTimeout)
+{
+}
+
 SecretServiceCredentialStore::~SecretServiceCredentialStore() = default;
 
 std::optional<QString> SecretServiceCredentialStore::read(const QString& account)
 {
     Attributes attributes(account);
-    Watchdog watchdog;
+    Watchdog watchdog(m_callTimeout);
     GError* error = nullptr;
     gchar* secret = secret_password_lookupv_sync(tolvaneSchema(), attributes.table,
                                                  watchdog.cancellable(), &error);
@@ -142,7 +144,7 @@ bool SecretServiceCredentialStore::write(const QString& account, const QString& 
 {
     Attributes attributes(account);
     QByteArray secretUtf8 = secret.toUtf8();
-    Watchdog watchdog;
+    Watchdog watchdog(m_callTimeout);
     GError* error = nullptr;
     const gboolean stored = secret_password_storev_sync(tolvaneSchema(), attributes.table,
                                                         SECRET_COLLECTION_DEFAULT, "Tolvane API key",
@@ -158,7 +160,7 @@ bool SecretServiceCredentialStore::write(const QString& account, const QString& 
 bool SecretServiceCredentialStore::remove(const QString& account)
 {
     Attributes attributes(account);
-    Watchdog watchdog;
+    Watchdog watchdog(m_callTimeout);
     GError* error = nullptr;
     // False without an error only means there was nothing to remove.
     secret_password_clearv_sync(tolvaneSchema(), attributes.table, watchdog.cancellable(), &error);

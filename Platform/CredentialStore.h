@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace Platform {
@@ -25,15 +26,20 @@ public:
 };
 
 // The desktop's Secret Service through libsecret, under the schema "com.Merrowin.Tolvane" with the
-// attribute "account".
+// attribute "account". Each call gives up after `callTimeout`: a keyring daemon that takes the bus
+// name but never answers would otherwise freeze the program. The default leaves a user time to
+// answer an unlock prompt.
 class SecretServiceCredentialStore : public CredentialStore {
 public:
-    SecretServiceCredentialStore();
+    explicit SecretServiceCredentialStore(std::chrono::milliseconds callTimeout = std::chrono::seconds(30));
     ~SecretServiceCredentialStore() override;
 
     std::optional<QString> read(const QString& account) override;
     bool write(const QString& account, const QString& secret) override;
     bool remove(const QString& account) override;
+
+private:
+    std::chrono::milliseconds m_callTimeout;
 };
 
 } // namespace Platform

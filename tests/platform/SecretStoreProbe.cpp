@@ -1,6 +1,7 @@
 // Exercises the real keyring store. Prints only which steps passed or failed, never a secret.
 //   secret_store_probe roundtrip    a Secret Service answers: write, read, replace, remove
 //   secret_store_probe unavailable  none answers: nothing is found and nothing can be stored
+//   secret_store_probe silent       one holds the bus name but never answers: the same, without hanging
 #include "Platform/CredentialStore.h"
 
 #include <QCoreApplication>
@@ -27,10 +28,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: secret_store_probe roundtrip|unavailable\n");
+        std::fprintf(stderr, "usage: secret_store_probe roundtrip|unavailable|silent\n");
         return 2;
     }
-    Platform::SecretServiceCredentialStore store;
+    const bool silent = std::strcmp(argv[1], "silent") == 0;
+    Platform::SecretServiceCredentialStore store(silent ? std::chrono::seconds(2) : std::chrono::seconds(30));
     const QString account = QStringLiteral("probe-%1").arg(getpid());
     const QString first = QStringLiteral("first-secret-\u00e9-%1").arg(getpid());
     const QString second = QStringLiteral("second-secret-%1").arg(getpid());
@@ -45,7 +47,7 @@ int main(int argc, char** argv)
         check(store.remove(account), "remove");
         check(!store.read(account).has_value(), "no item after removing");
         check(store.remove(account), "removing again");
-    } else if (std::strcmp(argv[1], "unavailable") == 0) {
+    } else if (silent || std::strcmp(argv[1], "unavailable") == 0) {
         check(!store.read(account).has_value(), "read gives no item");
         check(!store.write(account, first), "write reports failure");
         check(!store.remove(account), "remove reports failure");
