@@ -22,14 +22,15 @@ QByteArray readBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Waits until the writer has saved past `counter`; false if it never gets there.
+// Waits until the writer has saved `counter` + 2, that is, one full round of values after `counter`;
+// false if it never gets there.
 bool waitForProgress(const QString& path, qint64 counter)
 {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 30000) {
         const auto values = Platform::DefaultsFile::parse(readBytes(path), nullptr);
-        if (values && values->value("counter").toLongLong() > counter) {
+        if (values && values->value("counter").toLongLong() > counter + 1) {
             return true;
         }
         QThread::msleep(1);
