@@ -316,7 +316,14 @@ QList<SearchBarSearch> UserDefaultsHelper::getSearchBarSearches() const
 
 bool UserDefaultsHelper::setSearchBarSearches(const QList<SearchBarSearch>& searches)
 {
-    // Every entry is a finite date and texts, which JSON always carries; no failure path is needed.
+    // JSON has no form for a date that is not finite; such a history is replaced by the empty text,
+    // which reads back as an empty history.
+    for (const SearchBarSearch& search : searches) {
+        if (!std::isfinite(search.date)) {
+            TOLVANE_LOG(QStringLiteral("Error encoding JSON: a search date is not a finite number"));
+            return set(QString(), UserDefault::searchBarSearches);
+        }
+    }
     const SearchBarSearches document { searches };
     return set(QString::fromUtf8(document.toJson()), UserDefault::searchBarSearches);
 }

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <ctime>
+
 namespace
 {
 
@@ -30,6 +32,9 @@ protected:
 
 TEST_F(ImportExportManagerTest, FileNameCarriesTheBundleNameAndTheMinute)
 {
+    // The stamp is local time; pin the zone so the expected names hold on any machine.
+    qputenv("TZ", "UTC");
+    tzset();
     Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 1), Qt::UTC));
     const QString first = ImportExportManager().getFileName();
     EXPECT_EQ(first, QStringLiteral("Tolvane (12-14-26_0905).json"));

@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+#include <limits>
+
 namespace
 {
 
@@ -90,6 +92,18 @@ TEST_F(SearchHistoryTest, NullAnswerAndUnknownMembersAreAccepted)
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read[0], (SearchBarSearch { 12.5, QStringLiteral("p"), std::nullopt }));
     EXPECT_TRUE(capture.text().contains("SearchBarSearches converted"));
+}
+
+TEST_F(SearchHistoryTest, AHistoryJsonCannotCarryReplacesTheStoredOneWithNothing)
+{
+    UserDefaultsHelper helper;
+    ASSERT_TRUE(helper.setSearchBarSearches({ { 1.0, QStringLiteral("kept"), std::nullopt } }));
+    StderrCapture capture;
+    EXPECT_TRUE(helper.setSearchBarSearches({ { 1.0, QStringLiteral("a"), std::nullopt },
+        { std::numeric_limits<double>::infinity(), QStringLiteral("b"), std::nullopt } }));
+    EXPECT_TRUE(capture.text().contains("Error encoding JSON: "));
+    EXPECT_EQ(defaults().string(QStringLiteral("searchBarRecentSearches")), QString());
+    EXPECT_TRUE(helper.getSearchBarSearches().isEmpty());
 }
 
 TEST_F(SearchHistoryTest, EntriesDifferingOnlyInDateAreNotEqual)
