@@ -203,6 +203,11 @@ TEST_F(UserDefaultsHelperTest, ReadingATrueDefaultRegistersItForLaterReads)
     EXPECT_TRUE(helper.showToolBar());
     EXPECT_TRUE(helper.getBool(UserDefault::showToolBar, false));
     EXPECT_TRUE(UserDefaultsHelper().getBool(UserDefault::showToolBar));
+    // A second registration adds to the first.
+    EXPECT_TRUE(helper.markdownAutoSaveEnabled());
+    EXPECT_TRUE(helper.getBool(UserDefault::markdownAutoSaveEnabled));
+    EXPECT_TRUE(helper.getBool(UserDefault::showToolBar));
+    EXPECT_FALSE(helper.getBool(UserDefault::stickyMenu));
     EXPECT_FALSE(defaults().keys().contains(QStringLiteral("showToolBar")));
 
     ASSERT_TRUE(helper.set(false, UserDefault::showToolBar));
