@@ -3,12 +3,11 @@
 #include "Helpers/UserDefaultsHelper.h"
 #include "WebView/WebViewSwitchType.h"
 
-template <>
-const std::vector<EasterEggItem>& allCases<EasterEggItem>()
+template <> const std::vector<EasterEggItem>& allCases<EasterEggItem>()
 {
-    static const std::vector<EasterEggItem> cases = {EasterEggItem::chatGPT, EasterEggItem::bard,
-        EasterEggItem::bitBucket, EasterEggItem::gitLab, EasterEggItem::hemingway, EasterEggItem::jira,
-        EasterEggItem::search};
+    static const std::vector<EasterEggItem> cases
+        = { EasterEggItem::chatGPT, EasterEggItem::bard, EasterEggItem::bitBucket, EasterEggItem::gitLab,
+              EasterEggItem::hemingway, EasterEggItem::jira, EasterEggItem::search };
     return cases;
 }
 

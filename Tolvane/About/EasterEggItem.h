@@ -17,8 +17,7 @@ enum class EasterEggItem {
     search,
 };
 
-template <>
-const std::vector<EasterEggItem>& allCases<EasterEggItem>();
+template <> const std::vector<EasterEggItem>& allCases<EasterEggItem>();
 
 QString title(EasterEggItem item);
 QString keyString(EasterEggItem item);

@@ -13,7 +13,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 std::optional<WebViewSwitchType> storedLastVisibleKind(const UserDefaultsHelper& helper)
 {
@@ -51,7 +52,7 @@ QStringList graphemes(const QString& text)
 // Where reading a stored group code starts from.
 SidebarGroup startingSidebarGroup()
 {
-    return SidebarGroup {false, WebViewSwitchType::chatgpt, WebViewSwitchType::jira, std::nullopt};
+    return SidebarGroup { false, WebViewSwitchType::chatgpt, WebViewSwitchType::jira, std::nullopt };
 }
 
 } // namespace
@@ -303,7 +304,8 @@ bool UserDefaultsHelper::setSidebarGroup(const SidebarGroup& group, UserDefault 
 QList<SearchBarSearch> UserDefaultsHelper::getSearchBarSearches() const
 {
     QString error;
-    const auto document = SearchBarSearches::fromJson(getString(UserDefault::searchBarSearches).toUtf8(), &error);
+    const auto document
+        = SearchBarSearches::fromJson(getString(UserDefault::searchBarSearches).toUtf8(), &error);
     if (!document) {
         TOLVANE_LOG(QStringLiteral("Error decoding JSON data: ") + error);
         return {};
@@ -314,8 +316,15 @@ QList<SearchBarSearch> UserDefaultsHelper::getSearchBarSearches() const
 
 bool UserDefaultsHelper::setSearchBarSearches(const QList<SearchBarSearch>& searches)
 {
-    // Every entry is a finite date and texts, which JSON always carries; no failure path is needed.
-    const SearchBarSearches document {searches};
+    // JSON has no form for a date that is not finite; such a history is replaced by the empty text,
+    // which reads back as an empty history.
+    for (const SearchBarSearch& search : searches) {
+        if (!std::isfinite(search.date)) {
+            TOLVANE_LOG(QStringLiteral("Error encoding JSON: a search date is not a finite number"));
+            return set(QString(), UserDefault::searchBarSearches);
+        }
+    }
+    const SearchBarSearches document { searches };
     return set(QString::fromUtf8(document.toJson()), UserDefault::searchBarSearches);
 }
 
@@ -335,7 +344,7 @@ QString UserDefaultsHelper::getString(UserDefault key, const QString& defaultVal
 bool UserDefaultsHelper::getBool(UserDefault key, bool defaultValue) const
 {
     if (defaultValue) {
-        defaults.registerDefaults({{rawValue(key), true}});
+        defaults.registerDefaults({ { rawValue(key), true } });
     }
     return defaults.boolValue(rawValue(key));
 }

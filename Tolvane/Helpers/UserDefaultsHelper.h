@@ -13,7 +13,8 @@
 
 #include <optional>
 
-namespace Platform {
+namespace Platform
+{
 class UserDefaults;
 }
 
@@ -21,7 +22,8 @@ class UserDefaults;
 // store and every write straight into it, so make an instance wherever one is needed.
 // The API key (UserDefault::searchKey) never touches the defaults file: getString/set/setOptionally
 // route it to the credential store, and a write there reports failure instead of falling back.
-class UserDefaultsHelper {
+class UserDefaultsHelper
+{
 public:
     UserDefaultsHelper();
 
@@ -85,8 +87,7 @@ public:
     // Writes (bool, integer, floating point or text). False when the value could not be kept: the
     // defaults file could not be written, or no keyring took the API key.
     bool set(const QVariant& value, UserDefault key);
-    template <typename T>
-    bool setOptionally(const std::optional<T>& value, UserDefault key)
+    template <typename T> bool setOptionally(const std::optional<T>& value, UserDefault key)
     {
         return !value.has_value() || set(QVariant::fromValue(*value), key);
     }

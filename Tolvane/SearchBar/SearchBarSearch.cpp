@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Seconds from 1970-01-01 to 2001-01-01, the origin of the stored dates.
 constexpr double kReferenceOffset = 978307200.0;
@@ -95,8 +96,8 @@ std::optional<SearchBarSearches> SearchBarSearches::fromJson(const QByteArray& j
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        setError(error, parseError.errorString() + QStringLiteral(" at offset ")
-                + QString::number(parseError.offset));
+        setError(error,
+            parseError.errorString() + QStringLiteral(" at offset ") + QString::number(parseError.offset));
         return std::nullopt;
     }
     if (!document.isObject()) {

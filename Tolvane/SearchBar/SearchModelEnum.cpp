@@ -17,8 +17,7 @@ QString rawValue(SearchModelEnum model)
     return QStringLiteral("3.5-turbo");
 }
 
-template <>
-SearchModelEnum fromRawValue<SearchModelEnum>(const QString& raw)
+template <> SearchModelEnum fromRawValue<SearchModelEnum>(const QString& raw)
 {
     for (SearchModelEnum model : allCases<SearchModelEnum>()) {
         if (rawValue(model) == raw) {
@@ -28,11 +27,10 @@ SearchModelEnum fromRawValue<SearchModelEnum>(const QString& raw)
     return SearchModelEnum::gpt3_5;
 }
 
-template <>
-const std::vector<SearchModelEnum>& allCases<SearchModelEnum>()
+template <> const std::vector<SearchModelEnum>& allCases<SearchModelEnum>()
 {
-    static const std::vector<SearchModelEnum> cases = {SearchModelEnum::gpt3_5, SearchModelEnum::gpt4_1,
-        SearchModelEnum::gpt4o, SearchModelEnum::o3, SearchModelEnum::o4_mini};
+    static const std::vector<SearchModelEnum> cases = { SearchModelEnum::gpt3_5, SearchModelEnum::gpt4_1,
+        SearchModelEnum::gpt4o, SearchModelEnum::o3, SearchModelEnum::o4_mini };
     return cases;
 }
 

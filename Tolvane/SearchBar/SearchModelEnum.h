@@ -13,17 +13,14 @@ enum class SearchModelEnum {
     o4_mini,
 };
 
-template <>
-struct RawValueTraits<SearchModelEnum> {
+template <> struct RawValueTraits<SearchModelEnum> {
     using Raw = QString;
     using Result = SearchModelEnum; // any unknown text is the first choice
 };
 
 QString rawValue(SearchModelEnum model);
-template <>
-SearchModelEnum fromRawValue<SearchModelEnum>(const QString& raw);
-template <>
-const std::vector<SearchModelEnum>& allCases<SearchModelEnum>();
+template <> SearchModelEnum fromRawValue<SearchModelEnum>(const QString& raw);
+template <> const std::vector<SearchModelEnum>& allCases<SearchModelEnum>();
 
 // The model identifier sent to the endpoint.
 QString apiString(SearchModelEnum model);

@@ -19,7 +19,8 @@ std::optional<QJsonObject> AdvancedTolvaneSettings::toJson(QString* error) const
     return writer.object();
 }
 
-std::optional<AdvancedTolvaneSettings> AdvancedTolvaneSettings::fromJson(const QJsonObject& object, QString* error)
+std::optional<AdvancedTolvaneSettings> AdvancedTolvaneSettings::fromJson(
+    const QJsonObject& object, QString* error)
 {
     AdvancedTolvaneSettings settings;
     SettingsJsonReader reader(object, QStringLiteral("advancedSettings."));

@@ -20,5 +20,6 @@ struct AdvancedTolvaneSettings {
     std::optional<QJsonObject> toJson(QString* error = nullptr) const;
     // Strict reading: a missing or null member is absent, a member of another type fails the whole
     // record (reason in `error`), unknown members are ignored.
-    static std::optional<AdvancedTolvaneSettings> fromJson(const QJsonObject& object, QString* error = nullptr);
+    static std::optional<AdvancedTolvaneSettings> fromJson(
+        const QJsonObject& object, QString* error = nullptr);
 };

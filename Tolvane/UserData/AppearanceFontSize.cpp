@@ -19,8 +19,7 @@ double rawValue(AppearanceFontSize size)
     return 1.0;
 }
 
-template <>
-AppearanceFontSize fromRawValue<AppearanceFontSize>(const double& raw)
+template <> AppearanceFontSize fromRawValue<AppearanceFontSize>(const double& raw)
 {
     if (raw == 1.3 || raw == 1.45) {
         return AppearanceFontSize::largest;
@@ -40,12 +39,11 @@ AppearanceFontSize fromRawValue<AppearanceFontSize>(const double& raw)
     return AppearanceFontSize::normal;
 }
 
-template <>
-const std::vector<AppearanceFontSize>& allCases<AppearanceFontSize>()
+template <> const std::vector<AppearanceFontSize>& allCases<AppearanceFontSize>()
 {
-    static const std::vector<AppearanceFontSize> cases = {AppearanceFontSize::largest,
-        AppearanceFontSize::larger, AppearanceFontSize::normal, AppearanceFontSize::medium,
-        AppearanceFontSize::smaller, AppearanceFontSize::smallest};
+    static const std::vector<AppearanceFontSize> cases
+        = { AppearanceFontSize::largest, AppearanceFontSize::larger, AppearanceFontSize::normal,
+              AppearanceFontSize::medium, AppearanceFontSize::smaller, AppearanceFontSize::smallest };
     return cases;
 }
 

@@ -15,8 +15,7 @@ enum class AppearanceFontSize {
     smallest,
 };
 
-template <>
-struct RawValueTraits<AppearanceFontSize> {
+template <> struct RawValueTraits<AppearanceFontSize> {
     using Raw = double;
     using Result = AppearanceFontSize; // every number maps to some preset
 };
@@ -25,9 +24,7 @@ double rawValue(AppearanceFontSize size);
 // Never fails: exact comparison, so a zoom read from the store must be rounded to two decimals first
 // (UserDefaultsHelper::webViewZoom() does). Older factors 1.3, 1.15, 0.8 and 0.6 map to their preset,
 // every other number to normal.
-template <>
-AppearanceFontSize fromRawValue<AppearanceFontSize>(const double& raw);
-template <>
-const std::vector<AppearanceFontSize>& allCases<AppearanceFontSize>();
+template <> AppearanceFontSize fromRawValue<AppearanceFontSize>(const double& raw);
+template <> const std::vector<AppearanceFontSize>& allCases<AppearanceFontSize>();
 
 QString stringValue(AppearanceFontSize size);

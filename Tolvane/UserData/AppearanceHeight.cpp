@@ -17,8 +17,7 @@ double rawValue(AppearanceHeight height)
     return 600;
 }
 
-template <>
-AppearanceHeight fromRawValue<AppearanceHeight>(const double& raw)
+template <> AppearanceHeight fromRawValue<AppearanceHeight>(const double& raw)
 {
     if (raw == 480) {
         return AppearanceHeight::short_;
@@ -35,11 +34,10 @@ AppearanceHeight fromRawValue<AppearanceHeight>(const double& raw)
     return AppearanceHeight::medium;
 }
 
-template <>
-const std::vector<AppearanceHeight>& allCases<AppearanceHeight>()
+template <> const std::vector<AppearanceHeight>& allCases<AppearanceHeight>()
 {
-    static const std::vector<AppearanceHeight> cases = {AppearanceHeight::short_, AppearanceHeight::medium,
-        AppearanceHeight::tall, AppearanceHeight::giant, AppearanceHeight::full};
+    static const std::vector<AppearanceHeight> cases = { AppearanceHeight::short_, AppearanceHeight::medium,
+        AppearanceHeight::tall, AppearanceHeight::giant, AppearanceHeight::full };
     return cases;
 }
 

@@ -13,19 +13,16 @@ enum class AppearanceHeight {
     full,
 };
 
-template <>
-struct RawValueTraits<AppearanceHeight> {
+template <> struct RawValueTraits<AppearanceHeight> {
     using Raw = double;
     using Result = AppearanceHeight; // every number maps to some preset
 };
 
 double rawValue(AppearanceHeight height);
 // Never fails: 740 (stored by earlier versions) maps to tall, every unknown number to medium.
-template <>
-AppearanceHeight fromRawValue<AppearanceHeight>(const double& raw);
-template <>
-const std::vector<AppearanceHeight>& allCases<AppearanceHeight>();
+template <> AppearanceHeight fromRawValue<AppearanceHeight>(const double& raw);
+template <> const std::vector<AppearanceHeight>& allCases<AppearanceHeight>();
 
-double windowSize(AppearanceHeight height);  // points the popover takes: the raw value
+double windowSize(AppearanceHeight height); // points the popover takes: the raw value
 double previewSize(AppearanceHeight height); // a tenth, for the desktop preview
 QString stringValue(AppearanceHeight height);

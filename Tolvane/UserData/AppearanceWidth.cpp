@@ -17,8 +17,7 @@ double rawValue(AppearanceWidth width)
     return 600;
 }
 
-template <>
-AppearanceWidth fromRawValue<AppearanceWidth>(const double& raw)
+template <> AppearanceWidth fromRawValue<AppearanceWidth>(const double& raw)
 {
     if (raw == 340 || raw == 460) {
         return AppearanceWidth::slim;
@@ -35,11 +34,10 @@ AppearanceWidth fromRawValue<AppearanceWidth>(const double& raw)
     return AppearanceWidth::medium;
 }
 
-template <>
-const std::vector<AppearanceWidth>& allCases<AppearanceWidth>()
+template <> const std::vector<AppearanceWidth>& allCases<AppearanceWidth>()
 {
-    static const std::vector<AppearanceWidth> cases = {AppearanceWidth::slim, AppearanceWidth::medium,
-        AppearanceWidth::wide, AppearanceWidth::broad, AppearanceWidth::full};
+    static const std::vector<AppearanceWidth> cases = { AppearanceWidth::slim, AppearanceWidth::medium,
+        AppearanceWidth::wide, AppearanceWidth::broad, AppearanceWidth::full };
     return cases;
 }
 

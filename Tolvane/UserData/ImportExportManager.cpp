@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace {
+namespace
+{
 
 // The whole file as UTF-8 text; nullopt with the reason when it cannot be read or is not UTF-8.
 std::optional<QString> readUtf8File(const QString& filePath, QString* error)
@@ -51,11 +52,12 @@ ImportExportManager::ExportResult ImportExportManager::getSettingsDocument() con
         result.error = QStringLiteral("The settings could not be written as JSON: %1").arg(error);
         return result;
     }
-    result.document = JsonDocument {QString::fromUtf8(*text)};
+    result.document = JsonDocument { QString::fromUtf8(*text) };
     return result;
 }
 
-std::optional<JsonDocument> ImportExportManager::getFileDocument(const QString& filePath, QString* error) const
+std::optional<JsonDocument> ImportExportManager::getFileDocument(
+    const QString& filePath, QString* error) const
 {
     QString reason;
     const auto text = readUtf8File(filePath, &reason);
@@ -66,7 +68,7 @@ std::optional<JsonDocument> ImportExportManager::getFileDocument(const QString& 
         }
         return std::nullopt;
     }
-    return JsonDocument {*text};
+    return JsonDocument { *text };
 }
 
 ImportExportManager::ImportResult ImportExportManager::importJsonFrom(

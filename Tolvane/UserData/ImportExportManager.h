@@ -9,15 +9,16 @@
 #include <optional>
 
 // The work behind the settings file's export and import. Stateless; make one wherever needed.
-class ImportExportManager {
+class ImportExportManager
+{
 public:
     struct ExportResult {
         std::optional<JsonDocument> document; // present on success
-        QString error;                        // the reason to show otherwise
+        QString error; // the reason to show otherwise
     };
     struct ImportResult {
         bool imported = false; // the action ran with the file's settings
-        QString error;         // the reason to show otherwise
+        QString error; // the reason to show otherwise
     };
 
     // Suggested name of the settings file: "<bundle name> (MM-dd-yy_HHmm).json", local time.
@@ -34,5 +35,6 @@ public:
     // `action` once with the record (which the caller stores through SettingsManager). Any failure
     // (unreadable file, not UTF-8, not JSON, not a settings object, a member of the wrong type) comes
     // back with its reason and without calling the action, so nothing is written.
-    ImportResult importJsonFrom(const QString& filePath, const std::function<void(const TolvaneSettings&)>& action) const;
+    ImportResult importJsonFrom(
+        const QString& filePath, const std::function<void(const TolvaneSettings&)>& action) const;
 };

@@ -4,7 +4,7 @@
 
 JsonDocument JsonDocument::fromContents(const QByteArray& bytes)
 {
-    return JsonDocument {QString::fromUtf8(bytes)};
+    return JsonDocument { QString::fromUtf8(bytes) };
 }
 
 bool JsonDocument::writeTo(const QString& filePath, QString* error) const

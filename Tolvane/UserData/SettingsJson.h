@@ -8,7 +8,8 @@
 
 // Strict member-by-member reading and writing of the settings records' JSON objects. A missing or
 // null member is absent; any value of another type stops the reading with a reason naming the key.
-class SettingsJsonReader {
+class SettingsJsonReader
+{
 public:
     explicit SettingsJsonReader(const QJsonObject& object, QString prefix = {})
         : m_object(object)
@@ -37,17 +38,20 @@ private:
     QString m_error;
 };
 
-class SettingsJsonWriter {
+class SettingsJsonWriter
+{
 public:
-    template <typename T>
-    void write(const char* key, const std::optional<T>& value)
+    template <typename T> void write(const char* key, const std::optional<T>& value)
     {
         if (value) {
             m_object.insert(QLatin1String(key), *value);
         }
     }
     void write(const char* key, const std::optional<double>& value);
-    void writeObject(const char* key, const QJsonObject& object) { m_object.insert(QLatin1String(key), object); }
+    void writeObject(const char* key, const QJsonObject& object)
+    {
+        m_object.insert(QLatin1String(key), object);
+    }
 
     bool ok() const { return m_error.isEmpty(); }
     const QString& error() const { return m_error; }

@@ -25,14 +25,16 @@ TolvaneSettings SettingsManager::getUserDefaultSettings() const
     settings.onboardingCompleted = defaults.getBool(UserDefault::onboardingCompleted);
     settings.onboardingChatURL = defaults.getString(UserDefault::onboardingChatURL);
     settings.releaseNoteBuildVersion = defaults.getInt(UserDefault::releaseNoteBuildVersion);
-    settings.webViewHeight = defaults.getCGFloat(UserDefault::webViewHeight, rawValue(AppearanceHeight::medium));
+    settings.webViewHeight
+        = defaults.getCGFloat(UserDefault::webViewHeight, rawValue(AppearanceHeight::medium));
     settings.webViewWidth = defaults.getCGFloat(UserDefault::webViewWidth, rawValue(AppearanceWidth::medium));
     settings.webViewFSToggleHeight
         = defaults.getCGFloat(UserDefault::webViewFSToggleHeight, rawValue(AppearanceHeight::medium));
     settings.webViewFSToggleWidth
         = defaults.getCGFloat(UserDefault::webViewFSToggleWidth, rawValue(AppearanceWidth::medium));
     // Unrounded on purpose: the file carries the value exactly as the store gives it.
-    settings.webViewZoom = defaults.getCGFloat(UserDefault::webViewZoom, rawValue(AppearanceFontSize::normal));
+    settings.webViewZoom
+        = defaults.getCGFloat(UserDefault::webViewZoom, rawValue(AppearanceFontSize::normal));
     settings.lastVisibleWebView = defaults.getInt(UserDefault::lastVisibleWebView);
     settings.lastTimeChatGPTVisible = defaults.getInt(UserDefault::lastTimeChatGPTVisible);
     settings.sideBarGroup1 = group(UserDefault::sideBarGroup1);
@@ -112,10 +114,12 @@ bool SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QS
     if (error) {
         QStringList reasons;
         if (!keyKept) {
-            reasons << QStringLiteral("The API key could not be saved: no keyring (Secret Service) is available.");
+            reasons << QStringLiteral(
+                "The API key could not be saved: no keyring (Secret Service) is available.");
         }
         if (!failed.isEmpty()) {
-            reasons << QStringLiteral("These settings could not be saved: %1.").arg(failed.join(QStringLiteral(", ")));
+            reasons << QStringLiteral("These settings could not be saved: %1.")
+                           .arg(failed.join(QStringLiteral(", ")));
         }
         *error = reasons.join(QLatin1Char(' '));
     }

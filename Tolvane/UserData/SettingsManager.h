@@ -5,7 +5,8 @@
 
 // Where the settings record meets the store: reads the current settings into one record for an
 // export, and writes an imported record's present members back.
-class SettingsManager {
+class SettingsManager
+{
 public:
     SettingsManager();
 

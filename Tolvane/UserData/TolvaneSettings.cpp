@@ -6,7 +6,8 @@
 #include <QJsonParseError>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 void setError(QString* error, const QString& text)
 {
@@ -125,9 +126,10 @@ std::optional<TolvaneSettings> TolvaneSettings::fromJsonText(const QByteArray& t
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        setError(error, QStringLiteral("not valid JSON (%1 at offset %2)")
-                            .arg(parseError.errorString())
-                            .arg(parseError.offset));
+        setError(error,
+            QStringLiteral("not valid JSON (%1 at offset %2)")
+                .arg(parseError.errorString())
+                .arg(parseError.offset));
         return std::nullopt;
     }
     if (!document.isObject()) {

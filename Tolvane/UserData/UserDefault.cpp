@@ -2,7 +2,8 @@
 
 #include <QHash>
 
-namespace {
+namespace
+{
 
 struct Entry {
     UserDefault key;
@@ -11,49 +12,49 @@ struct Entry {
 
 // Declaration order; several cases are stored under a key that differs from their name.
 const Entry kEntries[] = {
-    {UserDefault::experimentalEnabled, "experimentalEnabled"},
-    {UserDefault::showToolBar, "showToolBar"},
-    {UserDefault::startAtLogin, "startAtLogin"},
-    {UserDefault::stickyMenu, "stickyMenu"},
-    {UserDefault::hemingwayEnabled, "hemingwayEnabled"},
-    {UserDefault::isAlternateViewVisible, "isAlternateViewVisible"},
-    {UserDefault::isDarkMode, "isDarkMode"},
-    {UserDefault::onboardingCompleted, "onboardingCompleted"},
-    {UserDefault::onboardingChatURL, "onboardingChatURL"},
-    {UserDefault::releaseNoteBuildVersion, "releaseNoteVersion"},
-    {UserDefault::lastVisibleWebView, "lastVisibleWebView"},
-    {UserDefault::lastTimeChatGPTVisible, "lastTimeChatGPTVisible"},
-    {UserDefault::chatUrl, "chatUrl"},
-    {UserDefault::bardUrl, "bardUrl"},
-    {UserDefault::bitUrl, "bitUrl"},
-    {UserDefault::gitUrl, "gitUrl"},
-    {UserDefault::hemingwayUrl, "hemingwayUrl"},
-    {UserDefault::jiraUrl, "jiraUrl"},
-    {UserDefault::markdownString, "markDownString"},
-    {UserDefault::sideBarGroup1, "sideBarGroup1"},
-    {UserDefault::sideBarGroup2, "sideBarGroup2"},
-    {UserDefault::sideBarGroup3, "sideBarGroup3"},
-    {UserDefault::sideBarGroup4, "sideBarGroup4"},
-    {UserDefault::sideBarMinWidth, "sideBarMinWidth"},
-    {UserDefault::sideBarMinHeight, "sideBarMinHeight"},
-    {UserDefault::sideBarMaxWidthPercent, "sideBarMaxWidthPercent"},
-    {UserDefault::sideBarMaxHeightPercent, "sideBarMaxHeightPercent"},
-    {UserDefault::searchBarHistoryCount, "searchBarHistoryCount"},
-    {UserDefault::searchKey, "searchBarKey"},
-    {UserDefault::searchBarSearches, "searchBarRecentSearches"},
-    {UserDefault::searchBarModel, "searchBarModel"},
-    {UserDefault::markdownAutoSaveEnabled, "markdownAutoSaveEnabled"},
-    {UserDefault::markdownAutoSaveInterval, "markdownAutoSaveInterval"},
-    {UserDefault::markdownCharCountState, "markdownCharCountState"},
-    {UserDefault::markdownNotesDefaultText, "markdownNotesDefaultText"},
-    {UserDefault::markdownAutoSavedText, "markdownAutoSavedText"},
-    {UserDefault::allowEscapeToExitFS, "allowEscapeToExitFS"},
-    {UserDefault::allowCmdEscToEnterFS, "allowCmdEscToEnterFS"},
-    {UserDefault::webViewHeight, "viewHeight"},
-    {UserDefault::webViewWidth, "viewWidth"},
-    {UserDefault::webViewZoom, "zoomLevel"},
-    {UserDefault::webViewFSToggleHeight, "viewFSToggleHeight"},
-    {UserDefault::webViewFSToggleWidth, "viewFSToggleWidth"},
+    { UserDefault::experimentalEnabled, "experimentalEnabled" },
+    { UserDefault::showToolBar, "showToolBar" },
+    { UserDefault::startAtLogin, "startAtLogin" },
+    { UserDefault::stickyMenu, "stickyMenu" },
+    { UserDefault::hemingwayEnabled, "hemingwayEnabled" },
+    { UserDefault::isAlternateViewVisible, "isAlternateViewVisible" },
+    { UserDefault::isDarkMode, "isDarkMode" },
+    { UserDefault::onboardingCompleted, "onboardingCompleted" },
+    { UserDefault::onboardingChatURL, "onboardingChatURL" },
+    { UserDefault::releaseNoteBuildVersion, "releaseNoteVersion" },
+    { UserDefault::lastVisibleWebView, "lastVisibleWebView" },
+    { UserDefault::lastTimeChatGPTVisible, "lastTimeChatGPTVisible" },
+    { UserDefault::chatUrl, "chatUrl" },
+    { UserDefault::bardUrl, "bardUrl" },
+    { UserDefault::bitUrl, "bitUrl" },
+    { UserDefault::gitUrl, "gitUrl" },
+    { UserDefault::hemingwayUrl, "hemingwayUrl" },
+    { UserDefault::jiraUrl, "jiraUrl" },
+    { UserDefault::markdownString, "markDownString" },
+    { UserDefault::sideBarGroup1, "sideBarGroup1" },
+    { UserDefault::sideBarGroup2, "sideBarGroup2" },
+    { UserDefault::sideBarGroup3, "sideBarGroup3" },
+    { UserDefault::sideBarGroup4, "sideBarGroup4" },
+    { UserDefault::sideBarMinWidth, "sideBarMinWidth" },
+    { UserDefault::sideBarMinHeight, "sideBarMinHeight" },
+    { UserDefault::sideBarMaxWidthPercent, "sideBarMaxWidthPercent" },
+    { UserDefault::sideBarMaxHeightPercent, "sideBarMaxHeightPercent" },
+    { UserDefault::searchBarHistoryCount, "searchBarHistoryCount" },
+    { UserDefault::searchKey, "searchBarKey" },
+    { UserDefault::searchBarSearches, "searchBarRecentSearches" },
+    { UserDefault::searchBarModel, "searchBarModel" },
+    { UserDefault::markdownAutoSaveEnabled, "markdownAutoSaveEnabled" },
+    { UserDefault::markdownAutoSaveInterval, "markdownAutoSaveInterval" },
+    { UserDefault::markdownCharCountState, "markdownCharCountState" },
+    { UserDefault::markdownNotesDefaultText, "markdownNotesDefaultText" },
+    { UserDefault::markdownAutoSavedText, "markdownAutoSavedText" },
+    { UserDefault::allowEscapeToExitFS, "allowEscapeToExitFS" },
+    { UserDefault::allowCmdEscToEnterFS, "allowCmdEscToEnterFS" },
+    { UserDefault::webViewHeight, "viewHeight" },
+    { UserDefault::webViewWidth, "viewWidth" },
+    { UserDefault::webViewZoom, "zoomLevel" },
+    { UserDefault::webViewFSToggleHeight, "viewFSToggleHeight" },
+    { UserDefault::webViewFSToggleWidth, "viewFSToggleWidth" },
 };
 
 } // namespace
@@ -68,8 +69,7 @@ QString rawValue(UserDefault key)
     return {};
 }
 
-template <>
-std::optional<UserDefault> fromRawValue<UserDefault>(const QString& raw)
+template <> std::optional<UserDefault> fromRawValue<UserDefault>(const QString& raw)
 {
     static const QHash<QString, UserDefault> byKey = [] {
         QHash<QString, UserDefault> map;
@@ -85,8 +85,7 @@ std::optional<UserDefault> fromRawValue<UserDefault>(const QString& raw)
     return *found;
 }
 
-template <>
-const std::vector<UserDefault>& allCases<UserDefault>()
+template <> const std::vector<UserDefault>& allCases<UserDefault>()
 {
     static const std::vector<UserDefault> cases = [] {
         std::vector<UserDefault> all;

@@ -53,8 +53,7 @@ enum class UserDefault {
     webViewFSToggleWidth,
 };
 
-template <>
-struct RawValueTraits<UserDefault> {
+template <> struct RawValueTraits<UserDefault> {
     using Raw = QString;
     using Result = std::optional<UserDefault>;
 };
@@ -63,8 +62,6 @@ struct RawValueTraits<UserDefault> {
 QString rawValue(UserDefault key);
 
 // The setting stored under the key text, or none.
-template <>
-std::optional<UserDefault> fromRawValue<UserDefault>(const QString& raw);
+template <> std::optional<UserDefault> fromRawValue<UserDefault>(const QString& raw);
 
-template <>
-const std::vector<UserDefault>& allCases<UserDefault>();
+template <> const std::vector<UserDefault>& allCases<UserDefault>();

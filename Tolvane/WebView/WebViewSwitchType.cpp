@@ -4,7 +4,8 @@
 #include "Helpers/UserDefaultsHelper.h"
 #include "UserData/UserDefault.h"
 
-namespace {
+namespace
+{
 
 const QString kChatUrl = QStringLiteral("https://chat.openai.com/chat");
 
@@ -30,8 +31,7 @@ int rawValue(WebViewSwitchType kind)
     return static_cast<int>(kind);
 }
 
-template <>
-std::optional<WebViewSwitchType> fromRawValue<WebViewSwitchType>(const int& raw)
+template <> std::optional<WebViewSwitchType> fromRawValue<WebViewSwitchType>(const int& raw)
 {
     if (raw < 0 || raw > 10) {
         return std::nullopt;
@@ -39,8 +39,7 @@ std::optional<WebViewSwitchType> fromRawValue<WebViewSwitchType>(const int& raw)
     return static_cast<WebViewSwitchType>(raw);
 }
 
-template <>
-const std::vector<WebViewSwitchType>& allCases<WebViewSwitchType>()
+template <> const std::vector<WebViewSwitchType>& allCases<WebViewSwitchType>()
 {
     static const std::vector<WebViewSwitchType> cases = [] {
         std::vector<WebViewSwitchType> all;

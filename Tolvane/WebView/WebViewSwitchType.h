@@ -26,18 +26,15 @@ enum class WebViewSwitchType {
     search = 10,
 };
 
-template <>
-struct RawValueTraits<WebViewSwitchType> {
+template <> struct RawValueTraits<WebViewSwitchType> {
     using Raw = int;
     using Result = std::optional<WebViewSwitchType>;
 };
 
 int rawValue(WebViewSwitchType kind);
 // The kind with that raw value; none outside 0 to 10.
-template <>
-std::optional<WebViewSwitchType> fromRawValue<WebViewSwitchType>(const int& raw);
-template <>
-const std::vector<WebViewSwitchType>& allCases<WebViewSwitchType>();
+template <> std::optional<WebViewSwitchType> fromRawValue<WebViewSwitchType>(const int& raw);
+template <> const std::vector<WebViewSwitchType>& allCases<WebViewSwitchType>();
 
 bool isSite(WebViewSwitchType kind);
 
