@@ -97,8 +97,10 @@ LocalEventMonitor::~LocalEventMonitor()
 LocalEventMonitor& LocalEventMonitor::start()
 {
     if (m_token == 0) {
-        m_token = Platform::EventMonitor::add(m_kinds, [this](const Platform::EventMonitor::Event& event) {
-            return m_callback(event) == EventDisposition::swallow;
+        // The handler owns a copy of the callback: the callback may stop and destroy this monitor while
+        // it runs.
+        m_token = Platform::EventMonitor::add(m_kinds, [callback = m_callback](const Platform::EventMonitor::Event& event) {
+            return callback(event) == EventDisposition::swallow;
         });
     }
     return *this;
