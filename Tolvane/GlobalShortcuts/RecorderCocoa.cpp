@@ -193,8 +193,12 @@ EventDisposition RecorderCocoa::handleEvent(const Platform::EventMonitor::Event&
     const auto shortcut = Shortcut::fromEvent(*key);
     if (modifiers == Qt::NoModifier) {
         if (key->key() == Qt::Key_Tab) {
-            blur(this);
-            return EventDisposition::passOn;
+            // Tab ends recording by moving on to the next field, as Tab does anywhere else.
+            focusNextPrevChild(true);
+            if (hasFocus()) {
+                blur(this);
+            }
+            return EventDisposition::swallow;
         }
         if ((shortcut && shortcut->key() == Key::escape) || key->key() == Qt::Key_Escape) {
             blur(this);
