@@ -1,6 +1,7 @@
 #include "Platform/HotKeysX11.h"
 
 #include "Platform/HotKeysKeyMap.h"
+#include "Platform/Log.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -89,7 +90,7 @@ void X11HotKeyBackend::loadKeyboard()
     }
     if (!xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
-        qWarning("hot keys: the X server has no keyboard extension; global hot keys are unavailable");
+        TOLVANE_LOG(QStringLiteral("the X server has no keyboard extension; global hot keys are unavailable"));
         return;
     }
     m_deviceId = xkb_x11_get_core_keyboard_device_id(m_connection);
@@ -245,8 +246,9 @@ bool X11HotKeyBackend::grab(const Grab& g)
     for (const xcb_void_cookie_t& cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
             if (error->error_code != kXcbBadAccess) {
-                qWarning("hot keys: grabbing key code %d failed with X error %d", int(g.carbonKeyCode),
-                         int(error->error_code));
+                TOLVANE_LOG(QStringLiteral("grabbing key code %1 failed with X error %2")
+                                .arg(g.carbonKeyCode)
+                                .arg(int(error->error_code)));
             }
             refused = true;
             std::free(error);
@@ -422,7 +424,7 @@ void X11HotKeyBackend::regrabAll()
     m_grabs = std::move(kept);
     xcb_flush(m_connection);
     for (quint32 id : lost) {
-        qWarning("hot keys: a hot key could not be grabbed again after the keyboard changed");
+        TOLVANE_LOG(QStringLiteral("hot key %1 could not be grabbed again after the keyboard changed").arg(id));
         emit registrationLost(id);
     }
 }

@@ -3,6 +3,7 @@
 #include "GlobalShortcuts/CarbonGlobalShortcuts.h"
 #include "GlobalShortcuts/ShortcutStore.h"
 #include "GlobalShortcuts/Utilities.h"
+#include "Platform/Log.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -89,8 +90,9 @@ void registerShortcut(const Shortcut& shortcut)
     if (CarbonGlobalShortcuts::registerShortcut(shortcut, handleOnKeyDown, handleOnKeyUp)) {
         s.registeredShortcuts.insert(shortcut);
     } else {
-        qWarning("global shortcuts: the desktop refused the hot key with key code %lld and modifiers %lld",
-                 shortcut.carbonKeyCode, shortcut.carbonModifiers);
+        TOLVANE_LOG(QStringLiteral("the desktop refused the hot key with key code %1 and modifiers %2")
+                        .arg(shortcut.carbonKeyCode)
+                        .arg(shortcut.carbonModifiers));
     }
 }
 
@@ -131,7 +133,7 @@ bool writeEntry(const Name& name, const QVariant& value)
     if (ShortcutStore::standard().set(userDefaultsKey(name), value)) {
         return true;
     }
-    qWarning("global shortcuts: could not store the shortcut of \"%s\"", qPrintable(name.rawValue()));
+    TOLVANE_LOG(QStringLiteral("could not store the shortcut of \"%1\"").arg(name.rawValue()));
     return false;
 }
 
@@ -172,7 +174,7 @@ void userDefaultsRemove(const Name& name)
         return;
     }
     if (!ShortcutStore::standard().remove(userDefaultsKey(name))) {
-        qWarning("global shortcuts: could not remove the shortcut of \"%s\"", qPrintable(name.rawValue()));
+        TOLVANE_LOG(QStringLiteral("could not remove the shortcut of \"%1\"").arg(name.rawValue()));
         return;
     }
     unregisterIfNeeded(*old);

@@ -1,4 +1,7 @@
+#include "Platform/UserDefaults.h"
 #include "ShortcutsFixture.h"
+
+#include <QTemporaryDir>
 
 using namespace GlobalShortcuts;
 using namespace ShortcutsForTests;
@@ -162,4 +165,29 @@ TEST_F(ShortcutStorage, AFailedWriteChangesNothingAndAnnouncesNothing)
     EXPECT_TRUE(grabbed(commandA));
     EXPECT_FALSE(grabbed(optionK));
     EXPECT_TRUE(changes.isEmpty());
+}
+
+TEST_F(ShortcutStorage, SurvivesARestartInTheUserDefaultsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    GlobalShortcuts::ShortcutStore::setStandardForTesting(nullptr);
+    {
+        Platform::UserDefaults defaults(path);
+        Platform::UserDefaults::setStandardForTesting(&defaults);
+        setShortcut(optionK, Name(QStringLiteral("persisted")));
+        setShortcut(commandA, Name(QStringLiteral("cleared"), commandA));
+        setShortcut(std::nullopt, Name(QStringLiteral("cleared"), commandA));
+        Platform::UserDefaults::setStandardForTesting(nullptr);
+    }
+    Platform::UserDefaults reopened(path);
+    Platform::UserDefaults::setStandardForTesting(&reopened);
+    EXPECT_EQ(reopened.object(QStringLiteral("GlobalShortcuts_persisted")).typeId(), QMetaType::QString);
+    EXPECT_EQ(getShortcut(Name(QStringLiteral("persisted"))), optionK);
+    EXPECT_EQ(reopened.object(QStringLiteral("GlobalShortcuts_cleared")), QVariant(false));
+    // Cleared stays cleared: making the name with its default again does not bring the default back.
+    EXPECT_FALSE(getShortcut(Name(QStringLiteral("cleared"), commandA)));
+    Platform::UserDefaults::setStandardForTesting(nullptr);
+    GlobalShortcuts::ShortcutStore::setStandardForTesting(&store);
 }
