@@ -1,12 +1,16 @@
 // Runs against a private Xvfb display (see run-under-xvfb.sh): real grabs on the root window.
 #include "FakeShortcutStore.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
+#include "GlobalShortcuts/RecorderCocoa.h"
 #include "Platform/HotKeysX11.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -174,6 +178,50 @@ TEST(X11GlobalShortcuts, HotKeysFollowAKeyboardLayoutChange)
     EXPECT_TRUE(waitFor([&] { return downs == 1; })) << downs;
 
     runTool(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
+    resetForTesting();
+    ShortcutStore::setStandardForTesting(nullptr);
+}
+
+TEST(X11GlobalShortcuts, ARecorderReceivesTheProgramsOwnHotKeyInsteadOfRunningIt)
+{
+    FakeShortcutStore store;
+    ShortcutStore::setStandardForTesting(&store);
+    resetForTesting();
+    const Shortcut shiftCommandT = Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier);
+    const Name name(QStringLiteral("e2eRecorded"), shiftCommandT);
+    int downs = 0;
+    onKeyDown(name, [&] { ++downs; });
+    QList<std::optional<Shortcut>> recorded;
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* recorder = new RecorderCocoa(name, [&](const std::optional<Shortcut>& s) { recorded.append(s); });
+        layout->addWidget(recorder);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(recorder->text(), QStringLiteral("⇧⌘T"));
+        recorder->setFocus();
+        ASSERT_TRUE(recorder->isRecording());
+
+        // The real key press reaches the recorder, which stores it; the hot key's action does not run.
+        ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
+        EXPECT_TRUE(waitFor([&] { return recorded.size() == 1; }));
+        EXPECT_EQ(getShortcut(name), Shortcut::fromKey(Key::k, Qt::ControlModifier | Qt::AltModifier));
+        EXPECT_FALSE(recorder->isRecording());
+
+        recorder->setFocus();
+        ASSERT_TRUE(recorder->isRecording());
+        ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+t")}));
+        EXPECT_TRUE(waitFor([&] { return recorded.size() == 2; }));
+        EXPECT_EQ(getShortcut(name), shiftCommandT);
+        EXPECT_EQ(downs, 0);
+    }
+    // Recording over, the hot key runs its action again.
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+t")}));
+    EXPECT_TRUE(waitFor([&] { return downs == 1; })) << downs;
+
     resetForTesting();
     ShortcutStore::setStandardForTesting(nullptr);
 }
