@@ -72,9 +72,12 @@ X11HotKeyBackend::X11HotKeyBackend(xcb_connection_t* connection, quint32 root, Q
 
 X11HotKeyBackend::~X11HotKeyBackend()
 {
-    if (QCoreApplication::instance()) {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    // While the application object is going down its X connection may already be closed; the server
+    // then drops this client's grabs by itself.
+    if (!QCoreApplication::instance()) {
+        return;
     }
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     for (const auto& [id, g] : m_grabs) {
         ungrab(g);
     }

@@ -217,6 +217,13 @@ TEST_F(RecorderWindow, HotKeysResumeHoweverRecordingEnds)
         {"focus moved", [this] { other->setFocus(); }},
         {"hidden", [this] { recorder->hide(); }},
         {"window hidden", [this] { window->hide(); }},
+        {"another window activated",
+         [this] {
+             QWidget elsewhere;
+             elsewhere.show();
+             elsewhere.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+         }},
         {"destroyed", [this] { delete recorder; }},
     };
     for (const auto& c : cases) {
