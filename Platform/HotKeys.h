@@ -28,7 +28,7 @@ public:
     // Releases the grab of the id; an unknown id is ignored.
     virtual void unregisterHotKey(quint32 id) = 0;
     // True when another client already holds the combination (probed by a short grab). A combination
-    // this backend holds itself is not taken.
+    // this backend holds itself is not taken; one another backend of this program holds is.
     virtual bool isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers) = 0;
     // The Carbon key code of the key a key event came from, or none for keys without one.
     virtual std::optional<qint64> carbonKeyCodeForKeyEvent(const QKeyEvent& event) const;

@@ -28,6 +28,14 @@ constexpr quint8 kXkbNewKeyboardNotify = 0;
 constexpr quint8 kXkbMapNotify = 1;
 constexpr quint8 kXcbBadAccess = 10;
 
+// Grabs held by every backend of this process, which all share the application's X connection: to the
+// server they are one client, so one backend must never grab over, probe or release another's grab.
+std::map<std::pair<quint8, quint16>, const void*>& processGrabs()
+{
+    static std::map<std::pair<quint8, quint16>, const void*> grabs;
+    return grabs;
+}
+
 } // namespace
 
 std::unique_ptr<X11HotKeyBackend> X11HotKeyBackend::create(QObject* parent)
@@ -72,6 +80,7 @@ X11HotKeyBackend::X11HotKeyBackend(xcb_connection_t* connection, quint32 root, Q
 
 X11HotKeyBackend::~X11HotKeyBackend()
 {
+    std::erase_if(processGrabs(), [this](const auto& held) { return held.second == this; });
     // While the application object is going down its X connection may already be closed; the server
     // then drops this client's grabs by itself.
     if (!QCoreApplication::instance()) {
@@ -218,8 +227,14 @@ std::vector<quint16> X11HotKeyBackend::lockVariants() const
     return variants;
 }
 
-bool X11HotKeyBackend::overlapsOwnGrab(const Grab& g, std::optional<quint32> except) const
+bool X11HotKeyBackend::overlapsHeldGrab(const Grab& g, std::optional<quint32> except) const
 {
+    for (quint8 keycode : g.keycodes) {
+        const auto held = processGrabs().find({keycode, g.mask});
+        if (held != processGrabs().end() && held->second != this) {
+            return true;
+        }
+    }
     for (const auto& [id, own] : m_grabs) {
         if (except && id == *except) {
             continue;
@@ -263,12 +278,19 @@ bool X11HotKeyBackend::grab(const Grab& g)
         xcb_flush(m_connection);
         return false;
     }
+    for (quint8 keycode : g.keycodes) {
+        processGrabs()[{keycode, g.mask}] = this;
+    }
     return true;
 }
 
 void X11HotKeyBackend::ungrab(const Grab& g)
 {
     for (quint8 keycode : g.keycodes) {
+        const auto held = processGrabs().find({keycode, g.mask});
+        if (held != processGrabs().end() && held->second == this) {
+            processGrabs().erase(held);
+        }
         for (quint16 lock : lockVariants()) {
             xcb_ungrab_key(m_connection, keycode, m_root, quint16(g.mask | lock));
         }
@@ -284,7 +306,7 @@ bool X11HotKeyBackend::registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 c
     if (m_grabs.count(id)) {
         unregisterHotKey(id);
     }
-    if (overlapsOwnGrab(*g, std::nullopt) || !grab(*g)) {
+    if (overlapsHeldGrab(*g, std::nullopt) || !grab(*g)) {
         return false;
     }
     m_grabs[id] = *g;
@@ -307,8 +329,15 @@ void X11HotKeyBackend::unregisterHotKey(quint32 id)
 bool X11HotKeyBackend::isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers)
 {
     const auto g = resolve(carbonKeyCode, carbonModifiers);
-    if (!g || overlapsOwnGrab(*g, std::nullopt)) {
+    if (!g) {
         return false;
+    }
+    // Held here it is this backend's own; held by another backend of the process it cannot be had either.
+    for (quint8 keycode : g->keycodes) {
+        const auto held = processGrabs().find({keycode, g->mask});
+        if (held != processGrabs().end()) {
+            return held->second != this;
+        }
     }
     if (!grab(*g)) {
         return true;

@@ -43,7 +43,9 @@ private:
     void loadKeyboard();
     std::optional<Grab> resolve(qint64 carbonKeyCode, qint64 carbonModifiers) const;
     std::vector<quint16> lockVariants() const;
-    bool overlapsOwnGrab(const Grab& grab, std::optional<quint32> except) const;
+    // Whether the keys and modifiers are already grabbed by this backend (other than under `except`) or
+    // by another backend of this process.
+    bool overlapsHeldGrab(const Grab& grab, std::optional<quint32> except) const;
     bool grab(const Grab& grab);
     void ungrab(const Grab& grab);
     void scheduleRegrab();

@@ -126,6 +126,19 @@ TEST_F(X11HotKeys, ACombinationGrabbedByAnotherClientIsRefused)
     EXPECT_FALSE(backend->registerHotKey(4, kKeyT, kShiftCommand));
 }
 
+TEST_F(X11HotKeys, TwoBackendsOfOneProgramNeverTakeOverEachOthersGrabs)
+{
+    auto second = Platform::X11HotKeyBackend::create(nullptr);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(backend->registerHotKey(1, kKeyT, kShiftCommand));
+    // To the X server both are one client, so only the backends themselves can keep this apart.
+    EXPECT_TRUE(second->isCombinationTaken(kKeyT, kShiftCommand));
+    EXPECT_FALSE(second->registerHotKey(1, kKeyT, kShiftCommand));
+    second.reset();
+    OtherClient other;
+    EXPECT_FALSE(other.grabCtrlShift('t')); // still held by the first backend
+}
+
 TEST(X11GlobalShortcuts, TypedCombinationReachesTheAttachedAction)
 {
     FakeShortcutStore store;
