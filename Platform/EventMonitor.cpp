@@ -9,8 +9,10 @@
 
 #include <vector>
 
-namespace Platform {
-namespace {
+namespace Platform
+{
+namespace
+{
 
 struct Entry {
     quint64 token;
@@ -38,7 +40,8 @@ bool isModifierKey(int key)
     }
 }
 
-class Filter : public QObject {
+class Filter : public QObject
+{
 public:
     std::vector<Entry> entries;
 
@@ -73,7 +76,7 @@ public:
         if (!kind) {
             return false;
         }
-        const EventMonitor::Event monitored{*kind, event, static_cast<QWindow*>(watched)};
+        const EventMonitor::Event monitored { *kind, event, static_cast<QWindow*>(watched) };
         // A handler may add or remove monitors; it works on a snapshot and skips those removed meanwhile.
         const std::vector<Entry> snapshot = entries;
         for (const Entry& entry : snapshot) {
@@ -125,7 +128,7 @@ quint64 EventMonitor::add(unsigned kinds, Handler handler)
         app->installEventFilter(f);
     }
     const quint64 token = ++lastToken();
-    f->entries.push_back(Entry{token, kinds, std::make_shared<Handler>(std::move(handler))});
+    f->entries.push_back(Entry { token, kinds, std::make_shared<Handler>(std::move(handler)) });
     return token;
 }
 

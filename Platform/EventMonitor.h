@@ -7,12 +7,14 @@
 class QEvent;
 class QWindow;
 
-namespace Platform {
+namespace Platform
+{
 
 // Application-wide monitors of input events. A handler sees each event once, when it reaches a window,
 // before any widget inside gets it, and may swallow it. Pressing or releasing a modifier key (Shift,
 // Ctrl, Alt, Super, CapsLock, NumLock) is reported as FlagsChanged instead of KeyDown or KeyUp.
-class EventMonitor {
+class EventMonitor
+{
 public:
     enum Kind : unsigned {
         KeyDown = 1u << 0,
@@ -24,7 +26,8 @@ public:
 
     struct Event {
         Kind kind;
-        QEvent* event; // a QKeyEvent for the key kinds, a QMouseEvent (window coordinates) for the mouse kinds
+        QEvent*
+            event; // a QKeyEvent for the key kinds, a QMouseEvent (window coordinates) for the mouse kinds
         QWindow* window;
     };
 

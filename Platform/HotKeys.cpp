@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QPointer>
 
-namespace Platform {
-namespace {
+namespace Platform
+{
+namespace
+{
 
 QPointer<HotKeyBackend>& sharedBackend()
 {
@@ -25,7 +27,10 @@ HotKeyBackend*& testingBackend()
 
 } // namespace
 
-HotKeyBackend::HotKeyBackend(QObject* parent) : QObject(parent) {}
+HotKeyBackend::HotKeyBackend(QObject* parent)
+    : QObject(parent)
+{
+}
 
 HotKeyBackend::~HotKeyBackend() = default;
 
@@ -73,7 +78,7 @@ bool UnavailableHotKeyBackend::registerHotKey(quint32, qint64, qint64)
     return false;
 }
 
-void UnavailableHotKeyBackend::unregisterHotKey(quint32) {}
+void UnavailableHotKeyBackend::unregisterHotKey(quint32) { }
 
 bool UnavailableHotKeyBackend::isCombinationTaken(qint64, qint64)
 {

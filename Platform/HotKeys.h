@@ -8,12 +8,14 @@
 
 class QKeyEvent;
 
-namespace Platform {
+namespace Platform
+{
 
 // System-wide hot keys. Combinations are given as Carbon key codes and Carbon modifier bits
 // (command 0x100, shift 0x200, option 0x800, control 0x1000), the form in which shortcuts are stored;
 // each backend maps them to its own keys and modifiers (Command = Ctrl, Control = Super, Option = Alt).
-class HotKeyBackend : public QObject {
+class HotKeyBackend : public QObject
+{
     Q_OBJECT
 public:
     // Called on the main thread for every press (pressed = true) and release of a registered combination.
@@ -52,7 +54,8 @@ private:
 };
 
 // Used where no hot-key service exists (no X11 display): every registration is refused.
-class UnavailableHotKeyBackend : public HotKeyBackend {
+class UnavailableHotKeyBackend : public HotKeyBackend
+{
     Q_OBJECT
 public:
     using HotKeyBackend::HotKeyBackend;

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-namespace Platform::HotKeysKeyMap {
+namespace Platform::HotKeysKeyMap
+{
 
 // Carbon key codes name physical keys of an ANSI keyboard. Here each is tied to the X keysym its key
 // types without modifiers on a US layout; the X backend then looks that keysym up in the current layout.

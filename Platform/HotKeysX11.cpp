@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace Platform {
-namespace {
+namespace Platform
+{
+namespace
+{
 
 constexpr qint64 kCarbonCommand = 0x100;
 constexpr qint64 kCarbonShift = 0x200;
@@ -100,24 +102,26 @@ void X11HotKeyBackend::loadKeyboard()
     if (!m_context) {
         return;
     }
-    if (!xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
-        TOLVANE_LOG(QStringLiteral("the X server has no keyboard extension; global hot keys are unavailable"));
+    if (!xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
+            XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
+            nullptr)) {
+        TOLVANE_LOG(
+            QStringLiteral("the X server has no keyboard extension; global hot keys are unavailable"));
         return;
     }
     m_deviceId = xkb_x11_get_core_keyboard_device_id(m_connection);
     if (m_deviceId < 0) {
         return;
     }
-    m_keymap.reset(xkb_x11_keymap_new_from_device(m_context.get(), m_connection, m_deviceId,
-                                                  XKB_KEYMAP_COMPILE_NO_FLAGS));
+    m_keymap.reset(xkb_x11_keymap_new_from_device(
+        m_context.get(), m_connection, m_deviceId, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!m_keymap) {
         return;
     }
 
     // Which core modifier bit NumLock, Alt and Super sit on depends on the keyboard mapping.
-    xcb_get_modifier_mapping_reply_t* mapping =
-        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
+    xcb_get_modifier_mapping_reply_t* mapping
+        = xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
     if (!mapping) {
         return;
     }
@@ -157,7 +161,8 @@ void X11HotKeyBackend::loadKeyboard()
     std::free(mapping);
 }
 
-std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::resolve(qint64 carbonKeyCode, qint64 carbonModifiers) const
+std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::resolve(
+    qint64 carbonKeyCode, qint64 carbonModifiers) const
 {
     if (!m_keymap || carbonKeyCode < 0 || carbonKeyCode > 0xFFFF || carbonModifiers < 0
         || carbonModifiers > 0xFFFFFFFFLL) {
@@ -173,10 +178,8 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::resolve(qint64 carbonKey
     const struct {
         qint64 carbon;
         quint16 mask;
-    } modifiers[] = {{kCarbonCommand, XCB_MOD_MASK_CONTROL},
-                     {kCarbonShift, XCB_MOD_MASK_SHIFT},
-                     {kCarbonOption, m_altMask},
-                     {kCarbonControl, m_superMask}};
+    } modifiers[] = { { kCarbonCommand, XCB_MOD_MASK_CONTROL }, { kCarbonShift, XCB_MOD_MASK_SHIFT },
+        { kCarbonOption, m_altMask }, { kCarbonControl, m_superMask } };
     for (const auto& m : modifiers) {
         if (carbonModifiers & m.carbon) {
             if (m.mask == 0) {
@@ -196,7 +199,8 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::resolve(qint64 carbonKey
             const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(m_keymap.get(), keycode, layout);
             for (xkb_level_index_t level = 0; level < levels; ++level) {
                 const xkb_keysym_t* syms = nullptr;
-                const int count = xkb_keymap_key_get_syms_by_level(m_keymap.get(), keycode, layout, level, &syms);
+                const int count
+                    = xkb_keymap_key_get_syms_by_level(m_keymap.get(), keycode, layout, level, &syms);
                 if (std::find(syms, syms + count, *keysym) == syms + count) {
                     continue;
                 }
@@ -219,7 +223,7 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::resolve(qint64 carbonKey
 
 std::vector<quint16> X11HotKeyBackend::lockVariants() const
 {
-    std::vector<quint16> variants{0, XCB_MOD_MASK_LOCK};
+    std::vector<quint16> variants { 0, XCB_MOD_MASK_LOCK };
     if (m_numLockMask) {
         variants.push_back(m_numLockMask);
         variants.push_back(quint16(m_numLockMask | XCB_MOD_MASK_LOCK));
@@ -230,7 +234,7 @@ std::vector<quint16> X11HotKeyBackend::lockVariants() const
 bool X11HotKeyBackend::overlapsHeldGrab(const Grab& g, std::optional<quint32> except) const
 {
     for (quint8 keycode : g.keycodes) {
-        const auto held = processGrabs().find({keycode, g.mask});
+        const auto held = processGrabs().find({ keycode, g.mask });
         if (held != processGrabs().end() && held->second != this) {
             return true;
         }
@@ -257,7 +261,7 @@ bool X11HotKeyBackend::grab(const Grab& g)
     for (quint8 keycode : g.keycodes) {
         for (quint16 lock : lockVariants()) {
             cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root, quint16(g.mask | lock), keycode,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
     bool refused = false;
@@ -279,7 +283,7 @@ bool X11HotKeyBackend::grab(const Grab& g)
         return false;
     }
     for (quint8 keycode : g.keycodes) {
-        processGrabs()[{keycode, g.mask}] = this;
+        processGrabs()[{ keycode, g.mask }] = this;
     }
     return true;
 }
@@ -287,7 +291,7 @@ bool X11HotKeyBackend::grab(const Grab& g)
 void X11HotKeyBackend::ungrab(const Grab& g)
 {
     for (quint8 keycode : g.keycodes) {
-        const auto held = processGrabs().find({keycode, g.mask});
+        const auto held = processGrabs().find({ keycode, g.mask });
         if (held != processGrabs().end() && held->second == this) {
             processGrabs().erase(held);
         }
@@ -334,7 +338,7 @@ bool X11HotKeyBackend::isCombinationTaken(qint64 carbonKeyCode, qint64 carbonMod
     }
     // Held here it is this backend's own; held by another backend of the process it cannot be had either.
     for (quint8 keycode : g->keycodes) {
-        const auto held = processGrabs().find({keycode, g->mask});
+        const auto held = processGrabs().find({ keycode, g->mask });
         if (held != processGrabs().end()) {
             return held->second != this;
         }
@@ -410,7 +414,8 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
     const quint16 relevant = quint16(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | m_altMask | m_superMask);
     const quint16 state = key->state & relevant;
     for (const auto& [id, g] : m_grabs) {
-        if (g.mask != state || std::find(g.keycodes.begin(), g.keycodes.end(), key->detail) == g.keycodes.end()) {
+        if (g.mask != state
+            || std::find(g.keycodes.begin(), g.keycodes.end(), key->detail) == g.keycodes.end()) {
             continue;
         }
         if (m_pressed.count(key->detail)) {
@@ -456,7 +461,8 @@ void X11HotKeyBackend::regrabAll()
     m_grabs = std::move(kept);
     xcb_flush(m_connection);
     for (quint32 id : lost) {
-        TOLVANE_LOG(QStringLiteral("hot key %1 could not be grabbed again after the keyboard changed").arg(id));
+        TOLVANE_LOG(
+            QStringLiteral("hot key %1 could not be grabbed again after the keyboard changed").arg(id));
         emit registrationLost(id);
     }
 }

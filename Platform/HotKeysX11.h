@@ -12,11 +12,13 @@ struct xcb_connection_t;
 struct xkb_context;
 struct xkb_keymap;
 
-namespace Platform {
+namespace Platform
+{
 
 // Global hot keys as passive key grabs on the X root window. Each combination is grabbed with every
 // NumLock and CapsLock state, so the locks never stop a hot key; grabs follow keyboard mapping changes.
-class X11HotKeyBackend : public HotKeyBackend, public QAbstractNativeEventFilter {
+class X11HotKeyBackend : public HotKeyBackend, public QAbstractNativeEventFilter
+{
     Q_OBJECT
 public:
     // The backend on the application's own X connection, or none when the application does not run on X11.

@@ -10,8 +10,10 @@
 #include <map>
 #include <memory>
 
-namespace CarbonGlobalShortcuts {
-namespace {
+namespace CarbonGlobalShortcuts
+{
+namespace
+{
 
 using GlobalShortcuts::Shortcut;
 
@@ -129,8 +131,8 @@ void setRawKeyMonitor(bool on)
 {
     State& s = state();
     if (on && s.rawKeyMonitor == 0) {
-        s.rawKeyMonitor = Platform::EventMonitor::add(Platform::EventMonitor::KeyDown | Platform::EventMonitor::KeyUp,
-                                                      handleRawKeyEvent);
+        s.rawKeyMonitor = Platform::EventMonitor::add(
+            Platform::EventMonitor::KeyDown | Platform::EventMonitor::KeyUp, handleRawKeyEvent);
     } else if (!on && s.rawKeyMonitor != 0) {
         Platform::EventMonitor::remove(s.rawKeyMonitor);
         s.rawKeyMonitor = 0;
@@ -147,15 +149,19 @@ void setUpEventHandlerIfNeeded()
     s.eventHandler = current;
     current->setEventHandler(handleHotKeyEvent);
     QObject::disconnect(s.lostConnection);
-    s.lostConnection = QObject::connect(current, &Platform::HotKeyBackend::registrationLost, current, &dropEntry);
+    s.lostConnection
+        = QObject::connect(current, &Platform::HotKeyBackend::registrationLost, current, &dropEntry);
     updateEventHandler();
 }
 
 } // namespace
 
 HotKey::HotKey(const Shortcut& shortcut_, quint32 id, bool registered, Callback down, Callback up)
-    : shortcut(shortcut_), carbonHotKeyId(id), carbonHotKey(registered), onKeyDown(std::move(down)),
-      onKeyUp(std::move(up))
+    : shortcut(shortcut_)
+    , carbonHotKeyId(id)
+    , carbonHotKey(registered)
+    , onKeyDown(std::move(down))
+    , onKeyUp(std::move(up))
 {
 }
 

@@ -10,14 +10,16 @@
 // each under an id that is never handed out twice. It works in one of three modes: hot keys grabbed
 // (monitoring on, no menu open, no recording), hot keys matched against the keys the application itself
 // receives (a menu open), or off.
-namespace CarbonGlobalShortcuts {
+namespace CarbonGlobalShortcuts
+{
 
 using Callback = std::function<void(const GlobalShortcuts::Shortcut&)>;
 
-class HotKey {
+class HotKey
+{
 public:
-    HotKey(const GlobalShortcuts::Shortcut& shortcut, quint32 carbonHotKeyId, bool carbonHotKey, Callback onKeyDown,
-           Callback onKeyUp);
+    HotKey(const GlobalShortcuts::Shortcut& shortcut, quint32 carbonHotKeyId, bool carbonHotKey,
+        Callback onKeyDown, Callback onKeyUp);
 
     const GlobalShortcuts::Shortcut shortcut;
     const quint32 carbonHotKeyId;

@@ -9,8 +9,10 @@
 #include <QHash>
 #include <QPointer>
 
-namespace GlobalShortcuts {
-namespace {
+namespace GlobalShortcuts
+{
+namespace
+{
 
 struct State {
     QSet<Shortcut> registeredShortcuts;
@@ -34,8 +36,7 @@ State& state()
 void handleOnKeyDown(const Shortcut& shortcut);
 void handleOnKeyUp(const Shortcut& shortcut);
 
-template <typename Map>
-void collectShortcuts(const Map& map, QSet<Shortcut>& into)
+template <typename Map> void collectShortcuts(const Map& map, QSet<Shortcut>& into)
 {
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (const auto shortcut = getShortcut(it.key())) {
@@ -65,10 +66,14 @@ bool isNeededByHandlers(const Shortcut& shortcut, const std::optional<Name>& exc
 {
     const State& s = state();
     QSet<Name> names;
-    for (const auto& name : s.legacyKeyDownHandlers.keys()) names.insert(name);
-    for (const auto& name : s.legacyKeyUpHandlers.keys()) names.insert(name);
-    for (const auto& name : s.streamKeyDownHandlers.keys()) names.insert(name);
-    for (const auto& name : s.streamKeyUpHandlers.keys()) names.insert(name);
+    for (const auto& name : s.legacyKeyDownHandlers.keys())
+        names.insert(name);
+    for (const auto& name : s.legacyKeyUpHandlers.keys())
+        names.insert(name);
+    for (const auto& name : s.streamKeyDownHandlers.keys())
+        names.insert(name);
+    for (const auto& name : s.streamKeyUpHandlers.keys())
+        names.insert(name);
     for (const Name& name : names) {
         if ((except && name == *except) || s.disabledNames.contains(name)) {
             continue;
@@ -181,8 +186,7 @@ void userDefaultsRemove(const Name& name)
     userDefaultsDidChange(name);
 }
 
-template <typename Handlers>
-void runMatching(const Handlers& handlers, const Shortcut& shortcut)
+template <typename Handlers> void runMatching(const Handlers& handlers, const Shortcut& shortcut)
 {
     for (auto it = handlers.constBegin(); it != handlers.constEnd(); ++it) {
         if (state().disabledNames.contains(it.key()) || getShortcut(it.key()) != shortcut) {
@@ -193,7 +197,6 @@ void runMatching(const Handlers& handlers, const Shortcut& shortcut)
         }
     }
 }
-
 
 void handleOnKeyDown(const Shortcut& shortcut)
 {
@@ -232,8 +235,8 @@ void ensureLayerHooked()
     Q_UNUSED(hooked);
 }
 
-void addStreamActions(const Name& name, const QUuid& id, const QPointer<EventStream>& stream,
-                      std::optional<EventType> only)
+void addStreamActions(
+    const Name& name, const QUuid& id, const QPointer<EventStream>& stream, std::optional<EventType> only)
 {
     State& s = state();
     if (!only || *only == EventType::keyDown) {
@@ -257,7 +260,7 @@ void addStreamActions(const Name& name, const QUuid& id, const QPointer<EventStr
 void removeStreamActions(const Name& name, const QUuid& id)
 {
     State& s = state();
-    for (auto* map : {&s.streamKeyDownHandlers, &s.streamKeyUpHandlers}) {
+    for (auto* map : { &s.streamKeyDownHandlers, &s.streamKeyUpHandlers }) {
         auto it = map->find(name);
         if (it != map->end()) {
             it->remove(id);
@@ -420,7 +423,10 @@ void removeAllHandlers()
 }
 
 EventStream::EventStream(const Name& name, bool immediate, std::optional<EventType> only)
-    : m_name(name), m_id(QUuid::createUuid()), m_immediate(immediate), m_only(only)
+    : m_name(name)
+    , m_id(QUuid::createUuid())
+    , m_immediate(immediate)
+    , m_only(only)
 {
 }
 
@@ -474,7 +480,7 @@ std::unique_ptr<EventStream> on(EventType type, const Name& name)
 void resetForTesting()
 {
     CarbonGlobalShortcuts::resetForTesting();
-    state() = State{};
+    state() = State {};
     ensureLayerHooked();
 }
 

@@ -16,17 +16,20 @@
 // name, value the JSON text of the shortcut, or false once the user cleared a name that has a default),
 // and the actions attached to a name run whenever its shortcut is pressed or released anywhere on the
 // desktop. Everything here runs on the main thread.
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 enum class EventType { keyDown, keyUp };
 
 using Action = std::function<void()>;
 
 inline const QString userDefaultsPrefix = QStringLiteral("GlobalShortcuts_");
-inline const QString shortcutByNameDidChangeNotification = QStringLiteral("GlobalShortcuts_shortcutByNameDidChange");
+inline const QString shortcutByNameDidChangeNotification
+    = QStringLiteral("GlobalShortcuts_shortcutByNameDidChange");
 
 // Announces every change of a stored entry (set, disabled, removed), never a skipped write.
-class Notifications : public QObject {
+class Notifications : public QObject
+{
     Q_OBJECT
 public:
     static Notifications& defaultCenter();
@@ -67,7 +70,8 @@ void onKeyUp(const Name& name, Action action);
 void removeAllHandlers();
 
 // A stream of a name's key events; destroying it ends the stream.
-class EventStream : public QObject {
+class EventStream : public QObject
+{
     Q_OBJECT
 public:
     ~EventStream() override;

@@ -5,23 +5,28 @@
 #include <QAction>
 #include <QPointer>
 
-namespace GlobalShortcuts {
-namespace {
+namespace GlobalShortcuts
+{
+namespace
+{
 
 const char* const kBindingObjectName = "GlobalShortcutsMenuItemBinding";
 
 // The item's one change observation; a child of the item, so it ends with the item.
-class Binding : public QObject {
+class Binding : public QObject
+{
 public:
-    Binding(QAction* item, const Name& name) : QObject(item), m_name(name)
+    Binding(QAction* item, const Name& name)
+        : QObject(item)
+        , m_name(name)
     {
         setObjectName(QLatin1String(kBindingObjectName));
         connect(&Notifications::defaultCenter(), &Notifications::shortcutByNameDidChange, this,
-                [this, item](const Name& changed) {
-                    if (changed.rawValue() == m_name.rawValue()) {
-                        setShortcut(item, Shortcut::fromName(m_name));
-                    }
-                });
+            [this, item](const Name& changed) {
+                if (changed.rawValue() == m_name.rawValue()) {
+                    setShortcut(item, Shortcut::fromName(m_name));
+                }
+            });
     }
 
 private:

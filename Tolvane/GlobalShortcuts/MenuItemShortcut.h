@@ -8,7 +8,8 @@
 class QAction;
 
 // A menu item whose key sequence follows the shortcut stored for a name.
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 // Binds the item to the name (showing its stored shortcut now and after every change of it), or with
 // none unbinds and clears it. Binding another name replaces the earlier binding.

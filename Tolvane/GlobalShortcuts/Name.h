@@ -7,11 +7,13 @@
 
 #include <optional>
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 // The name of a global shortcut; it forms the shortcut's storage key. Names are equal when their raw
 // values are, whatever their defaults.
-class Name {
+class Name
+{
 public:
     Name() = default;
     // With a default: when nothing at all is stored under the name yet, the default is stored and

@@ -3,7 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 Recorder::Recorder(const Name& name, OnChange onChange, QWidget* parent)
     : Recorder(name, std::move(onChange), false, LabelBuilder(), parent)
@@ -11,14 +12,15 @@ Recorder::Recorder(const Name& name, OnChange onChange, QWidget* parent)
 }
 
 Recorder::Recorder(const QString& title, const Name& name, OnChange onChange, QWidget* parent)
-    : Recorder(name, std::move(onChange), true,
-               [title] {
-                   auto* label = new QLabel;
-                   label->setTextFormat(Qt::PlainText);
-                   label->setText(title);
-                   return label;
-               },
-               parent)
+    : Recorder(
+        name, std::move(onChange), true,
+        [title] {
+            auto* label = new QLabel;
+            label->setTextFormat(Qt::PlainText);
+            label->setText(title);
+            return label;
+        },
+        parent)
 {
 }
 
@@ -27,8 +29,10 @@ Recorder::Recorder(const Name& name, OnChange onChange, const LabelBuilder& labe
 {
 }
 
-Recorder::Recorder(const Name& name, OnChange onChange, bool hasLabel, const LabelBuilder& label, QWidget* parent)
-    : QWidget(parent), m_name(name)
+Recorder::Recorder(
+    const Name& name, OnChange onChange, bool hasLabel, const LabelBuilder& label, QWidget* parent)
+    : QWidget(parent)
+    , m_name(name)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

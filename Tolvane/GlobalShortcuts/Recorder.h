@@ -8,10 +8,12 @@
 
 class QLabel;
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 // The recorder field of one name, alone or with a label in front of it.
-class Recorder : public QWidget {
+class Recorder : public QWidget
+{
     Q_OBJECT
 public:
     using OnChange = RecorderCocoa::OnChange;

@@ -13,10 +13,13 @@
 #include <QTimer>
 #include <QWindow>
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 RecorderCocoa::RecorderCocoa(const Name& name, OnChange onChange, QWidget* parent)
-    : QLineEdit(parent), m_onChange(std::move(onChange)), m_shortcutName(name)
+    : QLineEdit(parent)
+    , m_onChange(std::move(onChange))
+    , m_shortcutName(name)
 {
     // The text is only ever a shortcut's description; typing never edits it.
     setReadOnly(true);
@@ -25,7 +28,8 @@ RecorderCocoa::RecorderCocoa(const Name& name, OnChange onChange, QWidget* paren
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Tab focus only once the field has been on screen, so a window never starts recording on opening.
     setFocusPolicy(Qt::ClickFocus);
-    m_cancelButton = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    m_cancelButton
+        = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     m_cancelButton->setToolTip(tr("Clear"));
     connect(m_cancelButton, &QAction::triggered, this, [this] {
         setText(QString());
@@ -33,11 +37,11 @@ RecorderCocoa::RecorderCocoa(const Name& name, OnChange onChange, QWidget* paren
     });
     setStringValue();
     connect(&Notifications::defaultCenter(), &Notifications::shortcutByNameDidChange, this,
-            [this](const Name& changed) {
-                if (changed.rawValue() == m_shortcutName.rawValue()) {
-                    setStringValue();
-                }
-            });
+        [this](const Name& changed) {
+            if (changed.rawValue() == m_shortcutName.rawValue()) {
+                setStringValue();
+            }
+        });
 }
 
 RecorderCocoa::~RecorderCocoa()
@@ -141,8 +145,8 @@ void RecorderCocoa::startRecording()
     setShowsCancelButton(!text().isEmpty());
     setPaused(true);
     QPointer<RecorderCocoa> self(this);
-    m_eventMonitor = std::make_unique<LocalEventMonitor>(
-        Platform::EventMonitor::KeyDown | Platform::EventMonitor::LeftMouseUp | Platform::EventMonitor::RightMouseUp,
+    m_eventMonitor = std::make_unique<LocalEventMonitor>(Platform::EventMonitor::KeyDown
+            | Platform::EventMonitor::LeftMouseUp | Platform::EventMonitor::RightMouseUp,
         [self](const Platform::EventMonitor::Event& event) {
             return self ? self->handleEvent(event) : EventDisposition::swallow;
         });
@@ -210,7 +214,7 @@ EventDisposition RecorderCocoa::handleEvent(const Platform::EventMonitor::Event&
         }
     }
     const bool accepted = (modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) != Qt::NoModifier
-                          || isFunctionKey(key->key());
+        || isFunctionKey(key->key());
     if (!accepted || !shortcut) {
         QApplication::beep();
         return EventDisposition::swallow;
@@ -218,14 +222,14 @@ EventDisposition RecorderCocoa::handleEvent(const Platform::EventMonitor::Event&
     if (QAction* item = shortcut->takenByMainMenu()) {
         blur(this);
         showModal(window(),
-                  localized(QStringLiteral("keyboard_shortcut_used_by_menu_item")).arg(item->text().remove(u'&')));
+            localized(QStringLiteral("keyboard_shortcut_used_by_menu_item")).arg(item->text().remove(u'&')));
         focus(this);
         return EventDisposition::swallow;
     }
     if (shortcut->isTakenBySystem()) {
         blur(this);
         showModal(window(), localized(QStringLiteral("keyboard_shortcut_used_by_system")),
-                  localized(QStringLiteral("keyboard_shortcuts_can_be_changed")));
+            localized(QStringLiteral("keyboard_shortcuts_can_be_changed")));
         focus(this);
         return EventDisposition::swallow;
     }

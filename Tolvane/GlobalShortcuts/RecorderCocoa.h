@@ -11,13 +11,15 @@
 
 class QAction;
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 // A one-line field that shows the stored shortcut of one name and, while it has keyboard focus,
 // records the next key combination typed, checks it and stores it for the name. Hot keys are paused
 // while it records, and always resume when recording ends, whether by a recorded key, by focus moving
 // elsewhere, by the field being hidden or by it being destroyed.
-class RecorderCocoa : public QLineEdit {
+class RecorderCocoa : public QLineEdit
+{
     Q_OBJECT
 public:
     using OnChange = std::function<void(const std::optional<Shortcut>&)>;

@@ -16,21 +16,30 @@
 
 #include <cmath>
 
-namespace GlobalShortcuts {
-namespace {
+namespace GlobalShortcuts
+{
+namespace
+{
 
 const QHash<Key, QString>& keyToCharacterMapping()
 {
     static const QHash<Key, QString> table = [] {
-        QHash<Key, QString> t{
-            {Key::returnKey, QStringLiteral("↩")},     {Key::deleteKey, QStringLiteral("⌫")},
-            {Key::deleteForward, QStringLiteral("⌦")}, {Key::end, QStringLiteral("↘")},
-            {Key::escape, QStringLiteral("⎋")},        {Key::help, QStringLiteral("?\u20DD")},
-            {Key::home, QStringLiteral("↖")},          {Key::space, QStringLiteral("⎵")},
-            {Key::tab, QStringLiteral("⇥")},           {Key::pageUp, QStringLiteral("⇞")},
-            {Key::pageDown, QStringLiteral("⇟")},      {Key::upArrow, QStringLiteral("↑")},
-            {Key::rightArrow, QStringLiteral("→")},    {Key::downArrow, QStringLiteral("↓")},
-            {Key::leftArrow, QStringLiteral("←")},
+        QHash<Key, QString> t {
+            { Key::returnKey, QStringLiteral("↩") },
+            { Key::deleteKey, QStringLiteral("⌫") },
+            { Key::deleteForward, QStringLiteral("⌦") },
+            { Key::end, QStringLiteral("↘") },
+            { Key::escape, QStringLiteral("⎋") },
+            { Key::help, QStringLiteral("?\u20DD") },
+            { Key::home, QStringLiteral("↖") },
+            { Key::space, QStringLiteral("⎵") },
+            { Key::tab, QStringLiteral("⇥") },
+            { Key::pageUp, QStringLiteral("⇞") },
+            { Key::pageDown, QStringLiteral("⇟") },
+            { Key::upArrow, QStringLiteral("↑") },
+            { Key::rightArrow, QStringLiteral("→") },
+            { Key::downArrow, QStringLiteral("↓") },
+            { Key::leftArrow, QStringLiteral("←") },
         };
         const QList<Key>& functionKeys = Key::functionKeys();
         for (int i = 0; i < functionKeys.size(); ++i) {
@@ -46,7 +55,7 @@ const QHash<Key, QString>& keyToCharacterMapping()
 const QHash<Key, QString>& keyToKeyEquivalentString()
 {
     static const QHash<Key, QString> table = [] {
-        QHash<Key, QString> t{{Key::space, QString(QChar(0x20))}};
+        QHash<Key, QString> t { { Key::space, QString(QChar(0x20)) } };
         const QList<Key>& functionKeys = Key::functionKeys();
         for (int i = 0; i < functionKeys.size(); ++i) {
             t.insert(functionKeys[i], QString(QChar(char16_t(0xF704 + i))));
@@ -84,12 +93,12 @@ qint64 Shortcut::normalizeModifiers(qint64 modifiers)
 
 Shortcut Shortcut::fromKey(Key key, Qt::KeyboardModifiers modifiers)
 {
-    return Shortcut{key.rawValue, normalizeModifiers(GlobalShortcuts::carbonModifiers(modifiers))};
+    return Shortcut { key.rawValue, normalizeModifiers(GlobalShortcuts::carbonModifiers(modifiers)) };
 }
 
 Shortcut Shortcut::fromCarbon(qint64 keyCode, qint64 modifiers)
 {
-    return Shortcut{keyCode, normalizeModifiers(modifiers)};
+    return Shortcut { keyCode, normalizeModifiers(modifiers) };
 }
 
 std::optional<Shortcut> Shortcut::fromEvent(const QKeyEvent& event)
@@ -119,7 +128,7 @@ QByteArray Shortcut::encode() const
 
 std::optional<Shortcut> Shortcut::decode(const QByteArray& json)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
@@ -130,7 +139,7 @@ std::optional<Shortcut> Shortcut::decode(const QByteArray& json)
     if (!keyCode || !modifiers) {
         return std::nullopt;
     }
-    return Shortcut{*keyCode, *modifiers};
+    return Shortcut { *keyCode, *modifiers };
 }
 
 Qt::KeyboardModifiers Shortcut::modifiers() const
@@ -189,10 +198,11 @@ QAction* Shortcut::menuItemWithMatchingShortcut(const QMenu* menu) const
             const QKeyCombination combination = sequence[0];
             const auto itemKeyCode = Platform::HotKeysKeyMap::carbonKeyCodeForQtKey(
                 combination.key(), combination.keyboardModifiers().testFlag(Qt::KeypadModifier));
-            const auto itemCharacter =
-                itemKeyCode ? Shortcut{*itemKeyCode, 0}.keyToCharacter() : std::optional<QString>();
+            const auto itemCharacter
+                = itemKeyCode ? Shortcut { *itemKeyCode, 0 }.keyToCharacter() : std::optional<QString>();
             const qint64 itemModifiers = GlobalShortcuts::carbonModifiers(combination.keyboardModifiers());
-            if (itemCharacter && *itemCharacter == *character && itemModifiers == normalizeModifiers(carbonModifiers)) {
+            if (itemCharacter && *itemCharacter == *character
+                && itemModifiers == normalizeModifiers(carbonModifiers)) {
                 return item;
             }
         }
@@ -215,7 +225,7 @@ void Shortcut::setMainMenu(QMenu* menu)
 
 bool Shortcut::isTakenBySystem() const
 {
-    if (*this == Shortcut{Key::f12.rawValue, 0}) {
+    if (*this == Shortcut { Key::f12.rawValue, 0 }) {
         return false;
     }
     return CarbonGlobalShortcuts::isTakenBySystem(*this);

@@ -14,7 +14,8 @@ class QAction;
 class QKeyEvent;
 class QMenu;
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 class Name;
 

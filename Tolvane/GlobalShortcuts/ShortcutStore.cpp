@@ -2,8 +2,10 @@
 
 #include "Platform/UserDefaults.h"
 
-namespace GlobalShortcuts {
-namespace {
+namespace GlobalShortcuts
+{
+namespace
+{
 
 ShortcutStore*& testingStore()
 {
@@ -11,9 +13,13 @@ ShortcutStore*& testingStore()
     return store;
 }
 
-class UserDefaultsShortcutStore : public ShortcutStore {
+class UserDefaultsShortcutStore : public ShortcutStore
+{
 public:
-    QVariant object(const QString& key) const override { return Platform::UserDefaults::standard().object(key); }
+    QVariant object(const QString& key) const override
+    {
+        return Platform::UserDefaults::standard().object(key);
+    }
     bool set(const QString& key, const QVariant& value) override
     {
         return Platform::UserDefaults::standard().set(key, value);

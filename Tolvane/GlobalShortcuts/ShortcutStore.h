@@ -3,11 +3,13 @@
 #include <QString>
 #include <QVariant>
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 // Where named shortcuts are kept: the application's user defaults, with typed values (text, number,
 // Boolean). Tests put an in-memory store in its place.
-class ShortcutStore {
+class ShortcutStore
+{
 public:
     virtual ~ShortcutStore() = default;
     // The stored value (bool, integer, double or text), or an invalid variant when nothing is stored.

@@ -8,11 +8,13 @@
 #include <QStringDecoder>
 #include <QWidget>
 
-namespace GlobalShortcuts {
-namespace {
+namespace GlobalShortcuts
+{
+namespace
+{
 
-constexpr Qt::KeyboardModifiers kShortcutModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers kShortcutModifiers
+    = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 struct ModifierBit {
     Qt::KeyboardModifier flag;
@@ -22,10 +24,10 @@ struct ModifierBit {
 
 // In the order the symbols are shown.
 constexpr ModifierBit kModifierBits[] = {
-    {Qt::MetaModifier, kCarbonControl, u"⌃"},
-    {Qt::AltModifier, kCarbonOption, u"⌥"},
-    {Qt::ShiftModifier, kCarbonShift, u"⇧"},
-    {Qt::ControlModifier, kCarbonCommand, u"⌘"},
+    { Qt::MetaModifier, kCarbonControl, u"⌃" },
+    { Qt::AltModifier, kCarbonOption, u"⌥" },
+    { Qt::ShiftModifier, kCarbonShift, u"⇧" },
+    { Qt::ControlModifier, kCarbonCommand, u"⌘" },
 };
 
 std::function<void(const QString&, const std::optional<QString>&)>& alertHandler()
@@ -85,7 +87,8 @@ bool isFunctionKey(int qtKey)
 }
 
 LocalEventMonitor::LocalEventMonitor(unsigned kinds, Callback callback)
-    : m_kinds(kinds), m_callback(std::move(callback))
+    : m_kinds(kinds)
+    , m_callback(std::move(callback))
 {
 }
 
@@ -99,9 +102,10 @@ LocalEventMonitor& LocalEventMonitor::start()
     if (m_token == 0) {
         // The handler owns a copy of the callback: the callback may stop and destroy this monitor while
         // it runs.
-        m_token = Platform::EventMonitor::add(m_kinds, [callback = m_callback](const Platform::EventMonitor::Event& event) {
-            return callback(event) == EventDisposition::swallow;
-        });
+        m_token = Platform::EventMonitor::add(
+            m_kinds, [callback = m_callback](const Platform::EventMonitor::Event& event) {
+                return callback(event) == EventDisposition::swallow;
+            });
     }
     return *this;
 }
@@ -135,14 +139,14 @@ bool blur(QWidget* view)
 }
 
 int showModal(QWidget* window, const QString& title, const std::optional<QString>& message,
-              QMessageBox::Icon style, const QIcon& icon)
+    QMessageBox::Icon style, const QIcon& icon)
 {
     if (alertHandler()) {
         alertHandler()(title, message);
         return QMessageBox::Ok;
     }
     QMessageBox box(style, QApplication::applicationDisplayName(), title, QMessageBox::Ok,
-                    window ? window->window() : nullptr);
+        window ? window->window() : nullptr);
     if (message) {
         box.setInformativeText(*message);
     }
@@ -153,23 +157,24 @@ int showModal(QWidget* window, const QString& title, const std::optional<QString
     return box.exec();
 }
 
-void setModalAlertHandlerForTesting(std::function<void(const QString&, const std::optional<QString>&)> handler)
+void setModalAlertHandlerForTesting(
+    std::function<void(const QString&, const std::optional<QString>&)> handler)
 {
     alertHandler() = std::move(handler);
 }
 
 QString localized(const QString& key)
 {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("record_shortcut"), QStringLiteral("Record Shortcut")},
-        {QStringLiteral("press_shortcut"), QStringLiteral("Press Shortcut")},
-        {QStringLiteral("keyboard_shortcut_used_by_menu_item"),
-         QStringLiteral("This shortcut cannot be used because the menu item “%1” already uses it.")},
-        {QStringLiteral("keyboard_shortcut_used_by_system"),
-         QStringLiteral("This shortcut cannot be used because another application or the desktop already "
-                        "uses it.")},
-        {QStringLiteral("keyboard_shortcuts_can_be_changed"),
-         QStringLiteral("Shortcuts of the desktop can be changed in its keyboard settings.")},
+    static const QHash<QString, QString> table {
+        { QStringLiteral("record_shortcut"), QStringLiteral("Record Shortcut") },
+        { QStringLiteral("press_shortcut"), QStringLiteral("Press Shortcut") },
+        { QStringLiteral("keyboard_shortcut_used_by_menu_item"),
+            QStringLiteral("This shortcut cannot be used because the menu item “%1” already uses it.") },
+        { QStringLiteral("keyboard_shortcut_used_by_system"),
+            QStringLiteral("This shortcut cannot be used because another application or the desktop already "
+                           "uses it.") },
+        { QStringLiteral("keyboard_shortcuts_can_be_changed"),
+            QStringLiteral("Shortcuts of the desktop can be changed in its keyboard settings.") },
     };
     return table.value(key, key);
 }

@@ -13,7 +13,8 @@
 class QKeyEvent;
 class QWidget;
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 // Carbon modifier bits. Command is the Ctrl key, Control the Super key, Option the Alt key.
 inline constexpr qint64 kCarbonCommand = 0x100;
@@ -41,7 +42,8 @@ enum class EventDisposition { passOn, swallow };
 
 // One monitor of the application's input events; nothing is watched until start(), and destroying
 // the object stops it.
-class LocalEventMonitor {
+class LocalEventMonitor
+{
 public:
     using Callback = std::function<EventDisposition(const Platform::EventMonitor::Event&)>;
 
@@ -69,9 +71,10 @@ bool blur(QWidget* view);
 // A modal warning (by default) with the title as its text and the message, when given, as its details.
 // With a window it is modal to that window, otherwise to the application. Returns the button pressed.
 int showModal(QWidget* window, const QString& title, const std::optional<QString>& message = std::nullopt,
-              QMessageBox::Icon style = QMessageBox::Warning, const QIcon& icon = QIcon());
+    QMessageBox::Icon style = QMessageBox::Warning, const QIcon& icon = QIcon());
 // Tests replace the dialog so that nothing blocks; the handler gets title and message.
-void setModalAlertHandlerForTesting(std::function<void(const QString&, const std::optional<QString>&)> handler);
+void setModalAlertHandlerForTesting(
+    std::function<void(const QString&, const std::optional<QString>&)> handler);
 
 // The text shown for a string key of the shortcut library; a key without an entry comes back unchanged.
 QString localized(const QString& key);

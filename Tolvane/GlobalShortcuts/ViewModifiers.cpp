@@ -3,14 +3,22 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace GlobalShortcuts {
-namespace {
+namespace GlobalShortcuts
+{
+namespace
+{
 
 // Listens to the name's events from the moment the view is shown until it is hidden or destroyed.
-class ShortcutTask : public QObject {
+class ShortcutTask : public QObject
+{
 public:
-    ShortcutTask(QWidget* view, const Name& name, std::optional<EventType> type, std::function<void(EventType)> action)
-        : QObject(view), m_view(view), m_name(name), m_type(type), m_action(std::move(action))
+    ShortcutTask(
+        QWidget* view, const Name& name, std::optional<EventType> type, std::function<void(EventType)> action)
+        : QObject(view)
+        , m_view(view)
+        , m_name(name)
+        , m_type(type)
+        , m_action(std::move(action))
     {
         view->installEventFilter(this);
         if (view->isVisible()) {

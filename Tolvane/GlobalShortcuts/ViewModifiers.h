@@ -6,7 +6,8 @@
 
 class QWidget;
 
-namespace GlobalShortcuts {
+namespace GlobalShortcuts
+{
 
 // Runs the action for each key-down and key-up of the name's shortcut while the view is shown.
 void onKeyboardShortcut(QWidget* view, const Name& name, std::function<void(EventType)> action);

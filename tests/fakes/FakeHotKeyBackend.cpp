@@ -3,7 +3,7 @@
 bool FakeHotKeyBackend::registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers)
 {
     ++attempts;
-    const Combination combination{carbonKeyCode, carbonModifiers};
+    const Combination combination { carbonKeyCode, carbonModifiers };
     if (takenByOthers.contains(combination) || idOf(carbonKeyCode, carbonModifiers) != 0) {
         return false;
     }
@@ -18,7 +18,7 @@ void FakeHotKeyBackend::unregisterHotKey(quint32 id)
 
 bool FakeHotKeyBackend::isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers)
 {
-    return takenByOthers.contains(Combination{carbonKeyCode, carbonModifiers});
+    return takenByOthers.contains(Combination { carbonKeyCode, carbonModifiers });
 }
 
 bool FakeHotKeyBackend::isGrabbed(qint64 carbonKeyCode, qint64 carbonModifiers) const
@@ -29,7 +29,7 @@ bool FakeHotKeyBackend::isGrabbed(qint64 carbonKeyCode, qint64 carbonModifiers) 
 quint32 FakeHotKeyBackend::idOf(qint64 carbonKeyCode, qint64 carbonModifiers) const
 {
     for (const auto& [id, combination] : grabs) {
-        if (combination == Combination{carbonKeyCode, carbonModifiers}) {
+        if (combination == Combination { carbonKeyCode, carbonModifiers }) {
             return id;
         }
     }

@@ -8,7 +8,8 @@
 
 // A hot-key backend in memory: grabs are kept per id, combinations listed in `takenByOthers` are
 // refused as if another program held them, and tests press combinations by hand.
-class FakeHotKeyBackend : public Platform::HotKeyBackend {
+class FakeHotKeyBackend : public Platform::HotKeyBackend
+{
     Q_OBJECT
 public:
     struct Combination {

@@ -39,7 +39,8 @@ TEST_F(MenuItemBinding, KeySequencesOfSpecialKeys)
     setShortcut(&item, Shortcut::fromKey(Key::f1, Qt::ControlModifier));
     EXPECT_EQ(item.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
     setShortcut(&item, Shortcut::fromKey(Key::keypadEnter, Qt::MetaModifier));
-    EXPECT_EQ(item.shortcut(), QKeySequence(QKeyCombination(Qt::MetaModifier | Qt::KeypadModifier, Qt::Key_Enter)));
+    EXPECT_EQ(
+        item.shortcut(), QKeySequence(QKeyCombination(Qt::MetaModifier | Qt::KeypadModifier, Qt::Key_Enter)));
     setShortcut(&item, std::nullopt);
     EXPECT_TRUE(item.shortcut().isEmpty());
 }
@@ -59,7 +60,7 @@ TEST_F(ViewShortcutActions, RunWhileTheViewIsShown)
     view.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(press(commandA));
-    EXPECT_EQ(both, (QList<EventType>{EventType::keyDown, EventType::keyUp}));
+    EXPECT_EQ(both, (QList<EventType> { EventType::keyDown, EventType::keyUp }));
     EXPECT_EQ(upsOnly, 1);
 
     view.hide();

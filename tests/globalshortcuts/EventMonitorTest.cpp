@@ -10,10 +10,12 @@
 
 using Platform::EventMonitor;
 
-namespace {
+namespace
+{
 
 // Records the kinds a monitor sees and the key presses that reach the widget.
-class EventMonitorTest : public ::testing::Test {
+class EventMonitorTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -54,9 +56,9 @@ TEST_F(EventMonitorTest, ReportsEachEventOnceWithModifierKeysAsFlagsChanged)
     QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(5, 5));
     QTest::mouseClick(window.windowHandle(), Qt::MiddleButton, {}, QPoint(5, 5));
 
-    EXPECT_EQ(seen, (QList<unsigned>{EventMonitor::FlagsChanged, EventMonitor::KeyDown, EventMonitor::KeyUp,
-                                     EventMonitor::FlagsChanged, EventMonitor::LeftMouseUp,
-                                     EventMonitor::RightMouseUp}));
+    EXPECT_EQ(seen,
+        (QList<unsigned> { EventMonitor::FlagsChanged, EventMonitor::KeyDown, EventMonitor::KeyUp,
+            EventMonitor::FlagsChanged, EventMonitor::LeftMouseUp, EventMonitor::RightMouseUp }));
 }
 
 TEST_F(EventMonitorTest, ASwallowedEventReachesNoLaterHandlerAndNoWidget)
@@ -86,12 +88,12 @@ TEST_F(EventMonitorTest, ASwallowedEventReachesNoLaterHandlerAndNoWidget)
     });
 
     QTest::keyClick(window.windowHandle(), Qt::Key_X);
-    EXPECT_EQ(order, QStringList{"first"});
+    EXPECT_EQ(order, QStringList { "first" });
     EXPECT_EQ(widgetKeys, 0);
 
     order.clear();
     QTest::keyClick(window.windowHandle(), Qt::Key_Y);
-    EXPECT_EQ(order, (QStringList{"first", "second"}));
+    EXPECT_EQ(order, (QStringList { "first", "second" }));
     EXPECT_EQ(widgetKeys, 1);
 
     // A removed monitor sees nothing more, and removing it twice is harmless.
@@ -99,7 +101,7 @@ TEST_F(EventMonitorTest, ASwallowedEventReachesNoLaterHandlerAndNoWidget)
     EventMonitor::remove(first);
     order.clear();
     QTest::keyClick(window.windowHandle(), Qt::Key_X);
-    EXPECT_EQ(order, QStringList{"second"});
+    EXPECT_EQ(order, QStringList { "second" });
     EXPECT_EQ(widgetKeys, 2);
 }
 
@@ -117,26 +119,125 @@ TEST_F(EventMonitorTest, AHandlerMayRemoveAnotherWhileEventsAreDelivered)
         return false;
     });
     QTest::keyClick(window.windowHandle(), Qt::Key_A);
-    EXPECT_EQ(order, QStringList{"first"});
+    EXPECT_EQ(order, QStringList { "first" });
 }
 
 TEST(HotKeysKeyMap, EveryNamedKeyMapsToAKeysymAndBack)
 {
     using GlobalShortcuts::Key;
     const Key keys[] = {
-        Key::a, Key::b, Key::c, Key::d, Key::e, Key::f, Key::g, Key::h, Key::i, Key::j, Key::k, Key::l, Key::m,
-        Key::n, Key::o, Key::p, Key::q, Key::r, Key::s, Key::t, Key::u, Key::v, Key::w, Key::x, Key::y, Key::z,
-        Key::zero, Key::one, Key::two, Key::three, Key::four, Key::five, Key::six, Key::seven, Key::eight, Key::nine,
-        Key::capsLock, Key::shift, Key::control, Key::option, Key::command, Key::rightCommand, Key::rightOption,
-        Key::rightControl, Key::rightShift, Key::returnKey, Key::backslash, Key::backtick, Key::comma, Key::equal,
-        Key::minus, Key::period, Key::quote, Key::semicolon, Key::slash, Key::space, Key::tab, Key::leftBracket,
-        Key::rightBracket, Key::pageUp, Key::pageDown, Key::home, Key::end, Key::upArrow, Key::rightArrow,
-        Key::downArrow, Key::leftArrow, Key::escape, Key::deleteKey, Key::deleteForward, Key::help, Key::mute,
-        Key::volumeUp, Key::volumeDown, Key::f1, Key::f2, Key::f3, Key::f4, Key::f5, Key::f6, Key::f7, Key::f8,
-        Key::f9, Key::f10, Key::f11, Key::f12, Key::f13, Key::f14, Key::f15, Key::f16, Key::f17, Key::f18, Key::f19,
-        Key::f20, Key::keypad0, Key::keypad1, Key::keypad2, Key::keypad3, Key::keypad4, Key::keypad5, Key::keypad6,
-        Key::keypad7, Key::keypad8, Key::keypad9, Key::keypadClear, Key::keypadDecimal, Key::keypadDivide,
-        Key::keypadEnter, Key::keypadEquals, Key::keypadMinus, Key::keypadMultiply, Key::keypadPlus,
+        Key::a,
+        Key::b,
+        Key::c,
+        Key::d,
+        Key::e,
+        Key::f,
+        Key::g,
+        Key::h,
+        Key::i,
+        Key::j,
+        Key::k,
+        Key::l,
+        Key::m,
+        Key::n,
+        Key::o,
+        Key::p,
+        Key::q,
+        Key::r,
+        Key::s,
+        Key::t,
+        Key::u,
+        Key::v,
+        Key::w,
+        Key::x,
+        Key::y,
+        Key::z,
+        Key::zero,
+        Key::one,
+        Key::two,
+        Key::three,
+        Key::four,
+        Key::five,
+        Key::six,
+        Key::seven,
+        Key::eight,
+        Key::nine,
+        Key::capsLock,
+        Key::shift,
+        Key::control,
+        Key::option,
+        Key::command,
+        Key::rightCommand,
+        Key::rightOption,
+        Key::rightControl,
+        Key::rightShift,
+        Key::returnKey,
+        Key::backslash,
+        Key::backtick,
+        Key::comma,
+        Key::equal,
+        Key::minus,
+        Key::period,
+        Key::quote,
+        Key::semicolon,
+        Key::slash,
+        Key::space,
+        Key::tab,
+        Key::leftBracket,
+        Key::rightBracket,
+        Key::pageUp,
+        Key::pageDown,
+        Key::home,
+        Key::end,
+        Key::upArrow,
+        Key::rightArrow,
+        Key::downArrow,
+        Key::leftArrow,
+        Key::escape,
+        Key::deleteKey,
+        Key::deleteForward,
+        Key::help,
+        Key::mute,
+        Key::volumeUp,
+        Key::volumeDown,
+        Key::f1,
+        Key::f2,
+        Key::f3,
+        Key::f4,
+        Key::f5,
+        Key::f6,
+        Key::f7,
+        Key::f8,
+        Key::f9,
+        Key::f10,
+        Key::f11,
+        Key::f12,
+        Key::f13,
+        Key::f14,
+        Key::f15,
+        Key::f16,
+        Key::f17,
+        Key::f18,
+        Key::f19,
+        Key::f20,
+        Key::keypad0,
+        Key::keypad1,
+        Key::keypad2,
+        Key::keypad3,
+        Key::keypad4,
+        Key::keypad5,
+        Key::keypad6,
+        Key::keypad7,
+        Key::keypad8,
+        Key::keypad9,
+        Key::keypadClear,
+        Key::keypadDecimal,
+        Key::keypadDivide,
+        Key::keypadEnter,
+        Key::keypadEquals,
+        Key::keypadMinus,
+        Key::keypadMultiply,
+        Key::keypadPlus,
     };
     QSet<qint64> codes;
     for (const Key& key : keys) {
@@ -145,7 +246,8 @@ TEST(HotKeysKeyMap, EveryNamedKeyMapsToAKeysymAndBack)
         ASSERT_TRUE(keysym) << key.rawValue;
         EXPECT_EQ(Platform::HotKeysKeyMap::carbonKeyCodeForKeysym(*keysym), key.rawValue);
         if (const auto qtKey = Platform::HotKeysKeyMap::qtKeyForCarbonKeyCode(key.rawValue)) {
-            EXPECT_EQ(Platform::HotKeysKeyMap::carbonKeyCodeForQtKey(qtKey->first, qtKey->second), key.rawValue)
+            EXPECT_EQ(
+                Platform::HotKeysKeyMap::carbonKeyCodeForQtKey(qtKey->first, qtKey->second), key.rawValue)
                 << key.rawValue;
         }
     }

@@ -5,7 +5,8 @@
 #include <QVariantMap>
 
 // Shortcut storage in memory; `failWrites` makes every write fail as on a full disk.
-class FakeShortcutStore : public GlobalShortcuts::ShortcutStore {
+class FakeShortcutStore : public GlobalShortcuts::ShortcutStore
+{
 public:
     QVariant object(const QString& key) const override { return values.value(key); }
     bool set(const QString& key, const QVariant& value) override

@@ -14,10 +14,12 @@
 using namespace GlobalShortcuts;
 using namespace ShortcutsForTests;
 
-namespace {
+namespace
+{
 
 // A window with a recorder above a plain text field, shown and active.
-class RecorderWindow : public ShortcutsFixture {
+class RecorderWindow : public ShortcutsFixture
+{
 protected:
     void SetUp() override
     {
@@ -55,7 +57,7 @@ protected:
     }
     QPoint inWindow(QWidget* widget, QPoint point) const { return widget->mapTo(window.get(), point); }
 
-    Name name{QStringLiteral("recorded")};
+    Name name { QStringLiteral("recorded") };
     std::unique_ptr<QWidget> window;
     RecorderCocoa* recorder = nullptr;
     QLineEdit* other = nullptr;
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(RecorderWindow, ShowsTheDefaultPopUpShortcut)
 {
-    reset({Name::popUpShortcut()});
+    reset({ Name::popUpShortcut() });
     Recorder view(QStringLiteral("PopUp:"), Name::popUpShortcut());
     EXPECT_EQ(view.control()->text(), QStringLiteral("⇧⌘T"));
     EXPECT_TRUE(view.control()->showsCancelButton());
@@ -90,15 +92,16 @@ TEST_F(RecorderWindow, AcceptsOnlyCombinationsWithAModifierOtherThanShiftOrAFunc
         Qt::KeyboardModifiers modifiers;
         std::optional<Shortcut> stored;
     } cases[] = {
-        {"shift letter", Qt::Key_A, Qt::ShiftModifier, std::nullopt},
-        {"plain letter", Qt::Key_A, Qt::NoModifier, std::nullopt},
-        {"shift tab", Qt::Key_Backtab, Qt::ShiftModifier, std::nullopt},
-        {"plain F5", Qt::Key_F5, Qt::NoModifier, Shortcut::fromKey(Key::f5)},
-        {"shift F5", Qt::Key_F5, Qt::ShiftModifier, Shortcut::fromKey(Key::f5, Qt::ShiftModifier)},
-        {"option letter", Qt::Key_K, Qt::AltModifier, optionK},
-        {"command delete", Qt::Key_Backspace, Qt::ControlModifier, Shortcut::fromKey(Key::deleteKey, Qt::ControlModifier)},
-        {"option escape", Qt::Key_Escape, Qt::AltModifier, Shortcut::fromKey(Key::escape, Qt::AltModifier)},
-        {"shift command T", Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier, shiftCommandT},
+        { "shift letter", Qt::Key_A, Qt::ShiftModifier, std::nullopt },
+        { "plain letter", Qt::Key_A, Qt::NoModifier, std::nullopt },
+        { "shift tab", Qt::Key_Backtab, Qt::ShiftModifier, std::nullopt },
+        { "plain F5", Qt::Key_F5, Qt::NoModifier, Shortcut::fromKey(Key::f5) },
+        { "shift F5", Qt::Key_F5, Qt::ShiftModifier, Shortcut::fromKey(Key::f5, Qt::ShiftModifier) },
+        { "option letter", Qt::Key_K, Qt::AltModifier, optionK },
+        { "command delete", Qt::Key_Backspace, Qt::ControlModifier,
+            Shortcut::fromKey(Key::deleteKey, Qt::ControlModifier) },
+        { "option escape", Qt::Key_Escape, Qt::AltModifier, Shortcut::fromKey(Key::escape, Qt::AltModifier) },
+        { "shift command T", Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier, shiftCommandT },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -116,7 +119,7 @@ TEST_F(RecorderWindow, AcceptsOnlyCombinationsWithAModifierOtherThanShiftOrAFunc
             EXPECT_EQ(recorder->text(), c.stored->description());
             EXPECT_TRUE(recorder->showsCancelButton());
             EXPECT_EQ(recorder->placeholderText(), QStringLiteral("Record Shortcut"));
-            EXPECT_EQ(reported, QList<std::optional<Shortcut>>{c.stored});
+            EXPECT_EQ(reported, QList<std::optional<Shortcut>> { c.stored });
         } else {
             EXPECT_TRUE(recorder->isRecording());
             EXPECT_TRUE(isPaused());
@@ -152,7 +155,7 @@ TEST_F(RecorderWindow, DeleteClearsAShownShortcutAndKeepsRecording)
     EXPECT_TRUE(recorder->text().isEmpty());
     EXPECT_FALSE(recorder->showsCancelButton());
     EXPECT_EQ(store.values.value(key(QStringLiteral("withDefault"))), QVariant(false));
-    EXPECT_EQ(reported, QList<std::optional<Shortcut>>{std::nullopt});
+    EXPECT_EQ(reported, QList<std::optional<Shortcut>> { std::nullopt });
     EXPECT_TRUE(recorder->isRecording());
     EXPECT_TRUE(isPaused());
 
@@ -172,8 +175,9 @@ TEST_F(RecorderWindow, ACombinationTakenByAnotherProgramIsRefusedWithAnAlert)
     type(Qt::Key_Y, Qt::ShiftModifier | Qt::ControlModifier);
 
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0], localized(QStringLiteral("keyboard_shortcut_used_by_system")) + "|"
-                             + localized(QStringLiteral("keyboard_shortcuts_can_be_changed")));
+    EXPECT_EQ(alerts[0],
+        localized(QStringLiteral("keyboard_shortcut_used_by_system")) + "|"
+            + localized(QStringLiteral("keyboard_shortcuts_can_be_changed")));
     EXPECT_FALSE(getShortcut(name));
     EXPECT_TRUE(recorder->isRecording()); // recording again once the alert is gone
 }
@@ -189,7 +193,8 @@ TEST_F(RecorderWindow, ACombinationOfAMenuItemIsRefusedWithItsTitle)
 
     type(Qt::Key_Q, Qt::ControlModifier);
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0], localized(QStringLiteral("keyboard_shortcut_used_by_menu_item")).arg(QStringLiteral("Quit")));
+    EXPECT_EQ(alerts[0],
+        localized(QStringLiteral("keyboard_shortcut_used_by_menu_item")).arg(QStringLiteral("Quit")));
     EXPECT_FALSE(getShortcut(name));
     EXPECT_TRUE(recorder->isRecording());
 
@@ -204,8 +209,8 @@ TEST_F(RecorderWindow, RecordingTheStoredShortcutStoresItAgain)
     changes.clear();
     startRecording();
     type(Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(changes, QStringList{QStringLiteral("recorded")});
-    EXPECT_EQ(reported, QList<std::optional<Shortcut>>{shiftCommandT});
+    EXPECT_EQ(changes, QStringList { QStringLiteral("recorded") });
+    EXPECT_EQ(reported, QList<std::optional<Shortcut>> { shiftCommandT });
 }
 
 TEST_F(RecorderWindow, HotKeysResumeHoweverRecordingEnds)
@@ -214,17 +219,17 @@ TEST_F(RecorderWindow, HotKeysResumeHoweverRecordingEnds)
         const char* label;
         std::function<void()> end;
     } cases[] = {
-        {"focus moved", [this] { other->setFocus(); }},
-        {"hidden", [this] { recorder->hide(); }},
-        {"window hidden", [this] { window->hide(); }},
-        {"another window activated",
-         [this] {
-             QWidget elsewhere;
-             elsewhere.show();
-             elsewhere.activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-         }},
-        {"destroyed", [this] { delete recorder; }},
+        { "focus moved", [this] { other->setFocus(); } },
+        { "hidden", [this] { recorder->hide(); } },
+        { "window hidden", [this] { window->hide(); } },
+        { "another window activated",
+            [this] {
+                QWidget elsewhere;
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            } },
+        { "destroyed", [this] { delete recorder; } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -267,7 +272,9 @@ TEST_F(RecorderWindow, FollowsChangesOfItsOwnNameOnly)
 TEST_F(RecorderWindow, KeepsItsWidthWhateverTheText)
 {
     const int empty = recorder->sizeHint().width();
-    setShortcut(Shortcut::fromKey(Key::f20, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier), name);
+    setShortcut(Shortcut::fromKey(
+                    Key::f20, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier),
+        name);
     EXPECT_EQ(recorder->sizeHint().width(), empty);
     EXPECT_EQ(empty, RecorderCocoa::minimumWidth);
 }

@@ -19,7 +19,7 @@ TEST_F(ShortcutRegistration, IdsStartAtOneAndARefusalUsesItsIdUp)
 
     EXPECT_EQ(backend.idOf(shiftCommandT.carbonKeyCode, shiftCommandT.carbonModifiers), 1u);
     EXPECT_EQ(backend.idOf(optionK.carbonKeyCode, optionK.carbonModifiers), 3u);
-    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), (QList<quint32>{1, 3}));
+    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), (QList<quint32> { 1, 3 }));
 
     // Unregistering never frees an id.
     setShortcut(std::nullopt, Name(QStringLiteral("one")));
@@ -56,7 +56,7 @@ TEST_F(ShortcutRegistration, ActionsRunInAttachOrderOnPressAndRelease)
     onKeyDown(name, [&] { ran << "down2"; });
 
     ASSERT_TRUE(press(shiftCommandT));
-    EXPECT_EQ(ran, (QStringList{"down1", "down2", "up"}));
+    EXPECT_EQ(ran, (QStringList { "down1", "down2", "up" }));
 }
 
 TEST_F(ShortcutRegistration, PausedShortcutsRunNothingAndReleaseTheirGrabs)
@@ -93,14 +93,14 @@ TEST_F(ShortcutRegistration, ReleasingASharedCombinationKeepsTheOtherNamesHotKey
 
     ASSERT_TRUE(press(commandA));
     ran.sort();
-    EXPECT_EQ(ran, (QStringList{"first", "second"}));
+    EXPECT_EQ(ran, (QStringList { "first", "second" }));
 
     ran.clear();
     setShortcut(optionK, first);
     ASSERT_TRUE(press(commandA));
-    EXPECT_EQ(ran, QStringList{"second"});
+    EXPECT_EQ(ran, QStringList { "second" });
     ASSERT_TRUE(press(optionK));
-    EXPECT_EQ(ran, (QStringList{"second", "first"}));
+    EXPECT_EQ(ran, (QStringList { "second", "first" }));
 
     // Clearing the second name now releases the combination nobody needs.
     setShortcut(std::nullopt, second);
@@ -119,7 +119,7 @@ TEST_F(ShortcutRegistration, DisablingOneOfTwoNamesOnACombinationSilencesOnlyTha
 
     disable(first);
     ASSERT_TRUE(press(commandA));
-    EXPECT_EQ(ran, QStringList{"second"});
+    EXPECT_EQ(ran, QStringList { "second" });
 
     ran.clear();
     disable(second);
@@ -127,7 +127,7 @@ TEST_F(ShortcutRegistration, DisablingOneOfTwoNamesOnACombinationSilencesOnlyTha
 
     enable(first);
     ASSERT_TRUE(press(commandA));
-    EXPECT_EQ(ran, QStringList{"first"});
+    EXPECT_EQ(ran, QStringList { "first" });
 }
 
 TEST_F(ShortcutRegistration, AnActionOnANameWithoutShortcutRegistersOnceOneIsStored)
@@ -154,12 +154,12 @@ TEST_F(ShortcutRegistration, SoftReRegistrationKeepsIdsAndDropsCombinationsTaken
 
     setEnabled(false);
     EXPECT_TRUE(backend.grabs.empty());
-    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), (QList<quint32>{1, 2}));
+    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), (QList<quint32> { 1, 2 }));
 
     takeByOtherProgram(commandA);
     setEnabled(true);
     EXPECT_EQ(backend.idOf(shiftCommandT.carbonKeyCode, shiftCommandT.carbonModifiers), 1u);
-    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), QList<quint32>{1});
+    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), QList<quint32> { 1 });
     // The dropped hot key is reported back, so it is tried again at the next chance.
     EXPECT_FALSE(registeredShortcutsForTesting().contains(commandA));
     backend.takenByOthers.clear();
@@ -240,8 +240,8 @@ TEST_F(ShortcutRegistration, WithAMenuOpenTheApplicationsOwnKeysAreMatched)
     QTest::keyRelease(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window.windowHandle(), Qt::Key_B, Qt::ControlModifier);
 
-    EXPECT_EQ(ran, (QStringList{"down", "down", "up"}));
-    EXPECT_EQ(reachedWidget, QStringList{QStringLiteral("B")}); // only Ctrl+B went on
+    EXPECT_EQ(ran, (QStringList { "down", "down", "up" }));
+    EXPECT_EQ(reachedWidget, QStringList { QStringLiteral("B") }); // only Ctrl+B went on
 
     setMenuOpen(false);
     EXPECT_TRUE(grabbed(commandA));
@@ -284,8 +284,8 @@ TEST_F(ShortcutRegistration, StreamsYieldEventsAndTheLastOneToEndReleasesTheHotK
     QCoreApplication::processEvents(); // the streams start listening on the next turn of the loop
 
     ASSERT_TRUE(press(commandA));
-    EXPECT_EQ(seenAll, (QList<EventType>{EventType::keyDown, EventType::keyUp}));
-    EXPECT_EQ(seenUps, QList<EventType>{EventType::keyUp});
+    EXPECT_EQ(seenAll, (QList<EventType> { EventType::keyDown, EventType::keyUp }));
+    EXPECT_EQ(seenUps, QList<EventType> { EventType::keyUp });
 
     setPaused(true);
     backend.deliverEvent(CarbonGlobalShortcuts::hotKeyIdsForTesting().value(0), true);

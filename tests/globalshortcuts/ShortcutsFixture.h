@@ -24,7 +24,8 @@ inline void PrintTo(const QVariant& value, std::ostream* os)
 
 // Every test starts with empty storage, no handlers, no registrations and hot-key ids from 1, on a
 // fake backend; changes announced by the library are collected in `changes`.
-class ShortcutsFixture : public ::testing::Test {
+class ShortcutsFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -37,8 +38,8 @@ protected:
                 alerts.append(title + (message ? "|" + *message : QString()));
             });
         connection = QObject::connect(&GlobalShortcuts::Notifications::defaultCenter(),
-                                      &GlobalShortcuts::Notifications::shortcutByNameDidChange,
-                                      [this](const GlobalShortcuts::Name& name) { changes.append(name.rawValue()); });
+            &GlobalShortcuts::Notifications::shortcutByNameDidChange,
+            [this](const GlobalShortcuts::Name& name) { changes.append(name.rawValue()); });
     }
 
     void TearDown() override
@@ -60,7 +61,7 @@ protected:
     }
     void takeByOtherProgram(const GlobalShortcuts::Shortcut& shortcut)
     {
-        backend.takenByOthers.append({shortcut.carbonKeyCode, shortcut.carbonModifiers});
+        backend.takenByOthers.append({ shortcut.carbonKeyCode, shortcut.carbonModifiers });
     }
     QString key(const QString& rawName) const { return GlobalShortcuts::userDefaultsPrefix + rawName; }
 
@@ -71,7 +72,8 @@ protected:
     QMetaObject::Connection connection;
 };
 
-namespace ShortcutsForTests {
+namespace ShortcutsForTests
+{
 using GlobalShortcuts::Key;
 using GlobalShortcuts::Shortcut;
 inline const Shortcut shiftCommandT = Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier);

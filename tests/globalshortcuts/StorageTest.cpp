@@ -19,7 +19,7 @@ TEST_F(ShortcutStorage, StoresTheShortcutAsJsonTextUnderThePrefixedKey)
     EXPECT_EQ(getShortcut(name), shiftCommandT);
     EXPECT_EQ(name.shortcut(), shiftCommandT);
     EXPECT_EQ(Shortcut::fromName(name), shiftCommandT);
-    EXPECT_EQ(changes, QStringList{QStringLiteral("storedName")});
+    EXPECT_EQ(changes, QStringList { QStringLiteral("storedName") });
 }
 
 TEST_F(ShortcutStorage, MalformedEntriesReadAsNoShortcutAndAreLeftAlone)
@@ -64,15 +64,17 @@ TEST_F(ShortcutStorage, SetShortcutOutcomes)
         bool bGrabbed;
         bool announced;
     } cases[] = {
-        {"A to B", aText, optionK, false, QString::fromUtf8(optionK.encode()), false, true, true},
-        {"false to B", false, optionK, true, QString::fromUtf8(optionK.encode()), false, true, true},
-        {"nothing to B", {}, optionK, false, QString::fromUtf8(optionK.encode()), false, true, true},
-        {"unreadable to B", QStringLiteral("{"), optionK, false, QString::fromUtf8(optionK.encode()), false, true, true},
-        {"A cleared with default", aText, std::nullopt, true, false, false, false, true},
-        {"A cleared without default", aText, std::nullopt, false, {}, false, false, true},
-        {"false cleared", false, std::nullopt, true, false, false, false, false},
-        {"nothing cleared", {}, std::nullopt, false, {}, false, false, false},
-        {"unreadable cleared", QStringLiteral("{"), std::nullopt, false, QStringLiteral("{"), false, false, false},
+        { "A to B", aText, optionK, false, QString::fromUtf8(optionK.encode()), false, true, true },
+        { "false to B", false, optionK, true, QString::fromUtf8(optionK.encode()), false, true, true },
+        { "nothing to B", {}, optionK, false, QString::fromUtf8(optionK.encode()), false, true, true },
+        { "unreadable to B", QStringLiteral("{"), optionK, false, QString::fromUtf8(optionK.encode()), false,
+            true, true },
+        { "A cleared with default", aText, std::nullopt, true, false, false, false, true },
+        { "A cleared without default", aText, std::nullopt, false, {}, false, false, true },
+        { "false cleared", false, std::nullopt, true, false, false, false, false },
+        { "nothing cleared", {}, std::nullopt, false, {}, false, false, false },
+        { "unreadable cleared", QStringLiteral("{"), std::nullopt, false, QStringLiteral("{"), false, false,
+            false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -81,7 +83,8 @@ TEST_F(ShortcutStorage, SetShortcutOutcomes)
         if (c.before.isValid()) {
             store.values.insert(key(QStringLiteral("outcome")), c.before);
         }
-        const Name name(QStringLiteral("outcome"), c.hasDefault ? std::optional<Shortcut>(shiftCommandR) : std::nullopt);
+        const Name name(
+            QStringLiteral("outcome"), c.hasDefault ? std::optional<Shortcut>(shiftCommandR) : std::nullopt);
         onKeyDown(name, [] {});
         changes.clear();
 
@@ -100,10 +103,10 @@ TEST_F(ShortcutStorage, ANameWithADefaultStoresItOnlyWhenNothingIsStored)
         const Name name(QStringLiteral("fresh"), shiftCommandT);
         EXPECT_EQ(getShortcut(name), shiftCommandT);
         EXPECT_TRUE(grabbed(shiftCommandT)); // registered before any action is attached
-        EXPECT_EQ(changes, QStringList{QStringLiteral("fresh")});
+        EXPECT_EQ(changes, QStringList { QStringLiteral("fresh") });
     }
     changes.clear();
-    for (const QVariant& kept : {QVariant(false), QVariant(QStringLiteral("garbage"))}) {
+    for (const QVariant& kept : { QVariant(false), QVariant(QStringLiteral("garbage")) }) {
         store.values.insert(key(QStringLiteral("kept")), kept);
         const Name name(QStringLiteral("kept"), commandA);
         EXPECT_EQ(store.values.value(key(QStringLiteral("kept"))), kept);
@@ -129,11 +132,11 @@ TEST_F(ShortcutStorage, ResetWritesDefaultsInOrderAndAnnouncesEvenWhenUnchanged)
     setShortcut(optionK, second);
     changes.clear();
 
-    reset({first, second, Name(QStringLiteral("third"))});
+    reset({ first, second, Name(QStringLiteral("third")) });
 
     EXPECT_EQ(getShortcut(first), commandA);
     EXPECT_FALSE(store.values.contains(key(QStringLiteral("second"))));
-    EXPECT_EQ(changes, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(changes, (QStringList { QStringLiteral("first"), QStringLiteral("second") }));
 }
 
 TEST_F(ShortcutStorage, NamesAreEqualByRawValue)
@@ -147,7 +150,7 @@ TEST_F(ShortcutStorage, NamesAreEqualByRawValue)
     onKeyDown(withDefault, [&] { ran << "first"; });
     onKeyDown(plain, [&] { ran << "second"; });
     ASSERT_TRUE(press(commandA));
-    EXPECT_EQ(ran, (QStringList{"first", "second"}));
+    EXPECT_EQ(ran, (QStringList { "first", "second" }));
 }
 
 TEST_F(ShortcutStorage, AFailedWriteChangesNothingAndAnnouncesNothing)

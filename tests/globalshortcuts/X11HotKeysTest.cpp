@@ -21,16 +21,19 @@
 
 using namespace GlobalShortcuts;
 
-namespace {
+namespace
+{
 
 constexpr qint64 kShiftCommand = 0x300;
 constexpr qint64 kKeyT = 17;
 constexpr qint64 kKeyR = 15;
 
 // A second X client, to hold grabs the program under test must respect.
-class OtherClient {
+class OtherClient
+{
 public:
-    OtherClient() : m_connection(xcb_connect(nullptr, nullptr))
+    OtherClient()
+        : m_connection(xcb_connect(nullptr, nullptr))
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         m_symbols = xcb_key_symbols_alloc(m_connection);
@@ -52,9 +55,9 @@ public:
         }
         const xcb_keycode_t code = codes[0];
         std::free(codes);
-        xcb_generic_error_t* error = xcb_request_check(
-            m_connection, xcb_grab_key_checked(m_connection, 0, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, code,
-                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error = xcb_request_check(m_connection,
+            xcb_grab_key_checked(m_connection, 0, m_root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, code,
+                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         const bool refused = error != nullptr;
         std::free(error);
         return !refused;
@@ -70,12 +73,12 @@ bool runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
 }
 
 // Lets events arrive until the condition holds or a generous limit passes.
-template <typename Condition>
-bool waitFor(Condition condition)
+template <typename Condition> bool waitFor(Condition condition)
 {
     QDeadlineTimer deadline(15000);
     while (!condition() && !deadline.hasExpired()) {
@@ -84,7 +87,8 @@ bool waitFor(Condition condition)
     return condition();
 }
 
-class X11HotKeys : public ::testing::Test {
+class X11HotKeys : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -144,26 +148,30 @@ TEST(X11GlobalShortcuts, TypedCombinationReachesTheAttachedAction)
     FakeShortcutStore store;
     ShortcutStore::setStandardForTesting(&store);
     resetForTesting();
-    const Name name(QStringLiteral("e2ePopUp"),
-                    Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier));
+    const Name name(
+        QStringLiteral("e2ePopUp"), Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier));
     int downs = 0;
     int ups = 0;
     onKeyDown(name, [&] { ++downs; });
     onKeyUp(name, [&] { ++ups; });
     ASSERT_TRUE(registeredShortcutsForTesting().contains(*name.defaultShortcut()));
 
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+t")}));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
     EXPECT_TRUE(waitFor([&] { return downs == 1 && ups == 1; })) << downs << " " << ups;
 
     // With NumLock on the combination still fires.
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Num_Lock")}));
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+t")}));
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Num_Lock") }));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
     EXPECT_TRUE(waitFor([&] { return downs == 2; })) << downs;
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Num_Lock")}));
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Num_Lock") }));
 
     // Another key with the same modifiers reaches nothing.
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+y")}));
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+t")}));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+y") }));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
     EXPECT_TRUE(waitFor([&] { return downs == 3; }));
     EXPECT_EQ(downs, 3);
 
@@ -179,18 +187,21 @@ TEST(X11GlobalShortcuts, HotKeysFollowAKeyboardLayoutChange)
     FakeShortcutStore store;
     ShortcutStore::setStandardForTesting(&store);
     resetForTesting();
-    const Name name(QStringLiteral("e2eLayout"), Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier));
+    const Name name(
+        QStringLiteral("e2eLayout"), Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier));
     int downs = 0;
     onKeyDown(name, [&] { ++downs; });
 
     // In Dvorak the T sits on another key; the grab has to move with it.
-    ASSERT_TRUE(runTool(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us"),
-                                                      QStringLiteral("-variant"), QStringLiteral("dvorak")}));
+    ASSERT_TRUE(runTool(QStringLiteral("setxkbmap"),
+        { QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-variant"),
+            QStringLiteral("dvorak") }));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+t")}));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
     EXPECT_TRUE(waitFor([&] { return downs == 1; })) << downs;
 
-    runTool(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
+    runTool(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us") });
     resetForTesting();
     ShortcutStore::setStandardForTesting(nullptr);
 }
@@ -208,7 +219,8 @@ TEST(X11GlobalShortcuts, ARecorderReceivesTheProgramsOwnHotKeyInsteadOfRunningIt
     {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* recorder = new RecorderCocoa(name, [&](const std::optional<Shortcut>& s) { recorded.append(s); });
+        auto* recorder
+            = new RecorderCocoa(name, [&](const std::optional<Shortcut>& s) { recorded.append(s); });
         layout->addWidget(recorder);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -219,20 +231,23 @@ TEST(X11GlobalShortcuts, ARecorderReceivesTheProgramsOwnHotKeyInsteadOfRunningIt
         ASSERT_TRUE(recorder->isRecording());
 
         // The real key press reaches the recorder, which stores it; the hot key's action does not run.
-        ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}));
+        ASSERT_TRUE(
+            runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+alt+k") }));
         EXPECT_TRUE(waitFor([&] { return recorded.size() == 1; }));
         EXPECT_EQ(getShortcut(name), Shortcut::fromKey(Key::k, Qt::ControlModifier | Qt::AltModifier));
         EXPECT_FALSE(recorder->isRecording());
 
         recorder->setFocus();
         ASSERT_TRUE(recorder->isRecording());
-        ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+t")}));
+        ASSERT_TRUE(
+            runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
         EXPECT_TRUE(waitFor([&] { return recorded.size() == 2; }));
         EXPECT_EQ(getShortcut(name), shiftCommandT);
         EXPECT_EQ(downs, 0);
     }
     // Recording over, the hot key runs its action again.
-    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+t")}));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
     EXPECT_TRUE(waitFor([&] { return downs == 1; })) << downs;
 
     resetForTesting();
