@@ -236,7 +236,9 @@ TEST_F(ShortcutRegistration, WithAMenuOpenTheApplicationsOwnKeysAreMatched)
     setMenuOpen(true);
     EXPECT_FALSE(grabbed(commandA));
     QTest::keyPress(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyPress(window.windowHandle(), Qt::Key_A, Qt::ControlModifier, -1); // held: ignored repeat below
+    QTest::keyPress(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QString(), true);
+    QCoreApplication::sendEvent(window.windowHandle(), &repeat); // a held key repeats nothing
     QTest::keyRelease(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window.windowHandle(), Qt::Key_B, Qt::ControlModifier);
 
