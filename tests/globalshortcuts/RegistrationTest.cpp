@@ -243,7 +243,8 @@ TEST_F(ShortcutRegistration, WithAMenuOpenTheApplicationsOwnKeysAreMatched)
     QTest::keyClick(window.windowHandle(), Qt::Key_B, Qt::ControlModifier);
 
     EXPECT_EQ(ran, (QStringList { "down", "down", "up" }));
-    EXPECT_EQ(reachedWidget, QStringList { QStringLiteral("B") }); // only Ctrl+B went on
+    // Only the repeat and Ctrl+B went on to the application.
+    EXPECT_EQ(reachedWidget, (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
 
     setMenuOpen(false);
     EXPECT_TRUE(grabbed(commandA));
