@@ -157,8 +157,9 @@ ShortcutsUIView::ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingway
                 layout->addWidget(list);
             }
         }
+        // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
         m_editLink = new QPushButton(QStringLiteral("-- Edit URL")
-                + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" & API Key --"),
+                + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"),
             this);
         m_editLink->setObjectName(QStringLiteral("editLink"));
         m_editLink->setFlat(true);
@@ -208,18 +209,25 @@ QWidget* ShortcutsUIView::commandRow(const QString& title, const QString& keys)
     layout->setContentsMargins(0, 4, 0, 4);
 
     // One line for the title, cut where it does not fit; the keys are never cut.
-    auto* titleLabel = new QLabel(title, row);
-    titleLabel->setObjectName(QStringLiteral("title"));
-    titleLabel->setWordWrap(false);
-    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setPixelSize(titleLabel, pixels);
-
     auto* keyLabel = new QLabel(keys, row);
     keyLabel->setObjectName(QStringLiteral("key"));
     keyLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     keyLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     setPixelSize(keyLabel, pixels);
     setTextColor(keyLabel, palette().color(QPalette::WindowText), 0.65);
+
+    auto* titleLabel = new QLabel(row);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    titleLabel->setWordWrap(false);
+    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setPixelSize(titleLabel, pixels);
+    titleLabel->setAccessibleName(title);
+    const int room = gridWidth - keyLabel->sizeHint().width() - layout->spacing();
+    const QString shown = titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, room);
+    titleLabel->setText(shown);
+    if (shown != title) {
+        titleLabel->setToolTip(title);
+    }
 
     layout->addWidget(titleLabel, 1);
     layout->addWidget(keyLabel, 0);
@@ -249,11 +257,13 @@ QWidget* ShortcutsUIView::section(QNKeyboardShortcutCategory category, int rows,
 {
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("section"));
-    auto* layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(heading(category));
+    auto* outer = new QHBoxLayout(section);
+    outer->setContentsMargins(0, 0, 0, 0);
 
+    // Heading and grid stay together, centred across the sheet.
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(heading(category));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(viewPadding);
     grid->setVerticalSpacing(rowSpacing);
@@ -274,10 +284,9 @@ QWidget* ShortcutsUIView::section(QNKeyboardShortcutCategory category, int rows,
         grid->addWidget(entry, index % rows, index / rows, Qt::AlignTop);
         ++index;
     }
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
-    centred->addLayout(grid);
-    centred->addStretch(1);
-    layout->addLayout(centred);
+    column->addLayout(grid);
+    outer->addStretch(1);
+    outer->addLayout(column);
+    outer->addStretch(1);
     return section;
 }

@@ -11,6 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Every test starts with an empty settings domain in a private file (which also holds the stored
 // global shortcuts), a fake hot-key backend and no shortcut handlers or registrations.

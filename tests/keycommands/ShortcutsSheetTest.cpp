@@ -37,8 +37,9 @@ protected:
         for (QWidget* group : groups) {
             Rows rows;
             for (QWidget* row : group->findChildren<QWidget*>("row")) {
-                rows.append(
-                    { row->findChild<QLabel*>("title")->text(), row->findChild<QLabel*>("key")->text() });
+                // A title that does not fit is cut with an ellipsis; its full text stays the label's name.
+                rows.append({ row->findChild<QLabel*>("title")->accessibleName(),
+                    row->findChild<QLabel*>("key")->text() });
             }
             result.append({ group->findChild<QLabel*>("heading")->text(), rows });
         }
@@ -51,6 +52,20 @@ protected:
             names << group.first;
         }
         return names;
+    }
+
+    // What a button shows: "&&" is one ampersand, a single "&" marks the next letter and is not shown.
+    static QString shownText(const QPushButton* button)
+    {
+        const QString text = button->text();
+        QString shown;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == u'&' && i + 1 < text.size()) {
+                ++i;
+            }
+            shown += text[i];
+        }
+        return shown;
     }
 
     RecordingController controller;
@@ -137,7 +152,7 @@ TEST_F(ShortcutsSheetTest, ThePanelsSheetListsTheCatalogue)
     };
     EXPECT_EQ(content(sheet), expected);
     ASSERT_NE(sheet.editLink(), nullptr);
-    EXPECT_EQ(sheet.editLink()->text(), "-- Edit URL & API Key --");
+    EXPECT_EQ(shownText(sheet.editLink()), "-- Edit URL & API Key --");
     EXPECT_EQ(sheet.width(), 460);
 }
 
@@ -149,7 +164,7 @@ TEST_F(ShortcutsSheetTest, HiddenFeaturesAddTheSideBarSection)
     EXPECT_EQ(sideBar,
         (Rows { { "Bard", "⇧⌃⌘D" }, { "BitBucket", "⌘B" }, { "ChatGPT", "⌘T" }, { "GitLab", "⌘G" },
             { "Hemingway", "⌘H" }, { "Jira", "⌘J" } }));
-    EXPECT_EQ(sheet.editLink()->text(), "-- Edit URLs & API Key --");
+    EXPECT_EQ(shownText(sheet.editLink()), "-- Edit URLs & API Key --");
     EXPECT_NE(sheet.editLink()->palette().color(QPalette::ButtonText),
         ShortcutsUIView(&controller, false, false, true).editLink()->palette().color(QPalette::ButtonText));
 }
