@@ -1,6 +1,7 @@
 #include "Platform/Symbols.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
@@ -39,9 +40,12 @@ QSvgRenderer* renderer(const QString& name)
     }
     auto found = cache.find(name);
     if (found == cache.end()) {
-        auto loaded = std::make_shared<QSvgRenderer>(resourcePath(name));
-        if (!loaded->isValid()) {
-            loaded.reset();
+        std::shared_ptr<QSvgRenderer> loaded;
+        if (QFile::exists(resourcePath(name))) {
+            loaded = std::make_shared<QSvgRenderer>(resourcePath(name));
+            if (!loaded->isValid()) {
+                loaded.reset();
+            }
         }
         found = cache.insert(name, loaded);
     }

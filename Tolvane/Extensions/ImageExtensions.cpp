@@ -1,6 +1,5 @@
 #include "ImageExtensions.h"
 
-#include "Platform/Appearance.h"
 #include "Platform/DesktopPicture.h"
 #include "Platform/Symbols.h"
 
@@ -44,9 +43,14 @@ QImage bundledDesktopPicture(bool dark)
     return picture;
 }
 
-QImage desktopPicture(const QSize& /*size*/)
+QImage desktopPicture(const QSize& size)
 {
-    const QStringList candidates = Platform::DesktopPicture::candidates();
+    return desktopPicture(size, Platform::DesktopPicture::systemSources());
+}
+
+QImage desktopPicture(const QSize& /*size*/, const Platform::DesktopPicture::Sources& sources)
+{
+    const QStringList candidates = Platform::DesktopPicture::candidates(sources);
     for (int index = 0; index < candidates.size(); ++index) {
         QImageReader reader(candidates.at(index));
         reader.setAutoTransform(true);
@@ -61,5 +65,5 @@ QImage desktopPicture(const QSize& /*size*/)
         }
         return picture;
     }
-    return bundledDesktopPicture(Platform::Appearance::shared().isDark());
+    return bundledDesktopPicture(sources.dark);
 }

@@ -60,7 +60,8 @@ void PopOverWindow::present()
 
 void PopOverWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (!rect().contains(event->position().toPoint())) {
+    // The see-through corners beside the arrow belong to whatever lies below: the control's face.
+    if (!shape().contains(event->position())) {
         const QPoint global = event->globalPosition().toPoint();
         if (isOnFace && onFaceClicked && isOnFace(global)) {
             // The control's own click: do not replay it, let the control run its click sequence.
@@ -80,10 +81,8 @@ void PopOverWindow::hideEvent(QHideEvent* event)
     emit dismissed();
 }
 
-void PopOverWindow::paintEvent(QPaintEvent*)
+QPainterPath PopOverWindow::shape() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(0.5, kArrowHeight + 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(body, kCornerRadius, kCornerRadius);
@@ -98,8 +97,14 @@ void PopOverWindow::paintEvent(QPaintEvent*)
     arrow.lineTo(arrowX, 0.5);
     arrow.lineTo(arrowX + kArrowHeight, body.top() + 0.5);
     arrow.closeSubpath();
-    path = path.united(arrow);
+    return path.united(arrow);
+}
+
+void PopOverWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Platform::Style::color(Platform::Style::SemanticColor::separator, palette()), 1));
     painter.setBrush(Platform::Style::color(Platform::Style::SemanticColor::windowBackground, palette()));
-    painter.drawPath(path);
+    painter.drawPath(shape());
 }
