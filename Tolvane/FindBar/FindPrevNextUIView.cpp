@@ -1,6 +1,6 @@
 #include "FindBar/FindPrevNextUIView.h"
 
-#include "FindBar/FindTextButton.h"
+#include "Extensions/FindTextButton.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -44,8 +44,8 @@ void FindPrevNextUIView::setForeground(const QColor& color)
 void FindPrevNextUIView::setDisabledFlag(bool isDisabled)
 {
     m_isDisabled = isDisabled;
-    m_previous->setDisabledFlag(isDisabled);
-    m_next->setDisabledFlag(isDisabled);
+    m_previous->setIsDisabled(isDisabled);
+    m_next->setIsDisabled(isDisabled);
     update();
 }
 

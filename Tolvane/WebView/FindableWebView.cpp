@@ -1,5 +1,6 @@
 #include "WebView/FindableWebView.h"
 
+#include "Extensions/DebugBorder.h"
 #include "FindBar/FindTextBarUIView.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "Platform/Style.h"
@@ -8,7 +9,6 @@
 #include "WebView/ToolbarUIView.h"
 
 #include <QBoxLayout>
-#include <QChildEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -39,58 +39,6 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Platform::Style::color(Platform::Style::SemanticColor::separator, palette()));
     }
-};
-
-// The rounded orange outline drawn just inside the edges of the whole root view, over its content.
-class OutlineOverlay final : public QWidget {
-public:
-    explicit OutlineOverlay(QWidget* parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        constexpr qreal lineWidth = 2;
-        painter.setPen(QPen(Platform::Style::withAlpha(Platform::Style::systemColor(Platform::Style::SystemColor::orange), 0.5),
-                            lineWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2),
-                                10, 10);
-    }
-};
-
-// The root view's content, with the outline kept over it at its full size.
-class RootContent final : public QWidget {
-public:
-    explicit RootContent(QWidget* parent)
-        : QWidget(parent)
-    {
-        m_outline = new OutlineOverlay(this);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        m_outline->setGeometry(rect());
-        m_outline->raise();
-    }
-    void childEvent(QChildEvent* event) override
-    {
-        QWidget::childEvent(event);
-        if (event->added() && m_outline != nullptr) {
-            m_outline->raise();
-        }
-    }
-
-private:
-    OutlineOverlay* m_outline = nullptr;
 };
 
 Item sideItem(ItemKind kind, WebViewSwitchType site = WebViewSwitchType::chatgpt)
@@ -292,7 +240,7 @@ void FindableWebView::rebuild()
         m_pageButtons = nullptr;
     }
 
-    m_content = new RootContent(this);
+    m_content = new QWidget(this);
     auto* outer = new QVBoxLayout(m_content);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -339,6 +287,7 @@ void FindableWebView::rebuild()
         break;
     }
 
+    isDebugBordered(m_content);
     layout()->addWidget(m_content);
     m_content->show();
     emit rebuilt();

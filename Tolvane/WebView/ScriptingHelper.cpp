@@ -27,13 +27,15 @@ QString ScriptingHelper::javaScriptStringLiteral(const QString& text)
 QString ScriptingHelper::getFindScript(const QString& text, WebViewFindType type)
 {
     // window.find(text, caseSensitive, backwards, wrapAround, wholeWord, searchInFrames)
+    // Whole-word matching stays off: with it on, this engine finds no phrase with a space or a quote in
+    // it, while the search is meant to match what the user typed, several words or punctuation included.
     const QString literal = javaScriptStringLiteral(text);
     switch (type) {
     case WebViewFindType::next:
     case WebViewFindType::find:
-        return QStringLiteral("window.find(%1, false, false, true, true, true);").arg(literal);
+        return QStringLiteral("window.find(%1, false, false, true, false, true);").arg(literal);
     case WebViewFindType::previous:
-        return QStringLiteral("window.find(%1, false, true, true, true, true);").arg(literal);
+        return QStringLiteral("window.find(%1, false, true, true, false, true);").arg(literal);
     case WebViewFindType::done:
         return QStringLiteral("window.stop();");
     }

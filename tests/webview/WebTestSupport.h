@@ -132,3 +132,66 @@ private:
 };
 
 } // namespace webtest
+
+#include "Platform/UserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace webtest {
+
+// A fresh, empty settings domain installed as the standard one for the life of the object.
+class ScopedDefaults {
+public:
+    ScopedDefaults()
+        : m_defaults(std::make_unique<Platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json"))))
+    {
+        Platform::UserDefaults::setStandardForTesting(m_defaults.get());
+    }
+    ~ScopedDefaults() { Platform::UserDefaults::setStandardForTesting(nullptr); }
+    Platform::UserDefaults& defaults() { return *m_defaults; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Platform::UserDefaults> m_defaults;
+};
+
+} // namespace webtest
+
+#include "WebView/SiteWebView.h"
+
+#include <QWebEnginePage>
+
+#include <optional>
+
+namespace webtest {
+
+// A shown site view with `url` loaded (the engine started by showing it).
+inline std::unique_ptr<SiteWebView> showAndLoad(const QUrl& url, WebViewSwitchType kind = WebViewSwitchType::gitlab,
+                                                const QString& userAgent = QString())
+{
+    auto view = std::make_unique<SiteWebView>(kind, SiteWebView::Configuration{}, QSize(800, 600));
+    if (!userAgent.isEmpty()) {
+        view->setCustomUserAgent(userAgent);
+    }
+    view->show();
+    QObject guard;
+    bool finished = false;
+    QObject::connect(view->page(), &QWebEnginePage::loadFinished, &guard, [&finished](bool) { finished = true; });
+    view->load(url);
+    waitUntil([&] { return finished; });
+    return view;
+}
+
+// Runs `script` in the program's script world and waits for its value.
+inline std::optional<QVariant> evaluate(SiteWebView& view, const QString& script, int timeoutMs = 10000)
+{
+    QObject context;
+    std::optional<QVariant> result;
+    view.runJavaScript(script, &context, [&result](const QVariant& value) { result = value; });
+    waitUntil([&] { return result.has_value(); }, timeoutMs);
+    return result;
+}
+
+} // namespace webtest
