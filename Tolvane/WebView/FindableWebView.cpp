@@ -359,6 +359,21 @@ QWidget* FindableWebView::buildSideItem(const Plan::Item& item, QWidget* parent,
     return widget;
 }
 
+FindTextBarUIView* FindableWebView::findBar() const
+{
+    return m_findBar.data();
+}
+
+ToolbarUIView* FindableWebView::toolbar() const
+{
+    return m_toolbar.data();
+}
+
+EditUrlUIButtonView* FindableWebView::webViewButtons() const
+{
+    return m_pageButtons.data();
+}
+
 void FindableWebView::setPrevNextButtonDisabled(bool value)
 {
     m_isPrevNextButtonDisabled = value;

@@ -79,9 +79,9 @@ public:
     void nextClicked();
     void doneClicked();
 
-    FindTextBarUIView* findBar() const { return m_findBar; }
-    ToolbarUIView* toolbar() const { return m_toolbar; }
-    EditUrlUIButtonView* webViewButtons() const { return m_pageButtons; }
+    FindTextBarUIView* findBar() const;
+    ToolbarUIView* toolbar() const;
+    EditUrlUIButtonView* webViewButtons() const;
     QWidget* markdownView() const { return m_markdownView; }
 
 signals:
