@@ -1,0 +1,115 @@
+#include "Platform/PopoverWindow.h"
+
+#include "Platform/ScreenGeometry.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace Platform
+{
+
+PopoverWindow::PopoverWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setFixedSize(m_contentSize);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &PopoverWindow::onApplicationStateChanged);
+}
+
+void PopoverWindow::setBehavior(Behavior behavior)
+{
+    m_behavior = behavior;
+}
+
+void PopoverWindow::setContentSize(const QSize& size)
+{
+    m_contentSize = size;
+    setFixedSize(size);
+    if (isVisible()) {
+        const QRect anchor = m_iconGeometry.value_or(QRect(m_cursorAnchor, QSize(1, 1)));
+        setGeometry(placement(size, m_iconGeometry, m_cursorAnchor, availableAreaFor(anchor)));
+    }
+}
+
+void PopoverWindow::setContentWidget(QWidget* widget)
+{
+    if (widget == m_content) {
+        return;
+    }
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = widget;
+    if (widget) {
+        m_layout->addWidget(widget);
+        widget->show();
+    }
+}
+
+QRect PopoverWindow::availableAreaFor(const QRect& anchor) const
+{
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), m_contentSize);
+}
+
+void PopoverWindow::showAt(const std::optional<QRect>& iconGeometry)
+{
+    m_iconGeometry = iconGeometry;
+    m_cursorAnchor = QCursor::pos();
+    const QRect anchor = iconGeometry.value_or(QRect(m_cursorAnchor, QSize(1, 1)));
+    setGeometry(placement(m_contentSize, iconGeometry, m_cursorAnchor, availableAreaFor(anchor)));
+    show();
+    raise();
+    activateWindow();
+}
+
+void PopoverWindow::performClose()
+{
+    hide();
+}
+
+QRect PopoverWindow::placement(
+    const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor, const QRect& available)
+{
+    const QRect anchor = iconGeometry.value_or(QRect(cursor, QSize(1, 1)));
+    const int anchorBottom = anchor.y() + anchor.height();
+    const int x = anchor.x() + anchor.width() / 2 - size.width() / 2;
+    int y = anchorBottom + anchorGap;
+    // A tray at the bottom of the screen: open upwards instead of covering the icon.
+    const int roomBelow = available.y() + available.height() - anchorBottom - anchorGap;
+    const int roomAbove = anchor.y() - anchorGap - available.y();
+    if (size.height() > roomBelow && roomAbove > roomBelow) {
+        y = anchor.y() - anchorGap - size.height();
+    }
+    return ScreenGeometry::clampToScreen(QRect(QPoint(x, y), size), available);
+}
+
+void PopoverWindow::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (m_behavior == Behavior::Transient && state != Qt::ApplicationActive && isVisible()) {
+        performClose();
+    }
+}
+
+void PopoverWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    emit shown();
+}
+
+void PopoverWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    emit closed();
+}
+
+} // namespace Platform

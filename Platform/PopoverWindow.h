@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace Platform
+{
+
+// The popover: a frameless tool window hanging under the tray icon that shows one content
+// widget at a fixed content size.
+class PopoverWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Behavior {
+        // Closes when the application loses activation to another program's window.
+        Transient,
+        // Never closes by itself.
+        ApplicationDefined,
+    };
+
+    // Gap between the icon (or pointer) and the popover.
+    static constexpr int anchorGap = 4;
+
+    explicit PopoverWindow(QWidget* parent = nullptr);
+
+    Behavior behavior() const { return m_behavior; }
+    void setBehavior(Behavior behavior);
+
+    QSize contentSize() const { return m_contentSize; }
+    // Resizes; while shown, the popover stays at its anchor and on screen.
+    void setContentSize(const QSize& size);
+
+    QWidget* contentWidget() const { return m_content; }
+    // Shows `widget` as the content and takes it over. The previous content is deleted once
+    // control returns to the event loop: move out before then whatever must outlive it.
+    void setContentWidget(QWidget* widget);
+
+    // Places the popover under the icon (or under the pointer when there is no icon geometry)
+    // on the icon's screen, fully on screen, and shows and activates it.
+    void showAt(const std::optional<QRect>& iconGeometry);
+
+    // Closes the popover (hides it; content and size are kept).
+    void performClose();
+
+    bool isShown() const { return isVisible(); }
+
+    // Where a popover of `size` goes: centred under the anchor, above it when there is more room
+    // above than below and it does not fit below, then kept fully on `available`.
+    static QRect placement(const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor,
+        const QRect& available);
+
+signals:
+    void shown();
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void onApplicationStateChanged(Qt::ApplicationState state);
+    QRect availableAreaFor(const QRect& anchor) const;
+
+    Behavior m_behavior = Behavior::ApplicationDefined;
+    QSize m_contentSize { 600, 600 };
+    QPointer<QWidget> m_content;
+    QVBoxLayout* m_layout;
+    std::optional<QRect> m_iconGeometry;
+    QPoint m_cursorAnchor;
+};
+
+} // namespace Platform

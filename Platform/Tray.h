@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <optional>
+
+class QIcon;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace Platform
+{
+
+// The status item: one icon in the desktop's system tray. A left click and a right click arrive
+// as separate signals; no menu is attached, the caller pops its menu on demand.
+class Tray : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Tray(QObject* parent = nullptr);
+
+    static bool isAvailable();
+
+    void setIcon(const QIcon& icon);
+    void setToolTip(const QString& text);
+    void setVisible(bool visible);
+    bool isVisible() const;
+
+    // Where the icon is on the desktop, when the tray tells (the StatusNotifier trays do not).
+    std::optional<QRect> iconGeometry() const;
+
+    // Pops the menu up at the pointer, which is on the icon after a click.
+    void popUpMenu(QMenu* menu);
+
+signals:
+    void leftClicked();
+    void rightClicked();
+
+private:
+    QSystemTrayIcon* m_icon;
+};
+
+} // namespace Platform

@@ -1,0 +1,103 @@
+#include "AppDelegate.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace
+{
+
+// Same line format as the main program's log, without linking any of its code.
+void log(const char* function, const QString& message)
+{
+    std::fprintf(stderr, "Q$: AppDelegate.%s %s\n", function, message.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+AutoLauncherAppDelegate::AutoLauncherAppDelegate(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent)
+    , m_bus(bus)
+{
+}
+
+QString AutoLauncherAppDelegate::mainProgramPath()
+{
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(mainExecutableName);
+    const QFileInfo besideInfo(beside);
+    if (besideInfo.isFile() && besideInfo.isExecutable()) {
+        return beside;
+    }
+    return QStandardPaths::findExecutable(mainExecutableName);
+}
+
+std::optional<int> AutoLauncherAppDelegate::applicationDidFinishLaunching()
+{
+    const bool haveBus = m_bus.isConnected();
+    if (haveBus) {
+        QDBusConnectionInterface* busInterface = m_bus.interface();
+        const auto registered = busInterface->registerService(launcherBundleId,
+            QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        if (!registered.isValid() || registered.value() != QDBusConnectionInterface::ServiceRegistered) {
+            // Another launcher is already doing this job.
+            log(__func__, QStringLiteral("another launcher runs; nothing to do"));
+            return 0;
+        }
+        // Listen before the main program starts: its start-up sends the signal.
+        m_bus.connect(
+            QString(), signalPath, signalInterface, killLauncher, this, SLOT(onKillLauncher(QDBusMessage)));
+
+        const auto running = busInterface->isServiceRegistered(mainAppBundleId);
+        if (running.isValid() && running.value()) {
+            log(__func__, QStringLiteral("Tolvane is already running"));
+            return 0;
+        }
+    } else {
+        log(__func__, QStringLiteral("no session bus; starting Tolvane without waiting for it"));
+    }
+
+    const QString program = mainProgramPath();
+    if (program.isEmpty()) {
+        log(__func__,
+            QStringLiteral("cannot find the tolvane program beside %1 or on PATH")
+                .arg(QCoreApplication::applicationDirPath()));
+        return 1;
+    }
+    if (!QProcess::startDetached(program, {}, QDir::homePath())) {
+        log(__func__, QStringLiteral("cannot start %1").arg(program));
+        return 1;
+    }
+    log(__func__, QStringLiteral("started %1").arg(program));
+    if (!haveBus) {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void AutoLauncherAppDelegate::terminate()
+{
+    QCoreApplication::exit(0);
+}
+
+void AutoLauncherAppDelegate::onKillLauncher(const QDBusMessage& message)
+{
+    // Only the process that owns the main program's name may end the launcher; anyone else on
+    // the session bus could send the same signal.
+    const QString sender = message.service();
+    const QDBusReply<QString> owner = m_bus.interface()->serviceOwner(mainAppBundleId);
+    if (!owner.isValid() || owner.value().isEmpty() || owner.value() != sender) {
+        log(__func__,
+            QStringLiteral("ignored killLauncher from %1: not the owner of %2")
+                .arg(sender, QString::fromLatin1(mainAppBundleId)));
+        return;
+    }
+    log(__func__, QStringLiteral("killLauncher from Tolvane; quitting"));
+    terminate();
+}

@@ -1,0 +1,89 @@
+#include "About/EasterEggItem.h"
+
+#include "Helpers/UserDefaultsHelper.h"
+#include "WebView/WebViewSwitchType.h"
+
+template <> const std::vector<EasterEggItem>& allCases<EasterEggItem>()
+{
+    static const std::vector<EasterEggItem> cases
+        = { EasterEggItem::chatGPT, EasterEggItem::bard, EasterEggItem::bitBucket, EasterEggItem::gitLab,
+              EasterEggItem::hemingway, EasterEggItem::jira, EasterEggItem::search };
+    return cases;
+}
+
+QString title(EasterEggItem item)
+{
+    switch (item) {
+    case EasterEggItem::chatGPT:
+        return QStringLiteral("AI");
+    case EasterEggItem::bard:
+        return QStringLiteral("Bard");
+    case EasterEggItem::bitBucket:
+        return QStringLiteral("BitBucket");
+    case EasterEggItem::gitLab:
+        return QStringLiteral("GitLab");
+    case EasterEggItem::hemingway:
+        return QStringLiteral("Hemingway");
+    case EasterEggItem::jira:
+        return QStringLiteral("Jira");
+    case EasterEggItem::search:
+        return QStringLiteral("Search Bar (ApiKey)");
+    }
+    return {};
+}
+
+QString keyString(EasterEggItem item)
+{
+    switch (item) {
+    case EasterEggItem::chatGPT:
+        return QStringLiteral("⌘T");
+    case EasterEggItem::bard:
+        return QStringLiteral("⌘D");
+    case EasterEggItem::bitBucket:
+        return QStringLiteral("⌘B");
+    case EasterEggItem::gitLab:
+        return QStringLiteral("⌘G");
+    case EasterEggItem::hemingway:
+        return QStringLiteral("⌘H");
+    case EasterEggItem::jira:
+        return QStringLiteral("⌘J");
+    case EasterEggItem::search:
+        return QStringLiteral("⌘⇧P");
+    }
+    return {};
+}
+
+WebViewSwitchType webViewSwitchType(EasterEggItem item)
+{
+    switch (item) {
+    case EasterEggItem::chatGPT:
+        return WebViewSwitchType::chatgpt;
+    case EasterEggItem::bard:
+        return WebViewSwitchType::bard;
+    case EasterEggItem::bitBucket:
+        return WebViewSwitchType::bitbucket;
+    case EasterEggItem::gitLab:
+        return WebViewSwitchType::gitlab;
+    case EasterEggItem::hemingway:
+        return WebViewSwitchType::hemingway;
+    case EasterEggItem::jira:
+        return WebViewSwitchType::jira;
+    case EasterEggItem::search:
+        return WebViewSwitchType::search;
+    }
+    return WebViewSwitchType::chatgpt;
+}
+
+QString url(EasterEggItem item)
+{
+    const WebViewSwitchType kind = webViewSwitchType(item);
+    if (item == EasterEggItem::search) {
+        return UserDefaultsHelper().getString(UserDefault::searchKey, getUrl(kind).toString());
+    }
+    return getUrl(kind).toString();
+}
+
+bool setUrl(EasterEggItem item, const QString& text)
+{
+    return setUrl(webViewSwitchType(item), text);
+}

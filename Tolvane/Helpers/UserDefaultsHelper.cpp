@@ -1,0 +1,411 @@
+#include "Helpers/UserDefaultsHelper.h"
+
+#include "Markdown/MarkdownText.h"
+#include "UserData/AppearanceFontSize.h"
+#include "UserData/AppearanceHeight.h"
+#include "UserData/AppearanceWidth.h"
+#include "Platform/Clock.h"
+#include "Platform/CredentialStore.h"
+#include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
+
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+
+namespace
+{
+
+std::optional<WebViewSwitchType> storedLastVisibleKind(const UserDefaultsHelper& helper)
+{
+    const qint64 raw = helper.getInt(UserDefault::lastVisibleWebView);
+    if (raw < 0 || raw > 10) {
+        return std::nullopt;
+    }
+    return fromRawValue<WebViewSwitchType>(static_cast<int>(raw));
+}
+
+// One ASCII digit naming a kind; a digit that names none counts as the chat site.
+std::optional<WebViewSwitchType> kindFromDigit(const QString& character)
+{
+    if (character.size() != 1 || character[0] < QLatin1Char('0') || character[0] > QLatin1Char('9')) {
+        return std::nullopt;
+    }
+    const int digit = character[0].unicode() - '0';
+    return fromRawValue<WebViewSwitchType>(digit).value_or(WebViewSwitchType::chatgpt);
+}
+
+// User-perceived characters, so that a digit followed by a combining mark is not read as a digit.
+QStringList graphemes(const QString& text)
+{
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        result.append(text.mid(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
+// Where reading a stored group code starts from.
+SidebarGroup startingSidebarGroup()
+{
+    return SidebarGroup { false, WebViewSwitchType::chatgpt, WebViewSwitchType::jira, std::nullopt };
+}
+
+} // namespace
+
+UserDefaultsHelper::UserDefaultsHelper()
+    : defaults(Platform::UserDefaults::standard())
+{
+}
+
+bool UserDefaultsHelper::experimentalEnabled() const
+{
+    return getBool(UserDefault::experimentalEnabled, false);
+}
+
+bool UserDefaultsHelper::showToolBar() const
+{
+    return getBool(UserDefault::showToolBar, true);
+}
+
+bool UserDefaultsHelper::startAtLogin() const
+{
+    return getBool(UserDefault::startAtLogin, false);
+}
+
+bool UserDefaultsHelper::hemingwayEnabled() const
+{
+    return getBool(UserDefault::hemingwayEnabled, false);
+}
+
+QString UserDefaultsHelper::onboardingChatURL() const
+{
+    return getString(UserDefault::onboardingChatURL);
+}
+
+WebViewSwitchType UserDefaultsHelper::lastVisibleWebView() const
+{
+    return storedLastVisibleKind(*this).value_or(WebViewSwitchType::chatgpt);
+}
+
+UserDefault UserDefaultsHelper::lastVisibleUserDefault() const
+{
+    const auto kind = storedLastVisibleKind(*this);
+    return kind ? getUserDefault(*kind) : UserDefault::chatUrl;
+}
+
+EasterEggItem UserDefaultsHelper::lastVisibleEasterEgg() const
+{
+    const auto kind = storedLastVisibleKind(*this);
+    return kind ? getEasterEgg(*kind) : EasterEggItem::chatGPT;
+}
+
+qint64 UserDefaultsHelper::releaseNoteBuildVersion() const
+{
+    return getInt(UserDefault::releaseNoteBuildVersion);
+}
+
+std::optional<SidebarGroup> UserDefaultsHelper::sideBarGroup1() const
+{
+    return getSidebarGroup(UserDefault::sideBarGroup1);
+}
+
+std::optional<SidebarGroup> UserDefaultsHelper::sideBarGroup2() const
+{
+    return getSidebarGroup(UserDefault::sideBarGroup2);
+}
+
+std::optional<SidebarGroup> UserDefaultsHelper::sideBarGroup3() const
+{
+    return getSidebarGroup(UserDefault::sideBarGroup3);
+}
+
+std::optional<SidebarGroup> UserDefaultsHelper::sideBarGroup4() const
+{
+    return getSidebarGroup(UserDefault::sideBarGroup4);
+}
+
+SidebarGroup UserDefaultsHelper::defaultSidebarGroup() const
+{
+    return startingSidebarGroup();
+}
+
+bool UserDefaultsHelper::stickyMenu() const
+{
+    return getBool(UserDefault::stickyMenu, false);
+}
+
+bool UserDefaultsHelper::onboardingCompleted() const
+{
+    return getBool(UserDefault::onboardingCompleted, false);
+}
+
+double UserDefaultsHelper::webViewFSToggleWidth() const
+{
+    return getCGFloat(UserDefault::webViewFSToggleWidth, rawValue(AppearanceWidth::medium));
+}
+
+double UserDefaultsHelper::webViewFSToggleHeight() const
+{
+    return getCGFloat(UserDefault::webViewFSToggleHeight, rawValue(AppearanceHeight::medium));
+}
+
+double UserDefaultsHelper::webViewHeight() const
+{
+    return getCGFloat(UserDefault::webViewHeight, rawValue(AppearanceHeight::medium));
+}
+
+double UserDefaultsHelper::webViewWidth() const
+{
+    return getCGFloat(UserDefault::webViewWidth, rawValue(AppearanceWidth::medium));
+}
+
+double UserDefaultsHelper::webViewZoom() const
+{
+    // The store hands floats back in single precision (0.85 reads as 0.8500000238...); two decimals
+    // make the value equal to the preset it was written from. std::round rounds halves away from zero.
+    const double zoom = getCGFloat(UserDefault::webViewZoom, rawValue(AppearanceFontSize::normal));
+    return std::round(zoom * 100.0) / 100.0;
+}
+
+double UserDefaultsHelper::sideBarMinWidth() const
+{
+    return getCGFloat(UserDefault::sideBarMinWidth, 45);
+}
+
+double UserDefaultsHelper::sideBarMinHeight() const
+{
+    return getCGFloat(UserDefault::sideBarMinHeight, 45);
+}
+
+double UserDefaultsHelper::sideBarMaxWidthPercent() const
+{
+    return getCGFloat(UserDefault::sideBarMaxWidthPercent, 21);
+}
+
+double UserDefaultsHelper::sideBarMaxHeightPercent() const
+{
+    return getCGFloat(UserDefault::sideBarMaxHeightPercent, 21);
+}
+
+qint64 UserDefaultsHelper::searchBarHistoryCount() const
+{
+    return getInt(UserDefault::searchBarHistoryCount, 7);
+}
+
+SearchModelEnum UserDefaultsHelper::searchBarModel() const
+{
+    return fromRawValue<SearchModelEnum>(
+        getString(UserDefault::searchBarModel, rawValue(allCases<SearchModelEnum>().front())));
+}
+
+bool UserDefaultsHelper::allowEscToExitFS() const
+{
+    return getBool(UserDefault::allowEscapeToExitFS, false);
+}
+
+bool UserDefaultsHelper::allowCmdEscToEnterFS() const
+{
+    return getBool(UserDefault::allowCmdEscToEnterFS, false);
+}
+
+bool UserDefaultsHelper::markdownAutoSaveEnabled() const
+{
+    return getBool(UserDefault::markdownAutoSaveEnabled, true);
+}
+
+qint64 UserDefaultsHelper::markdownAutoSaveInterval() const
+{
+    return getInt(UserDefault::markdownAutoSaveInterval, 15);
+}
+
+qint64 UserDefaultsHelper::markdownCharCountState() const
+{
+    return getInt(UserDefault::markdownCharCountState, 0);
+}
+
+QString UserDefaultsHelper::markdownNotesDefaultText() const
+{
+    return getString(UserDefault::markdownNotesDefaultText, MarkdownText::sampleLongMarkdown());
+}
+
+QString UserDefaultsHelper::markdownAutoSavedText() const
+{
+    return getString(UserDefault::markdownAutoSavedText, QString());
+}
+
+QString UserDefaultsHelper::sidebarGroupCode(const SidebarGroup& group)
+{
+    const auto side = [](const std::optional<WebViewSwitchType>& kind) {
+        return kind ? QString::number(rawValue(*kind)) : QStringLiteral("-");
+    };
+    return QString::number(rawValue(group.mainView)) + side(group.sideBar1) + side(group.sideBar2)
+        + (group.isFullScreen ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+std::optional<SidebarGroup> UserDefaultsHelper::sidebarGroupFromCode(const QString& code)
+{
+    if (code.isEmpty()) {
+        return std::nullopt;
+    }
+    // Lenient on purpose: every position that cannot be read keeps the default group's value.
+    SidebarGroup group = startingSidebarGroup();
+    const QStringList characters = graphemes(code);
+    for (qsizetype index = 0; index < characters.size() && index < 4; ++index) {
+        const QString& character = characters[index];
+        const bool isDash = character == QLatin1String("-");
+        const auto kind = kindFromDigit(character);
+        switch (index) {
+        case 0:
+            if (kind) {
+                group.mainView = *kind;
+            }
+            break;
+        case 1:
+            if (isDash) {
+                group.sideBar1.reset();
+            } else if (kind) {
+                group.sideBar1 = kind;
+            }
+            break;
+        case 2:
+            if (isDash) {
+                group.sideBar2.reset();
+            } else if (kind) {
+                group.sideBar2 = kind;
+            }
+            break;
+        case 3:
+            if (character == QLatin1String("1")) {
+                group.isFullScreen = true;
+            } else if (character == QLatin1String("0")) {
+                group.isFullScreen = false;
+            }
+            break;
+        }
+    }
+    return group;
+}
+
+std::optional<SidebarGroup> UserDefaultsHelper::getSidebarGroup(UserDefault key) const
+{
+    return sidebarGroupFromCode(getString(key));
+}
+
+bool UserDefaultsHelper::setSidebarGroup(const SidebarGroup& group, UserDefault key)
+{
+    return set(sidebarGroupCode(group), key);
+}
+
+QList<SearchBarSearch> UserDefaultsHelper::getSearchBarSearches() const
+{
+    QString error;
+    const auto document
+        = SearchBarSearches::fromJson(getString(UserDefault::searchBarSearches).toUtf8(), &error);
+    if (!document) {
+        TOLVANE_LOG(QStringLiteral("Error decoding JSON data: ") + error);
+        return {};
+    }
+    TOLVANE_LOG(QStringLiteral(" SearchBarSearches converted"));
+    return document->searches;
+}
+
+bool UserDefaultsHelper::setSearchBarSearches(const QList<SearchBarSearch>& searches)
+{
+    // JSON has no form for a date that is not finite; such a history is replaced by the empty text,
+    // which reads back as an empty history.
+    for (const SearchBarSearch& search : searches) {
+        if (!std::isfinite(search.date)) {
+            TOLVANE_LOG(QStringLiteral("Error encoding JSON: a search date is not a finite number"));
+            return set(QString(), UserDefault::searchBarSearches);
+        }
+    }
+    const SearchBarSearches document { searches };
+    return set(QString::fromUtf8(document.toJson()), UserDefault::searchBarSearches);
+}
+
+QString UserDefaultsHelper::getString(UserDefault key) const
+{
+    return getString(key, QString());
+}
+
+QString UserDefaultsHelper::getString(UserDefault key, const QString& defaultValue) const
+{
+    if (key == UserDefault::searchKey) {
+        return Platform::CredentialStore::shared().read(searchKeyAccount()).value_or(defaultValue);
+    }
+    return defaults.string(rawValue(key)).value_or(defaultValue);
+}
+
+bool UserDefaultsHelper::getBool(UserDefault key, bool defaultValue) const
+{
+    if (defaultValue) {
+        defaults.registerDefaults({ { rawValue(key), true } });
+    }
+    return defaults.boolValue(rawValue(key));
+}
+
+qint64 UserDefaultsHelper::getInt(UserDefault key) const
+{
+    return defaults.integer(rawValue(key));
+}
+
+qint64 UserDefaultsHelper::getInt(UserDefault key, qint64 defaultValue) const
+{
+    const qint64 value = getInt(key);
+    return value == 0 ? defaultValue : value;
+}
+
+double UserDefaultsHelper::getCGFloat(UserDefault key, double defaultValue) const
+{
+    const double value = static_cast<double>(defaults.floatValue(rawValue(key)));
+    return value == 0 ? defaultValue : value;
+}
+
+bool UserDefaultsHelper::set(const QVariant& value, UserDefault key)
+{
+    switch (key) {
+    case UserDefault::searchKey:
+        // The key lives only in the keyring; without one it is not kept anywhere.
+        return Platform::CredentialStore::shared().write(searchKeyAccount(), value.toString());
+    case UserDefault::webViewZoom:
+        return setViewZoom(value.toDouble());
+    case UserDefault::webViewHeight:
+        return setViewHeight(value.toDouble());
+    case UserDefault::webViewWidth:
+        return setViewWidth(value.toDouble());
+    default:
+        return defaults.set(rawValue(key), value);
+    }
+}
+
+bool UserDefaultsHelper::hasBeenThreeHoursSinceLGPTVisible() const
+{
+    const qint64 last = getInt(UserDefault::lastTimeChatGPTVisible);
+    const qint64 now = Platform::Clock::now().toSecsSinceEpoch();
+    return now - last >= 10800;
+}
+
+QString UserDefaultsHelper::searchKeyAccount()
+{
+    return rawValue(UserDefault::searchKey);
+}
+
+bool UserDefaultsHelper::setViewZoom(double zoom)
+{
+    return defaults.set(rawValue(UserDefault::webViewZoom), zoom);
+}
+
+bool UserDefaultsHelper::setViewHeight(double height)
+{
+    return defaults.set(rawValue(UserDefault::webViewHeight), height);
+}
+
+bool UserDefaultsHelper::setViewWidth(double width)
+{
+    return defaults.set(rawValue(UserDefault::webViewWidth), width);
+}

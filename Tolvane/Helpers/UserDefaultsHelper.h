@@ -1,0 +1,108 @@
+#pragma once
+
+#include "About/EasterEggItem.h"
+#include "Appearance/SidebarGroup.h"
+#include "SearchBar/SearchBarSearch.h"
+#include "SearchBar/SearchModelEnum.h"
+#include "UserData/UserDefault.h"
+#include "WebView/WebViewSwitchType.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace Platform
+{
+class UserDefaults;
+}
+
+// The one way settings are read and written. Holds no copy of any value: every read goes to the
+// store and every write straight into it, so make an instance wherever one is needed.
+// The API key (UserDefault::searchKey) never touches the defaults file: getString/set/setOptionally
+// route it to the credential store, and a write there reports failure instead of falling back.
+class UserDefaultsHelper
+{
+public:
+    UserDefaultsHelper();
+
+    // Typed getters, each with its fixed default. Numeric reads with a default treat a stored 0 as
+    // unset; floating-point settings come back in single precision.
+    bool experimentalEnabled() const;
+    bool showToolBar() const;
+    bool startAtLogin() const;
+    bool hemingwayEnabled() const;
+    QString onboardingChatURL() const;
+    WebViewSwitchType lastVisibleWebView() const;
+    UserDefault lastVisibleUserDefault() const;
+    EasterEggItem lastVisibleEasterEgg() const;
+    qint64 releaseNoteBuildVersion() const;
+    std::optional<SidebarGroup> sideBarGroup1() const;
+    std::optional<SidebarGroup> sideBarGroup2() const;
+    std::optional<SidebarGroup> sideBarGroup3() const;
+    std::optional<SidebarGroup> sideBarGroup4() const;
+    SidebarGroup defaultSidebarGroup() const;
+    bool stickyMenu() const;
+    bool onboardingCompleted() const;
+    double webViewFSToggleWidth() const;
+    double webViewFSToggleHeight() const;
+    double webViewHeight() const;
+    double webViewWidth() const;
+    // Rounded to two decimals, so it compares equal to the zoom presets.
+    double webViewZoom() const;
+    double sideBarMinWidth() const;
+    double sideBarMinHeight() const;
+    double sideBarMaxWidthPercent() const;
+    double sideBarMaxHeightPercent() const;
+    qint64 searchBarHistoryCount() const;
+    SearchModelEnum searchBarModel() const;
+    bool allowEscToExitFS() const;
+    bool allowCmdEscToEnterFS() const;
+    bool markdownAutoSaveEnabled() const;
+    qint64 markdownAutoSaveInterval() const;
+    qint64 markdownCharCountState() const;
+    QString markdownNotesDefaultText() const;
+    QString markdownAutoSavedText() const;
+
+    // Side-bar groups as four-character codes; none when nothing (or the empty text) is stored.
+    std::optional<SidebarGroup> getSidebarGroup(UserDefault key) const;
+    bool setSidebarGroup(const SidebarGroup& group, UserDefault key);
+    static QString sidebarGroupCode(const SidebarGroup& group);
+    static std::optional<SidebarGroup> sidebarGroupFromCode(const QString& code);
+
+    // The search history; an empty list when none is stored or it cannot be read.
+    QList<SearchBarSearch> getSearchBarSearches() const;
+    bool setSearchBarSearches(const QList<SearchBarSearch>& searches);
+
+    // Generic reads by setting.
+    QString getString(UserDefault key) const;
+    QString getString(UserDefault key, const QString& defaultValue) const;
+    // A true default is registered for the rest of the process before the read.
+    bool getBool(UserDefault key, bool defaultValue = false) const;
+    qint64 getInt(UserDefault key) const;
+    qint64 getInt(UserDefault key, qint64 defaultValue) const;
+    double getCGFloat(UserDefault key, double defaultValue) const;
+
+    // Writes (bool, integer, floating point or text). False when the value could not be kept: the
+    // defaults file could not be written, or no keyring took the API key.
+    bool set(const QVariant& value, UserDefault key);
+    template <typename T> bool setOptionally(const std::optional<T>& value, UserDefault key)
+    {
+        return !value.has_value() || set(QVariant::fromValue(*value), key);
+    }
+
+    // True when three hours or more have passed since the chat page was last shown (always so when
+    // that moment was never stored).
+    bool hasBeenThreeHoursSinceLGPTVisible() const;
+
+    // The credential-store account of the API key.
+    static QString searchKeyAccount();
+
+private:
+    bool setViewZoom(double zoom);
+    bool setViewHeight(double height);
+    bool setViewWidth(double width);
+
+    Platform::UserDefaults& defaults;
+};

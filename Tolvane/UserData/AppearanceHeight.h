@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Helpers/RawValue.h"
+
+#include <QString>
+
+// Popover height presets; the raw value (points) is what the height setting stores.
+enum class AppearanceHeight {
+    short_, // "short" is a C++ keyword
+    medium,
+    tall,
+    giant,
+    full,
+};
+
+template <> struct RawValueTraits<AppearanceHeight> {
+    using Raw = double;
+    using Result = AppearanceHeight; // every number maps to some preset
+};
+
+double rawValue(AppearanceHeight height);
+// Never fails: 740 (stored by earlier versions) maps to tall, every unknown number to medium.
+template <> AppearanceHeight fromRawValue<AppearanceHeight>(const double& raw);
+template <> const std::vector<AppearanceHeight>& allCases<AppearanceHeight>();
+
+double windowSize(AppearanceHeight height); // points the popover takes: the raw value
+double previewSize(AppearanceHeight height); // a tenth, for the desktop preview
+QString stringValue(AppearanceHeight height);

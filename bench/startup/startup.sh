@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Times launch-to-tray-icon of a program against a bare Qt tray-icon program, both on the same
+# private virtual display (Xvfb) with the same tray (trayer) and session bus, interleaved run by
+# run. The icon counts as up when the tray has embedded its window (XEmbed). Prints each median
+# and their ratio.
+#
+# usage: bench/startup/startup.sh [--runs N] <program> [<bare program>]
+#   e.g. bench/startup/startup.sh build/Tolvane/tolvane
+# The bare program defaults to build/bench/startup/bench_bare_tray. Each program runs with a
+# private, empty HOME, so the user's settings are never read or written.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+runs=7
+if [ "${1:-}" = "--runs" ]; then
+    runs="$2"
+    shift 2
+fi
+if [ $# -lt 1 ]; then
+    echo "usage: $0 [--runs N] <program> [<bare program>]" >&2
+    exit 2
+fi
+program="$(realpath "$1")"
+bare="$(realpath "${2:-${TOLVANE_BUILD_DIR:-$root/build}/bench/startup/bench_bare_tray}")"
+for p in "$program" "$bare"; do
+    if [ ! -x "$p" ]; then
+        echo "startup: $p is not an executable (build first)" >&2
+        exit 2
+    fi
+done
+
+# One private session bus for the whole measurement.
+if [ -z "${TOLVANE_STARTUP_INNER:-}" ]; then
+    TOLVANE_STARTUP_INNER=1 exec dbus-run-session -- "$0" --runs "$runs" "$program" "$bare"
+fi
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=("$!")
+export DISPLAY=":$n"
+# Limits below are safety nets against hanging, never measurements.
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+pids+=("$!")
+
+panel=""
+for _ in $(seq 1 100); do
+    panel="$(xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }')"
+    [ -n "$panel" ] && break
+    sleep 0.1
+done
+if [ -z "$panel" ]; then
+    echo "startup: the tray (trayer) did not come up" >&2
+    exit 1
+fi
+
+tray_windows() { xwininfo -id "$panel" -tree 2>/dev/null | grep -cE '^[[:space:]]+0x' || true; }
+now_ns() { date +%s%N; }
+
+# Starts the program and prints milliseconds until the tray holds one more window.
+measure() {
+    local prog="$1" base start end pid i
+    base="$(tray_windows)"
+    mkdir -p "$work/home"
+    start="$(now_ns)"
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+        XDG_CACHE_HOME="$work/home/.cache" "$prog" >/dev/null 2>&1 &
+    pid=$!
+    end=""
+    for i in $(seq 1 6000); do
+        if [ "$(tray_windows)" -gt "$base" ]; then
+            end="$(now_ns)"
+            break
+        fi
+        if ! kill -0 "$pid" 2>/dev/null; then break; fi
+        sleep 0.002
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    for i in $(seq 1 500); do
+        [ "$(tray_windows)" -le "$base" ] && break
+        sleep 0.01
+    done
+    rm -rf "$work/home"
+    if [ -z "$end" ]; then
+        echo "startup: $prog put no icon in the tray" >&2
+        return 1
+    fi
+    echo $(((end - start) / 1000000))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# One warm-up each, so the first measured run does not pay for cold file caches.
+measure "$bare" >/dev/null
+measure "$program" >/dev/null
+
+: >"$work/bare.ms"
+: >"$work/program.ms"
+for r in $(seq 1 "$runs"); do
+    measure "$bare" >>"$work/bare.ms"
+    measure "$program" >>"$work/program.ms"
+done
+
+bare_median="$(median <"$work/bare.ms")"
+program_median="$(median <"$work/program.ms")"
+echo "bare tray icon:  $(tr '\n' ' ' <"$work/bare.ms")ms -> median ${bare_median} ms ($bare)"
+echo "program:         $(tr '\n' ' ' <"$work/program.ms")ms -> median ${program_median} ms ($program)"
+awk -v r="$runs" -v p="$program_median" -v b="$bare_median" \
+    'BEGIN { if (b > 0) printf "ratio: %.2fx (%d runs each)\n", p / b, r; else print "ratio: n/a (bare median 0 ms)" }'

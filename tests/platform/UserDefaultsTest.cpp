@@ -1,0 +1,389 @@
+#include "Platform/Clock.h"
+#include "Platform/UserDefaults.h"
+#include "platform/StderrCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sys/resource.h>
+#include <csignal>
+#include <unistd.h>
+
+using Platform::UserDefaults;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    QString path() const { return m_dir.filePath("domain.json"); }
+    QTemporaryDir m_dir;
+};
+
+struct ReadCase {
+    const char* name;
+    QVariant stored;
+    std::optional<QString> string;
+    bool boolValue;
+    qint64 integer;
+    float floatValue;
+};
+
+// Every typed read of every stored form, as the original platform converts them.
+const std::vector<ReadCase> kReadCases = {
+    {"bool true", true, "1", true, 1, 1.0f},
+    {"bool false", false, "0", false, 0, 0.0f},
+    {"integer", qint64(42), "42", true, 42, 42.0f},
+    {"integer zero", qint64(0), "0", false, 0, 0.0f},
+    {"negative integer", qint64(-7), "-7", true, -7, -7.0f},
+    {"large integer", qint64(9007199254740993LL), "9007199254740993", true, 9007199254740993LL,
+     static_cast<float>(9007199254740993LL)},
+    {"double", 0.85, "0.85", true, 0, 0.85f},
+    {"whole double", 1.0, "1", true, 1, 1.0f},
+    {"negative double truncates toward zero", -2.9, "-2.9", true, -2, -2.9f},
+    {"double zero", 0.0, "0", false, 0, 0.0f},
+    {"huge double saturates", 1e300, "1e+300", true, std::numeric_limits<qint64>::max(),
+     std::numeric_limits<float>::infinity()},
+    {"text", QString("hello"), "hello", false, 0, 0.0f},
+    {"empty text", QString(""), "", false, 0, 0.0f},
+    {"text true", QString("true"), "true", true, 0, 0.0f},
+    {"text TRUE", QString("TRUE"), "TRUE", true, 0, 0.0f},
+    {"text YES", QString("YES"), "YES", true, 0, 0.0f},
+    {"text yes", QString("yes"), "yes", true, 0, 0.0f},
+    {"text no", QString("no"), "no", false, 0, 0.0f},
+    {"text false", QString("false"), "false", false, 0, 0.0f},
+    {"text 1", QString("1"), "1", true, 1, 1.0f},
+    {"text 0", QString("0"), "0", false, 0, 0.0f},
+    {"text 12", QString("12"), "12", true, 12, 12.0f},
+    {"text decimal with spaces", QString(" 3.7 "), " 3.7 ", true, 3, 3.7f},
+    {"text negative fraction", QString("-0.5"), "-0.5", true, 0, -0.5f},
+    {"text with a number inside", QString("12abc"), "12abc", false, 0, 0.0f},
+};
+
+void expectReads(const UserDefaults& defaults, const ReadCase& c)
+{
+    EXPECT_EQ(defaults.string("k"), c.string);
+    EXPECT_EQ(defaults.boolValue("k"), c.boolValue);
+    EXPECT_EQ(defaults.integer("k"), c.integer);
+    EXPECT_EQ(defaults.floatValue("k"), c.floatValue);
+}
+
+} // namespace
+
+TEST_F(UserDefaultsTest, TypedReadsConvertEveryStoredFormAndSurviveAReload)
+{
+    for (const auto& c : kReadCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        {
+            UserDefaults writer(path());
+            ASSERT_TRUE(writer.set("k", c.stored));
+            EXPECT_EQ(writer.object("k").typeId(), c.stored.typeId());
+            expectReads(writer, c);
+        }
+        // A second instance on the same file sees the same type, hence the same reads.
+        UserDefaults reader(path());
+        EXPECT_EQ(reader.object("k"), c.stored);
+        EXPECT_EQ(reader.object("k").typeId(), c.stored.typeId());
+        expectReads(reader, c);
+    }
+}
+
+TEST_F(UserDefaultsTest, AbsentAndUnusableValuesReadAsNothing)
+{
+    writeBytes(path(), R"({"list": [1, 2], "map": {"a": true}, "nothing": null})");
+    UserDefaults defaults(path());
+    for (const char* key : {"absent", "list", "map", "nothing"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(defaults.object(key).isValid());
+        EXPECT_EQ(defaults.string(key), std::nullopt);
+        EXPECT_FALSE(defaults.boolValue(key));
+        EXPECT_EQ(defaults.integer(key), 0);
+        EXPECT_EQ(defaults.floatValue(key), 0.0f);
+    }
+    // Values it does not use are written back untouched with the next change.
+    ASSERT_TRUE(defaults.set("added", qint64(1)));
+    const QJsonObject onDisk = QJsonDocument::fromJson(readBytes(path())).object();
+    EXPECT_EQ(onDisk.value("list").toArray().size(), 2);
+    EXPECT_TRUE(onDisk.value("map").toObject().value("a").toBool());
+    EXPECT_TRUE(onDisk.value("nothing").isNull());
+}
+
+TEST_F(UserDefaultsTest, SetAcceptsPlatformNumberTypesAndRefusesOthers)
+{
+    UserDefaults defaults(path());
+    struct Case {
+        const char* name;
+        QVariant value;
+        std::optional<QVariant> stored; // nullopt: refused
+    };
+    const std::vector<Case> cases = {
+        {"int", QVariant(int(5)), QVariant(qint64(5))},
+        {"unsigned", QVariant(uint(6)), QVariant(qint64(6))},
+        {"float widened", QVariant(0.5f), QVariant(0.5)},
+        {"too large unsigned", QVariant(std::numeric_limits<quint64>::max()), std::nullopt},
+        {"not a number", QVariant(std::nan("")), std::nullopt},
+        {"infinity", QVariant(std::numeric_limits<double>::infinity()), std::nullopt},
+        {"bytes", QVariant(QByteArray("x")), std::nullopt},
+        {"list", QVariant(QStringList{"a"}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(defaults.set("k", QString("before")));
+        EXPECT_EQ(defaults.set("k", c.value), c.stored.has_value());
+        const QVariant expected = c.stored.value_or(QVariant(QString("before")));
+        EXPECT_EQ(defaults.object("k"), expected);
+        EXPECT_EQ(defaults.object("k").typeId(), expected.typeId());
+        EXPECT_EQ(UserDefaults(path()).object("k"), expected);
+    }
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsApplyUntilAValueIsStoredAndAreNeverWritten)
+{
+    UserDefaults defaults(path());
+    EXPECT_FALSE(defaults.boolValue("showToolBar"));
+    defaults.registerDefaults({{"showToolBar", true}, {"count", 7}, {"name", QString("x")}});
+    EXPECT_TRUE(defaults.boolValue("showToolBar"));
+    EXPECT_EQ(defaults.integer("count"), 7);
+    EXPECT_EQ(defaults.string("name"), QString("x"));
+
+    ASSERT_TRUE(defaults.set("showToolBar", false));
+    EXPECT_FALSE(defaults.boolValue("showToolBar")) << "a stored false wins over a registered true";
+    ASSERT_TRUE(defaults.remove("showToolBar"));
+    EXPECT_TRUE(defaults.boolValue("showToolBar"));
+
+    EXPECT_TRUE(defaults.keys().isEmpty());
+    ASSERT_TRUE(defaults.set("other", qint64(1)));
+    const QJsonObject onDisk = QJsonDocument::fromJson(readBytes(path())).object();
+    EXPECT_EQ(onDisk.keys(), QStringList{"other"});
+    EXPECT_FALSE(UserDefaults(path()).boolValue("showToolBar"));
+}
+
+TEST_F(UserDefaultsTest, ChangesReachAnotherInstanceAndAnnounceThemselves)
+{
+    UserDefaults first(path());
+    QStringList announced;
+    QObject::connect(&first, &UserDefaults::valueChanged, [&](const QString& key) { announced << key; });
+    ASSERT_TRUE(first.set("a", QString("text")));
+    ASSERT_TRUE(first.set("b", 2.5));
+    ASSERT_TRUE(first.remove("a"));
+    ASSERT_TRUE(first.remove("never-stored"));
+    EXPECT_EQ(announced, (QStringList{"a", "b", "a"}));
+
+    UserDefaults second(path());
+    EXPECT_EQ(second.keys(), QStringList{"b"});
+    EXPECT_EQ(second.object("b"), QVariant(2.5));
+    EXPECT_EQ(second.filePath(), path());
+}
+
+TEST_F(UserDefaultsTest, SetCreatesAMissingFolder)
+{
+    const QString nested = m_dir.filePath("new/folder/domain.json");
+    UserDefaults defaults(nested);
+    ASSERT_TRUE(defaults.set("k", true));
+    EXPECT_TRUE(UserDefaults(nested).boolValue("k"));
+    EXPECT_EQ(QFileInfo(m_dir.filePath("new/folder")).permissions() & 0x0077, 0);
+}
+
+TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideReportedAndReplacedByDefaults)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "this is not json"},
+        {"empty file", ""},
+        {"cut off", R"({"viewWidth": 600, "zoom)"},
+        {"array at the top", "[1, 2, 3]"},
+        {"text at the top", R"("just text")"},
+        {"trailing data", R"({"a": 1} {"b": 2})"},
+        {"invalid UTF-8", "{\"a\": \"\xff\xfe\"}"},
+        {"lone surrogate", R"({"a": "\ud800"})"},
+        {"leading zero", R"({"a": 01})"},
+    };
+    Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        writeBytes(path(), c.bytes);
+
+        StderrCapture capture;
+        UserDefaults defaults(path());
+        const QByteArray logged = capture.text();
+
+        const QString aside = path() + ".corrupt-20261217-010203";
+        EXPECT_EQ(readBytes(aside), c.bytes) << "the user's bytes are kept";
+        EXPECT_FALSE(QFileInfo::exists(path()));
+        EXPECT_TRUE(logged.startsWith("Q$: UserDefaults.")) << logged.constData();
+        EXPECT_TRUE(logged.contains(aside.toUtf8())) << logged.constData();
+
+        EXPECT_TRUE(defaults.keys().isEmpty());
+        defaults.registerDefaults({{"showToolBar", true}});
+        EXPECT_TRUE(defaults.boolValue("showToolBar"));
+        ASSERT_TRUE(defaults.set("k", qint64(3)));
+        EXPECT_EQ(UserDefaults(path()).integer("k"), 3);
+        EXPECT_EQ(readBytes(aside), c.bytes);
+    }
+    Platform::Clock::setNowForTesting(std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, SecondCorruptFileInTheSameSecondDoesNotReplaceTheFirst)
+{
+    Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
+    writeBytes(path(), "first");
+    { UserDefaults defaults(path()); }
+    writeBytes(path(), "second");
+    { UserDefaults defaults(path()); }
+    Platform::Clock::setNowForTesting(std::nullopt);
+    EXPECT_EQ(readBytes(path() + ".corrupt-20261217-010203"), "first");
+    EXPECT_EQ(readBytes(path() + ".corrupt-20261217-010203-2"), "second");
+}
+
+TEST_F(UserDefaultsTest, FailedWriteReturnsFalseKeepsTheStoredValueAndLogsOnce)
+{
+    enum class Failure { ReadOnlyFolder, FolderIsAFile, DiskFull };
+    struct Case {
+        const char* name;
+        Failure failure;
+    };
+    const std::vector<Case> cases = {
+        {"read-only folder", Failure::ReadOnlyFolder},
+        {"folder is a file", Failure::FolderIsAFile},
+        {"disk full", Failure::DiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failure == Failure::ReadOnlyFolder && geteuid() == 0) {
+            continue; // permissions do not stop root; the other cases cover the failure path
+        }
+        const QString folder = m_dir.filePath(c.name);
+        const QString file = folder + "/domain.json";
+        QDir().mkpath(folder);
+        {
+            UserDefaults seed(file);
+            ASSERT_TRUE(seed.set("k", QString("kept")));
+        }
+        const QByteArray before = readBytes(file);
+        UserDefaults defaults(file);
+
+        rlimit savedLimit{};
+        getrlimit(RLIMIT_FSIZE, &savedLimit);
+        switch (c.failure) {
+        case Failure::ReadOnlyFolder:
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            break;
+        case Failure::FolderIsAFile:
+            // The folder went away and a plain file took its name.
+            ASSERT_TRUE(QDir().rename(folder, folder + ".moved"));
+            writeBytes(folder, "x");
+            break;
+        case Failure::DiskFull: {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = savedLimit;
+            small.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &small);
+            break;
+        }
+        }
+
+        StderrCapture capture;
+        const bool first = defaults.set("k", QString("changed"));
+        const bool second = defaults.set("other", qint64(1));
+        const QByteArray logged = capture.text();
+
+        setrlimit(RLIMIT_FSIZE, &savedLimit);
+        if (c.failure == Failure::FolderIsAFile) {
+            QFile::remove(folder);
+            QDir().rename(folder + ".moved", folder);
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        EXPECT_FALSE(first);
+        EXPECT_FALSE(second);
+        EXPECT_EQ(defaults.object("k"), QVariant(QString("kept"))) << "memory matches what is on disk";
+        EXPECT_FALSE(defaults.object("other").isValid());
+        EXPECT_EQ(logged.count('\n'), 1) << logged.constData();
+        EXPECT_TRUE(logged.contains("could not save")) << logged.constData();
+        EXPECT_EQ(readBytes(file), before);
+
+        // Once writing works again, changes are saved and a later failure is reported again.
+        ASSERT_TRUE(defaults.set("k", QString("changed")));
+        EXPECT_EQ(UserDefaults(file).string("k"), QString("changed"));
+    }
+}
+
+TEST_F(UserDefaultsTest, TheApiKeyAccountIsNeverWrittenToTheFile)
+{
+    const QString secret = "sk-test-0123456789abcdef";
+    UserDefaults defaults(path());
+    ASSERT_TRUE(defaults.set("visible", true));
+
+    StderrCapture capture;
+    EXPECT_FALSE(defaults.set("searchBarKey", secret));
+    const QByteArray logged = capture.text();
+
+    EXPECT_FALSE(defaults.object("searchBarKey").isValid());
+    EXPECT_TRUE(logged.contains("searchBarKey")) << "the refusal is logged";
+    EXPECT_FALSE(logged.contains(secret.toUtf8())) << "without the value";
+    EXPECT_FALSE(readBytes(path()).contains("searchBarKey"));
+}
+
+TEST_F(UserDefaultsTest, AnApiKeyFoundInTheFileIsNotLoadedAndIsDroppedAtTheNextSave)
+{
+    const QByteArray secret = "sk-planted-secret";
+    writeBytes(path(), R"({"searchBarKey": ")" + secret + R"(", "viewWidth": 800})");
+
+    StderrCapture capture;
+    UserDefaults defaults(path());
+    const QByteArray logged = capture.text();
+
+    EXPECT_FALSE(defaults.object("searchBarKey").isValid());
+    EXPECT_EQ(defaults.integer("viewWidth"), 800);
+    EXPECT_FALSE(logged.contains(secret));
+    ASSERT_TRUE(defaults.set("viewHeight", qint64(600)));
+    EXPECT_FALSE(readBytes(path()).contains(secret));
+}
+
+TEST(UserDefaultsStandard, LivesInThePrivateConfigFolderUnlessReplaced)
+{
+    // The Qt test main points XDG_CONFIG_HOME at a throw-away folder.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(config.isEmpty());
+    UserDefaults& standard = UserDefaults::standard();
+    EXPECT_EQ(standard.filePath(), config + "/Tolvane/com.Merrowin.Tolvane.json");
+    EXPECT_EQ(QFileInfo(config + "/Tolvane").permissions() & 0x0077, 0);
+
+    QTemporaryDir dir;
+    UserDefaults replacement(dir.filePath("test.json"));
+    UserDefaults::setStandardForTesting(&replacement);
+    EXPECT_EQ(&UserDefaults::standard(), &replacement);
+    UserDefaults::setStandardForTesting(nullptr);
+    EXPECT_EQ(&UserDefaults::standard(), &standard);
+}

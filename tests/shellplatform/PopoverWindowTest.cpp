@@ -1,0 +1,120 @@
+#include "Platform/PopoverWindow.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using Platform::PopoverWindow;
+
+TEST(PopoverPlacement, HangsUnderTheIconOrPointerAndStaysOnScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize size(600, 600);
+    struct Case {
+        const char* name;
+        std::optional<QRect> icon;
+        QPoint cursor;
+        QSize size;
+        QRect available;
+        QRect expected;
+    };
+    const Case cases[] = {
+        { "centred under an icon mid-bar", QRect(900, 0, 22, 22), {}, size, screen,
+            QRect(611, 26, 600, 600) },
+        { "clamped at the right edge", QRect(1880, 0, 22, 22), {}, size, screen, QRect(1320, 26, 600, 600) },
+        { "clamped at the left edge", QRect(5, 0, 22, 22), {}, size, screen, QRect(0, 26, 600, 600) },
+        { "tray at the bottom opens upwards", QRect(1880, 1056, 22, 22), {}, size, screen,
+            QRect(1320, 452, 600, 600) },
+        { "no geometry: under the pointer", std::nullopt, QPoint(500, 300), size, screen,
+            QRect(200, 305, 600, 600) },
+        { "pointer low on the screen: above it", std::nullopt, QPoint(500, 1000), size, screen,
+            QRect(200, 396, 600, 600) },
+        { "too tall either way: clamped at the bottom", QRect(900, 300, 22, 22), {}, QSize(600, 980), screen,
+            QRect(611, 100, 600, 980) },
+        { "larger than the screen: top-left", QRect(900, 0, 22, 22), {}, QSize(3840, 2160), screen,
+            QRect(0, 0, 3840, 2160) },
+        { "second screen", QRect(3000, 0, 22, 22), {}, size, QRect(1920, 0, 1280, 1024),
+            QRect(2600, 26, 600, 600) },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PopoverWindow::placement(c.size, c.icon, c.cursor, c.available), c.expected) << c.name;
+    }
+}
+
+TEST(PopoverWindow, ShowsAtTheIconOnItsScreenAndKeepsPlaceWhenResized)
+{
+    PopoverWindow popover;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    popover.setContentSize(QSize(300, 200));
+    const QRect icon(available.right() - 30, available.top(), 22, 22);
+    popover.showAt(icon);
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(popover.geometry(), PopoverWindow::placement(QSize(300, 200), icon, {}, available));
+    EXPECT_LE(popover.geometry().right(), available.right());
+
+    popover.setContentSize(QSize(400, 250));
+    EXPECT_EQ(popover.size(), QSize(400, 250));
+    EXPECT_EQ(popover.geometry(), PopoverWindow::placement(QSize(400, 250), icon, {}, available));
+
+    popover.performClose();
+    EXPECT_FALSE(popover.isShown());
+    EXPECT_EQ(popover.contentSize(), QSize(400, 250));
+}
+
+TEST(PopoverWindow, OnlyTransientPopoversCloseWhenTheApplicationLosesActivation)
+{
+    struct Case {
+        PopoverWindow::Behavior behavior;
+        Qt::ApplicationState state;
+        bool stillShown;
+    };
+    const Case cases[] = {
+        { PopoverWindow::Behavior::Transient, Qt::ApplicationInactive, false },
+        { PopoverWindow::Behavior::Transient, Qt::ApplicationHidden, false },
+        { PopoverWindow::Behavior::Transient, Qt::ApplicationActive, true },
+        { PopoverWindow::Behavior::ApplicationDefined, Qt::ApplicationInactive, true },
+        { PopoverWindow::Behavior::ApplicationDefined, Qt::ApplicationHidden, true },
+    };
+    for (const Case& c : cases) {
+        PopoverWindow popover;
+        int closedCount = 0;
+        QObject::connect(&popover, &PopoverWindow::closed, [&closedCount] { ++closedCount; });
+        popover.setBehavior(c.behavior);
+        popover.showAt(QRect(100, 0, 22, 22));
+        ASSERT_TRUE(popover.isShown());
+        emit qApp->applicationStateChanged(c.state);
+        EXPECT_EQ(popover.isShown(), c.stillShown) << static_cast<int>(c.state);
+        EXPECT_EQ(closedCount, c.stillShown ? 0 : 1);
+    }
+}
+
+TEST(PopoverWindow, ReplacingTheContentDisposesOfTheOldOneButNotWhatWasMovedOut)
+{
+    PopoverWindow popover;
+    auto* first = new QWidget;
+    auto* kept = new QLabel(QStringLiteral("page"), first); // stands for a long-lived web view
+    popover.setContentWidget(first);
+    EXPECT_EQ(popover.contentWidget(), first);
+    EXPECT_EQ(first->parentWidget(), &popover);
+
+    QPointer<QWidget> oldContent(first);
+    QPointer<QWidget> keptPage(kept);
+    auto* second = new QWidget;
+    kept->setParent(second); // the new root takes the page over before the old one goes
+    popover.setContentWidget(second);
+    EXPECT_EQ(popover.contentWidget(), second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(oldContent.isNull());
+    EXPECT_FALSE(keptPage.isNull());
+    EXPECT_EQ(keptPage->parentWidget(), second);
+
+    // The same widget again changes nothing.
+    popover.setContentWidget(second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(popover.contentWidget(), second);
+}

@@ -1,0 +1,286 @@
+#include "Helpers/UserDefaultsHelper.h"
+#include "Markdown/MarkdownText.h"
+#include "UserData/AppearanceFontSize.h"
+#include "userdata/SettingsTestFixture.h"
+
+#include <functional>
+
+namespace
+{
+
+using Getter = std::function<QVariant(const UserDefaultsHelper&)>;
+
+QVariant kind(WebViewSwitchType k)
+{
+    return rawValue(k);
+}
+
+struct DefaultCase {
+    const char* name;
+    Getter read;
+    QVariant expected;
+};
+
+using UserDefaultsHelperTest = SettingsTest;
+
+TEST_F(UserDefaultsHelperTest, EmptyDomainReadsEveryDefault)
+{
+    const DefaultCase cases[] = {
+        { "experimentalEnabled", [](auto& h) { return h.experimentalEnabled(); }, false },
+        { "showToolBar", [](auto& h) { return h.showToolBar(); }, true },
+        { "startAtLogin", [](auto& h) { return h.startAtLogin(); }, false },
+        { "hemingwayEnabled", [](auto& h) { return h.hemingwayEnabled(); }, false },
+        { "onboardingChatURL", [](auto& h) { return h.onboardingChatURL(); }, QString() },
+        { "lastVisibleWebView", [](auto& h) { return kind(h.lastVisibleWebView()); },
+            kind(WebViewSwitchType::chatgpt) },
+        { "lastVisibleUserDefault", [](auto& h) { return rawValue(h.lastVisibleUserDefault()); },
+            QStringLiteral("chatUrl") },
+        { "lastVisibleEasterEgg", [](auto& h) { return int(h.lastVisibleEasterEgg()); },
+            int(EasterEggItem::chatGPT) },
+        { "releaseNoteBuildVersion", [](auto& h) { return h.releaseNoteBuildVersion(); }, qint64(0) },
+        { "sideBarGroup1", [](auto& h) { return h.sideBarGroup1().has_value(); }, false },
+        { "sideBarGroup4", [](auto& h) { return h.sideBarGroup4().has_value(); }, false },
+        { "stickyMenu", [](auto& h) { return h.stickyMenu(); }, false },
+        { "onboardingCompleted", [](auto& h) { return h.onboardingCompleted(); }, false },
+        { "webViewFSToggleWidth", [](auto& h) { return h.webViewFSToggleWidth(); }, 600.0 },
+        { "webViewFSToggleHeight", [](auto& h) { return h.webViewFSToggleHeight(); }, 600.0 },
+        { "webViewHeight", [](auto& h) { return h.webViewHeight(); }, 600.0 },
+        { "webViewWidth", [](auto& h) { return h.webViewWidth(); }, 600.0 },
+        { "webViewZoom", [](auto& h) { return h.webViewZoom(); }, 1.0 },
+        { "sideBarMinWidth", [](auto& h) { return h.sideBarMinWidth(); }, 45.0 },
+        { "sideBarMinHeight", [](auto& h) { return h.sideBarMinHeight(); }, 45.0 },
+        { "sideBarMaxWidthPercent", [](auto& h) { return h.sideBarMaxWidthPercent(); }, 21.0 },
+        { "sideBarMaxHeightPercent", [](auto& h) { return h.sideBarMaxHeightPercent(); }, 21.0 },
+        { "searchBarHistoryCount", [](auto& h) { return h.searchBarHistoryCount(); }, qint64(7) },
+        { "searchBarModel", [](auto& h) { return rawValue(h.searchBarModel()); },
+            QStringLiteral("3.5-turbo") },
+        { "allowEscToExitFS", [](auto& h) { return h.allowEscToExitFS(); }, false },
+        { "allowCmdEscToEnterFS", [](auto& h) { return h.allowCmdEscToEnterFS(); }, false },
+        { "markdownAutoSaveEnabled", [](auto& h) { return h.markdownAutoSaveEnabled(); }, true },
+        { "markdownAutoSaveInterval", [](auto& h) { return h.markdownAutoSaveInterval(); }, qint64(15) },
+        { "markdownCharCountState", [](auto& h) { return h.markdownCharCountState(); }, qint64(0) },
+        { "markdownNotesDefaultText", [](auto& h) { return h.markdownNotesDefaultText(); },
+            MarkdownText::sampleLongMarkdown() },
+        { "markdownAutoSavedText", [](auto& h) { return h.markdownAutoSavedText(); }, QString() },
+        { "searchKey", [](auto& h) { return h.getString(UserDefault::searchKey); }, QString() },
+        { "searchBarSearches", [](auto& h) { return h.getSearchBarSearches().size(); }, qsizetype(0) },
+    };
+    const UserDefaultsHelper helper;
+    for (const DefaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(helper), c.expected);
+    }
+    // Reading never writes: the registered true defaults stay in memory.
+    EXPECT_TRUE(defaults().keys().isEmpty());
+}
+
+struct StoredCase {
+    const char* name;
+    UserDefault key;
+    QVariant stored;
+    Getter read;
+    QVariant expected;
+};
+
+TEST_F(UserDefaultsHelperTest, StoredValuesAndTheStoredZeroRule)
+{
+    const StoredCase cases[] = {
+        { "0 width is unset", UserDefault::webViewWidth, 0.0, [](auto& h) { return h.webViewWidth(); },
+            600.0 },
+        { "0 history count is unset", UserDefault::searchBarHistoryCount, 0,
+            [](auto& h) { return h.searchBarHistoryCount(); }, qint64(7) },
+        { "0 interval is unset", UserDefault::markdownAutoSaveInterval, 0,
+            [](auto& h) { return h.markdownAutoSaveInterval(); }, qint64(15) },
+        { "0 build version stays 0", UserDefault::releaseNoteBuildVersion, 0,
+            [](auto& h) { return h.releaseNoteBuildVersion(); }, qint64(0) },
+        { "negative width unchanged", UserDefault::webViewWidth, -340.0,
+            [](auto& h) { return h.webViewWidth(); }, -340.0 },
+        { "integer percent", UserDefault::sideBarMinWidth, 30, [](auto& h) { return h.sideBarMinWidth(); },
+            30.0 },
+        { "text width is unset", UserDefault::webViewWidth, QStringLiteral("wide"),
+            [](auto& h) { return h.webViewWidth(); }, 600.0 },
+        { "single precision", UserDefault::webViewHeight, 0.85, [](auto& h) { return h.webViewHeight(); },
+            double(0.85f) },
+        { "counter switch true", UserDefault::markdownCharCountState, true,
+            [](auto& h) { return h.markdownCharCountState(); }, qint64(1) },
+        { "fractional seconds truncated", UserDefault::lastTimeChatGPTVisible, 1700000000.9,
+            [](auto& h) { return h.getInt(UserDefault::lastTimeChatGPTVisible); }, qint64(1700000000) },
+        { "stored empty default text", UserDefault::markdownNotesDefaultText, QString(),
+            [](auto& h) { return h.markdownNotesDefaultText(); }, QString() },
+        { "stored false beats true default", UserDefault::showToolBar, false,
+            [](auto& h) { return h.showToolBar(); }, false },
+        { "number read as text", UserDefault::onboardingChatURL, 42,
+            [](auto& h) { return h.onboardingChatURL(); }, QStringLiteral("42") },
+        { "model with digit zero", UserDefault::searchBarModel, QStringLiteral("04-mini"),
+            [](auto& h) { return int(h.searchBarModel()); }, int(SearchModelEnum::o4_mini) },
+        { "model with letter o", UserDefault::searchBarModel, QStringLiteral("o4-mini"),
+            [](auto& h) { return int(h.searchBarModel()); }, int(SearchModelEnum::gpt3_5) },
+        { "model 4o", UserDefault::searchBarModel, QStringLiteral("4o"),
+            [](auto& h) { return int(h.searchBarModel()); }, int(SearchModelEnum::gpt4o) },
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(defaults().set(rawValue(c.key), c.stored));
+        EXPECT_EQ(c.read(UserDefaultsHelper()), c.expected);
+        defaults().remove(rawValue(c.key));
+    }
+}
+
+struct LastVisibleCase {
+    qint64 stored;
+    WebViewSwitchType kind;
+    UserDefault setting;
+    EasterEggItem item;
+};
+
+TEST_F(UserDefaultsHelperTest, LastVisibleKindFallsBackToTheChatSite)
+{
+    const LastVisibleCase cases[] = {
+        { 42, WebViewSwitchType::chatgpt, UserDefault::chatUrl, EasterEggItem::chatGPT },
+        { -1, WebViewSwitchType::chatgpt, UserDefault::chatUrl, EasterEggItem::chatGPT },
+        { 4294967297, WebViewSwitchType::chatgpt, UserDefault::chatUrl, EasterEggItem::chatGPT },
+        { 5, WebViewSwitchType::jira, UserDefault::jiraUrl, EasterEggItem::jira },
+        { 2, WebViewSwitchType::bitbucket, UserDefault::bitUrl, EasterEggItem::bitBucket },
+        { 10, WebViewSwitchType::search, UserDefault::chatUrl, EasterEggItem::chatGPT },
+        { 7, WebViewSwitchType::onboarding, UserDefault::chatUrl, EasterEggItem::chatGPT },
+    };
+    for (const LastVisibleCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(defaults().set(QStringLiteral("lastVisibleWebView"), c.stored));
+        const UserDefaultsHelper helper;
+        EXPECT_EQ(helper.lastVisibleWebView(), c.kind);
+        EXPECT_EQ(helper.lastVisibleUserDefault(), c.setting);
+        EXPECT_EQ(helper.lastVisibleEasterEgg(), c.item);
+    }
+}
+
+TEST_F(UserDefaultsHelperTest, ZoomIsRoundedToTwoDecimalsHalvesAwayFromZero)
+{
+    const struct {
+        double stored;
+        double expected;
+    } cases[] = { { 1.15, 1.15 }, { 1.234, 1.23 }, { 1.235, 1.24 }, { 0.125, 0.13 }, { 0.85, 0.85 },
+        { 1.45, 1.45 }, { 0.55, 0.55 }, { -0.125, -0.13 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(defaults().set(QStringLiteral("zoomLevel"), c.stored));
+        EXPECT_EQ(UserDefaultsHelper().webViewZoom(), c.expected);
+    }
+}
+
+TEST_F(UserDefaultsHelperTest, ZoomWrittenThroughSetLandsUnderItsKeyAndMatchesItsPreset)
+{
+    UserDefaultsHelper helper;
+    for (AppearanceFontSize size : allCases<AppearanceFontSize>()) {
+        SCOPED_TRACE(rawValue(size));
+        ASSERT_TRUE(helper.set(rawValue(size), UserDefault::webViewZoom));
+        EXPECT_EQ(fromRawValue<AppearanceFontSize>(helper.webViewZoom()), size);
+    }
+    ASSERT_TRUE(helper.set(960.0, UserDefault::webViewWidth));
+    ASSERT_TRUE(helper.set(1240.0, UserDefault::webViewHeight));
+    const QJsonObject file = defaultsFileObject();
+    EXPECT_EQ(file.value(QStringLiteral("zoomLevel")).toDouble(), 0.55);
+    EXPECT_EQ(file.value(QStringLiteral("viewWidth")).toDouble(), 960.0);
+    EXPECT_EQ(file.value(QStringLiteral("viewHeight")).toDouble(), 1240.0);
+    EXPECT_FALSE(file.contains(QStringLiteral("webViewZoom")));
+    EXPECT_FALSE(file.contains(QStringLiteral("webViewWidth")));
+}
+
+TEST_F(UserDefaultsHelperTest, StringReadsKeepAStoredEmptyText)
+{
+    UserDefaultsHelper helper;
+    EXPECT_EQ(helper.getString(UserDefault::onboardingChatURL), QString());
+    EXPECT_EQ(helper.getString(UserDefault::chatUrl, QStringLiteral("d")), QStringLiteral("d"));
+    ASSERT_TRUE(helper.set(QString(), UserDefault::chatUrl));
+    const QString read = helper.getString(UserDefault::chatUrl, QStringLiteral("d"));
+    EXPECT_TRUE(read.isEmpty());
+}
+
+TEST_F(UserDefaultsHelperTest, ReadingATrueDefaultRegistersItForLaterReads)
+{
+    UserDefaultsHelper helper;
+    EXPECT_FALSE(helper.getBool(UserDefault::showToolBar, false));
+    EXPECT_TRUE(helper.showToolBar());
+    EXPECT_TRUE(helper.getBool(UserDefault::showToolBar, false));
+    EXPECT_TRUE(UserDefaultsHelper().getBool(UserDefault::showToolBar));
+    // A second registration adds to the first.
+    EXPECT_TRUE(helper.markdownAutoSaveEnabled());
+    EXPECT_TRUE(helper.getBool(UserDefault::markdownAutoSaveEnabled));
+    EXPECT_TRUE(helper.getBool(UserDefault::showToolBar));
+    EXPECT_FALSE(helper.getBool(UserDefault::stickyMenu));
+    EXPECT_FALSE(defaults().keys().contains(QStringLiteral("showToolBar")));
+
+    ASSERT_TRUE(helper.set(false, UserDefault::showToolBar));
+    EXPECT_FALSE(helper.getBool(UserDefault::showToolBar, false));
+    EXPECT_FALSE(helper.showToolBar());
+}
+
+TEST_F(UserDefaultsHelperTest, SetOptionallyWritesOnlyPresentValues)
+{
+    UserDefaultsHelper helper;
+    ASSERT_TRUE(helper.set(true, UserDefault::stickyMenu));
+    EXPECT_TRUE(helper.setOptionally(std::optional<bool>(), UserDefault::stickyMenu));
+    EXPECT_TRUE(helper.stickyMenu());
+    EXPECT_TRUE(helper.setOptionally(std::optional<bool>(false), UserDefault::stickyMenu));
+    EXPECT_FALSE(helper.stickyMenu());
+    EXPECT_TRUE(helper.setOptionally(std::optional<qint64>(30), UserDefault::searchBarHistoryCount));
+    EXPECT_EQ(helper.searchBarHistoryCount(), 30);
+}
+
+TEST_F(UserDefaultsHelperTest, ThreeHourTestAgainstThePinnedClock)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1765000000, Qt::UTC);
+    Platform::Clock::setNowForTesting(now);
+    const qint64 nowSeconds = now.toSecsSinceEpoch();
+    EXPECT_TRUE(UserDefaultsHelper().hasBeenThreeHoursSinceLGPTVisible()) << "nothing stored";
+    const struct {
+        QVariant stored;
+        bool expected;
+    } cases[] = {
+        { nowSeconds - 10800, true },
+        { nowSeconds - 10799, false },
+        { nowSeconds - 20000, true },
+        { nowSeconds, false },
+        { double(nowSeconds - 10800) + 0.9, true }, // the fraction is dropped on reading
+        { double(nowSeconds - 10799) + 0.5, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        ASSERT_TRUE(defaults().set(QStringLiteral("lastTimeChatGPTVisible"), c.stored));
+        EXPECT_EQ(UserDefaultsHelper().hasBeenThreeHoursSinceLGPTVisible(), c.expected);
+    }
+}
+
+TEST_F(UserDefaultsHelperTest, ApiKeyLivesOnlyInTheKeyring)
+{
+    const QString secret = QStringLiteral("sk-test-4f9a1c");
+    UserDefaultsHelper helper;
+    ASSERT_TRUE(helper.set(true, UserDefault::experimentalEnabled)); // the file exists either way
+    EXPECT_TRUE(helper.set(secret, UserDefault::searchKey));
+    EXPECT_EQ(keyring().read(QStringLiteral("searchBarKey")), secret);
+    EXPECT_EQ(helper.getString(UserDefault::searchKey), secret);
+    EXPECT_EQ(helper.getString(UserDefault::searchKey, QStringLiteral("d")), secret);
+    EXPECT_FALSE(defaults().keys().contains(QStringLiteral("searchBarKey")));
+    EXPECT_FALSE(defaultsFileBytes().contains(secret.toUtf8()));
+
+    EXPECT_TRUE(helper.setOptionally(std::optional<QString>(), UserDefault::searchKey));
+    EXPECT_EQ(helper.getString(UserDefault::searchKey), secret);
+    EXPECT_TRUE(helper.setOptionally(std::optional<QString>(QString()), UserDefault::searchKey));
+    EXPECT_EQ(helper.getString(UserDefault::searchKey, QStringLiteral("d")), QString());
+}
+
+TEST_F(UserDefaultsHelperTest, ApiKeyWithoutAKeyringReportsFailureAndIsKeptNowhere)
+{
+    keyring().setServiceAvailable(false);
+    const QString secret = QStringLiteral("sk-test-no-keyring");
+    UserDefaultsHelper helper;
+    EXPECT_FALSE(helper.set(secret, UserDefault::searchKey));
+    EXPECT_FALSE(helper.setOptionally(std::optional<QString>(secret), UserDefault::searchKey));
+    EXPECT_EQ(helper.getString(UserDefault::searchKey, QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_FALSE(defaults().keys().contains(QStringLiteral("searchBarKey")));
+    EXPECT_FALSE(defaultsFileBytes().contains(secret.toUtf8()));
+    keyring().setServiceAvailable(true);
+    EXPECT_FALSE(keyring().contains(QStringLiteral("searchBarKey")));
+}
+
+} // namespace
