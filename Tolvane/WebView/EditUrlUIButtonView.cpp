@@ -125,7 +125,7 @@ void PageUrlEntryBox::confirm()
         return;
     }
     // Stored at once, as typed; the check only decides whether the box closes.
-    WebViewSwitchTypes::setUrl(m_site, text);
+    ::setUrl(m_site, text);
     check(text, true);
 }
 
@@ -216,7 +216,7 @@ void PageUrlEntryBox::paintEvent(QPaintEvent*)
 
 EditUrlUIButtonView* EditUrlUIButtonView::create(const std::optional<WebView>& webView, QWidget* parent)
 {
-    if (!webView || !webView->webView || !WebViewSwitchTypes::isSite(webView->webView->kind())) {
+    if (!webView || !webView->webView || !::isSite(webView->webView->kind())) {
         return nullptr;
     }
     return new EditUrlUIButtonView(*webView, webView->webView->kind(), parent);
@@ -281,8 +281,8 @@ bool EditUrlUIButtonView::shouldShowURLPopover() const
 
 QString EditUrlUIButtonView::addressKeyText() const
 {
-    return UserDefaultsHelper().getString(WebViewSwitchTypes::getUserDefault(m_site),
-                                          WebViewSwitchTypes::defaultUrlString(m_site));
+    return UserDefaultsHelper().getString(::getUserDefault(m_site),
+                                          ::defaultUrlString(m_site));
 }
 
 void EditUrlUIButtonView::showEvent(QShowEvent* event)
@@ -318,14 +318,14 @@ void EditUrlUIButtonView::updateClicked()
         // The page has no address yet: there is nothing to save, and an empty one would wipe the stored one.
         return;
     }
-    UserDefaultsHelper().set(m_updateUrlText, WebViewSwitchTypes::getUserDefault(m_site));
+    UserDefaultsHelper().set(m_updateUrlText, ::getUserDefault(m_site));
     setUrlText(m_updateUrlText);
 }
 
 void EditUrlUIButtonView::resetClicked()
 {
-    const QString builtIn = WebViewSwitchTypes::defaultUrlString(m_site);
-    UserDefaultsHelper().set(builtIn, WebViewSwitchTypes::getUserDefault(m_site));
+    const QString builtIn = ::defaultUrlString(m_site);
+    UserDefaultsHelper().set(builtIn, ::getUserDefault(m_site));
     setUrlText(builtIn);
 }
 
@@ -342,5 +342,5 @@ void EditUrlUIButtonView::refreshButtons()
     m_update->setIsDisabled(m_updateUrlText.isEmpty());
     m_update->setToolTip(Platform::Style::plainToolTip(QStringLiteral("Change saved URL to:\n\n") + m_updateUrlText));
     m_reset->setToolTip(Platform::Style::plainToolTip(QStringLiteral("Reset URL to:\n\n")
-                                                      + WebViewSwitchTypes::defaultUrlString(m_site)));
+                                                      + ::defaultUrlString(m_site)));
 }

@@ -4,7 +4,8 @@
 #include "FindBar/FindTextBarUIView.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "Platform/Style.h"
-#include "UserData/AppearancePresets.h"
+#include "UserData/AppearanceHeight.h"
+#include "UserData/AppearanceWidth.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/ToolbarUIView.h"
 
@@ -54,10 +55,10 @@ FindableWebView::Plan FindableWebView::plan(const SharedState& state, bool hasPa
     const UserDefaultsHelper defaults;
     const double width = defaults.webViewWidth();
     const double height = defaults.webViewHeight();
-    const double mediumWidth = static_cast<double>(AppearanceWidth::medium);
-    const double mediumHeight = static_cast<double>(AppearanceHeight::medium);
-    const bool isFSWidth = width == static_cast<double>(AppearanceWidth::full);
-    const bool isFSHeight = height == static_cast<double>(AppearanceHeight::full);
+    const double mediumWidth = rawValue(AppearanceWidth::medium);
+    const double mediumHeight = rawValue(AppearanceHeight::medium);
+    const bool isFSWidth = width == rawValue(AppearanceWidth::full);
+    const bool isFSHeight = height == rawValue(AppearanceHeight::full);
 
     Plan result;
     result.sideBarWidth = width * ((isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth()) / 100);

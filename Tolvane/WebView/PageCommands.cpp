@@ -24,7 +24,7 @@ bool loadHome(const WebView& page, WebViewSwitchType kind)
     if (!page.webView || kind == WebViewSwitchType::onboarding) {
         return false;
     }
-    const QUrl address = WebViewSwitchTypes::getUrl(kind);
+    const QUrl address = ::getUrl(kind);
     if (!Platform::UrlOpener::isWebAddress(address)) {
         return false;
     }

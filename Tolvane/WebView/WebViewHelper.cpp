@@ -1,6 +1,7 @@
 #include "WebView/WebViewHelper.h"
 
-#include "UserData/AppearancePresets.h"
+#include "UserData/AppearanceHeight.h"
+#include "UserData/AppearanceWidth.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ const QString WebViewHelper::kDesktopUserAgent = QStringLiteral(
 double WebViewHelper::width()
 {
     if (!m_width) {
-        m_width = static_cast<double>(appearanceWidthFromRaw(m_defaults.webViewWidth()));
+        m_width = windowSize(fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()));
     }
     return *m_width;
 }
@@ -19,7 +20,7 @@ double WebViewHelper::width()
 double WebViewHelper::height()
 {
     if (!m_height) {
-        m_height = static_cast<double>(appearanceHeightFromRaw(m_defaults.webViewHeight()));
+        m_height = windowSize(fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()));
     }
     return *m_height;
 }
@@ -44,5 +45,5 @@ WebView WebViewHelper::getWebUIView(WebViewSwitchType kind)
     const QSize start(static_cast<int>(std::lround(width())), static_cast<int>(std::lround(height())));
     auto view = std::make_shared<SiteWebView>(kind, getConfig(), start);
     setUserAgent(kind, *view);
-    return WebView{WebViewSwitchTypes::getUrl(kind), std::move(view)};
+    return WebView{::getUrl(kind), std::move(view)};
 }

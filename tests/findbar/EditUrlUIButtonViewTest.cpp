@@ -79,7 +79,7 @@ TEST_F(EditUrlTest, ShowsTheStoredOrBuiltInAddressOfItsOwnSite)
     EXPECT_EQ(view->entryBox()->shownText()->text(), QStringLiteral("https://bit.example.net/me"));
 
     auto builtIn = shownOver(WebViewSwitchType::hemingway);
-    EXPECT_EQ(builtIn->urlText(), WebViewSwitchTypes::defaultUrlString(WebViewSwitchType::hemingway));
+    EXPECT_EQ(builtIn->urlText(), ::defaultUrlString(WebViewSwitchType::hemingway));
 
     defaults.set("jiraUrl", QString());
     auto empty = shownOver(WebViewSwitchType::jira);
@@ -109,8 +109,8 @@ TEST_F(EditUrlTest, UpdateStoresTheAddressLoadedWhenOpenedIntoItsOwnSitesKey)
               QStringLiteral("Change saved URL to:\n\nhttps://git.example.org/group/project?tab=1"));
 
     view->resetClicked();
-    EXPECT_EQ(stored("gitUrl"), WebViewSwitchTypes::defaultUrlString(WebViewSwitchType::gitlab));
-    EXPECT_EQ(view->urlText(), WebViewSwitchTypes::defaultUrlString(WebViewSwitchType::gitlab));
+    EXPECT_EQ(stored("gitUrl"), ::defaultUrlString(WebViewSwitchType::gitlab));
+    EXPECT_EQ(view->urlText(), ::defaultUrlString(WebViewSwitchType::gitlab));
     EXPECT_FALSE(view->entryBox()->isErrorShown());
 }
 

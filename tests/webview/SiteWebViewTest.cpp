@@ -41,7 +41,7 @@ TEST_F(SiteWebViewTest, FactoryBuildsViewsWithoutStartingTheEngine)
     }
     EXPECT_EQ(bard.webView->customUserAgent(), WebViewHelper::kDesktopUserAgent);
     EXPECT_TRUE(gitlab.webView->customUserAgent().isEmpty());
-    EXPECT_EQ(bard.url, WebViewSwitchTypes::getUrl(WebViewSwitchType::bard));
+    EXPECT_EQ(bard.url, ::getUrl(WebViewSwitchType::bard));
 }
 
 TEST_F(SiteWebViewTest, EmptyStoredAddressGivesTheBuiltInOne)
@@ -50,7 +50,7 @@ TEST_F(SiteWebViewTest, EmptyStoredAddressGivesTheBuiltInOne)
     settings.defaults().set(QStringLiteral("gitUrl"), QStringLiteral("https://git.example.net/team"));
     WebViewHelper helper;
     EXPECT_EQ(helper.getWebUIView(WebViewSwitchType::jira).url,
-              QUrl(WebViewSwitchTypes::defaultUrlString(WebViewSwitchType::jira)));
+              QUrl(::defaultUrlString(WebViewSwitchType::jira)));
     EXPECT_EQ(helper.getWebUIView(WebViewSwitchType::gitlab).url, QUrl(QStringLiteral("https://git.example.net/team")));
 }
 
@@ -70,7 +70,7 @@ TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
     };
     for (const Case& c : {Case{WebViewSwitchType::bard, true}, Case{WebViewSwitchType::chatgpt, true},
                           Case{WebViewSwitchType::gitlab, false}}) {
-        SCOPED_TRACE(WebViewSwitchTypes::viewName(c.kind).toStdString());
+        SCOPED_TRACE(::viewName(c.kind).toStdString());
         server.userAgents.clear();
         const WebView page = helper.getWebUIView(c.kind);
         page.webView->show();
