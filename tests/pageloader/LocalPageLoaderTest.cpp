@@ -74,16 +74,22 @@ struct LoaderFixture : ::testing::Test {
         return result;
     }
 
-    // Gives the page time to act on a click, by a round trip through its event loop and a frame.
+    // Waits until the page has drawn two more frames and run its pending tasks, so whatever a click
+    // set off has happened (or has been refused) by the time the test looks.
     void settle()
     {
-        evaluate(QStringLiteral("new Promise(r => requestAnimationFrame(() => setTimeout(() => r(1), 50)))"));
-        evaluate(QStringLiteral("1"));
+        evaluate(QStringLiteral("window.__settled = false; requestAnimationFrame(() => requestAnimationFrame("
+                                "() => setTimeout(() => { window.__settled = true; }, 20)));"));
+        for (int round = 0; round < 500 && !evaluate(QStringLiteral("window.__settled === true")).toBool(); ++round) {
+            QTest::qWait(10);
+        }
     }
 
     // A real pointer click (a user gesture) on the centre of an element.
     void clickElement(const QString& id)
     {
+        // Input reaches a page only once it has put frames on screen.
+        settle();
         const QVariantList centre = evaluate(QStringLiteral(
             "(r => [r.left + r.width / 2, r.top + r.height / 2])(document.getElementById('%1').getBoundingClientRect())")
                                                  .arg(id))
