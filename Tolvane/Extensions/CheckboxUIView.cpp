@@ -43,7 +43,8 @@ QColor CheckboxUIView::symbolColor() const
 QRect CheckboxUIView::rowRect() const
 {
     const QFontMetrics metrics(font());
-    const int wanted = metrics.horizontalAdvance(m_title) + kSpacing + kSymbolFrame;
+    // A pixel of slack: the advance is rounded, and eliding must not cut a title that fits.
+    const int wanted = metrics.horizontalAdvance(m_title) + 1 + kSpacing + kSymbolFrame;
     const int width = std::min(wanted, rect().width());
     QRect row(0, 0, width, kRowHeight);
     row.moveCenter(rect().center());
@@ -65,7 +66,7 @@ QRect CheckboxUIView::symbolRect() const
 QSize CheckboxUIView::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { metrics.horizontalAdvance(m_title) + kSpacing + kSymbolFrame + 8, kRowHeight + 4 };
+    return { metrics.horizontalAdvance(m_title) + 1 + kSpacing + kSymbolFrame + 8, kRowHeight + 4 };
 }
 
 QSize CheckboxUIView::minimumSizeHint() const

@@ -6,7 +6,7 @@
 #include <functional>
 
 class QLabel;
-class PopOverWindow;
+#include "PopOverWindow.h"
 
 // A settings row: a small symbol and a title, an optional subtitle below, a hover highlight, and a
 // pop-over of the caller's content. A click opens the pop-over and never closes it; the pop-over

@@ -7,7 +7,7 @@
 #include <optional>
 
 class MarkdownUIButtonIcon;
-class PopOverWindow;
+#include "PopOverWindow.h"
 
 // An icon cell that opens and closes a pop-over of the caller's content. Whether the pop-over is open
 // is the caller's value: the caller writes it with setShowPopOver(), and the control reports its own
