@@ -97,6 +97,20 @@ TEST_F(FaceFixture, ClickOutsideClosesAndWritesFalse)
     EXPECT_EQ(caller.seenByAction.size(), 1u);
 }
 
+TEST_F(FaceFixture, EscClosesClicksOnTheContentDoNot)
+{
+    make(false);
+    QTest::mouseClick(face, Qt::LeftButton);
+    ASSERT_TRUE(open());
+    QWidget* entries = face->popOverWindow()->content();
+    QTest::mouseClick(entries, Qt::LeftButton, {}, entries->rect().center());
+    EXPECT_TRUE(open());
+    EXPECT_TRUE(caller.showPopOver);
+    QTest::keyClick(face->popOverWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(caller.showPopOver);
+}
+
 TEST_F(FaceFixture, PressOnTheFaceWhileOpenIsTheFacesClick)
 {
     make(true);
