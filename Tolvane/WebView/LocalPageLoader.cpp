@@ -48,9 +48,16 @@ private:
     QHash<QString, Entry> m_pages;
 };
 
+// Tracked weakly: the profile owns it, and a loader outliving the profile (at exit) must not touch it.
+QPointer<LocalPageSchemeHandler>& handlerSlot()
+{
+    static QPointer<LocalPageSchemeHandler> handler;
+    return handler;
+}
+
 LocalPageSchemeHandler* schemeHandler()
 {
-    static LocalPageSchemeHandler* handler = nullptr;
+    QPointer<LocalPageSchemeHandler>& handler = handlerSlot();
     if (!handler) {
         handler = new LocalPageSchemeHandler(LocalPageLoader::profile());
         LocalPageLoader::profile()->installUrlSchemeHandler(LocalPageLoader::kScheme, handler);
@@ -169,7 +176,9 @@ LocalPageLoader::LocalPageLoader(QWebEngineView* view, Platform::UrlOpener* open
 
 LocalPageLoader::~LocalPageLoader()
 {
-    schemeHandler()->drop(m_host);
+    if (handlerSlot()) {
+        handlerSlot()->drop(m_host);
+    }
     if (m_page) {
         m_page->detach();
     }
