@@ -185,6 +185,8 @@ FindableWebView::FindableWebView(MenuHelperDelegate* menuDelegate, std::optional
 FindableWebView::~FindableWebView()
 {
     releaseBorrowed();
+    // Both are detached by now (or were never placed), so nothing else would delete them.
+    delete m_findBar.data();
     delete m_markdownView.data();
 }
 
@@ -231,7 +233,13 @@ void FindableWebView::rebuild()
     }
     const std::optional<WebViewSwitchType> mainSite
         = m_webView ? std::optional(m_webView->webView->kind()) : std::nullopt;
-    m_plan = plan(*m_sharedState, m_webView.has_value(), mainSite, m_markdownView != nullptr);
+    Plan next = plan(*m_sharedState, m_webView.has_value(), mainSite, m_markdownView != nullptr);
+    if (m_content != nullptr && next == m_plan) {
+        // A flag the layout does not show (full-screen mode) changed: nothing to redo, and the pages
+        // keep their place and focus.
+        return;
+    }
+    m_plan = std::move(next);
 
     releaseBorrowed();
     if (!m_plan.showsFindBar && m_findBar) {

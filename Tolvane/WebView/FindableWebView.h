@@ -47,6 +47,7 @@ public:
         bool markdownIsMainView = false;
         bool showsToolbar = false;
         bool showsFindBar = false;
+        bool operator==(const Plan&) const = default;
     };
 
     // `mainSite`: the kind of the main page (it is never placed a second time as a side bar).

@@ -271,6 +271,8 @@ TEST_F(FindableWebViewTest, FindWiringDrivesTheBarFlags)
     state->setIsSearching(true);
     ASSERT_NE(root->findBar(), nullptr);
     EXPECT_TRUE(root->findBar()->text().isEmpty());
+    root.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
     for (const Case& c : {Case{WebViewSwitchType::bard, true}, Case{WebViewSwitchType::chatgpt, true},
                           Case{WebViewSwitchType::gitlab, false}}) {
         SCOPED_TRACE(::viewName(c.kind).toStdString());
-        server.userAgents.clear();
+        const qsizetype before = server.userAgentsFor("/agent").size();
         const WebView page = helper.getWebUIView(c.kind);
         page.webView->show();
         QObject guard;
@@ -79,14 +79,15 @@ TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
         QObject::connect(page.webView->page(), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
         page.webView->load(server.url("/agent"));
         ASSERT_TRUE(waitUntil([&] { return loaded; }));
-        ASSERT_FALSE(server.userAgents.isEmpty());
+        const QList<QByteArray> agents = server.userAgentsFor("/agent").mid(before);
+        ASSERT_EQ(agents.size(), 1);
         const auto seenByPage = evaluate(*page.webView, QStringLiteral("document.documentElement.dataset.agent"));
         ASSERT_TRUE(seenByPage);
         if (c.desktopAgent) {
-            EXPECT_EQ(server.userAgents.first(), WebViewHelper::kDesktopUserAgent.toUtf8());
+            EXPECT_EQ(agents.first(), WebViewHelper::kDesktopUserAgent.toUtf8());
             EXPECT_EQ(seenByPage->toString(), WebViewHelper::kDesktopUserAgent);
         } else {
-            EXPECT_NE(server.userAgents.first(), WebViewHelper::kDesktopUserAgent.toUtf8());
+            EXPECT_NE(agents.first(), WebViewHelper::kDesktopUserAgent.toUtf8());
             EXPECT_NE(seenByPage->toString(), WebViewHelper::kDesktopUserAgent);
         }
     }

@@ -86,7 +86,19 @@ public:
 
     QList<QByteArray> methods;
     QList<QByteArray> paths;
-    QList<QByteArray> userAgents;
+    QList<QByteArray> userAgents; // one per request, empty when it sent none
+
+    // The User-Agent of every request for `path`.
+    QList<QByteArray> userAgentsFor(const QByteArray& path) const
+    {
+        QList<QByteArray> agents;
+        for (qsizetype i = 0; i < paths.size() && i < userAgents.size(); ++i) {
+            if (paths[i] == path) {
+                agents << userAgents[i];
+            }
+        }
+        return agents;
+    }
 
 private:
     void onRead(QTcpSocket* socket)
@@ -105,11 +117,13 @@ private:
         const QByteArray path = requestLine.value(1);
         methods << method;
         paths << path;
+        QByteArray agent;
         for (const QByteArray& line : lines) {
             if (line.toLower().startsWith("user-agent:")) {
-                userAgents << line.mid(11).trimmed();
+                agent = line.mid(11).trimmed();
             }
         }
+        userAgents << agent;
         const Answer answer = m_answers.value(QString::fromLatin1(path), Answer{});
         if (answer.silent) {
             return;
