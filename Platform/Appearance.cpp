@@ -6,9 +6,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 Appearance* testingAppearance = nullptr;
 
 const char* const kPortalService = "org.freedesktop.portal.Desktop";
@@ -120,7 +122,8 @@ void Appearance::onSettingChanged(const QString& nameSpace, const QString& key, 
 
 void Appearance::readPortal()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
     call << QString::fromLatin1(kAppearanceNamespace) << QString::fromLatin1(kColorSchemeKey);
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, kPortalTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {

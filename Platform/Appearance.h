@@ -9,19 +9,22 @@
 
 class QDBusVariant;
 
-namespace Platform {
+namespace Platform
+{
 
 // Whether the desktop wants dark or light. The freedesktop settings portal's colour-scheme answer wins
 // when it states a preference; otherwise the application palette's lightness decides. `changed` fires
 // once per actual flip, from either source.
-class Appearance : public QObject {
+class Appearance : public QObject
+{
     Q_OBJECT
 
 public:
     static Appearance& shared();
     static void setSharedForTesting(Appearance* appearance);
 
-    explicit Appearance(const QDBusConnection& bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    explicit Appearance(
+        const QDBusConnection& bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     bool isDark() const;
     // The portal's stated preference, or nullopt when it has none or no portal answers.

@@ -19,9 +19,11 @@
 #include <algorithm>
 #include <map>
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 
 // A wallpaper package (a folder) holds pictures per resolution; take the largest one.
 std::optional<QString> pictureInPackage(const QString& folder, bool dark)
@@ -42,7 +44,8 @@ std::optional<QString> pictureInPackage(const QString& folder, bool dark)
         const QStringList files = dir.entryList(QDir::Files, QDir::Name);
         for (const QString& file : files) {
             const auto match = sizePattern.match(file);
-            const qint64 area = match.hasMatch() ? match.captured(1).toLongLong() * match.captured(2).toLongLong() : 0;
+            const qint64 area
+                = match.hasMatch() ? match.captured(1).toLongLong() * match.captured(2).toLongLong() : 0;
             if (area > bestArea) {
                 bestArea = area;
                 best = dir.filePath(file);
@@ -96,8 +99,8 @@ QStringList DesktopPicture::kdePictures(const QString& configHome, bool dark)
     }
     // Groups look like [Containments][7][Wallpaper][org.kde.image][General]; the containment's own
     // group [Containments][7] carries lastScreen, which orders the screens.
-    static const QRegularExpression imageGroup(
-        QStringLiteral("^\\[Containments\\]\\[(\\d+)\\]\\[Wallpaper\\]\\[org\\.kde\\.image\\]\\[General\\]$"));
+    static const QRegularExpression imageGroup(QStringLiteral(
+        "^\\[Containments\\]\\[(\\d+)\\]\\[Wallpaper\\]\\[org\\.kde\\.image\\]\\[General\\]$"));
     static const QRegularExpression containmentGroup(QStringLiteral("^\\[Containments\\]\\[(\\d+)\\]$"));
     struct Containment {
         int screen = 1000;

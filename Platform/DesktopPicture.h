@@ -6,18 +6,20 @@
 #include <functional>
 #include <optional>
 
-namespace Platform {
+namespace Platform
+{
 
 // Finds the picture files the desktop shows as wallpaper. Only settings files are read (GNOME's
 // settings through GSettings, KDE's and Xfce's configuration files); nothing is ever run. Only local
 // regular files come back; remote addresses and anything else are dropped.
-class DesktopPicture {
+class DesktopPicture
+{
 public:
     struct Sources {
-        QString configHome;                                       // the XDG configuration folder
-        QString currentDesktop;                                   // XDG_CURRENT_DESKTOP, decides the order
-        bool dark = false;                                        // prefer the dark variant where one exists
-        std::function<std::optional<QString>(bool dark)> gnome;   // GNOME's background setting
+        QString configHome; // the XDG configuration folder
+        QString currentDesktop; // XDG_CURRENT_DESKTOP, decides the order
+        bool dark = false; // prefer the dark variant where one exists
+        std::function<std::optional<QString>(bool dark)> gnome; // GNOME's background setting
     };
 
     // The sources of the running session.

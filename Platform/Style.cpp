@@ -5,7 +5,8 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 
-namespace Platform::Style {
+namespace Platform::Style
+{
 
 int pixelSize(TextStyle style)
 {

@@ -7,9 +7,21 @@
 
 // One table for the text styles and colours the pages are drawn with, so every control sizes its
 // text and picks its colours the same way and follows the desktop's light or dark palette.
-namespace Platform::Style {
+namespace Platform::Style
+{
 
-enum class TextStyle { body, callout, subheadline, footnote, caption, caption2, headline, title3, title2, title };
+enum class TextStyle {
+    body,
+    callout,
+    subheadline,
+    footnote,
+    caption,
+    caption2,
+    headline,
+    title3,
+    title2,
+    title
+};
 
 int pixelSize(TextStyle style);
 // The application font at the style's pixel size; headline is semibold.
@@ -36,7 +48,21 @@ QColor color(SemanticColor role, const QPalette& palette);
 QColor color(SemanticColor role);
 
 // Fixed system colours, each with a light and a dark value.
-enum class SystemColor { red, orange, yellow, green, mint, teal, cyan, blue, indigo, purple, pink, brown, gray };
+enum class SystemColor {
+    red,
+    orange,
+    yellow,
+    green,
+    mint,
+    teal,
+    cyan,
+    blue,
+    indigo,
+    purple,
+    pink,
+    brown,
+    gray
+};
 
 QColor systemColor(SystemColor which, bool dark);
 // In the desktop's current appearance.

@@ -16,9 +16,11 @@ static void initTolvaneResources()
     Q_INIT_RESOURCE(resources);
 }
 
-namespace Platform::Symbols {
+namespace Platform::Symbols
+{
 
-namespace {
+namespace
+{
 
 QString resourcePath(const QString& name)
 {
@@ -66,7 +68,8 @@ QImage render(QSvgRenderer& svg, const QSize& pixels, const QColor& color)
     return image;
 }
 
-class SymbolIconEngine final : public QIconEngine {
+class SymbolIconEngine final : public QIconEngine
+{
 public:
     SymbolIconEngine(QString name, QColor color)
         : m_name(std::move(name))
@@ -128,7 +131,8 @@ QStringList names()
 {
     ensureResources();
     QStringList result;
-    const QStringList files = QDir(QStringLiteral(":/icons")).entryList({ QStringLiteral("*.svg") }, QDir::Files);
+    const QStringList files
+        = QDir(QStringLiteral(":/icons")).entryList({ QStringLiteral("*.svg") }, QDir::Files);
     for (const QString& file : files) {
         result << file.chopped(4);
     }

@@ -11,7 +11,8 @@ class QPainter;
 
 // The program's own line icons, looked up by the same dotted names the pages use ("gearshape",
 // "x.circle", "checkmark.rectangle" ...). Each is drawn from an SVG under resources/icons/ in one colour.
-namespace Platform::Symbols {
+namespace Platform::Symbols
+{
 
 // Side of a symbol shown at its natural size, in pixels: the size it has beside body text.
 constexpr int kNaturalSize = 16;

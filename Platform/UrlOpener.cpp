@@ -2,9 +2,11 @@
 
 #include <QDesktopServices>
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 UrlOpener* testingOpener = nullptr;
 }
 

@@ -2,11 +2,13 @@
 
 #include <QUrl>
 
-namespace Platform {
+namespace Platform
+{
 
 // Hands an address to the user's default browser. Only web addresses (http, https) ever leave the
 // program this way: anything else is refused, so a page can never make us launch a local handler.
-class UrlOpener {
+class UrlOpener
+{
 public:
     virtual ~UrlOpener() = default;
 
@@ -20,7 +22,8 @@ public:
 };
 
 // The real opener: the desktop's default browser through QDesktopServices.
-class DesktopUrlOpener final : public UrlOpener {
+class DesktopUrlOpener final : public UrlOpener
+{
 public:
     bool open(const QUrl& url) override;
 };

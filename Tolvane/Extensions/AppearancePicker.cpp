@@ -12,8 +12,8 @@
 
 #include <limits>
 
-AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue, qint64 maxValue,
-    qint64 countBy, UserDefault setting, int width, QWidget* parent)
+AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue,
+    qint64 maxValue, qint64 countBy, UserDefault setting, int width, QWidget* parent)
     : QWidget(parent)
     , m_minValue(minValue)
     , m_maxValue(maxValue)
@@ -54,8 +54,8 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
     });
 }
 
-AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue, qint64 maxValue,
-    UserDefault setting, int width, QWidget* parent)
+AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue,
+    qint64 maxValue, UserDefault setting, int width, QWidget* parent)
     : AppearancePicker(title, toolTip, minValue, maxValue, 1, setting, width, parent)
 {
 }

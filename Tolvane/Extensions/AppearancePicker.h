@@ -12,14 +12,15 @@ class QLabel;
 // whole-number setting. It reads the stored value when it is made (nothing or 0 shows minValue) and
 // stores each newly chosen value at once; a stored value that is not offered stays selected with no
 // entry marked, and nothing is written until the user picks one.
-class AppearancePicker : public QWidget {
+class AppearancePicker : public QWidget
+{
     Q_OBJECT
 
 public:
     static constexpr int kLabelWidth = 44;
 
-    AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue, qint64 maxValue, qint64 countBy,
-        UserDefault setting, int width = 256, QWidget* parent = nullptr);
+    AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue, qint64 maxValue,
+        qint64 countBy, UserDefault setting, int width = 256, QWidget* parent = nullptr);
     AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue, qint64 maxValue,
         UserDefault setting, int width = 256, QWidget* parent = nullptr);
 

@@ -90,7 +90,8 @@ void CheckboxUIView::paintEvent(QPaintEvent*)
         painter.fillPath(rounded, Platform::Style::color(SemanticColor::quaternaryLabel, palette()));
     }
     const QRect row = rowRect();
-    const QRect titleArea(row.left(), row.top(), std::max(0, row.width() - kSpacing - kSymbolFrame), row.height());
+    const QRect titleArea(
+        row.left(), row.top(), std::max(0, row.width() - kSpacing - kSymbolFrame), row.height());
     painter.setPen(Platform::Style::color(SemanticColor::label, palette()));
     painter.setFont(font());
     painter.drawText(titleArea, Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle());

@@ -7,7 +7,8 @@
 // A labelled checkbox: the title, then a box symbol, the whole area one click target with a rounded
 // highlight. A click flips the box at once and then runs the action; the box keeps its checked state
 // itself, so a later different starting value from the page does not change what it shows.
-class CheckboxUIView : public QAbstractButton {
+class CheckboxUIView : public QAbstractButton
+{
     Q_OBJECT
 
 public:

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-DebugBorderOverlay::DebugBorderOverlay(QWidget* view, qreal lineWidth, qreal cornerRadius, const QColor& color)
+DebugBorderOverlay::DebugBorderOverlay(
+    QWidget* view, qreal lineWidth, qreal cornerRadius, const QColor& color)
     : QWidget(view)
     , m_lineWidth(lineWidth)
     , m_cornerRadius(cornerRadius)
@@ -60,16 +61,18 @@ bool isDebug()
 
 QColor getBorderColor(const QColor& /*requested*/)
 {
-    return Platform::Style::withAlpha(Platform::Style::systemColor(Platform::Style::SystemColor::orange), 0.5);
+    return Platform::Style::withAlpha(
+        Platform::Style::systemColor(Platform::Style::SystemColor::orange), 0.5);
 }
 
-QWidget* isDebugBordered(QWidget* view, qreal lineWidth, qreal cornerRadius, std::optional<QColor> borderColor)
+QWidget* isDebugBordered(
+    QWidget* view, qreal lineWidth, qreal cornerRadius, std::optional<QColor> borderColor)
 {
     if (!view) {
         return view;
     }
-    const QColor requested = borderColor.value_or(
-        Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::controlAccent), 0.5));
+    const QColor requested = borderColor.value_or(Platform::Style::withAlpha(
+        Platform::Style::color(Platform::Style::SemanticColor::controlAccent), 0.5));
     const QColor color = isDebug() ? getBorderColor(requested) : Qt::transparent;
     const qreal width = isDebug() ? lineWidth : 0;
     for (auto* old : view->findChildren<DebugBorderOverlay*>(Qt::FindDirectChildrenOnly)) {

@@ -7,7 +7,8 @@
 
 // The rounded outline drawn just inside the edges of the main pages. It lies over the page, takes no
 // clicks and does not change the page's size or layout.
-class DebugBorderOverlay : public QWidget {
+class DebugBorderOverlay : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
-FindTextButton::FindTextButton(const QString& text, Action action, const QColor& foreground, bool isDisabled,
-    QWidget* parent)
+FindTextButton::FindTextButton(
+    const QString& text, Action action, const QColor& foreground, bool isDisabled, QWidget* parent)
     : QAbstractButton(parent)
     , m_action(std::move(action))
     , m_foreground(foreground)
@@ -43,5 +43,6 @@ void FindTextButton::paintEvent(QPaintEvent*)
     painter.setPen(color);
     painter.setFont(font());
     // Two points of room below the text only.
-    painter.drawText(rect().adjusted(0, 0, 0, -2), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text());
+    painter.drawText(
+        rect().adjusted(0, 0, 0, -2), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text());
 }

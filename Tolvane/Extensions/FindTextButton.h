@@ -7,7 +7,8 @@
 
 // The find bar's small text button (previous, next): a fixed 26 x 21 cell with semibold text in the
 // bar's colour. Its disabled flag belongs to the parent, which updates it with setIsDisabled().
-class FindTextButton : public QAbstractButton {
+class FindTextButton : public QAbstractButton
+{
     Q_OBJECT
 
 public:

@@ -8,7 +8,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 void writeDebugLine(const char* prefix, const char* message)
 {
     std::fprintf(stderr, "%s%s.%s%s\n", prefix, "ImageExtensions.cpp", "desktopPicture(ofSize:)", message);
@@ -34,7 +35,8 @@ QImage tintedImage(const QImage& image, const QColor& color)
 QImage bundledDesktopPicture(bool dark)
 {
     Platform::Symbols::ensureResources();
-    QImage picture(dark ? QStringLiteral(":/images/Tolvane16x9_dark.png") : QStringLiteral(":/images/Tolvane16x9_light.png"));
+    QImage picture(dark ? QStringLiteral(":/images/Tolvane16x9_dark.png")
+                        : QStringLiteral(":/images/Tolvane16x9_light.png"));
     if (picture.isNull()) {
         // The caller always gets a picture: a plain 16:9 field in the appearance's tone.
         picture = QImage(1600, 900, QImage::Format_RGB32);

@@ -14,7 +14,8 @@
 using Platform::Style::SemanticColor;
 using Platform::Style::TextStyle;
 
-namespace {
+namespace
+{
 QLabel* oneLineLabel(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -51,7 +52,8 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
         m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         const int side = Platform::Symbols::kNaturalSize;
         m_icon->setPixmap(Platform::Symbols::pixmap(imageName, QSize(side, side),
-            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label), 0.7), devicePixelRatioF()));
+            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label), 0.7),
+            devicePixelRatioF()));
         m_icon->setFixedSize(side, side);
         firstLine->addWidget(m_icon, 0, Qt::AlignVCenter);
     }
@@ -79,8 +81,10 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
 }
 
 MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, const QString& title,
-    const QString& subTitle, const QString& toolTip, QWidget* buttons, Action action, bool showPopOver, QWidget* parent)
-    : MarkdownLabeledUIPopOver(imageName, title, subTitle, toolTip, true, buttons, std::move(action), showPopOver, parent)
+    const QString& subTitle, const QString& toolTip, QWidget* buttons, Action action, bool showPopOver,
+    QWidget* parent)
+    : MarkdownLabeledUIPopOver(
+        imageName, title, subTitle, toolTip, true, buttons, std::move(action), showPopOver, parent)
 {
 }
 
@@ -173,7 +177,8 @@ void MarkdownLabeledUIPopOver::mousePressEvent(QMouseEvent* event)
 void MarkdownLabeledUIPopOver::mouseReleaseEvent(QMouseEvent* event)
 {
     // One tap: pressed and released inside the padded row.
-    const bool tap = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool tap
+        = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (tap) {

@@ -11,7 +11,8 @@ class QLabel;
 // A settings row: a small symbol and a title, an optional subtitle below, a hover highlight, and a
 // pop-over of the caller's content. A click opens the pop-over and never closes it; the pop-over
 // closes on a click outside or when the caller writes false with setShowPopOver().
-class MarkdownLabeledUIPopOver : public QWidget {
+class MarkdownLabeledUIPopOver : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -23,7 +24,8 @@ public:
         const QString& toolTip, bool useFixedWidth, QWidget* buttons, Action action, bool showPopOver = false,
         QWidget* parent = nullptr);
     MarkdownLabeledUIPopOver(const QString& imageName, const QString& title, const QString& subTitle,
-        const QString& toolTip, QWidget* buttons, Action action, bool showPopOver = false, QWidget* parent = nullptr);
+        const QString& toolTip, QWidget* buttons, Action action, bool showPopOver = false,
+        QWidget* parent = nullptr);
     ~MarkdownLabeledUIPopOver() override;
 
     bool isHovering() const { return m_isHovering; }

@@ -19,7 +19,8 @@ void paintHoverHighlight(QWidget& widget, qreal cornerRadius, const QColor& colo
     painter.fillPath(path, color);
 }
 
-MarkdownUIButtonIcon::MarkdownUIButtonIcon(const QString& imageName, std::optional<qreal> iconSize, QWidget* parent)
+MarkdownUIButtonIcon::MarkdownUIButtonIcon(
+    const QString& imageName, std::optional<qreal> iconSize, QWidget* parent)
     : QWidget(parent)
     , m_imageName(imageName)
     , m_iconSize(iconSize)
@@ -49,7 +50,8 @@ void MarkdownUIButtonIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    Platform::Symbols::paint(painter, symbolRect(QRectF(rect()), m_iconSize), m_imageName, symbolColor(isEnabled()));
+    Platform::Symbols::paint(
+        painter, symbolRect(QRectF(rect()), m_iconSize), m_imageName, symbolColor(isEnabled()));
 }
 
 MarkdownUIButton::MarkdownUIButton(const QString& imageName, const QString& title, bool useFixedWidth,
@@ -106,7 +108,8 @@ QSize MarkdownUIButton::sizeHint() const
 
 QSize MarkdownUIButton::minimumSizeHint() const
 {
-    return { m_useFixedWidth ? kFixedWidth : Platform::Symbols::kNaturalSize, Platform::Symbols::kNaturalSize };
+    return { m_useFixedWidth ? kFixedWidth : Platform::Symbols::kNaturalSize,
+        Platform::Symbols::kNaturalSize };
 }
 
 void MarkdownUIButton::paintEvent(QPaintEvent*)
@@ -117,9 +120,11 @@ void MarkdownUIButton::paintEvent(QPaintEvent*)
     if (m_isSelectable) {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = isEnabled() ? palette().color(QPalette::WindowText)
-                                         : Platform::Style::color(SemanticColor::disabledControlText, palette());
-        Platform::Symbols::paint(painter, MarkdownUIButtonIcon::symbolRect(QRectF(rect()), std::nullopt), m_imageName, color);
+        const QColor color = isEnabled()
+            ? palette().color(QPalette::WindowText)
+            : Platform::Style::color(SemanticColor::disabledControlText, palette());
+        Platform::Symbols::paint(
+            painter, MarkdownUIButtonIcon::symbolRect(QRectF(rect()), std::nullopt), m_imageName, color);
     }
 }
 

@@ -10,7 +10,8 @@
 // The centred symbol of an icon cell: drawn in the label colour at 70 % opacity (whatever colour its
 // surroundings use), stretched to an iconSize square when one is given, else at its natural size.
 // It fills the cell and lets clicks through to the cell.
-class MarkdownUIButtonIcon : public QWidget {
+class MarkdownUIButtonIcon : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -34,7 +35,8 @@ private:
 
 // The square cell of the tool rows: one symbol, a rounded highlight while the pointer is over it,
 // the title as its tooltip only, and an action run once per click.
-class MarkdownUIButton : public QAbstractButton {
+class MarkdownUIButton : public QAbstractButton
+{
     Q_OBJECT
 
 public:

@@ -9,8 +9,8 @@
 using Platform::Style::SemanticColor;
 using Platform::Style::TextStyle;
 
-MarkdownUIMenuButton::MarkdownUIMenuButton(const QString& title, const QString& toolTip, bool shouldCenterTitle,
-    Action action, bool isDisabled, QWidget* parent)
+MarkdownUIMenuButton::MarkdownUIMenuButton(const QString& title, const QString& toolTip,
+    bool shouldCenterTitle, Action action, bool isDisabled, QWidget* parent)
     : QAbstractButton(parent)
     , m_title(title)
     , m_shouldCenterTitle(shouldCenterTitle)
@@ -124,7 +124,8 @@ MarkdownUIMenuLabelButton::MarkdownUIMenuLabelButton(const QString& title, Actio
 QColor MarkdownUIMenuLabelButton::backgroundColor() const
 {
     if (isHighlighted()) {
-        return Platform::Style::withAlpha(Platform::Style::color(SemanticColor::controlAccent, palette()), 0.8);
+        return Platform::Style::withAlpha(
+            Platform::Style::color(SemanticColor::controlAccent, palette()), 0.8);
     }
     return Platform::Style::color(SemanticColor::windowBackground, palette());
 }

@@ -7,7 +7,8 @@
 // A text entry of pop-overs, pages and short lists, lit with the accent colour while the pointer is
 // over it. The parent's disabled flag is followed at once: a disabled entry neither lights up nor
 // runs its action. With an empty tooltip the title is the tooltip.
-class MarkdownUIMenuButton : public QAbstractButton {
+class MarkdownUIMenuButton : public QAbstractButton
+{
     Q_OBJECT
 
 public:
@@ -54,12 +55,13 @@ private:
 
 // The one-line list variant: never taller than one line, a long title cut at its end, resting on the
 // window background colour.
-class MarkdownUIMenuLabelButton : public MarkdownUIMenuButton {
+class MarkdownUIMenuLabelButton : public MarkdownUIMenuButton
+{
     Q_OBJECT
 
 public:
-    MarkdownUIMenuLabelButton(const QString& title, const QString& toolTip, bool shouldCenterTitle, Action action,
-        bool isDisabled = false, QWidget* parent = nullptr);
+    MarkdownUIMenuLabelButton(const QString& title, const QString& toolTip, bool shouldCenterTitle,
+        Action action, bool isDisabled = false, QWidget* parent = nullptr);
     MarkdownUIMenuLabelButton(const QString& title, Action action, QWidget* parent = nullptr);
 
     QColor backgroundColor() const override;

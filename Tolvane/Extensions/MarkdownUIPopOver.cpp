@@ -111,8 +111,8 @@ QSize MarkdownUIPopOver::sizeHint() const
 void MarkdownUIPopOver::paintEvent(QPaintEvent*)
 {
     if (m_isHovering && isEnabled()) {
-        paintHoverHighlight(*this, kCornerRadius,
-            Platform::Style::color(Platform::Style::SemanticColor::quaternaryLabel));
+        paintHoverHighlight(
+            *this, kCornerRadius, Platform::Style::color(Platform::Style::SemanticColor::quaternaryLabel));
     }
 }
 

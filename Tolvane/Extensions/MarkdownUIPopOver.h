@@ -12,7 +12,8 @@ class MarkdownUIButtonIcon;
 // An icon cell that opens and closes a pop-over of the caller's content. Whether the pop-over is open
 // is the caller's value: the caller writes it with setShowPopOver(), and the control reports its own
 // writes (a click on the face, the pop-over closing by itself) through showPopOverChanged().
-class MarkdownUIPopOver : public QAbstractButton {
+class MarkdownUIPopOver : public QAbstractButton
+{
     Q_OBJECT
 
 public:

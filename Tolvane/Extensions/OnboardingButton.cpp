@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-OnboardingButton::OnboardingButton(const QString& title, bool /*useFixedWidth*/, const QFont& font, Action action,
-    const QString& toolTip, QWidget* parent)
+OnboardingButton::OnboardingButton(const QString& title, bool /*useFixedWidth*/, const QFont& font,
+    Action action, const QString& toolTip, QWidget* parent)
     : QAbstractButton(parent)
     , m_title(title)
     , m_action(std::move(action))
@@ -22,9 +22,10 @@ OnboardingButton::OnboardingButton(const QString& title, bool /*useFixedWidth*/,
     });
 }
 
-OnboardingButton::OnboardingButton(const QString& title, Action action, const QString& toolTip, QWidget* parent)
-    : OnboardingButton(title, true, Platform::Style::font(Platform::Style::TextStyle::title3), std::move(action),
-        toolTip, parent)
+OnboardingButton::OnboardingButton(
+    const QString& title, Action action, const QString& toolTip, QWidget* parent)
+    : OnboardingButton(title, true, Platform::Style::font(Platform::Style::TextStyle::title3),
+        std::move(action), toolTip, parent)
 {
 }
 

@@ -7,7 +7,8 @@
 
 // A borderless text button whose label fills the frame its caller gives it; the title is shown whole
 // and centred, never wrapped or cut.
-class OnboardingButton : public QAbstractButton {
+class OnboardingButton : public QAbstractButton
+{
     Q_OBJECT
 
 public:
@@ -16,7 +17,8 @@ public:
     OnboardingButton(const QString& title, bool useFixedWidth, const QFont& font, Action action,
         const QString& toolTip = QString(), QWidget* parent = nullptr);
     // Title-3 text, no tooltip.
-    OnboardingButton(const QString& title, Action action, const QString& toolTip = QString(), QWidget* parent = nullptr);
+    OnboardingButton(
+        const QString& title, Action action, const QString& toolTip = QString(), QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
 
@@ -32,7 +34,8 @@ private:
 };
 
 // The full-width "Done" bar at the foot of a page: 44 points high on a half-transparent black band.
-class OnboardingDoneButton : public QWidget {
+class OnboardingDoneButton : public QWidget
+{
     Q_OBJECT
 
 public:

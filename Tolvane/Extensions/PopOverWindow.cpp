@@ -8,7 +8,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 constexpr qreal kCornerRadius = 8;
 constexpr int kBorder = 1;
 } // namespace
@@ -50,8 +51,10 @@ void PopOverWindow::present()
     QPoint topLeft(attach.x() - width() / 2, attach.y());
     if (QScreen* screen = m_anchor->screen()) {
         const QRect available = screen->availableGeometry();
-        topLeft.setX(std::clamp(topLeft.x(), available.left(), std::max(available.left(), available.right() - width())));
-        topLeft.setY(std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+        topLeft.setX(std::clamp(
+            topLeft.x(), available.left(), std::max(available.left(), available.right() - width())));
+        topLeft.setY(std::clamp(
+            topLeft.y(), available.top(), std::max(available.top(), available.bottom() - height())));
     }
     move(topLeft);
     show();

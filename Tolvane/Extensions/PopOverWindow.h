@@ -10,7 +10,8 @@
 // it is attached to, with its arrow on its top edge, and closes on a click outside it or on Esc.
 // A click on the control that opened it is handed back to that control instead, so the control
 // decides whether that click closes the bubble.
-class PopOverWindow : public QWidget {
+class PopOverWindow : public QWidget
+{
     Q_OBJECT
 
 public:

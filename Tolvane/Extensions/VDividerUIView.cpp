@@ -15,5 +15,6 @@ VDividerUIView::VDividerUIView(QWidget* parent)
 void VDividerUIView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Platform::Style::color(Platform::Style::SemanticColor::disabledControlText, palette()));
+    painter.fillRect(
+        rect(), Platform::Style::color(Platform::Style::SemanticColor::disabledControlText, palette()));
 }

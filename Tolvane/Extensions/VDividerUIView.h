@@ -3,7 +3,8 @@
 #include <QWidget>
 
 // A one-point vertical line between columns, as tall as its container allows.
-class VDividerUIView : public QWidget {
+class VDividerUIView : public QWidget
+{
     Q_OBJECT
 
 public:

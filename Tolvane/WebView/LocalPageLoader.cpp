@@ -16,21 +16,27 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
-namespace {
+namespace
+{
 
 // Serves the current page of each loader; anything else under the scheme is "not found".
-class LocalPageSchemeHandler : public QWebEngineUrlSchemeHandler {
+class LocalPageSchemeHandler : public QWebEngineUrlSchemeHandler
+{
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    void put(const QString& host, const QString& path, const QByteArray& body) { m_pages.insert(host, { path, body }); }
+    void put(const QString& host, const QString& path, const QByteArray& body)
+    {
+        m_pages.insert(host, { path, body });
+    }
     void drop(const QString& host) { m_pages.remove(host); }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
         const QUrl url = job->requestUrl();
         const auto found = m_pages.constFind(url.host());
-        if (job->requestMethod() != QByteArrayLiteral("GET") || found == m_pages.cend() || found->path != url.path()) {
+        if (job->requestMethod() != QByteArrayLiteral("GET") || found == m_pages.cend()
+            || found->path != url.path()) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
@@ -69,7 +75,8 @@ LocalPageSchemeHandler* schemeHandler()
 
 // The page inside the view: it lets the view show only its loader's current page and turns clicked
 // web links into a hand-over to the browser.
-class LocalWebPage : public QWebEnginePage {
+class LocalWebPage : public QWebEnginePage
+{
 public:
     LocalWebPage(LocalPageLoader* loader, QObject* parent)
         : QWebEnginePage(LocalPageLoader::profile(), parent)
@@ -113,7 +120,8 @@ protected:
     }
 
 private:
-    class LinkCatcher : public QWebEnginePage {
+    class LinkCatcher : public QWebEnginePage
+    {
     public:
         LinkCatcher(LocalPageLoader* loader, QObject* parent)
             : QWebEnginePage(LocalPageLoader::profile(), parent)
@@ -251,11 +259,13 @@ QString LocalPageLoader::withPolicy(const QString& html, const QString& policy)
 {
     // The policy must come before any element of the page; after a leading doctype it keeps the page
     // in standards mode, and the parser places it in the head.
-    static const QRegularExpression doctype(QStringLiteral("^\\s*<!doctype[^>]*>"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression doctype(
+        QStringLiteral("^\\s*<!doctype[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     QString escaped = policy;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    const QString meta = QStringLiteral("<meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" content=\"")
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    const QString meta
+        = QStringLiteral("<meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" content=\"")
         + escaped + QStringLiteral("\">");
     const auto match = doctype.match(html);
     const qsizetype at = match.hasMatch() ? match.capturedEnd() : 0;

@@ -9,7 +9,8 @@
 class QWebEngineProfile;
 class LocalWebPage;
 
-namespace Platform {
+namespace Platform
+{
 class UrlOpener;
 }
 
@@ -28,7 +29,8 @@ struct LocalPage {
 // content security policy that lets only its declared scripts run and loads nothing from outside
 // (images only from data: and the page's own scheme). A clicked http or https link opens in the
 // default browser; the view itself never leaves the page, and other links do nothing.
-class LocalPageLoader : public QObject {
+class LocalPageLoader : public QObject
+{
     Q_OBJECT
 
 public:

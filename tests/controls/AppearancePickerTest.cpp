@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct PickerFixture : ::testing::Test {
     QTemporaryDir dir;
@@ -106,7 +107,8 @@ TEST_F(PickerFixture, StoredValueIsShownAndEachNewChoiceIsStoredAtOnce)
 TEST_F(PickerFixture, StoredZeroReadsAsUnset)
 {
     defaults->set(rawValue(UserDefault::sideBarMinWidth), qint64(0));
-    AppearancePicker minWidth(QStringLiteral("Min Width "), QString(), 7, 45, 7, UserDefault::sideBarMinWidth, 128);
+    AppearancePicker minWidth(
+        QStringLiteral("Min Width "), QString(), 7, 45, 7, UserDefault::sideBarMinWidth, 128);
     EXPECT_EQ(minWidth.selection(), 7);
 }
 
@@ -114,7 +116,8 @@ TEST_F(PickerFixture, ValueOffTheGridStaysSelectedWithNoMark)
 {
     for (qint64 value : { qint64(45), qint64(50) }) {
         defaults->set(rawValue(UserDefault::sideBarMaxWidthPercent), value);
-        AppearancePicker fs(QStringLiteral("FS Width "), QString(), 7, 45, 7, UserDefault::sideBarMaxWidthPercent, 128);
+        AppearancePicker fs(
+            QStringLiteral("FS Width "), QString(), 7, 45, 7, UserDefault::sideBarMaxWidthPercent, 128);
         EXPECT_EQ(fs.selection(), value);
         EXPECT_TRUE(marked(fs).isEmpty());
         EXPECT_EQ(fs.picker()->currentIndex(), -1);
@@ -130,10 +133,12 @@ TEST_F(PickerFixture, ValueOffTheGridStaysSelectedWithNoMark)
 TEST_F(PickerFixture, LaterChangeInTheStoreDoesNotReachAShownRow)
 {
     defaults->set(rawValue(UserDefault::sideBarMinHeight), qint64(14));
-    AppearancePicker shown(QStringLiteral("Min Height"), QString(), 7, 45, 7, UserDefault::sideBarMinHeight, 128);
+    AppearancePicker shown(
+        QStringLiteral("Min Height"), QString(), 7, 45, 7, UserDefault::sideBarMinHeight, 128);
     defaults->set(rawValue(UserDefault::sideBarMinHeight), qint64(35));
     EXPECT_EQ(shown.selection(), 14);
-    AppearancePicker again(QStringLiteral("Min Height"), QString(), 7, 45, 7, UserDefault::sideBarMinHeight, 128);
+    AppearancePicker again(
+        QStringLiteral("Min Height"), QString(), 7, 45, 7, UserDefault::sideBarMinHeight, 128);
     EXPECT_EQ(again.selection(), 35);
 }
 

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(Appearance, ColourSchemeValues)
 {
@@ -33,7 +34,8 @@ TEST(Appearance, ColourSchemeValues)
 }
 
 // A stand-in for the desktop's settings portal on the test's private session bus.
-class FakePortal : public QObject {
+class FakePortal : public QObject
+{
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
@@ -45,7 +47,8 @@ public slots:
     QDBusVariant Read(const QString& nameSpace, const QString& key)
     {
         ++reads;
-        if (nameSpace == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme")) {
+        if (nameSpace == QLatin1String("org.freedesktop.appearance")
+            && key == QLatin1String("color-scheme")) {
             return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)));
         }
         return QDBusVariant(QVariant(uint(0)));
@@ -61,8 +64,8 @@ struct PortalFixture : ::testing::Test {
         if (!bus.isConnected()) {
             GTEST_SKIP() << "no session bus";
         }
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-            QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerObject(
+            QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
 

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using Platform::Style::SemanticColor;
 
@@ -33,7 +34,8 @@ TEST(Checkbox, ClickFlipsFirstThenCallsTheActionOnce)
 {
     std::vector<bool> seen;
     CheckboxUIView* box = nullptr;
-    CheckboxUIView made(QStringLiteral("Hot Esc"), QString(), false, [&] { seen.push_back(box->isChecked()); });
+    CheckboxUIView made(
+        QStringLiteral("Hot Esc"), QString(), false, [&] { seen.push_back(box->isChecked()); });
     box = &made;
     made.resize(200, 40);
     made.show();

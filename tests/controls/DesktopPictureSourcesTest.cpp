@@ -10,7 +10,8 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 using Platform::DesktopPicture;
 
@@ -51,11 +52,12 @@ TEST_F(SourcesFixture, KdeContainmentsAreOrderedByScreen)
     const QString second = picture(QStringLiteral("b.png"));
     const QString first = picture(QStringLiteral("a.png"));
     write(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"),
-        QStringLiteral("[Containments][4]\nlastScreen=1\nplugin=org.kde.plasma.folder\n\n"
-                       "[Containments][4][Wallpaper][org.kde.image][General]\nImage=%1\n\n"
-                       "[Containments][9]\nlastScreen=0\n\n"
-                       "[Containments][9][Wallpaper][org.kde.image][General]\nImage=%2\nFillMode=2\n\n"
-                       "[Containments][12][Wallpaper][org.kde.image][General]\nImage=https://example.com/remote.png\n")
+        QStringLiteral(
+            "[Containments][4]\nlastScreen=1\nplugin=org.kde.plasma.folder\n\n"
+            "[Containments][4][Wallpaper][org.kde.image][General]\nImage=%1\n\n"
+            "[Containments][9]\nlastScreen=0\n\n"
+            "[Containments][9][Wallpaper][org.kde.image][General]\nImage=%2\nFillMode=2\n\n"
+            "[Containments][12][Wallpaper][org.kde.image][General]\nImage=https://example.com/remote.png\n")
             .arg(QUrl::fromLocalFile(second).toString(), first));
     EXPECT_EQ(DesktopPicture::kdePictures(dir.path(), false), (QStringList { first, second }));
 }
@@ -66,7 +68,8 @@ TEST_F(SourcesFixture, KdeWallpaperPackageGivesItsLargestPictureAndDarkVariant)
     const QString large = picture(QStringLiteral("Next/contents/images/3840x2160.png"));
     const QString dark = picture(QStringLiteral("Next/contents/images_dark/1920x1080.png"));
     write(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"),
-        QStringLiteral("[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%1/\n").arg(dir.filePath(QStringLiteral("Next"))));
+        QStringLiteral("[Containments][1][Wallpaper][org.kde.image][General]\nImage=file://%1/\n")
+            .arg(dir.filePath(QStringLiteral("Next"))));
     EXPECT_EQ(DesktopPicture::kdePictures(dir.path(), false), QStringList { large });
     EXPECT_EQ(DesktopPicture::kdePictures(dir.path(), true), QStringList { dark });
 }
@@ -76,22 +79,25 @@ TEST_F(SourcesFixture, XfceMonitorsInDocumentOrder)
     const QString one = picture(QStringLiteral("one.png"));
     const QString two = picture(QStringLiteral("two.png"));
     write(QStringLiteral("xfce4/xfconf/xfce-perchannel-xml/xfce4-desktop.xml"),
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<channel name=\"xfce4-desktop\" version=\"1.0\">"
-                       "<property name=\"backdrop\" type=\"empty\"><property name=\"screen0\" type=\"empty\">"
-                       "<property name=\"monitorHDMI-1\" type=\"empty\"><property name=\"workspace0\" type=\"empty\">"
-                       "<property name=\"last-image\" type=\"string\" value=\"%1\"/></property></property>"
-                       "<property name=\"monitoreDP-1\" type=\"empty\"><property name=\"workspace0\" type=\"empty\">"
-                       "<property name=\"last-image\" type=\"string\" value=\"%2\"/>"
-                       "<property name=\"last-image\" type=\"string\" value=\"%1\"/></property></property>"
-                       "</property></property></channel>")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<channel name=\"xfce4-desktop\" version=\"1.0\">"
+            "<property name=\"backdrop\" type=\"empty\"><property name=\"screen0\" type=\"empty\">"
+            "<property name=\"monitorHDMI-1\" type=\"empty\"><property name=\"workspace0\" type=\"empty\">"
+            "<property name=\"last-image\" type=\"string\" value=\"%1\"/></property></property>"
+            "<property name=\"monitoreDP-1\" type=\"empty\"><property name=\"workspace0\" type=\"empty\">"
+            "<property name=\"last-image\" type=\"string\" value=\"%2\"/>"
+            "<property name=\"last-image\" type=\"string\" value=\"%1\"/></property></property>"
+            "</property></property></channel>")
             .arg(one, two));
     EXPECT_EQ(DesktopPicture::xfcePictures(dir.path()), (QStringList { one, two }));
 }
 
 TEST_F(SourcesFixture, BrokenConfigurationFilesGiveNothing)
 {
-    write(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"), QStringLiteral("\x01\x02 garbage [[[ = ="));
-    write(QStringLiteral("xfce4/xfconf/xfce-perchannel-xml/xfce4-desktop.xml"), QStringLiteral("<channel><property name="));
+    write(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"),
+        QStringLiteral("\x01\x02 garbage [[[ = ="));
+    write(QStringLiteral("xfce4/xfconf/xfce-perchannel-xml/xfce4-desktop.xml"),
+        QStringLiteral("<channel><property name="));
     EXPECT_TRUE(DesktopPicture::kdePictures(dir.path(), false).isEmpty());
     EXPECT_TRUE(DesktopPicture::xfcePictures(dir.path()).isEmpty());
     EXPECT_TRUE(DesktopPicture::candidates(sources(QStringLiteral("GNOME"))).isEmpty());
@@ -129,10 +135,13 @@ TEST_F(SourcesFixture, CurrentDesktopComesFirst)
     write(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"),
         QStringLiteral("[Containments][1][Wallpaper][org.kde.image][General]\nImage=%1\n").arg(kde));
     const QString gnomeUri = QUrl::fromLocalFile(gnome).toString();
-    EXPECT_EQ(DesktopPicture::candidates(sources(QStringLiteral("ubuntu:GNOME"), gnomeUri)), (QStringList { gnome, kde }));
-    EXPECT_EQ(DesktopPicture::candidates(sources(QStringLiteral("KDE"), gnomeUri)), (QStringList { kde, gnome }));
+    EXPECT_EQ(DesktopPicture::candidates(sources(QStringLiteral("ubuntu:GNOME"), gnomeUri)),
+        (QStringList { gnome, kde }));
+    EXPECT_EQ(
+        DesktopPicture::candidates(sources(QStringLiteral("KDE"), gnomeUri)), (QStringList { kde, gnome }));
     // A remote GNOME address is dropped.
-    EXPECT_EQ(DesktopPicture::candidates(sources(QStringLiteral("GNOME"), QStringLiteral("http://127.0.0.1/x.png"))),
+    EXPECT_EQ(DesktopPicture::candidates(
+                  sources(QStringLiteral("GNOME"), QStringLiteral("http://127.0.0.1/x.png"))),
         QStringList { kde });
 }
 

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(Divider, IsOnePointWideAndAsTallAsItsRow)
 {
@@ -28,7 +29,8 @@ TEST(Divider, IsOnePointWideAndAsTallAsItsRow)
     EXPECT_EQ(divider->width(), 1);
     EXPECT_EQ(divider->height(), 300);
     const QImage image = painted(*divider);
-    const QColor expected = Platform::Style::color(Platform::Style::SemanticColor::disabledControlText, divider->palette());
+    const QColor expected
+        = Platform::Style::color(Platform::Style::SemanticColor::disabledControlText, divider->palette());
     const QColor window = divider->palette().color(QPalette::Window);
     // The disabled text colour laid over the window background.
     const qreal a = expected.alphaF();
@@ -38,7 +40,8 @@ TEST(Divider, IsOnePointWideAndAsTallAsItsRow)
 
 TEST(DebugBorder, OrangeWhateverColourIsAsked)
 {
-    const QColor orange = Platform::Style::withAlpha(Platform::Style::systemColor(Platform::Style::SystemColor::orange), 0.5);
+    const QColor orange
+        = Platform::Style::withAlpha(Platform::Style::systemColor(Platform::Style::SystemColor::orange), 0.5);
     for (const QColor asked : { QColor(Qt::transparent), QColor(Qt::blue), QColor(10, 200, 10, 90) }) {
         EXPECT_EQ(getBorderColor(asked), orange);
         QWidget page;
@@ -78,7 +81,8 @@ TEST(DebugBorder, LiesInsideTheEdgesWithoutChangingTheLayout)
         const QImage bordered = painted(page);
         const int inside = int(c.lineWidth) - 1;
         EXPECT_TRUE(differs(bordered.pixel(100, inside), plain.pixel(100, inside)));
-        EXPECT_FALSE(differs(bordered.pixel(100, int(c.lineWidth) + 2), plain.pixel(100, int(c.lineWidth) + 2)));
+        EXPECT_FALSE(
+            differs(bordered.pixel(100, int(c.lineWidth) + 2), plain.pixel(100, int(c.lineWidth) + 2)));
         EXPECT_EQ(differs(bordered.pixel(0, 0), plain.pixel(0, 0)), c.cornerPainted);
 
         page.resize(300, 150);

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct Row {
     QWidget host;
@@ -19,7 +20,8 @@ struct Row {
     {
         auto* layout = new QHBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
-        button = new MarkdownUIButton(QStringLiteral("x.circle"), title, selectable, iconSize, [this] { ++clicks; });
+        button = new MarkdownUIButton(
+            QStringLiteral("x.circle"), title, selectable, iconSize, [this] { ++clicks; });
         layout->addWidget(button);
         layout->addStretch();
         host.resize(200, 34);

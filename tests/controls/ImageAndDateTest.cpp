@@ -11,13 +11,14 @@
 
 #include <ctime>
 
-namespace {
+namespace
+{
 
 TEST(TintedImage, KeepsCoverageTakesColourAndLeavesTheReceiver)
 {
     QImage source(2, 1, QImage::Format_ARGB32);
     source.setPixelColor(0, 0, QColor(0, 0, 0, 128)); // black, half transparent
-    source.setPixelColor(1, 0, QColor(0, 0, 0, 0));   // fully transparent
+    source.setPixelColor(1, 0, QColor(0, 0, 0, 0)); // fully transparent
     const QImage copy = source.copy();
 
     const QImage tinted = tintedImage(source, QColor(255, 149, 0)).convertToFormat(QImage::Format_ARGB32);
@@ -60,7 +61,8 @@ struct DesktopPictureFixture : ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         int id = 1;
         for (const QString& image : images) {
-            file.write(QStringLiteral("[Containments][%1]\nlastScreen=%2\n\n[Containments][%1][Wallpaper][org.kde.image][General]\nImage=%3\n\n")
+            file.write(QStringLiteral("[Containments][%1]\nlastScreen=%2\n\n[Containments][%1][Wallpaper]["
+                                      "org.kde.image][General]\nImage=%3\n\n")
                            .arg(id)
                            .arg(id - 1)
                            .arg(image)
@@ -175,7 +177,8 @@ TEST(FileDescription, FormattingHelperUsesOnlyTheGivenDate)
 {
     ZoneScope zone("UTC0");
     const QDateTime date(QDate(2026, 7, 9), QTime(8, 30));
-    EXPECT_EQ(dateFormattedStringWithFormat(QStringLiteral("yyyy/MM/dd HH:mm"), date), QStringLiteral("2026/07/09 08:30"));
+    EXPECT_EQ(dateFormattedStringWithFormat(QStringLiteral("yyyy/MM/dd HH:mm"), date),
+        QStringLiteral("2026/07/09 08:30"));
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 using Platform::Style::SemanticColor;
 
@@ -23,8 +24,10 @@ TEST(MenuButtons, TooltipIsTheTooltipOrElseTheTitle)
     };
     const Case cases[] = {
         { QStringLiteral("Update"), QString(), QStringLiteral("Update") },
-        { QStringLiteral("Update"), QStringLiteral("Store the typed address"), QStringLiteral("Store the typed address") },
-        { QStringLiteral("How do I sort a list in Swift?"), QString(), QStringLiteral("How do I sort a list in Swift?") },
+        { QStringLiteral("Update"), QStringLiteral("Store the typed address"),
+            QStringLiteral("Store the typed address") },
+        { QStringLiteral("How do I sort a list in Swift?"), QString(),
+            QStringLiteral("How do I sort a list in Swift?") },
     };
     for (const Case& c : cases) {
         MarkdownUIMenuButton plain(c.title, c.toolTip, false, {});
@@ -37,7 +40,8 @@ TEST(MenuButtons, TooltipIsTheTooltipOrElseTheTitle)
 TEST(MenuButtons, EnabledClickRunsTheActionOnceDisabledClickDoesNothing)
 {
     int clicks = 0;
-    MarkdownUIMenuButton button(QStringLiteral("Reset"), QString(), true, [&] { ++clicks; }, true);
+    MarkdownUIMenuButton button(
+        QStringLiteral("Reset"), QString(), true, [&] { ++clicks; }, true);
     button.resize(120, 30);
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
@@ -55,7 +59,8 @@ TEST(MenuButtons, HighlightFollowsPointerAndDisabledFlag)
     for (bool listVariant : { false, true }) {
         std::unique_ptr<MarkdownUIMenuButton> button;
         if (listVariant) {
-            button = std::make_unique<MarkdownUIMenuLabelButton>(QStringLiteral("Entry"), QString(), false, [] {});
+            button = std::make_unique<MarkdownUIMenuLabelButton>(
+                QStringLiteral("Entry"), QString(), false, [] {});
         } else {
             button = std::make_unique<MarkdownUIMenuButton>(QStringLiteral("Entry"), QString(), false, [] {});
         }
@@ -77,8 +82,9 @@ TEST(MenuButtons, HighlightFollowsPointerAndDisabledFlag)
 
         pointerLeaves(*button);
         EXPECT_FALSE(button->isHighlighted());
-        const QColor resting = listVariant ? Platform::Style::color(SemanticColor::windowBackground, button->palette())
-                                           : QColor(Qt::transparent);
+        const QColor resting = listVariant
+            ? Platform::Style::color(SemanticColor::windowBackground, button->palette())
+            : QColor(Qt::transparent);
         EXPECT_EQ(button->backgroundColor(), resting) << listVariant;
     }
 }

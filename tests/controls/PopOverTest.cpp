@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The caller's side of a pop-over: the Boolean it owns, kept in step with the control's writes.
 struct Caller {
@@ -42,7 +43,8 @@ struct FaceFixture : ::testing::Test {
         }
         face = new MarkdownUIPopOver(QStringLiteral("ellipsis"), QStringLiteral("Page Settings"),
             content(QStringLiteral("entries")), std::nullopt, action, caller.showPopOver);
-        QObject::connect(face, &MarkdownUIPopOver::showPopOverChanged, [this](bool show) { caller.showPopOver = show; });
+        QObject::connect(
+            face, &MarkdownUIPopOver::showPopOverChanged, [this](bool show) { caller.showPopOver = show; });
         layout->addWidget(face);
         host.resize(120, 44);
         host.show();
@@ -158,9 +160,11 @@ struct RowFixture : ::testing::Test {
     void make(const QString& image, const QString& subTitle)
     {
         auto* layout = new QVBoxLayout(&host);
-        row = new MarkdownLabeledUIPopOver(image, QStringLiteral("ChatGPT"), subTitle, QString(), false,
+        row = new MarkdownLabeledUIPopOver(
+            image, QStringLiteral("ChatGPT"), subTitle, QString(), false,
             content(QStringLiteral("group entries")), [this] { ++actions; }, caller.showPopOver);
-        QObject::connect(row, &MarkdownLabeledUIPopOver::showPopOverChanged, [this](bool show) { caller.showPopOver = show; });
+        QObject::connect(row, &MarkdownLabeledUIPopOver::showPopOverChanged,
+            [this](bool show) { caller.showPopOver = show; });
         layout->addWidget(row);
         layout->addStretch();
         host.resize(240, 120);

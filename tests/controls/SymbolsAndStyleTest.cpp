@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Every symbol name the pages ask for.
 const char* const kPageSymbols[] = { "gearshape", "x.circle", "safari", "house.circle",
-    "arrow.triangle.2.circlepath.circle", "ellipsis", "checkmark.rectangle", "rectangle", "checkmark", "h.square",
-    "tablecells", "chevron.down", "chevron.left", "1.square", "2.square", "3.square", "4.square", "trash",
-    "text.quote", "ellipsis.curlybraces", "text.aligncenter", "line.diagonal", "link", "photo", "doc.on.doc",
-    "textformat.size.smaller", "textformat.size.larger", "bold", "italic", "strikethrough",
+    "arrow.triangle.2.circlepath.circle", "ellipsis", "checkmark.rectangle", "rectangle", "checkmark",
+    "h.square", "tablecells", "chevron.down", "chevron.left", "1.square", "2.square", "3.square", "4.square",
+    "trash", "text.quote", "ellipsis.curlybraces", "text.aligncenter", "line.diagonal", "link", "photo",
+    "doc.on.doc", "textformat.size.smaller", "textformat.size.larger", "bold", "italic", "strikethrough",
     "rectangle.bottomhalf.inset.filled", "rectangle.righthalf.inset.filled", "line.3.horizontal", "plus",
     "paperplane", "arrow.backward.square", "arrow.right.square", "arrow.up.square", "arrow.down.square",
     "arrow.up.backward.and.arrow.down.forward", "arrow.down.right.and.arrow.up.left" };
@@ -39,7 +40,8 @@ TEST(Symbols, EveryPageSymbolDrawsInTheAskedColour)
     for (const char* name : kPageSymbols) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Platform::Symbols::exists(QString::fromLatin1(name)));
-        const QPixmap pixmap = Platform::Symbols::pixmap(QString::fromLatin1(name), QSize(24, 24), QColor(200, 0, 100));
+        const QPixmap pixmap
+            = Platform::Symbols::pixmap(QString::fromLatin1(name), QSize(24, 24), QColor(200, 0, 100));
         ASSERT_EQ(pixmap.size(), QSize(24, 24));
         const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
         const int inked = coloured(image, qRgb(200, 0, 100));
@@ -51,8 +53,9 @@ TEST(Symbols, EveryPageSymbolDrawsInTheAskedColour)
 
 TEST(Symbols, UnknownOrMalformedNamesGiveNothing)
 {
-    for (const QString& name : { QStringLiteral("no.such.symbol"), QStringLiteral("../images/Tolvane16x9_dark"),
-             QStringLiteral(""), QStringLiteral("Gearshape"), QStringLiteral("gearshape.svg") }) {
+    for (const QString& name :
+        { QStringLiteral("no.such.symbol"), QStringLiteral("../images/Tolvane16x9_dark"), QStringLiteral(""),
+            QStringLiteral("Gearshape"), QStringLiteral("gearshape.svg") }) {
         EXPECT_FALSE(Platform::Symbols::exists(name)) << name.toStdString();
         EXPECT_TRUE(Platform::Symbols::icon(name, Qt::black).isNull());
         EXPECT_TRUE(Platform::Symbols::pixmap(name, QSize(16, 16), Qt::black).isNull());
@@ -64,7 +67,8 @@ TEST(Symbols, IconRendersAtAnySizeAndFadesWhenDisabled)
     const QIcon icon = Platform::Symbols::icon(QStringLiteral("plus"), QColor(0, 0, 255));
     ASSERT_FALSE(icon.isNull());
     const QImage normal = icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage disabled = icon.pixmap(QSize(48, 48), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled
+        = icon.pixmap(QSize(48, 48), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(normal.size(), QSize(48, 48));
     EXPECT_EQ(qAlpha(normal.pixel(24, 24)), 255);
     EXPECT_LT(qAlpha(disabled.pixel(24, 24)), 128);
@@ -75,13 +79,14 @@ TEST(Style, TextStylesHaveTheirPixelSizes)
     using Platform::Style::TextStyle;
     const std::pair<TextStyle, int> table[] = { { TextStyle::body, 13 }, { TextStyle::callout, 12 },
         { TextStyle::subheadline, 11 }, { TextStyle::footnote, 10 }, { TextStyle::caption, 10 },
-        { TextStyle::caption2, 10 }, { TextStyle::headline, 13 }, { TextStyle::title3, 15 }, { TextStyle::title2, 17 },
-        { TextStyle::title, 22 } };
+        { TextStyle::caption2, 10 }, { TextStyle::headline, 13 }, { TextStyle::title3, 15 },
+        { TextStyle::title2, 17 }, { TextStyle::title, 22 } };
     for (const auto& [style, pixels] : table) {
         EXPECT_EQ(Platform::Style::pixelSize(style), pixels);
         EXPECT_EQ(Platform::Style::font(style).pixelSize(), pixels);
     }
-    EXPECT_GT(Platform::Style::font(TextStyle::headline).weight(), Platform::Style::font(TextStyle::body).weight());
+    EXPECT_GT(
+        Platform::Style::font(TextStyle::headline).weight(), Platform::Style::font(TextStyle::body).weight());
 }
 
 TEST(Style, SemanticColoursFollowThePalette)

@@ -10,13 +10,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(OnboardingButtons, ClickRunsActionOnceAndTitleIsShownWhole)
 {
     int clicks = 0;
     const QString title = QStringLiteral("Release Notes and More");
-    OnboardingButton button(title, [&] { ++clicks; }, QStringLiteral("Show what changed"));
+    OnboardingButton button(
+        title, [&] { ++clicks; }, QStringLiteral("Show what changed"));
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
@@ -74,7 +76,8 @@ TEST(FindTextButtons, ParentsDisabledFlagIsFollowedWhileShown)
 {
     int clicks = 0;
     bool barDisabled = true;
-    FindTextButton button(QStringLiteral(">"), [&] { ++clicks; }, Qt::black, barDisabled);
+    FindTextButton button(
+        QStringLiteral(">"), [&] { ++clicks; }, Qt::black, barDisabled);
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 0);

@@ -6,7 +6,8 @@
 #include <QUrl>
 
 // Records every address handed to the browser; refuses what the real opener refuses.
-class FakeUrlOpener : public Platform::UrlOpener {
+class FakeUrlOpener : public Platform::UrlOpener
+{
 public:
     bool open(const QUrl& url) override
     {

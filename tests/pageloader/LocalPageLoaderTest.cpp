@@ -15,19 +15,22 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr int kWaitMs = 30000;
 
 // A web server on 127.0.0.1 that only counts who reaches it.
-class CountingServer : public QObject {
+class CountingServer : public QObject
+{
 public:
     CountingServer()
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 ++connections;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nContent-Length: "
+                              "0\r\nConnection: close\r\n\r\n");
                 socket->disconnectFromHost();
             }
         });
@@ -80,7 +83,8 @@ struct LoaderFixture : ::testing::Test {
     {
         evaluate(QStringLiteral("window.__settled = false; requestAnimationFrame(() => requestAnimationFrame("
                                 "() => setTimeout(() => { window.__settled = true; }, 20)));"));
-        for (int round = 0; round < 500 && !evaluate(QStringLiteral("window.__settled === true")).toBool(); ++round) {
+        for (int round = 0; round < 500 && !evaluate(QStringLiteral("window.__settled === true")).toBool();
+             ++round) {
             QTest::qWait(10);
         }
     }
@@ -90,10 +94,11 @@ struct LoaderFixture : ::testing::Test {
     {
         // Input reaches a page only once it has put frames on screen.
         settle();
-        const QVariantList centre = evaluate(QStringLiteral(
-            "(r => [r.left + r.width / 2, r.top + r.height / 2])(document.getElementById('%1').getBoundingClientRect())")
-                                                 .arg(id))
-                                        .toList();
+        const QVariantList centre
+            = evaluate(QStringLiteral("(r => [r.left + r.width / 2, r.top + r.height / "
+                                      "2])(document.getElementById('%1').getBoundingClientRect())")
+                           .arg(id))
+                  .toList();
         ASSERT_EQ(centre.size(), 2);
         QWidget* surface = view.focusProxy();
         ASSERT_NE(surface, nullptr);
@@ -159,14 +164,18 @@ TEST_F(LoaderFixture, PageWithoutDeclaredScriptsRunsNone)
     ASSERT_TRUE(show({ html, {}, {} }));
     settle();
     EXPECT_TRUE(flags().isEmpty());
-    EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('p').textContent")).toString(), QStringLiteral("answer"));
+    EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('p').textContent")).toString(),
+        QStringLiteral("answer"));
 }
 
 TEST_F(LoaderFixture, DataImagesLoadRemoteOnesDoNot)
 {
     CountingServer server;
-    const QString gif = QStringLiteral("data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
-    ASSERT_TRUE(show({ QStringLiteral("<img id=\"a\" src=\"%1\"><img id=\"b\" src=\"%2/x.gif\">").arg(gif, server.base()), {}, {} }));
+    const QString gif = QStringLiteral(
+        "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+    ASSERT_TRUE(show(
+        { QStringLiteral("<img id=\"a\" src=\"%1\"><img id=\"b\" src=\"%2/x.gif\">").arg(gif, server.base()),
+            {}, {} }));
     settle();
     EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('a').naturalWidth")).toInt(), 1);
     EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('b').naturalWidth")).toInt(), 0);
@@ -190,7 +199,9 @@ TEST_F(LoaderFixture, ClickedWebLinksGoToTheBrowserOthersGoNowhere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.href.toStdString());
         opener.opened.clear();
-        const QString html = QStringLiteral("<a id=\"l\" href=\"%1\" target=\"%2\" style=\"font-size:40px\">link</a>").arg(c.href, c.target);
+        const QString html
+            = QStringLiteral("<a id=\"l\" href=\"%1\" target=\"%2\" style=\"font-size:40px\">link</a>")
+                  .arg(c.href, c.target);
         ASSERT_TRUE(show({ html, {}, {} }));
         const QUrl shown = view.url();
         clickElement(QStringLiteral("l"));
@@ -202,7 +213,8 @@ TEST_F(LoaderFixture, ClickedWebLinksGoToTheBrowserOthersGoNowhere)
             EXPECT_TRUE(opener.opened.isEmpty());
         }
         EXPECT_EQ(view.url(), shown);
-        EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('l').textContent")).toString(), QStringLiteral("link"));
+        EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('l').textContent")).toString(),
+            QStringLiteral("link"));
     }
 }
 
@@ -212,13 +224,15 @@ TEST_F(LoaderFixture, NewContentReplacesTheOldAndOldAddressIsGone)
     const QUrl first = loader->currentUrl();
     ASSERT_TRUE(show({ QStringLiteral("<p id=\"p\">second</p>"), {}, {} }));
     EXPECT_NE(loader->currentUrl(), first);
-    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("second"));
+    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('p').textContent")).toString(),
+        QStringLiteral("second"));
 
     // Reloading the shown page keeps it; the superseded address is not served.
     QSignalSpy finished(loader, &LocalPageLoader::loadFinished);
     view.reload();
     ASSERT_TRUE(finished.wait(kWaitMs));
-    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("second"));
+    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('p').textContent")).toString(),
+        QStringLiteral("second"));
     evaluate(QStringLiteral("location.href = '%1'").arg(first.toString()));
     settle();
     EXPECT_EQ(view.url(), loader->currentUrl());
@@ -227,7 +241,8 @@ TEST_F(LoaderFixture, NewContentReplacesTheOldAndOldAddressIsGone)
 TEST_F(LoaderFixture, TextIsDecodedAsUtf8)
 {
     ASSERT_TRUE(show({ QStringLiteral("<p id=\"p\">Grüße ⌘ 日本</p>"), {}, {} }));
-    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("Grüße ⌘ 日本"));
+    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('p').textContent")).toString(),
+        QStringLiteral("Grüße ⌘ 日本"));
     EXPECT_EQ(evaluate(QStringLiteral("document.compatMode")).toString(), QStringLiteral("BackCompat"));
     ASSERT_TRUE(show({ QStringLiteral("<!doctype html><p>x</p>"), {}, {} }));
     EXPECT_EQ(evaluate(QStringLiteral("document.compatMode")).toString(), QStringLiteral("CSS1Compat"));
@@ -236,7 +251,8 @@ TEST_F(LoaderFixture, TextIsDecodedAsUtf8)
 TEST(LocalPagePolicy, HashesTheDeclaredTextsOnly)
 {
     // sha256("") and sha256("copyCode(this)") in base64.
-    EXPECT_EQ(LocalPageLoader::hashSource(QString()), QStringLiteral("'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='"));
+    EXPECT_EQ(LocalPageLoader::hashSource(QString()),
+        QStringLiteral("'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='"));
     const QString handler = LocalPageLoader::hashSource(QStringLiteral("copyCode(this)"));
 
     struct Case {
@@ -245,12 +261,15 @@ TEST(LocalPagePolicy, HashesTheDeclaredTextsOnly)
     };
     const Case cases[] = {
         { { QStringLiteral("<p>x</p>"), {}, {} }, QStringLiteral("'none'") },
-        { { QString(), { QString() }, {} }, QStringLiteral("'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='") },
-        { { QString(), {}, { QStringLiteral("copyCode(this)") } }, QStringLiteral("'unsafe-hashes' ") + handler },
+        { { QString(), { QString() }, {} },
+            QStringLiteral("'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='") },
+        { { QString(), {}, { QStringLiteral("copyCode(this)") } },
+            QStringLiteral("'unsafe-hashes' ") + handler },
     };
     for (const Case& c : cases) {
         const QString policy = LocalPageLoader::contentSecurityPolicy(c.page);
-        EXPECT_TRUE(policy.startsWith(QStringLiteral("default-src 'none'; script-src ") + c.scriptSources + QLatin1Char(';')))
+        EXPECT_TRUE(policy.startsWith(
+            QStringLiteral("default-src 'none'; script-src ") + c.scriptSources + QLatin1Char(';')))
             << policy.toStdString();
         EXPECT_TRUE(policy.contains(QStringLiteral("img-src data: tolvane-page:;")));
         const QString scriptDirective = policy.section(QLatin1Char(';'), 1, 1);
@@ -273,7 +292,9 @@ TEST(LocalPagePolicy, PolicyComesFirstAfterAnyDoctype)
     };
     for (const Case& c : cases) {
         const QString result = LocalPageLoader::withPolicy(c.html, policy);
-        EXPECT_TRUE(result.startsWith(c.before + QStringLiteral("<meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'\">")))
+        EXPECT_TRUE(result.startsWith(c.before
+            + QStringLiteral("<meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" "
+                             "content=\"default-src 'none'\">")))
             << result.toStdString();
         EXPECT_TRUE(result.endsWith(c.html.mid(c.before.size())));
     }
