@@ -21,7 +21,7 @@ bool openInBrowser(const WebView& page)
 bool loadHome(const WebView& page, WebViewSwitchType kind)
 {
     TOLVANE_LOG(QStringLiteral("home"));
-    if (!page.webView || kind == WebViewSwitchType::onboarding) {
+    if (!page.webView) {
         return false;
     }
     const QUrl address = ::getUrl(kind);

@@ -12,9 +12,9 @@ namespace PageCommands {
 // yet, or it is not a web address, or the system refused it.
 bool openInBrowser(const WebView& page);
 
-// Loads the address stored for `kind` (else its built-in one) into the page: the home command. False,
-// and nothing is loaded, when that address is not a web address (for the onboarding kind, whose
-// built-in text is a prompt, never an address).
+// Loads the address stored for `kind` into the page: the home command. A stored address that is not a
+// web address gives way to the kind's built-in one (the onboarding kind, whose built-in text is only a
+// prompt, leads to the chat page). False, and nothing is loaded, when there is no page.
 bool loadHome(const WebView& page, WebViewSwitchType kind);
 
 } // namespace PageCommands
