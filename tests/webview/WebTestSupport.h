@@ -20,6 +20,18 @@
 
 namespace webtest {
 
+// The browser engine refuses to start as root with its sandbox on, and needs no GPU here. Set before
+// main() builds the application, whatever the test runner passed on (and kept when it did pass them).
+inline const bool kEngineEnvironment = [] {
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    }
+    return true;
+}();
+
 // Runs the event loop until `done` holds or `timeoutMs` passed; returns whether it holds.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000)
 {
