@@ -31,7 +31,10 @@ FocusableTextField::FocusableTextField(const QString& placeholder, const QString
 void FocusableTextField::showEvent(QShowEvent* event)
 {
     QLineEdit::showEvent(event);
-    if (m_shouldFocus) {
+    // Once per field: a bar that stays open while its surroundings are laid out anew leaves the focus
+    // where the user put it; a bar opened anew is a new field and asks again.
+    if (m_shouldFocus && !m_focusRequested) {
+        m_focusRequested = true;
         // After the window has settled, so the request is not lost to the window's own activation.
         QTimer::singleShot(0, this, [this] {
             if (isVisible()) {

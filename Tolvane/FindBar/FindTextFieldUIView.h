@@ -22,6 +22,7 @@ protected:
 
 private:
     bool m_shouldFocus;
+    bool m_focusRequested = false;
     std::function<void()> m_onCommit;
     std::function<void(const QString&)> m_onChange;
 };

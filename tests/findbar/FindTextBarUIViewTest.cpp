@@ -131,6 +131,32 @@ TEST(FindTextBar, FieldIsCappedAndTakesFocusWhenShown)
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->textField()->textField()->hasFocus(); }, 2000));
 }
 
+TEST(FindTextBar, FocusIsAskedForOnceSoTheUserCanMoveItAway)
+{
+    QWidget window;
+    auto* elsewhere = new QLineEdit(&window);
+    FindTextBarUIView::Callbacks callbacks;
+    auto* bar = new FindTextBarUIView(true, true, QString(), callbacks, nullptr, &window);
+    bar->move(0, 40);
+    window.resize(600, 100);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->textField()->textField()->hasFocus(); }, 2000));
+
+    elsewhere->setFocus();
+    // The layout around the open bar is rebuilt: it leaves and comes back on screen.
+    bar->hide();
+    bar->show();
+    QTest::qWait(50);
+    EXPECT_TRUE(elsewhere->hasFocus());
+
+    // A bar opened anew asks again.
+    delete bar;
+    auto* reopened = new FindTextBarUIView(true, true, QString(), callbacks, nullptr, &window);
+    reopened->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reopened->textField()->textField()->hasFocus(); }, 2000));
+}
+
 TEST(FindTextBar, PageButtonsSitAtTheLeadingEndOrNothingDoes)
 {
     Calls calls;
