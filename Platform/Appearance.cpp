@@ -1,5 +1,7 @@
 #include "Platform/Appearance.h"
 
+#include "Platform/Log.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -13,7 +15,6 @@ namespace
 {
 Appearance* testingAppearance = nullptr;
 
-const char* const kPortalService = "org.freedesktop.portal.Desktop";
 const char* const kPortalPath = "/org/freedesktop/portal/desktop";
 const char* const kSettingsInterface = "org.freedesktop.portal.Settings";
 const char* const kAppearanceNamespace = "org.freedesktop.appearance";
@@ -43,12 +44,15 @@ QVariant unwrap(QVariant value)
 }
 } // namespace
 
+const char* const Appearance::kPortalService = "org.freedesktop.portal.Desktop";
+
 Appearance& Appearance::shared()
 {
     if (testingAppearance) {
         return *testingAppearance;
     }
-    static Appearance* real = new Appearance(QDBusConnection::sessionBus(), qApp);
+    static Appearance* real
+        = new Appearance(QDBusConnection::sessionBus(), QString::fromLatin1(kPortalService), qApp);
     return *real;
 }
 
@@ -57,13 +61,20 @@ void Appearance::setSharedForTesting(Appearance* appearance)
     testingAppearance = appearance;
 }
 
-Appearance::Appearance(const QDBusConnection& bus, QObject* parent)
+Appearance::Appearance(const QDBusConnection& bus, const QString& portalService, QObject* parent)
     : QObject(parent)
     , m_bus(bus)
+    , m_service(portalService)
 {
     if (m_bus.isConnected()) {
-        m_bus.connect(kPortalService, kPortalPath, kSettingsInterface, "SettingChanged", this,
-            SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        // The slot's argument type must be known by name before the bus can match the signal to it;
+        // nothing else may have registered it yet in a fresh process.
+        qRegisterMetaType<QDBusVariant>();
+        const bool subscribed = m_bus.connect(m_service, kPortalPath, kSettingsInterface, "SettingChanged",
+            this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        if (!subscribed) {
+            TOLVANE_LOG(QStringLiteral("cannot follow the desktop's colour scheme"));
+        }
         readPortal();
     }
     if (qApp) {
@@ -122,8 +133,7 @@ void Appearance::onSettingChanged(const QString& nameSpace, const QString& key, 
 
 void Appearance::readPortal()
 {
-    QDBusMessage call
-        = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPortalPath, kSettingsInterface, "Read");
     call << QString::fromLatin1(kAppearanceNamespace) << QString::fromLatin1(kColorSchemeKey);
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, kPortalTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {

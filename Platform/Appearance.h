@@ -23,8 +23,11 @@ public:
     static Appearance& shared();
     static void setSharedForTesting(Appearance* appearance);
 
-    explicit Appearance(
-        const QDBusConnection& bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    static const char* const kPortalService;
+
+    // `portalService` is the bus name of the settings portal; tests give their own stand-in's name.
+    explicit Appearance(const QDBusConnection& bus = QDBusConnection::sessionBus(),
+        const QString& portalService = QString::fromLatin1(kPortalService), QObject* parent = nullptr);
 
     bool isDark() const;
     // The portal's stated preference, or nullopt when it has none or no portal answers.
@@ -49,6 +52,7 @@ private:
     void emitIfChanged();
 
     QDBusConnection m_bus;
+    QString m_service;
     std::optional<bool> m_portalDark;
     bool m_lastDark = false;
 };

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSignalSpy>
 
@@ -55,9 +56,12 @@ public slots:
     }
 };
 
+// Each test process owns its own name, so parallel runs on one bus never answer for each other.
 struct PortalFixture : ::testing::Test {
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakePortal portal;
+    const QString service
+        = QStringLiteral("com.Merrowin.Tolvane.TestPortal.p%1").arg(QCoreApplication::applicationPid());
 
     void SetUp() override
     {
@@ -66,13 +70,13 @@ struct PortalFixture : ::testing::Test {
         }
         ASSERT_TRUE(bus.registerObject(
             QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        ASSERT_TRUE(bus.registerService(service));
     }
 
     void TearDown() override
     {
         if (bus.isConnected()) {
-            bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+            bus.unregisterService(service);
             bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
         }
     }
@@ -89,13 +93,13 @@ struct PortalFixture : ::testing::Test {
 TEST_F(PortalFixture, PortalAnswerWinsOverThePalette)
 {
     portal.scheme = 1;
-    Platform::Appearance dark(bus);
+    Platform::Appearance dark(bus, service);
     EXPECT_EQ(portal.reads, 1);
     EXPECT_EQ(dark.portalPreference(), true);
     EXPECT_TRUE(dark.isDark());
 
     portal.scheme = 0; // no preference: the (light) palette decides
-    Platform::Appearance undecided(bus);
+    Platform::Appearance undecided(bus, service);
     EXPECT_EQ(undecided.portalPreference(), std::nullopt);
     EXPECT_EQ(undecided.isDark(), Platform::Appearance::paletteIsDark(QGuiApplication::palette()));
 }
@@ -103,7 +107,7 @@ TEST_F(PortalFixture, PortalAnswerWinsOverThePalette)
 TEST_F(PortalFixture, ChangeSignalFiresOncePerFlip)
 {
     portal.scheme = 2;
-    Platform::Appearance appearance(bus);
+    Platform::Appearance appearance(bus, service);
     ASSERT_FALSE(appearance.isDark());
     QSignalSpy changes(&appearance, &Platform::Appearance::changed);
 
