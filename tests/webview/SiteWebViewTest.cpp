@@ -104,11 +104,12 @@ TEST_F(SiteWebViewTest, FirstShowLoadsTheLaunchAddressOnceAndNeverAgain)
     auto* host = page.makeHost(&window);
     host->show();
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine() && !page.webView->url().isEmpty(); }));
+    EXPECT_EQ(page.webView->url(), fixtureUrl("site.html"));
+    ASSERT_TRUE(waitUntil([&] { return page.webView->engineView()->title() == QStringLiteral("site fixture"); }));
+    // Count only from here: the first load has finished, so any further start is a reload.
     int loads = 0;
     QObject guard;
     QObject::connect(page.webView->page(), &QWebEnginePage::loadStarted, &guard, [&] { ++loads; });
-    EXPECT_EQ(page.webView->url(), fixtureUrl("site.html"));
-    ASSERT_TRUE(waitUntil([&] { return page.webView->engineView()->title() == QStringLiteral("site fixture"); }));
 
     // Leaving the screen and coming back (here: into a side bar) does not reload.
     delete host;
