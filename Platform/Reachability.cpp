@@ -8,16 +8,19 @@
 
 #include <memory>
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 
 Reachability* g_sharedOverride = nullptr;
 
 bool isWebScheme(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace

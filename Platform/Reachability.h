@@ -7,7 +7,8 @@
 
 class QNetworkAccessManager;
 
-namespace Platform {
+namespace Platform
+{
 
 // Tells whether an address answers a HEAD request with HTTP status 200.
 //
@@ -15,7 +16,8 @@ namespace Platform {
 // that went away while its check was under way simply never hears the answer. While the context lives
 // it hears exactly one answer: true for status 200, false for any other status, a transport failure, an
 // address that is not http or https, or no answer within the time-out.
-class Reachability {
+class Reachability
+{
 public:
     using Completion = std::function<void(bool reachable)>;
 
@@ -30,7 +32,8 @@ public:
 
 // The real check over QNetworkAccessManager. Redirects are followed as a browser would, so an address
 // that redirects to a page answering 200 counts as reachable.
-class NetworkReachability : public Reachability {
+class NetworkReachability : public Reachability
+{
 public:
     static constexpr int kDefaultTimeoutMs = 60'000;
 

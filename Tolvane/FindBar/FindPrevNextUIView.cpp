@@ -10,7 +10,7 @@ const QString FindPrevNextUIView::kPreviousLabel = QStringLiteral(" \u27E8 ");
 const QString FindPrevNextUIView::kNextLabel = QStringLiteral(" \u27E9 ");
 
 FindPrevNextUIView::FindPrevNextUIView(std::function<void()> prevAction, std::function<void()> nextAction,
-                                       const QColor& foreground, bool isDisabled, QWidget* parent)
+    const QColor& foreground, bool isDisabled, QWidget* parent)
     : QWidget(parent)
     , m_foreground(foreground)
     , m_isDisabled(isDisabled)

@@ -9,12 +9,13 @@ class FindTextButton;
 
 // The framed pair of previous and next buttons: " ⟨ " | " ⟩ ", with a one-pixel separator and a
 // rounded border in the foreground colour, 2 px wide while disabled and 1 px while enabled.
-class FindPrevNextUIView : public QWidget {
+class FindPrevNextUIView : public QWidget
+{
     Q_OBJECT
 
 public:
-    FindPrevNextUIView(std::function<void()> prevAction, std::function<void()> nextAction, const QColor& foreground,
-                       bool isDisabled, QWidget* parent = nullptr);
+    FindPrevNextUIView(std::function<void()> prevAction, std::function<void()> nextAction,
+        const QColor& foreground, bool isDisabled, QWidget* parent = nullptr);
 
     void setForeground(const QColor& color);
     void setDisabledFlag(bool isDisabled);

@@ -11,13 +11,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 using Platform::Style::SemanticColor;
 using Platform::Style::TextStyle;
 
 // Done: the text in the subheadline size, 52 x 21, a 1 px rounded outline in the secondary colour.
-class DoneButton final : public QPushButton {
+class DoneButton final : public QPushButton
+{
 public:
     explicit DoneButton(QWidget* parent)
         : QPushButton(QStringLiteral("Done"), parent)
@@ -45,8 +47,8 @@ protected:
 
 const QString FindTextBarUIView::kNotFoundText = QStringLiteral("Not\nfound");
 
-FindTextBarUIView::FindTextBarUIView(bool isPrevNextButtonDisabled, bool isNotFoundTextHidden, const QString& text,
-                                     Callbacks callbacks, QWidget* webVButtons, QWidget* parent)
+FindTextBarUIView::FindTextBarUIView(bool isPrevNextButtonDisabled, bool isNotFoundTextHidden,
+    const QString& text, Callbacks callbacks, QWidget* webVButtons, QWidget* parent)
     : QWidget(parent)
     , m_callbacks(std::move(callbacks))
     , m_isPrevNextButtonDisabled(isPrevNextButtonDisabled)
@@ -156,8 +158,9 @@ void FindTextBarUIView::applyColors()
 void FindTextBarUIView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Platform::Style::withAlpha(
-                                 Platform::Style::color(SemanticColor::underPageBackground, palette()), 0.33));
+    painter.fillRect(rect(),
+        Platform::Style::withAlpha(
+            Platform::Style::color(SemanticColor::underPageBackground, palette()), 0.33));
 }
 
 void FindTextBarUIView::changeEvent(QEvent* event)

@@ -14,7 +14,8 @@ class QPushButton;
 // The find-in-page strip over a page: the owner's page buttons, a "Not\nfound" label, the search field,
 // previous and next, and Done. It keeps only the search text; the two flags it shows belong to its
 // owner, who pushes their values in, and every action goes to an owner callback.
-class FindTextBarUIView : public QWidget {
+class FindTextBarUIView : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -31,7 +32,7 @@ public:
 
     // `webVButtons` (may be null) is adopted and shown at the leading end.
     FindTextBarUIView(bool isPrevNextButtonDisabled, bool isNotFoundTextHidden, const QString& text,
-                      Callbacks callbacks, QWidget* webVButtons, QWidget* parent = nullptr);
+        Callbacks callbacks, QWidget* webVButtons, QWidget* parent = nullptr);
 
     void setPrevNextButtonDisabled(bool disabled);
     void setNotFoundTextHidden(bool hidden);

@@ -7,8 +7,7 @@
 #include <QVBoxLayout>
 
 FocusableTextField::FocusableTextField(const QString& placeholder, const QString& titleText, bool shouldFocus,
-                                       std::function<void()> onCommit, std::function<void(const QString&)> onChange,
-                                       QWidget* parent)
+    std::function<void()> onCommit, std::function<void(const QString&)> onChange, QWidget* parent)
     : QLineEdit(titleText, parent)
     , m_shouldFocus(shouldFocus)
     , m_onCommit(std::move(onCommit))
@@ -45,15 +44,14 @@ void FocusableTextField::showEvent(QShowEvent* event)
 }
 
 FindTextFieldUIView::FindTextFieldUIView(const QString& text, bool shouldBeFocusOnAppear,
-                                         std::function<void(const QString&)> onChange, std::function<void()> onCommit,
-                                         QWidget* parent)
+    std::function<void(const QString&)> onChange, std::function<void()> onCommit, QWidget* parent)
     : QWidget(parent)
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    m_field = new FocusableTextField(QStringLiteral("Search"), text, shouldBeFocusOnAppear, std::move(onCommit),
-                                     std::move(onChange), this);
+    m_field = new FocusableTextField(QStringLiteral("Search"), text, shouldBeFocusOnAppear,
+        std::move(onCommit), std::move(onChange), this);
     QFont font = Platform::Style::font(Platform::Style::TextStyle::headline);
     font.setWeight(QFont::Normal);
     m_field->setFont(font);
@@ -75,6 +73,7 @@ void FindTextFieldUIView::setText(const QString& text)
 void FindTextFieldUIView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Platform::Style::withAlpha(
-                                 Platform::Style::color(Platform::Style::SemanticColor::secondaryLabel, palette()), 0.6));
+    painter.fillRect(rect(),
+        Platform::Style::withAlpha(
+            Platform::Style::color(Platform::Style::SemanticColor::secondaryLabel, palette()), 0.6));
 }

@@ -7,13 +7,14 @@
 
 // The one-line field of the find bar: reports each change of its text (the whole new text) and each
 // Return, and takes the keyboard focus every time it comes on screen when asked to.
-class FocusableTextField : public QLineEdit {
+class FocusableTextField : public QLineEdit
+{
     Q_OBJECT
 
 public:
     FocusableTextField(const QString& placeholder, const QString& titleText, bool shouldFocus,
-                       std::function<void()> onCommit, std::function<void(const QString&)> onChange,
-                       QWidget* parent = nullptr);
+        std::function<void()> onCommit, std::function<void(const QString&)> onChange,
+        QWidget* parent = nullptr);
 
     bool shouldFocus() const { return m_shouldFocus; }
 
@@ -29,14 +30,16 @@ private:
 
 // The styled wrapper the bar embeds: at most 256 px wide (narrower when the bar offers less), one
 // line, the headline text size at regular weight, on the secondary colour at 60 % opacity.
-class FindTextFieldUIView : public QWidget {
+class FindTextFieldUIView : public QWidget
+{
     Q_OBJECT
 
 public:
     static constexpr int kMaximumWidth = 256;
 
-    FindTextFieldUIView(const QString& text, bool shouldBeFocusOnAppear, std::function<void(const QString&)> onChange,
-                        std::function<void()> onCommit, QWidget* parent = nullptr);
+    FindTextFieldUIView(const QString& text, bool shouldBeFocusOnAppear,
+        std::function<void(const QString&)> onChange, std::function<void()> onCommit,
+        QWidget* parent = nullptr);
 
     QString text() const;
     // Sets the field's text as the bar's owner would; reports the change once when it differs.

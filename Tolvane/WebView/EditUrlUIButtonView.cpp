@@ -16,7 +16,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 using Platform::Style::SemanticColor;
 using Platform::Style::SystemColor;
@@ -35,7 +36,7 @@ QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
 // ----- PageUrlEntryBox -----
 
 PageUrlEntryBox::PageUrlEntryBox(WebViewSwitchType site, bool isEditable, const QString& inputText,
-                                 std::function<void(const QString&)> action, QWidget* parent)
+    std::function<void(const QString&)> action, QWidget* parent)
     : QWidget(parent)
     , m_site(site)
     , m_action(std::move(action))
@@ -59,7 +60,7 @@ PageUrlEntryBox::PageUrlEntryBox(WebViewSwitchType site, bool isEditable, const 
     m_field->setPlaceholderText(QStringLiteral("Enter Url"));
     m_confirm = new QPushButton(QStringLiteral("✓"), editor);
     m_clear = new QPushButton(QStringLiteral("↺"), editor);
-    for (QPushButton* button : {m_confirm, m_clear}) {
+    for (QPushButton* button : { m_confirm, m_clear }) {
         button->setFlat(true);
         button->setFixedWidth(28);
     }
@@ -176,12 +177,14 @@ void PageUrlEntryBox::refresh()
         m_shown->setText(QStringLiteral("Click here to enter URL"));
         m_shown->setFont(Platform::Style::font(TextStyle::title3));
         m_shown->setAlignment(Qt::AlignCenter);
-        shownPalette.setColor(QPalette::WindowText, Platform::Style::color(SemanticColor::controlAccent, palette()));
+        shownPalette.setColor(
+            QPalette::WindowText, Platform::Style::color(SemanticColor::controlAccent, palette()));
     } else {
         m_shown->setText(text);
         m_shown->setFont(Platform::Style::font(TextStyle::body));
         m_shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        shownPalette.setColor(QPalette::WindowText, Platform::Style::color(SemanticColor::secondaryLabel, palette()));
+        shownPalette.setColor(
+            QPalette::WindowText, Platform::Style::color(SemanticColor::secondaryLabel, palette()));
     }
     m_shown->setPalette(shownPalette);
     m_confirm->setEnabled(!text.isEmpty());
@@ -235,23 +238,25 @@ EditUrlUIButtonView::EditUrlUIButtonView(WebView webView, WebViewSwitchType site
     auto* heading = plainLabel(QStringLiteral("URL Settings"), TextStyle::body, content);
     heading->setAlignment(Qt::AlignCenter);
     stack->addWidget(heading);
-    auto* note = plainLabel(
-        QStringLiteral("Enter custom url or use the action buttons.\nThis will change the saved url for this page only."),
+    auto* note = plainLabel(QStringLiteral("Enter custom url or use the action buttons.\nThis will change "
+                                           "the saved url for this page only."),
         TextStyle::subheadline, content);
     note->setAlignment(Qt::AlignCenter);
     stack->addWidget(note);
 
-    m_box = new PageUrlEntryBox(m_site, m_shouldAllowUrlEditing, m_urlText,
-                                [this](const QString& text) { setUrlText(text); }, content);
-    connect(m_box, &PageUrlEntryBox::editingChanged, this, [this](bool editing) { m_shouldAllowUrlEditing = editing; });
+    m_box = new PageUrlEntryBox(
+        m_site, m_shouldAllowUrlEditing, m_urlText, [this](const QString& text) { setUrlText(text); },
+        content);
+    connect(m_box, &PageUrlEntryBox::editingChanged, this,
+        [this](bool editing) { m_shouldAllowUrlEditing = editing; });
     connect(m_box->field(), &QLineEdit::textEdited, this, [this](const QString& text) { m_urlText = text; });
     stack->addWidget(m_box, 0, Qt::AlignHCenter);
 
     auto* buttons = new QHBoxLayout();
-    m_update = new MarkdownUIMenuButton(QStringLiteral("Update"), QString(), true, [this] { updateClicked(); }, false,
-                                        content);
-    m_reset = new MarkdownUIMenuButton(QStringLiteral("Reset"), QString(), true, [this] { resetClicked(); }, false,
-                                       content);
+    m_update = new MarkdownUIMenuButton(
+        QStringLiteral("Update"), QString(), true, [this] { updateClicked(); }, false, content);
+    m_reset = new MarkdownUIMenuButton(
+        QStringLiteral("Reset"), QString(), true, [this] { resetClicked(); }, false, content);
     buttons->setContentsMargins(0, 8, 0, 8);
     buttons->addWidget(m_update);
     buttons->addWidget(m_reset);
@@ -262,12 +267,13 @@ EditUrlUIButtonView::EditUrlUIButtonView(WebView webView, WebViewSwitchType site
     hint->setFixedHeight(12);
     QPalette hintPalette = hint->palette();
     hintPalette.setColor(QPalette::WindowText,
-                         Platform::Style::withAlpha(Platform::Style::color(SemanticColor::text, palette()), 0.5));
+        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::text, palette()), 0.5));
     hint->setPalette(hintPalette);
     stack->addWidget(hint);
 
-    m_button = new MarkdownUIPopOver(QStringLiteral("ellipsis"), QStringLiteral("Page Settings"), true, content,
-                                     std::nullopt, [this] { resetUpdateUrlTet(); }, false, this);
+    m_button = new MarkdownUIPopOver(
+        QStringLiteral("ellipsis"), QStringLiteral("Page Settings"), true, content, std::nullopt,
+        [this] { resetUpdateUrlTet(); }, false, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);
@@ -281,8 +287,7 @@ bool EditUrlUIButtonView::shouldShowURLPopover() const
 
 QString EditUrlUIButtonView::addressKeyText() const
 {
-    return UserDefaultsHelper().getString(::getUserDefault(m_site),
-                                          ::defaultUrlString(m_site));
+    return UserDefaultsHelper().getString(::getUserDefault(m_site), ::defaultUrlString(m_site));
 }
 
 void EditUrlUIButtonView::showEvent(QShowEvent* event)
@@ -340,7 +345,8 @@ void EditUrlUIButtonView::setUrlText(const QString& text)
 void EditUrlUIButtonView::refreshButtons()
 {
     m_update->setIsDisabled(m_updateUrlText.isEmpty());
-    m_update->setToolTip(Platform::Style::plainToolTip(QStringLiteral("Change saved URL to:\n\n") + m_updateUrlText));
-    m_reset->setToolTip(Platform::Style::plainToolTip(QStringLiteral("Reset URL to:\n\n")
-                                                      + ::defaultUrlString(m_site)));
+    m_update->setToolTip(
+        Platform::Style::plainToolTip(QStringLiteral("Change saved URL to:\n\n") + m_updateUrlText));
+    m_reset->setToolTip(
+        Platform::Style::plainToolTip(QStringLiteral("Reset URL to:\n\n") + ::defaultUrlString(m_site)));
 }

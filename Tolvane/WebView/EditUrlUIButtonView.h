@@ -16,14 +16,15 @@ class QStackedLayout;
 
 // The address entry box of the page-settings pop-over: shows the site's address, and on a click turns
 // into a field with "✓" (store the typed address, then check that it answers) and "↺" (clear).
-class PageUrlEntryBox : public QWidget {
+class PageUrlEntryBox : public QWidget
+{
     Q_OBJECT
 
 public:
     static constexpr int kWidth = 320;
 
     PageUrlEntryBox(WebViewSwitchType site, bool isEditable, const QString& inputText,
-                    std::function<void(const QString&)> action, QWidget* parent = nullptr);
+        std::function<void(const QString&)> action, QWidget* parent = nullptr);
 
     bool isEditing() const { return m_isEditing; }
     bool isValidURL() const { return m_isValidURL; }
@@ -76,7 +77,8 @@ private:
 // the site's built-in one ("Reset"). Nothing here reloads the page.
 //
 // The address edited is always that of the site whose page the button sits over.
-class EditUrlUIButtonView : public QWidget {
+class EditUrlUIButtonView : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -3,7 +3,8 @@
 #include <QFileDialog>
 #include <QMimeDatabase>
 
-namespace {
+namespace
+{
 
 FileUploadChooser* g_override = nullptr;
 
@@ -32,7 +33,8 @@ QString nameFilter(const QStringList& accepted)
     if (patterns.isEmpty()) {
         return all;
     }
-    return QObject::tr("Accepted files (%1)").arg(patterns.join(QLatin1Char(' '))) + QLatin1String(";;") + all;
+    return QObject::tr("Accepted files (%1)").arg(patterns.join(QLatin1Char(' '))) + QLatin1String(";;")
+        + all;
 }
 
 } // namespace
@@ -51,12 +53,13 @@ void FileUploadChooser::setSharedForTesting(FileUploadChooser* chooser)
     g_override = chooser;
 }
 
-QStringList DialogFileUploadChooser::chooseFiles(QWidget* parent, bool multiple, const QStringList& acceptedMimeTypes)
+QStringList DialogFileUploadChooser::chooseFiles(
+    QWidget* parent, bool multiple, const QStringList& acceptedMimeTypes)
 {
     const QString filter = nameFilter(acceptedMimeTypes);
     if (multiple) {
         return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
     }
     const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+    return file.isEmpty() ? QStringList() : QStringList { file };
 }

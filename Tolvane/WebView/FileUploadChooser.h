@@ -6,7 +6,8 @@ class QWidget;
 
 // Answers a page's file input: which files the user picked. The real one shows the desktop's file
 // dialog; tests install one that answers at once.
-class FileUploadChooser {
+class FileUploadChooser
+{
 public:
     virtual ~FileUploadChooser() = default;
 
@@ -18,7 +19,8 @@ public:
     static void setSharedForTesting(FileUploadChooser* chooser);
 };
 
-class DialogFileUploadChooser final : public FileUploadChooser {
+class DialogFileUploadChooser final : public FileUploadChooser
+{
 public:
     QStringList chooseFiles(QWidget* parent, bool multiple, const QStringList& acceptedMimeTypes) override;
 };

@@ -14,13 +14,15 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using Item = FindableWebView::Plan::Item;
 using ItemKind = FindableWebView::Plan::ItemKind;
 
 // A one-pixel line between side bars and the main page.
-class DividerLine final : public QWidget {
+class DividerLine final : public QWidget
+{
 public:
     DividerLine(bool vertical, QWidget* parent)
         : QWidget(parent)
@@ -38,19 +40,20 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Platform::Style::color(Platform::Style::SemanticColor::separator, palette()));
+        painter.fillRect(
+            rect(), Platform::Style::color(Platform::Style::SemanticColor::separator, palette()));
     }
 };
 
 Item sideItem(ItemKind kind, WebViewSwitchType site = WebViewSwitchType::chatgpt)
 {
-    return Item{kind, site, std::nullopt, std::nullopt};
+    return Item { kind, site, std::nullopt, std::nullopt };
 }
 
 } // namespace
 
-FindableWebView::Plan FindableWebView::plan(const SharedState& state, bool hasPage,
-                                            std::optional<WebViewSwitchType> mainSite, bool hasMarkdownView)
+FindableWebView::Plan FindableWebView::plan(
+    const SharedState& state, bool hasPage, std::optional<WebViewSwitchType> mainSite, bool hasMarkdownView)
 {
     const UserDefaultsHelper defaults;
     const double width = defaults.webViewWidth();
@@ -61,7 +64,8 @@ FindableWebView::Plan FindableWebView::plan(const SharedState& state, bool hasPa
     const bool isFSHeight = height == rawValue(AppearanceHeight::full);
 
     Plan result;
-    result.sideBarWidth = width * ((isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth()) / 100);
+    result.sideBarWidth
+        = width * ((isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth()) / 100);
     result.sideBarHeight
         = height * ((isFSHeight ? defaults.sideBarMaxHeightPercent() : defaults.sideBarMinHeight()) / 100);
     result.markdownIsMainView = defaults.lastVisibleWebView() == WebViewSwitchType::markdown;
@@ -83,8 +87,9 @@ FindableWebView::Plan FindableWebView::plan(const SharedState& state, bool hasPa
 
     // A view can stand in one place only: the main page's own site (or the notes editor when it is the
     // main page) is not repeated as a side bar.
-    const std::optional<WebViewSwitchType> shownAsMain
-        = result.markdownIsMainView ? std::optional(WebViewSwitchType::markdown) : (hasPage ? mainSite : std::nullopt);
+    const std::optional<WebViewSwitchType> shownAsMain = result.markdownIsMainView
+        ? std::optional(WebViewSwitchType::markdown)
+        : (hasPage ? mainSite : std::nullopt);
     auto wanted = [&](WebViewSwitchType kind) {
         if (!state.sideBarFlag(kind) || shownAsMain == kind) {
             return false;
@@ -92,7 +97,8 @@ FindableWebView::Plan FindableWebView::plan(const SharedState& state, bool hasPa
         return kind != WebViewSwitchType::markdown || hasMarkdownView;
     };
     auto side = [&](WebViewSwitchType kind) {
-        Item item = sideItem(kind == WebViewSwitchType::markdown ? ItemKind::markdown : ItemKind::sitePage, kind);
+        Item item
+            = sideItem(kind == WebViewSwitchType::markdown ? ItemKind::markdown : ItemKind::sitePage, kind);
         if (result.arrangement == Plan::Arrangement::row) {
             item.fixedWidth = result.sideBarWidth;
         } else {
@@ -150,10 +156,10 @@ FindableWebView::Plan FindableWebView::plan(const SharedState& state, bool hasPa
     return result;
 }
 
-FindableWebView::FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView, WebView bardWebView,
-                                 WebView bitBucketWebView, WebView chatWebView, WebView gitLabWebView,
-                                 WebView hemingwayWebView, WebView jiraWebView, QWidget* markdownView,
-                                 SharedState* sharedState, QWidget* parent)
+FindableWebView::FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView,
+    WebView bardWebView, WebView bitBucketWebView, WebView chatWebView, WebView gitLabWebView,
+    WebView hemingwayWebView, WebView jiraWebView, QWidget* markdownView, SharedState* sharedState,
+    QWidget* parent)
     : QWidget(parent)
     , m_menuDelegate(menuDelegate)
     , m_scripting(new ScriptingHelper(this))
@@ -193,13 +199,20 @@ FindableWebView::~FindableWebView()
 WebView FindableWebView::sidePage(WebViewSwitchType kind) const
 {
     switch (kind) {
-    case WebViewSwitchType::bard: return m_bardWebView;
-    case WebViewSwitchType::bitbucket: return m_bitBucketWebView;
-    case WebViewSwitchType::chatgpt: return m_chatWebView;
-    case WebViewSwitchType::gitlab: return m_gitLabWebView;
-    case WebViewSwitchType::hemingway: return m_hemingwayWebView;
-    case WebViewSwitchType::jira: return m_jiraWebView;
-    default: return {};
+    case WebViewSwitchType::bard:
+        return m_bardWebView;
+    case WebViewSwitchType::bitbucket:
+        return m_bitBucketWebView;
+    case WebViewSwitchType::chatgpt:
+        return m_chatWebView;
+    case WebViewSwitchType::gitlab:
+        return m_gitLabWebView;
+    case WebViewSwitchType::hemingway:
+        return m_hemingwayWebView;
+    case WebViewSwitchType::jira:
+        return m_jiraWebView;
+    default:
+        return {};
     }
 }
 
@@ -326,7 +339,7 @@ QWidget* FindableWebView::buildMainPage(QWidget* parent)
             callbacks.nextClicked = [this] { nextClicked(); };
             callbacks.onDone = [this] { doneClicked(); };
             m_findBar = new FindTextBarUIView(m_isPrevNextButtonDisabled, m_isNotFoundTextHidden, QString(),
-                                              std::move(callbacks), m_pageButtons, column);
+                std::move(callbacks), m_pageButtons, column);
         } else {
             m_findBar->setParent(column);
         }

@@ -23,7 +23,8 @@ class QBoxLayout;
 // Sizes come from the stored settings at each evaluation, never from the window. The view evaluates
 // again on every change of the shared flags; the six site views and the notes editor are borrowed and
 // handed back unharmed on every rebuild.
-class FindableWebView : public QWidget {
+class FindableWebView : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -52,12 +53,12 @@ public:
 
     // `mainSite`: the kind of the main page (it is never placed a second time as a side bar).
     static Plan plan(const SharedState& state, bool hasPage, std::optional<WebViewSwitchType> mainSite,
-                     bool hasMarkdownView);
+        bool hasMarkdownView);
 
     // `markdownView` is adopted (it lives as long as this view).
     FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView, WebView bardWebView,
-                    WebView bitBucketWebView, WebView chatWebView, WebView gitLabWebView, WebView hemingwayWebView,
-                    WebView jiraWebView, QWidget* markdownView, SharedState* sharedState, QWidget* parent = nullptr);
+        WebView bitBucketWebView, WebView chatWebView, WebView gitLabWebView, WebView hemingwayWebView,
+        WebView jiraWebView, QWidget* markdownView, SharedState* sharedState, QWidget* parent = nullptr);
     ~FindableWebView() override;
 
     // Evaluates the layout again (done by itself on each change of the shared flags).

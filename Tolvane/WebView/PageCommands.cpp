@@ -3,7 +3,8 @@
 #include "Platform/Log.h"
 #include "Platform/UrlOpener.h"
 
-namespace PageCommands {
+namespace PageCommands
+{
 
 bool openInBrowser(const WebView& page)
 {

@@ -6,7 +6,8 @@
 // addresses (http, https) ever go out: a stored or navigated-to address of any other scheme
 // (javascript:, file:, a custom handler) is refused, so neither a page nor an edited setting can make
 // the program run a script in a page or launch a local handler.
-namespace PageCommands {
+namespace PageCommands
+{
 
 // Opens the address the page shows now in the default browser. False when the page has no address
 // yet, or it is not a web address, or the system refused it.

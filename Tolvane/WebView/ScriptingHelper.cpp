@@ -17,7 +17,7 @@ ScriptingHelper::ScriptingHelper(QObject* parent)
 QString ScriptingHelper::javaScriptStringLiteral(const QString& text)
 {
     // A one-element JSON array gives a correctly escaped string; strip the brackets.
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
     QString literal = QString::fromUtf8(json.mid(1, json.size() - 2));
     literal.replace(QChar(0x2028), QLatin1String("\\u2028"));
     literal.replace(QChar(0x2029), QLatin1String("\\u2029"));
@@ -58,33 +58,34 @@ QString ScriptingHelper::shortSubmitScript()
     return QStringLiteral("submitButton.click()");
 }
 
-void ScriptingHelper::startFinding(const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
+void ScriptingHelper::startFinding(
+    const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
 {
     if (webView == nullptr) {
         return;
     }
     QPointer<SiteWebView> page(webView);
     webView->runJavaScript(getFindScript(text, WebViewFindType::find), this,
-                           [this, page, text, onResult = std::move(onResult)](const QVariant& value) {
-                               if (value.typeId() != QMetaType::Bool) {
-                                   // The search text stays out of the log: it is what the user typed.
-                                   std::printf("Error searching the page: the find script gave no answer\n");
-                                   std::fflush(stdout);
-                                   return;
-                               }
-                               const bool found = value.toBool();
-                               if (onResult) {
-                                   onResult(found);
-                               }
-                               if (found) {
-                                   if (page) {
-                                       nextClicked(text, page);
-                                   }
-                               } else {
-                                   std::printf("No results found\n");
-                                   std::fflush(stdout);
-                               }
-                           });
+        [this, page, text, onResult = std::move(onResult)](const QVariant& value) {
+            if (value.typeId() != QMetaType::Bool) {
+                // The search text stays out of the log: it is what the user typed.
+                std::printf("Error searching the page: the find script gave no answer\n");
+                std::fflush(stdout);
+                return;
+            }
+            const bool found = value.toBool();
+            if (onResult) {
+                onResult(found);
+            }
+            if (found) {
+                if (page) {
+                    nextClicked(text, page);
+                }
+            } else {
+                std::printf("No results found\n");
+                std::fflush(stdout);
+            }
+        });
 }
 
 void ScriptingHelper::nextClicked(const QString& text, SiteWebView* webView)

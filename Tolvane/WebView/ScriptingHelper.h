@@ -16,7 +16,8 @@ enum class WebViewFindType { next, previous, done, find };
 // Every script runs in the program's isolated script world, so a page can neither see nor redefine
 // what the scripts call, and every user text enters a script only as a JSON string literal. Answers
 // come back on the main thread and are dropped when this helper or the page is gone.
-class ScriptingHelper : public QObject {
+class ScriptingHelper : public QObject
+{
     Q_OBJECT
 
 public:

@@ -1,7 +1,7 @@
 #include "WebView/SharedState.h"
 
 SharedState::SharedState(WebView bard, WebView bitbucket, WebView chat, WebView gitlab, WebView hemingway,
-                         WebView jira, WebView current, QObject* parent)
+    WebView jira, WebView current, QObject* parent)
     : QObject(parent)
     , bardWebView(std::move(bard))
     , bitbucketWebView(std::move(bitbucket))
@@ -13,7 +13,7 @@ SharedState::SharedState(WebView bard, WebView bitbucket, WebView chat, WebView 
 {
 }
 
-#define TOLVANE_SHARED_FLAG_SETTER(Setter, member, signal)                                                    \
+#define TOLVANE_SHARED_FLAG_SETTER(Setter, member, signal)                                                   \
     void SharedState::Setter(bool value)                                                                     \
     {                                                                                                        \
         if (member == value) {                                                                               \
@@ -40,40 +40,70 @@ TOLVANE_SHARED_FLAG_SETTER(setIsInFullScreenMode, m_isInFullScreenMode, isInFull
 bool SharedState::sideBarFlag(WebViewSwitchType kind) const
 {
     switch (kind) {
-    case WebViewSwitchType::bard: return m_isBarding;
-    case WebViewSwitchType::bitbucket: return m_isBitBucketing;
-    case WebViewSwitchType::chatgpt: return m_isChatting;
-    case WebViewSwitchType::gitlab: return m_isGitLabing;
-    case WebViewSwitchType::hemingway: return m_isHemingwaying;
-    case WebViewSwitchType::jira: return m_isJiring;
-    case WebViewSwitchType::markdown: return m_isMarking;
-    default: return false;
+    case WebViewSwitchType::bard:
+        return m_isBarding;
+    case WebViewSwitchType::bitbucket:
+        return m_isBitBucketing;
+    case WebViewSwitchType::chatgpt:
+        return m_isChatting;
+    case WebViewSwitchType::gitlab:
+        return m_isGitLabing;
+    case WebViewSwitchType::hemingway:
+        return m_isHemingwaying;
+    case WebViewSwitchType::jira:
+        return m_isJiring;
+    case WebViewSwitchType::markdown:
+        return m_isMarking;
+    default:
+        return false;
     }
 }
 
 void SharedState::setSideBarFlag(WebViewSwitchType kind, bool value)
 {
     switch (kind) {
-    case WebViewSwitchType::bard: setIsBarding(value); break;
-    case WebViewSwitchType::bitbucket: setIsBitBucketing(value); break;
-    case WebViewSwitchType::chatgpt: setIsChatting(value); break;
-    case WebViewSwitchType::gitlab: setIsGitLabing(value); break;
-    case WebViewSwitchType::hemingway: setIsHemingwaying(value); break;
-    case WebViewSwitchType::jira: setIsJiring(value); break;
-    case WebViewSwitchType::markdown: setIsMarking(value); break;
-    default: break;
+    case WebViewSwitchType::bard:
+        setIsBarding(value);
+        break;
+    case WebViewSwitchType::bitbucket:
+        setIsBitBucketing(value);
+        break;
+    case WebViewSwitchType::chatgpt:
+        setIsChatting(value);
+        break;
+    case WebViewSwitchType::gitlab:
+        setIsGitLabing(value);
+        break;
+    case WebViewSwitchType::hemingway:
+        setIsHemingwaying(value);
+        break;
+    case WebViewSwitchType::jira:
+        setIsJiring(value);
+        break;
+    case WebViewSwitchType::markdown:
+        setIsMarking(value);
+        break;
+    default:
+        break;
     }
 }
 
 WebView SharedState::sitePage(WebViewSwitchType kind) const
 {
     switch (kind) {
-    case WebViewSwitchType::bard: return bardWebView;
-    case WebViewSwitchType::bitbucket: return bitbucketWebView;
-    case WebViewSwitchType::chatgpt: return chatWebView;
-    case WebViewSwitchType::gitlab: return gitlabWebView;
-    case WebViewSwitchType::hemingway: return hemingwayWebView;
-    case WebViewSwitchType::jira: return jiraWebView;
-    default: return {};
+    case WebViewSwitchType::bard:
+        return bardWebView;
+    case WebViewSwitchType::bitbucket:
+        return bitbucketWebView;
+    case WebViewSwitchType::chatgpt:
+        return chatWebView;
+    case WebViewSwitchType::gitlab:
+        return gitlabWebView;
+    case WebViewSwitchType::hemingway:
+        return hemingwayWebView;
+    case WebViewSwitchType::jira:
+        return jiraWebView;
+    default:
+        return {};
     }
 }

@@ -9,7 +9,8 @@
 //
 // Every write of a flag that changes it emits the flag's own signal and `changed()`; writing the same
 // value again emits nothing. The page slots are plain members: writing one notifies nobody.
-class SharedState : public QObject {
+class SharedState : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(bool showToolbar READ showToolbar WRITE setShowToolbar NOTIFY showToolbarChanged)
     Q_PROPERTY(bool isSearching READ isSearching WRITE setIsSearching NOTIFY isSearchingChanged)
@@ -21,11 +22,11 @@ class SharedState : public QObject {
     Q_PROPERTY(bool isJiring READ isJiring WRITE setIsJiring NOTIFY isJiringChanged)
     Q_PROPERTY(bool isMarking READ isMarking WRITE setIsMarking NOTIFY isMarkingChanged)
     Q_PROPERTY(bool isInFullScreenMode READ isInFullScreenMode WRITE setIsInFullScreenMode NOTIFY
-                   isInFullScreenModeChanged)
+            isInFullScreenModeChanged)
 
 public:
     SharedState(WebView bardWebView, WebView bitbucketWebView, WebView chatWebView, WebView gitlabWebView,
-                WebView hemingwayWebView, WebView jiraWebView, WebView currentWebView, QObject* parent = nullptr);
+        WebView hemingwayWebView, WebView jiraWebView, WebView currentWebView, QObject* parent = nullptr);
 
     bool showToolbar() const { return m_showToolbar; }
     bool isSearching() const { return m_isSearching; }

@@ -4,9 +4,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-namespace SiteProfile {
+namespace SiteProfile
+{
 
-namespace {
+namespace
+{
 QWebEngineProfile* g_profile = nullptr;
 } // namespace
 

@@ -10,7 +10,8 @@ class QWebEngineProfile;
 //
 // Making the profile starts the web engine, which is the single largest cost of the program; it is
 // therefore made on first use, when the first page is actually shown, never at launch.
-namespace SiteProfile {
+namespace SiteProfile
+{
 
 inline constexpr const char* kStorageName = "Tolvane";
 

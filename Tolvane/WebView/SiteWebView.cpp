@@ -15,7 +15,8 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
-class UserAgentInterceptor final : public QWebEngineUrlRequestInterceptor {
+class UserAgentInterceptor final : public QWebEngineUrlRequestInterceptor
+{
 public:
     explicit UserAgentInterceptor(QByteArray userAgent)
         : m_userAgent(std::move(userAgent))
@@ -31,7 +32,8 @@ private:
 };
 
 // A page of a site or of one of its pop-ups; its new windows and file choosers go to the site view.
-class SitePage final : public QWebEnginePage {
+class SitePage final : public QWebEnginePage
+{
 public:
     SitePage(QWebEngineProfile* profile, SiteWebView* host, QObject* parent)
         : QWebEnginePage(profile, parent)
@@ -40,30 +42,31 @@ public:
     }
 
 protected:
-    QWebEnginePage* createWindow(WebWindowType) override
-    {
-        return m_host ? m_host->openPopup() : nullptr;
-    }
+    QWebEnginePage* createWindow(WebWindowType) override { return m_host ? m_host->openPopup() : nullptr; }
 
-    QStringList chooseFiles(FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override
+    QStringList chooseFiles(
+        FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override
     {
         if (mode == FileSelectUploadFolder) {
             // Folders cannot be chosen; the page sees a cancelled choice.
             return {};
         }
         QWidget* parent = m_host ? m_host->window() : nullptr;
-        return FileUploadChooser::shared().chooseFiles(parent, mode == FileSelectOpenMultiple, acceptedMimeTypes);
+        return FileUploadChooser::shared().chooseFiles(
+            parent, mode == FileSelectOpenMultiple, acceptedMimeTypes);
     }
 
 private:
     QPointer<SiteWebView> m_host;
 };
 
-namespace {
+namespace
+{
 constexpr const char* kUserAgentScriptName = "tolvane-user-agent";
 } // namespace
 
-SiteWebView::SiteWebView(WebViewSwitchType kind, const Configuration& configuration, QSize startSize, QWidget* parent)
+SiteWebView::SiteWebView(
+    WebViewSwitchType kind, const Configuration& configuration, QSize startSize, QWidget* parent)
     : QWidget(parent)
     , m_kind(kind)
     , m_configuration(configuration)
@@ -141,7 +144,8 @@ void SiteWebView::setCustomUserAgent(const QString& userAgent)
     }
 }
 
-void SiteWebView::runJavaScript(const QString& script, QObject* context, std::function<void(const QVariant&)> done)
+void SiteWebView::runJavaScript(
+    const QString& script, QObject* context, std::function<void(const QVariant&)> done)
 {
     if (m_view == nullptr) {
         return;
@@ -149,12 +153,12 @@ void SiteWebView::runJavaScript(const QString& script, QObject* context, std::fu
     QPointer<QObject> contextGuard(context);
     QPointer<SiteWebView> selfGuard(this);
     m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                  [contextGuard, selfGuard, context, done = std::move(done)](const QVariant& value) {
-                                      if (!done || !selfGuard || (context != nullptr && !contextGuard)) {
-                                          return;
-                                      }
-                                      done(value);
-                                  });
+        [contextGuard, selfGuard, context, done = std::move(done)](const QVariant& value) {
+            if (!done || !selfGuard || (context != nullptr && !contextGuard)) {
+                return;
+            }
+            done(value);
+        });
 }
 
 QList<QWidget*> SiteWebView::popupWindows() const
@@ -205,8 +209,8 @@ void SiteWebView::configurePage(QWebEnginePage* page, bool withUserAgent)
 {
     QWebEngineSettings* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, m_configuration.allowsContentJavaScript);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
-                           m_configuration.javaScriptCanOpenWindowsAutomatically);
+    settings->setAttribute(
+        QWebEngineSettings::JavascriptCanOpenWindows, m_configuration.javaScriptCanOpenWindowsAutomatically);
 
     if (!withUserAgent) {
         // Pop-ups send the engine's own agent.
@@ -238,8 +242,8 @@ QWebEnginePage* SiteWebView::openPopup()
 {
     // A window of its own, 800 x 600, titled, closable and resizable; the page decides nothing about
     // its size or position.
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                                            | Qt::WindowMaximizeButtonHint);
+    auto* window = new QWidget(
+        nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     window->resize(800, 600);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -248,7 +252,8 @@ QWebEnginePage* SiteWebView::openPopup()
     configurePage(popupPage, false);
     view->setPage(popupPage);
     layout->addWidget(view);
-    connect(popupPage, &QWebEnginePage::windowCloseRequested, this, [this, popupPage] { closePopupOf(popupPage); });
+    connect(popupPage, &QWebEnginePage::windowCloseRequested, this,
+        [this, popupPage] { closePopupOf(popupPage); });
     m_popups.append(window);
     window->show();
     window->raise();

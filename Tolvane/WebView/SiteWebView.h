@@ -25,7 +25,8 @@ class QVBoxLayout;
 //
 // It also plays the page's host: pop-up windows the page opens (in the same profile, so a login done
 // in a pop-up reaches the site) and the file chooser of its upload inputs.
-class SiteWebView : public QWidget {
+class SiteWebView : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -35,7 +36,7 @@ public:
     };
 
     SiteWebView(WebViewSwitchType kind, const Configuration& configuration, QSize startSize,
-                QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
     ~SiteWebView() override;
 
     WebViewSwitchType kind() const { return m_kind; }
@@ -62,8 +63,8 @@ public:
     // Runs `script` in the program's own isolated script world of the page, never in the page's world.
     // `done` gets the script's value (invalid on an exception) and runs only while `context` and this
     // view are alive. Without an engine nothing is shown, so nothing runs and `done` is not called.
-    void runJavaScript(const QString& script, QObject* context,
-                       std::function<void(const QVariant&)> done = {});
+    void runJavaScript(
+        const QString& script, QObject* context, std::function<void(const QVariant&)> done = {});
 
     // Pop-up windows this page (and its pop-ups) opened, oldest first.
     QList<QWidget*> popupWindows() const;

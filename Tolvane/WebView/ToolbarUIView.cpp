@@ -17,13 +17,14 @@ ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
     row->setSpacing(kSpacing);
 
     auto add = [this, row](const char* symbol, const QString& tip, void (MenuHelperDelegate::*command)()) {
-        auto* button = new MarkdownUIButton(QString::fromLatin1(symbol), tip, true, false, qreal(kIconSize),
-                                            [this, command] {
-                                                if (m_menuDelegate != nullptr) {
-                                                    (m_menuDelegate->*command)();
-                                                }
-                                            },
-                                            this);
+        auto* button = new MarkdownUIButton(
+            QString::fromLatin1(symbol), tip, true, false, qreal(kIconSize),
+            [this, command] {
+                if (m_menuDelegate != nullptr) {
+                    (m_menuDelegate->*command)();
+                }
+            },
+            this);
         row->addWidget(button);
         m_buttons << button;
     };
@@ -31,7 +32,8 @@ ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
     if (UserDefaultsHelper().hemingwayEnabled()) {
         add("safari", QStringLiteral("Open In Browser (⌘O)"), &MenuHelperDelegate::openClicked);
         add("house.circle", QStringLiteral("Return to Home (⌘⌃R)"), &MenuHelperDelegate::homeClicked);
-        add("arrow.triangle.2.circlepath.circle", QStringLiteral("Reload Page (⌘R)"), &MenuHelperDelegate::reloadClicked);
+        add("arrow.triangle.2.circlepath.circle", QStringLiteral("Reload Page (⌘R)"),
+            &MenuHelperDelegate::reloadClicked);
     }
     row->addStretch(1);
     add("gearshape", QStringLiteral("Appearance Setting (⌘⇧S)"), &MenuHelperDelegate::appearanceClicked);
@@ -44,5 +46,6 @@ ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
 void ToolbarUIView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette()));
+    painter.fillRect(
+        rect(), Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette()));
 }

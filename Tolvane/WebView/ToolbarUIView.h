@@ -8,7 +8,8 @@ class MarkdownUIButton;
 // The strip of icon buttons over the page: open in browser, home and reload at the left while the
 // hidden features are on (read when the strip is built), appearance and quit always at the right.
 // Each click calls one command of the status-menu delegate, once.
-class ToolbarUIView : public QWidget {
+class ToolbarUIView : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace WebEngineStartup {
+namespace WebEngineStartup
+{
 
 void prepareBeforeApplication()
 {

@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // Addresses go to the log without their query or fragment, which may carry tokens.
 QString loggable(const QUrl& url)

@@ -29,7 +29,8 @@ struct WebView {
 // The place a site's view occupies in a layout. The site view is borrowed, not owned: when the host
 // goes (a layout being rebuilt), it hands the view back unharmed, so the six site views survive every
 // rebuild and keep their pages.
-class WebViewHost : public QWidget {
+class WebViewHost : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -45,5 +45,5 @@ WebView WebViewHelper::getWebUIView(WebViewSwitchType kind)
     const QSize start(static_cast<int>(std::lround(width())), static_cast<int>(std::lround(height())));
     auto view = std::make_shared<SiteWebView>(kind, getConfig(), start);
     setUserAgent(kind, *view);
-    return WebView{::getUrl(kind), std::move(view)};
+    return WebView { ::getUrl(kind), std::move(view) };
 }

@@ -8,7 +8,8 @@
 
 // Builds the one view each site keeps for the whole run, configured alike except for the user agent,
 // and pairs it with the site's address. Building loads nothing and does not start the browser engine.
-class WebViewHelper {
+class WebViewHelper
+{
 public:
     // The fixed desktop-browser agent the chat and Bard views send.
     static const QString kDesktopUserAgent;

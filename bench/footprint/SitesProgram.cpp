@@ -1,6 +1,7 @@
 // Program (c)/(d): the tray icon plus the six site wrappers, the shared state and the popover's root
 // view, built the way the application builds them at launch (the chat page is even asked to load, as
-// the first start does), with the same process set-up as main(). Idle unless "--show": then the popover window is shown with the chat page.
+// the first start does), with the same process set-up as main(). Idle unless "--show": then the popover
+// window is shown with the chat page.
 #include "TrayIcon.h"
 
 #include "WebView/FindableWebView.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     const bool show = args.contains(QStringLiteral("--show"));
-    const QString fixture = args.size() > 1 && !args.last().startsWith(QLatin1String("--")) ? args.last() : QString();
+    const QString fixture
+        = args.size() > 1 && !args.last().startsWith(QLatin1String("--")) ? args.last() : QString();
 
     QSystemTrayIcon tray(footprintTrayIcon());
     tray.show();
@@ -39,7 +41,8 @@ int main(int argc, char** argv)
     QWidget popover(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     auto* layout = new QVBoxLayout(&popover);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new FindableWebView(nullptr, chat, bard, bitbucket, chat, gitlab, hemingway, jira, nullptr, &state));
+    layout->addWidget(
+        new FindableWebView(nullptr, chat, bard, bitbucket, chat, gitlab, hemingway, jira, nullptr, &state));
     popover.resize(600, 600);
     if (show) {
         popover.show();

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Answers every check at once with a fixed result and records what was asked.
-class FixedReachability final : public Platform::Reachability {
+class FixedReachability final : public Platform::Reachability
+{
 public:
     bool answer = true;
     QList<QUrl> asked;
@@ -26,7 +28,8 @@ public:
     }
 };
 
-class EditUrlTest : public ::testing::Test {
+class EditUrlTest : public ::testing::Test
+{
 protected:
     EditUrlTest()
         : defaults(dir.filePath("d.json"))
@@ -42,7 +45,8 @@ protected:
 
     std::unique_ptr<EditUrlUIButtonView> shownOver(WebViewSwitchType kind)
     {
-        page = WebView{QUrl(), std::make_shared<SiteWebView>(kind, SiteWebView::Configuration{}, QSize(100, 100))};
+        page = WebView { QUrl(),
+            std::make_shared<SiteWebView>(kind, SiteWebView::Configuration {}, QSize(100, 100)) };
         std::unique_ptr<EditUrlUIButtonView> view(EditUrlUIButtonView::create(page));
         if (view) {
             view->show();
@@ -60,8 +64,10 @@ protected:
 TEST_F(EditUrlTest, OfferedOnlyOverOneOfTheSixSites)
 {
     EXPECT_EQ(EditUrlUIButtonView::create(std::nullopt), nullptr);
-    for (WebViewSwitchType kind : {WebViewSwitchType::markdown, WebViewSwitchType::onboarding, WebViewSwitchType::search}) {
-        const WebView other{QUrl(), std::make_shared<SiteWebView>(kind, SiteWebView::Configuration{}, QSize(10, 10))};
+    for (WebViewSwitchType kind :
+        { WebViewSwitchType::markdown, WebViewSwitchType::onboarding, WebViewSwitchType::search }) {
+        const WebView other { QUrl(),
+            std::make_shared<SiteWebView>(kind, SiteWebView::Configuration {}, QSize(10, 10)) };
         std::unique_ptr<EditUrlUIButtonView> view(EditUrlUIButtonView::create(other));
         EXPECT_EQ(view, nullptr);
     }
@@ -106,7 +112,7 @@ TEST_F(EditUrlTest, UpdateStoresTheAddressLoadedWhenOpenedIntoItsOwnSitesKey)
     EXPECT_EQ(view->urlText(), QStringLiteral("https://git.example.org/group/project?tab=1"));
     EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
     EXPECT_EQ(view->updateButton()->toolTip(),
-              QStringLiteral("Change saved URL to:\n\nhttps://git.example.org/group/project?tab=1"));
+        QStringLiteral("Change saved URL to:\n\nhttps://git.example.org/group/project?tab=1"));
 
     view->resetClicked();
     EXPECT_EQ(stored("gitUrl"), ::defaultUrlString(WebViewSwitchType::gitlab));

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct Calls {
     QStringList changes;
@@ -21,8 +22,8 @@ struct Calls {
     int done = 0;
 };
 
-std::unique_ptr<FindTextBarUIView> makeBar(Calls& calls, bool prevNextDisabled = true, bool notFoundHidden = true,
-                                           QWidget* pageButtons = nullptr)
+std::unique_ptr<FindTextBarUIView> makeBar(
+    Calls& calls, bool prevNextDisabled = true, bool notFoundHidden = true, QWidget* pageButtons = nullptr)
 {
     FindTextBarUIView::Callbacks callbacks;
     callbacks.onChange = [&calls](const QString& text) { calls.changes << text; };
@@ -30,8 +31,8 @@ std::unique_ptr<FindTextBarUIView> makeBar(Calls& calls, bool prevNextDisabled =
     callbacks.previousClicked = [&calls] { ++calls.previous; };
     callbacks.nextClicked = [&calls] { ++calls.next; };
     callbacks.onDone = [&calls] { ++calls.done; };
-    auto bar = std::make_unique<FindTextBarUIView>(prevNextDisabled, notFoundHidden, QString(), std::move(callbacks),
-                                                   pageButtons);
+    auto bar = std::make_unique<FindTextBarUIView>(
+        prevNextDisabled, notFoundHidden, QString(), std::move(callbacks), pageButtons);
     bar->resize(600, 40);
     bar->show();
     QCoreApplication::processEvents();
@@ -44,7 +45,7 @@ TEST(FindTextBar, EachEditReportsTheWholeTextAndReturnCommits)
     auto bar = makeBar(calls);
     QLineEdit* field = bar->textField()->textField();
     QTest::keyClicks(field, QStringLiteral("abc"));
-    EXPECT_EQ(calls.changes, (QStringList{"a", "ab", "abc"}));
+    EXPECT_EQ(calls.changes, (QStringList { "a", "ab", "abc" }));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(calls.commits, 1);
     EXPECT_EQ(calls.changes.size(), 3); // Return alone changes nothing
@@ -77,7 +78,7 @@ TEST(FindTextBar, PreviousAndNextFollowTheOwnersFlag)
         int border;
         qreal alpha;
     };
-    for (const Case& c : {Case{true, 0, 2, 0.3}, Case{false, 1, 1, 1.0}, Case{true, 0, 2, 0.3}}) {
+    for (const Case& c : { Case { true, 0, 2, 0.3 }, Case { false, 1, 1, 1.0 }, Case { true, 0, 2, 0.3 } }) {
         SCOPED_TRACE(c.disabled);
         bar->setPrevNextButtonDisabled(c.disabled);
         calls.previous = calls.next = 0;
@@ -86,7 +87,8 @@ TEST(FindTextBar, PreviousAndNextFollowTheOwnersFlag)
         EXPECT_EQ(calls.previous, c.expectedCalls);
         EXPECT_EQ(calls.next, c.expectedCalls);
         EXPECT_EQ(pair->borderWidth(), c.border);
-        const QColor secondary = Platform::Style::color(Platform::Style::SemanticColor::secondaryLabel, bar->palette());
+        const QColor secondary
+            = Platform::Style::color(Platform::Style::SemanticColor::secondaryLabel, bar->palette());
         EXPECT_NEAR(pair->foreground().alphaF(), secondary.alphaF() * c.alpha, 0.01);
         EXPECT_EQ(pair->foreground().rgb(), secondary.rgb());
         EXPECT_EQ(pair->previousButton()->foreground(), pair->foreground());
@@ -110,7 +112,7 @@ TEST(FindTextBar, NotFoundLabelOnlyChangesColourAndDoneAlwaysWorks)
     EXPECT_EQ(label->geometry(), labelBefore);
     EXPECT_EQ(bar->textField()->geometry(), fieldBefore);
 
-    for (bool disabled : {true, false}) {
+    for (bool disabled : { true, false }) {
         bar->setPrevNextButtonDisabled(disabled);
         QTest::mouseClick(bar->doneButton(), Qt::LeftButton);
     }

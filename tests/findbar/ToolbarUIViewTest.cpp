@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Records each delegate command by name.
-class RecordingDelegate final : public MenuHelperDelegate {
+class RecordingDelegate final : public MenuHelperDelegate
+{
 public:
     QStringList calls;
     void aboutClicked() override { calls << "about"; }
@@ -29,7 +31,8 @@ public:
     void quitClicked() override { calls << "quit"; }
 };
 
-class ToolbarTest : public ::testing::Test {
+class ToolbarTest : public ::testing::Test
+{
 protected:
     ToolbarTest()
         : defaults(dir.filePath("d.json"))
@@ -52,17 +55,17 @@ struct Expected {
 TEST_F(ToolbarTest, ButtonsFollowTheHiddenFeaturesSettingAtBuildTime)
 {
     const std::vector<Expected> always = {
-        {"gearshape", "Appearance Setting (⌘⇧S)", "appearance"},
-        {"x.circle", "Quit (⌘Q)", "quit"},
+        { "gearshape", "Appearance Setting (⌘⇧S)", "appearance" },
+        { "x.circle", "Quit (⌘Q)", "quit" },
     };
     std::vector<Expected> all = {
-        {"safari", "Open In Browser (⌘O)", "open"},
-        {"house.circle", "Return to Home (⌘⌃R)", "home"},
-        {"arrow.triangle.2.circlepath.circle", "Reload Page (⌘R)", "reload"},
+        { "safari", "Open In Browser (⌘O)", "open" },
+        { "house.circle", "Return to Home (⌘⌃R)", "home" },
+        { "arrow.triangle.2.circlepath.circle", "Reload Page (⌘R)", "reload" },
     };
     all.insert(all.end(), always.begin(), always.end());
 
-    for (bool hidden : {false, true}) {
+    for (bool hidden : { false, true }) {
         SCOPED_TRACE(hidden);
         defaults.set("hemingwayEnabled", hidden);
         ToolbarUIView toolbar(&delegate);
@@ -79,7 +82,8 @@ TEST_F(ToolbarTest, ButtonsFollowTheHiddenFeaturesSettingAtBuildTime)
         }
         EXPECT_EQ(toolbar.height(), 42);
         // Gear and cross sit flush right; the hidden-feature buttons at the left end.
-        EXPECT_EQ(toolbar.buttons().last()->geometry().right(), toolbar.width() - 1 - ToolbarUIView::kPadding);
+        EXPECT_EQ(
+            toolbar.buttons().last()->geometry().right(), toolbar.width() - 1 - ToolbarUIView::kPadding);
         if (hidden) {
             EXPECT_EQ(toolbar.buttons().first()->x(), ToolbarUIView::kPadding);
             EXPECT_GT(toolbar.buttons().at(3)->x() - toolbar.buttons().at(2)->geometry().right(), 100);
@@ -97,7 +101,7 @@ TEST_F(ToolbarTest, EachClickCallsOneCommandOnce)
     toolbar.resize(600, 42);
     toolbar.show();
     QCoreApplication::processEvents();
-    const QStringList order = {"open", "home", "reload", "appearance", "quit"};
+    const QStringList order = { "open", "home", "reload", "appearance", "quit" };
     for (qsizetype i = 0; i < order.size(); ++i) {
         delegate.calls.clear();
         MarkdownUIButton* button = toolbar.buttons().at(i);
@@ -105,7 +109,7 @@ TEST_F(ToolbarTest, EachClickCallsOneCommandOnce)
         EXPECT_TRUE(delegate.calls.isEmpty()); // hovering calls nothing
         // A click far from the symbol, still inside the cell.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, button->height() - 3));
-        EXPECT_EQ(delegate.calls, QStringList{order[i]});
+        EXPECT_EQ(delegate.calls, QStringList { order[i] });
     }
 }
 

@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using Plan = FindableWebView::Plan;
 using ItemKind = Plan::ItemKind;
@@ -19,7 +20,8 @@ using K = WebViewSwitchType;
 
 WebView makePage(K kind, const QUrl& url = webtest::fixtureUrl("site.html"))
 {
-    return WebView{url, std::make_shared<SiteWebView>(kind, SiteWebView::Configuration{}, QSize(200, 200))};
+    return WebView { url,
+        std::make_shared<SiteWebView>(kind, SiteWebView::Configuration {}, QSize(200, 200)) };
 }
 
 struct Sites {
@@ -34,28 +36,30 @@ struct Sites {
     {
         return std::make_unique<SharedState>(bard, bitbucket, chat, gitlab, hemingway, jira, chat);
     }
-    std::unique_ptr<FindableWebView> root(SharedState& state, std::optional<WebView> main, QWidget* notes = nullptr) const
+    std::unique_ptr<FindableWebView> root(
+        SharedState& state, std::optional<WebView> main, QWidget* notes = nullptr) const
     {
-        return std::make_unique<FindableWebView>(nullptr, std::move(main), bard, bitbucket, chat, gitlab, hemingway,
-                                                 jira, notes, &state);
+        return std::make_unique<FindableWebView>(
+            nullptr, std::move(main), bard, bitbucket, chat, gitlab, hemingway, jira, notes, &state);
     }
-    std::vector<WebView> all() const { return {bard, bitbucket, chat, gitlab, hemingway, jira}; }
+    std::vector<WebView> all() const { return { bard, bitbucket, chat, gitlab, hemingway, jira }; }
 };
 
 Plan::Item site(K kind, std::optional<double> w, std::optional<double> h)
 {
-    return {ItemKind::sitePage, kind, w, h};
+    return { ItemKind::sitePage, kind, w, h };
 }
 Plan::Item notes(std::optional<double> w, std::optional<double> h)
 {
-    return {ItemKind::markdown, K::markdown, w, h};
+    return { ItemKind::markdown, K::markdown, w, h };
 }
 Plan::Item of(ItemKind kind)
 {
-    return {kind, K::chatgpt, std::nullopt, std::nullopt};
+    return { kind, K::chatgpt, std::nullopt, std::nullopt };
 }
 
-class FindableWebViewTest : public ::testing::Test {
+class FindableWebViewTest : public ::testing::Test
+{
 protected:
     void store(const QString& key, const QVariant& value) { settings.defaults().set(key, value); }
     webtest::ScopedDefaults settings;
@@ -76,26 +80,28 @@ TEST_F(FindableWebViewTest, LayoutTable)
     };
     const Plan::Item divider = of(ItemKind::divider);
     const std::vector<Case> cases = {
-        {"medium window shows no side bar", 600, 600, {K::jira, K::bard}, true, K::chatgpt, Arrangement::plain,
-         {of(ItemKind::toolbar), of(ItemKind::mainPage)}},
-        {"wide window: Jira beside", 980, 600, {K::jira}, true, K::chatgpt, Arrangement::row,
-         {divider, site(K::jira, 441, std::nullopt), divider, divider, of(ItemKind::mainColumn)}},
-        {"tall window: chat and notes below", 340, 980, {K::chatgpt, K::markdown}, true, K::gitlab,
-         Arrangement::column,
-         {of(ItemKind::toolbar), of(ItemKind::mainPage), site(K::chatgpt, std::nullopt, 441), divider,
-          notes(std::nullopt, 441), divider}},
-        {"wide and tall: the row wins", 980, 980, {K::bard}, false, K::chatgpt, Arrangement::row,
-         {site(K::bard, 441, std::nullopt), divider, divider, divider, of(ItemKind::mainColumn)}},
-        {"row order of every side bar", 1420, 600,
-         {K::jira, K::gitlab, K::bitbucket, K::hemingway, K::chatgpt, K::markdown, K::bard}, true, std::nullopt,
-         Arrangement::row,
-         {site(K::bard, 639, std::nullopt), divider, divider, notes(639, std::nullopt), site(K::chatgpt, 639, std::nullopt),
-          divider, divider, site(K::hemingway, 639, std::nullopt), site(K::bitbucket, 639, std::nullopt), divider,
-          divider, site(K::gitlab, 639, std::nullopt), divider, site(K::jira, 639, std::nullopt), divider, divider,
-          of(ItemKind::mainColumn)}},
-        {"the main page's own site is not repeated", 980, 600, {K::chatgpt, K::jira}, true, K::chatgpt,
-         Arrangement::row, {divider, site(K::jira, 441, std::nullopt), divider, divider, of(ItemKind::mainColumn)}},
-        {"no toolbar, no flags", 980, 980, {}, false, K::chatgpt, Arrangement::plain, {of(ItemKind::mainPage)}},
+        { "medium window shows no side bar", 600, 600, { K::jira, K::bard }, true, K::chatgpt,
+            Arrangement::plain, { of(ItemKind::toolbar), of(ItemKind::mainPage) } },
+        { "wide window: Jira beside", 980, 600, { K::jira }, true, K::chatgpt, Arrangement::row,
+            { divider, site(K::jira, 441, std::nullopt), divider, divider, of(ItemKind::mainColumn) } },
+        { "tall window: chat and notes below", 340, 980, { K::chatgpt, K::markdown }, true, K::gitlab,
+            Arrangement::column,
+            { of(ItemKind::toolbar), of(ItemKind::mainPage), site(K::chatgpt, std::nullopt, 441), divider,
+                notes(std::nullopt, 441), divider } },
+        { "wide and tall: the row wins", 980, 980, { K::bard }, false, K::chatgpt, Arrangement::row,
+            { site(K::bard, 441, std::nullopt), divider, divider, divider, of(ItemKind::mainColumn) } },
+        { "row order of every side bar", 1420, 600,
+            { K::jira, K::gitlab, K::bitbucket, K::hemingway, K::chatgpt, K::markdown, K::bard }, true,
+            std::nullopt, Arrangement::row,
+            { site(K::bard, 639, std::nullopt), divider, divider, notes(639, std::nullopt),
+                site(K::chatgpt, 639, std::nullopt), divider, divider, site(K::hemingway, 639, std::nullopt),
+                site(K::bitbucket, 639, std::nullopt), divider, divider, site(K::gitlab, 639, std::nullopt),
+                divider, site(K::jira, 639, std::nullopt), divider, divider, of(ItemKind::mainColumn) } },
+        { "the main page's own site is not repeated", 980, 600, { K::chatgpt, K::jira }, true, K::chatgpt,
+            Arrangement::row,
+            { divider, site(K::jira, 441, std::nullopt), divider, divider, of(ItemKind::mainColumn) } },
+        { "no toolbar, no flags", 980, 980, {}, false, K::chatgpt, Arrangement::plain,
+            { of(ItemKind::mainPage) } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,10 +127,10 @@ TEST_F(FindableWebViewTest, SideBarSizesComeFromTheStoredSettings)
         double sideWidth, sideHeight;
     };
     const std::vector<Case> cases = {
-        {980, 980, 0, 0, 0, 0, 441, 441},                // unset percentages read as 45 and 21
-        {3840, 2160, 0, 21, 0, 21, 806.4, 453.6},        // full presets use the "Percent" settings
-        {1420, 600, 45, 30, 45, 30, 639, 270},
-        {3840, 980, 50, 10, 30, 10, 384, 294},
+        { 980, 980, 0, 0, 0, 0, 441, 441 }, // unset percentages read as 45 and 21
+        { 3840, 2160, 0, 21, 0, 21, 806.4, 453.6 }, // full presets use the "Percent" settings
+        { 1420, 600, 45, 30, 45, 30, 639, 270 },
+        { 3840, 980, 50, 10, 30, 10, 384, 294 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -192,13 +198,13 @@ TEST_F(FindableWebViewTest, SiteViewsSurviveEveryRebuildAndTheRootViewGoing)
     ASSERT_TRUE(webtest::waitUntil([&] { return sites.chat.webView->hasEngine(); }));
     QWebEngineView* chatEngine = sites.chat.webView->engineView();
 
-    for (K flag : {K::bard, K::jira, K::gitlab, K::hemingway, K::bitbucket, K::chatgpt}) {
+    for (K flag : { K::bard, K::jira, K::gitlab, K::hemingway, K::bitbucket, K::chatgpt }) {
         state->setSideBarFlag(flag, true);
         state->setShowToolbar(!state->showToolbar());
         state->setIsSearching(!state->isSearching());
     }
     EXPECT_TRUE(root->isAncestorOf(sites.bard.webView.get()));
-    for (K flag : {K::bard, K::jira}) {
+    for (K flag : { K::bard, K::jira }) {
         state->setSideBarFlag(flag, false);
     }
     EXPECT_FALSE(root->isAncestorOf(sites.bard.webView.get()));
@@ -225,7 +231,8 @@ TEST_F(FindableWebViewTest, FindWiringDrivesTheBarFlags)
     root->resize(600, 600);
     root->show();
     ASSERT_TRUE(webtest::waitUntil([&] { return chat.webView->hasEngine(); }));
-    ASSERT_TRUE(webtest::waitUntil([&] { return chat.webView->engineView()->title() == QStringLiteral("find fixture"); }));
+    ASSERT_TRUE(webtest::waitUntil(
+        [&] { return chat.webView->engineView()->title() == QStringLiteral("find fixture"); }));
 
     EXPECT_EQ(root->findBar(), nullptr);
     state->setIsSearching(true);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class RecordingOpener final : public Platform::UrlOpener {
+class RecordingOpener final : public Platform::UrlOpener
+{
 public:
     QList<QUrl> opened;
     bool open(const QUrl& url) override
@@ -16,14 +18,16 @@ public:
     }
 };
 
-class PageCommandsTest : public ::testing::Test {
+class PageCommandsTest : public ::testing::Test
+{
 protected:
     PageCommandsTest() { Platform::UrlOpener::setSharedForTesting(&opener); }
     ~PageCommandsTest() override { Platform::UrlOpener::setSharedForTesting(nullptr); }
 
     WebView page(WebViewSwitchType kind = WebViewSwitchType::gitlab)
     {
-        return WebView{QUrl(), std::make_shared<SiteWebView>(kind, SiteWebView::Configuration{}, QSize(100, 100))};
+        return WebView { QUrl(),
+            std::make_shared<SiteWebView>(kind, SiteWebView::Configuration {}, QSize(100, 100)) };
     }
 
     webtest::ScopedDefaults settings;
@@ -37,13 +41,13 @@ TEST_F(PageCommandsTest, OpenInBrowserHandsOverOnlyWebAddresses)
         bool handedOver;
     };
     const std::vector<Case> cases = {
-        {"https://gitlab.example.com/group/project", true},
-        {"http://intranet.example/page", true},
-        {"", false}, // nothing loaded yet
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"data:text/html,<b>x</b>", false},
-        {"ms-settings:display", false},
+        { "https://gitlab.example.com/group/project", true },
+        { "http://intranet.example/page", true },
+        { "", false }, // nothing loaded yet
+        { "file:///etc/passwd", false },
+        { "javascript:alert(1)", false },
+        { "data:text/html,<b>x</b>", false },
+        { "ms-settings:display", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
@@ -69,16 +73,17 @@ TEST_F(PageCommandsTest, HomeLoadsOnlyWebAddresses)
         std::optional<QUrl> loaded;
     };
     const std::vector<Case> cases = {
-        {WebViewSwitchType::jira, "jiraUrl", "https://jira.example.com/board", QUrl("https://jira.example.com/board")},
-        {WebViewSwitchType::bard, "bardUrl", "", QUrl(defaultUrlString(WebViewSwitchType::bard))},
+        { WebViewSwitchType::jira, "jiraUrl", "https://jira.example.com/board",
+            QUrl("https://jira.example.com/board") },
+        { WebViewSwitchType::bard, "bardUrl", "", QUrl(defaultUrlString(WebViewSwitchType::bard)) },
         // Anything but a web address gives way to the built-in one.
-        {WebViewSwitchType::gitlab, "gitUrl", "javascript:alert(document.cookie)",
-         QUrl(defaultUrlString(WebViewSwitchType::gitlab))},
-        {WebViewSwitchType::hemingway, "hemingwayUrl", "file:///home/user/secret.txt",
-         QUrl(defaultUrlString(WebViewSwitchType::hemingway))},
+        { WebViewSwitchType::gitlab, "gitUrl", "javascript:alert(document.cookie)",
+            QUrl(defaultUrlString(WebViewSwitchType::gitlab)) },
+        { WebViewSwitchType::hemingway, "hemingwayUrl", "file:///home/user/secret.txt",
+            QUrl(defaultUrlString(WebViewSwitchType::hemingway)) },
         // The onboarding kind has a prompt, not an address: home leads to the chat page.
-        {WebViewSwitchType::onboarding, "chatUrl", "https://chat.example.com/",
-         QUrl(defaultUrlString(WebViewSwitchType::chatgpt))},
+        { WebViewSwitchType::onboarding, "chatUrl", "https://chat.example.com/",
+            QUrl(defaultUrlString(WebViewSwitchType::chatgpt)) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
@@ -89,8 +94,8 @@ TEST_F(PageCommandsTest, HomeLoadsOnlyWebAddresses)
         EXPECT_TRUE(current.webView->url().scheme().startsWith(QLatin1String("http")));
         EXPECT_TRUE(opener.opened.isEmpty());
     }
-    EXPECT_FALSE(PageCommands::loadHome(WebView{}, WebViewSwitchType::jira));
-    EXPECT_FALSE(PageCommands::openInBrowser(WebView{}));
+    EXPECT_FALSE(PageCommands::loadHome(WebView {}, WebViewSwitchType::jira));
+    EXPECT_FALSE(PageCommands::openInBrowser(WebView {}));
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 using webtest::FakeHttpServer;
 
@@ -45,11 +46,14 @@ TEST(Reachability, AnswersTrueOnlyForStatus200)
         bool expected;
     };
     const std::vector<Case> cases = {
-        {"/ok", 200, true},       {"/empty", 204, false}, {"/missing", 404, false},
-        {"/no-head", 405, false}, {"/broken", 500, false},
+        { "/ok", 200, true },
+        { "/empty", 204, false },
+        { "/missing", 404, false },
+        { "/no-head", 405, false },
+        { "/broken", 500, false },
     };
     for (const Case& c : cases) {
-        server.setAnswer(c.path, {c.status, "body", "text/plain", false});
+        server.setAnswer(c.path, { c.status, "body", "text/plain", false });
     }
     Platform::NetworkReachability reachability(5000);
     QObject context;
@@ -68,7 +72,7 @@ TEST(Reachability, AnswersTrueOnlyForStatus200)
 TEST(Reachability, AnswersFalseWhenNothingUsableAnswers)
 {
     FakeHttpServer server;
-    server.setAnswer("/hang", {200, "", "text/plain", true});
+    server.setAnswer("/hang", { 200, "", "text/plain", true });
     Platform::NetworkReachability reachability(400);
     QObject context;
 
@@ -77,11 +81,11 @@ TEST(Reachability, AnswersFalseWhenNothingUsableAnswers)
         QUrl url;
     };
     const std::vector<Case> cases = {
-        {"refused port", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()))},
-        {"no answer before the time-out", server.url("/hang")},
-        {"not a web scheme", QUrl(QStringLiteral("ftp://127.0.0.1/file"))},
-        {"file address", QUrl::fromLocalFile(QStringLiteral("/etc/hostname"))},
-        {"no address at all", QUrl()},
+        { "refused port", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())) },
+        { "no answer before the time-out", server.url("/hang") },
+        { "not a web scheme", QUrl(QStringLiteral("ftp://127.0.0.1/file")) },
+        { "file address", QUrl::fromLocalFile(QStringLiteral("/etc/hostname")) },
+        { "no address at all", QUrl() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,8 +98,8 @@ TEST(Reachability, AnswersFalseWhenNothingUsableAnswers)
 TEST(Reachability, CompletesExactlyOnceEvenAfterTimeOutAndLateAnswer)
 {
     FakeHttpServer server;
-    server.setAnswer("/hang", {200, "", "text/plain", true});
-    server.setAnswer("/ok", {200, "", "text/plain", false});
+    server.setAnswer("/hang", { 200, "", "text/plain", true });
+    server.setAnswer("/ok", { 200, "", "text/plain", false });
     Platform::NetworkReachability reachability(300);
     QObject context;
 
@@ -113,7 +117,7 @@ TEST(Reachability, CompletesExactlyOnceEvenAfterTimeOutAndLateAnswer)
 TEST(Reachability, DropsTheAnswerWhenItsContextIsGone)
 {
     FakeHttpServer server;
-    server.setAnswer("/ok", {200, "", "text/plain", false});
+    server.setAnswer("/ok", { 200, "", "text/plain", false });
     Platform::NetworkReachability reachability(2000);
 
     auto context = std::make_unique<QObject>();

@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QPalette darkPalette()
 {
@@ -41,8 +42,8 @@ QImage render(const QPalette& palette, const QString& name)
     QApplication::setPalette(palette);
 
     auto page = [](WebViewSwitchType kind) {
-        return WebView{webtest::fixtureUrl("site.html"),
-                       std::make_shared<SiteWebView>(kind, SiteWebView::Configuration{}, QSize(400, 400))};
+        return WebView { webtest::fixtureUrl("site.html"),
+            std::make_shared<SiteWebView>(kind, SiteWebView::Configuration {}, QSize(400, 400)) };
     };
     const WebView bard = page(WebViewSwitchType::bard), bit = page(WebViewSwitchType::bitbucket),
                   chat = page(WebViewSwitchType::chatgpt), git = page(WebViewSwitchType::gitlab),
@@ -84,8 +85,8 @@ TEST(RootLayoutScreenshot, LightAndDarkRenderTheWholeLayout)
         const char* file;
         QPalette palette;
     };
-    for (const Case& c : {Case{"root-layout-light.png", QApplication::style()->standardPalette()},
-                          Case{"root-layout-dark.png", darkPalette()}}) {
+    for (const Case& c : { Case { "root-layout-light.png", QApplication::style()->standardPalette() },
+             Case { "root-layout-dark.png", darkPalette() } }) {
         SCOPED_TRACE(c.file);
         const QImage image = render(c.palette, QString::fromLatin1(c.file));
         ASSERT_FALSE(image.isNull());

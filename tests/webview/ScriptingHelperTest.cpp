@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using webtest::evaluate;
 using webtest::fixtureUrl;
@@ -51,12 +52,14 @@ TEST(ScriptingHelperLiteral, EscapesSeparatorsAndQuotesItself)
         EXPECT_FALSE(literal.contains('\n'));
         EXPECT_FALSE(literal.contains('\r'));
     }
-    EXPECT_EQ(ScriptingHelper::getFindScript(QStringLiteral("x"), WebViewFindType::done), QStringLiteral("window.stop();"));
+    EXPECT_EQ(ScriptingHelper::getFindScript(QStringLiteral("x"), WebViewFindType::done),
+        QStringLiteral("window.stop();"));
     EXPECT_EQ(ScriptingHelper::getFindScript(QStringLiteral("a\"b"), WebViewFindType::previous),
-              QStringLiteral("window.find(\"a\\\"b\", false, true, true, false, true);"));
+        QStringLiteral("window.find(\"a\\\"b\", false, true, true, false, true);"));
 }
 
-class ScriptingHelperPage : public ::testing::Test {
+class ScriptingHelperPage : public ::testing::Test
+{
 protected:
     webtest::ScopedDefaults settings;
 };
@@ -85,11 +88,14 @@ TEST_F(ScriptingHelperPage, FindReportsWhetherTheTextIsInThePage)
         bool found;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("brown fox"), true},     {QStringLiteral("O'Brien"), true},
-        {QStringLiteral("\"quoted\""), true},    {QStringLiteral("café"), true},
-        {QStringLiteral("Back\\slash"), true},   {QStringLiteral("zebra"), false},
-        {QStringLiteral("\");alert(1);//"), false},
-        {QStringLiteral("');alert(1);//"), false},
+        { QStringLiteral("brown fox"), true },
+        { QStringLiteral("O'Brien"), true },
+        { QStringLiteral("\"quoted\""), true },
+        { QStringLiteral("café"), true },
+        { QStringLiteral("Back\\slash"), true },
+        { QStringLiteral("zebra"), false },
+        { QStringLiteral("\");alert(1);//"), false },
+        { QStringLiteral("');alert(1);//"), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

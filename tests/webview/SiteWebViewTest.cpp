@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using webtest::evaluate;
 using webtest::FakeHttpServer;
@@ -19,7 +20,8 @@ using webtest::fixtureUrl;
 using webtest::showAndLoad;
 using webtest::waitUntil;
 
-class SiteWebViewTest : public ::testing::Test {
+class SiteWebViewTest : public ::testing::Test
+{
 protected:
     webtest::ScopedDefaults settings;
 };
@@ -33,7 +35,7 @@ TEST_F(SiteWebViewTest, FactoryBuildsViewsWithoutStartingTheEngine)
     settings.defaults().set(QStringLiteral("viewWidth"), 340.0);
     const WebView gitlab = helper.getWebUIView(WebViewSwitchType::gitlab);
 
-    for (const WebView* page : {&bard, &gitlab}) {
+    for (const WebView* page : { &bard, &gitlab }) {
         ASSERT_TRUE(page->webView);
         EXPECT_FALSE(page->webView->hasEngine());
         EXPECT_TRUE(page->webView->url().isEmpty());
@@ -49,39 +51,44 @@ TEST_F(SiteWebViewTest, EmptyStoredAddressGivesTheBuiltInOne)
     settings.defaults().set(QStringLiteral("jiraUrl"), QString());
     settings.defaults().set(QStringLiteral("gitUrl"), QStringLiteral("https://git.example.net/team"));
     WebViewHelper helper;
-    EXPECT_EQ(helper.getWebUIView(WebViewSwitchType::jira).url,
-              QUrl(::defaultUrlString(WebViewSwitchType::jira)));
-    EXPECT_EQ(helper.getWebUIView(WebViewSwitchType::gitlab).url, QUrl(QStringLiteral("https://git.example.net/team")));
+    EXPECT_EQ(
+        helper.getWebUIView(WebViewSwitchType::jira).url, QUrl(::defaultUrlString(WebViewSwitchType::jira)));
+    EXPECT_EQ(helper.getWebUIView(WebViewSwitchType::gitlab).url,
+        QUrl(QStringLiteral("https://git.example.net/team")));
 }
 
 TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
 {
     FakeHttpServer server;
-    server.setAnswer("/agent", {200, [] {
-                                   QFile file(webtest::fixturePath("agent.html"));
-                                   file.open(QIODevice::ReadOnly);
-                                   return file.readAll();
-                               }(),
-                                "text/html", false});
+    server.setAnswer("/agent",
+        { 200,
+            [] {
+                QFile file(webtest::fixturePath("agent.html"));
+                file.open(QIODevice::ReadOnly);
+                return file.readAll();
+            }(),
+            "text/html", false });
     WebViewHelper helper;
     struct Case {
         WebViewSwitchType kind;
         bool desktopAgent;
     };
-    for (const Case& c : {Case{WebViewSwitchType::bard, true}, Case{WebViewSwitchType::chatgpt, true},
-                          Case{WebViewSwitchType::gitlab, false}}) {
+    for (const Case& c : { Case { WebViewSwitchType::bard, true }, Case { WebViewSwitchType::chatgpt, true },
+             Case { WebViewSwitchType::gitlab, false } }) {
         SCOPED_TRACE(::viewName(c.kind).toStdString());
         const qsizetype before = server.userAgentsFor("/agent").size();
         const WebView page = helper.getWebUIView(c.kind);
         page.webView->show();
         QObject guard;
         bool loaded = false;
-        QObject::connect(page.webView->page(), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
+        QObject::connect(
+            page.webView->page(), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
         page.webView->load(server.url("/agent"));
         ASSERT_TRUE(waitUntil([&] { return loaded; }));
         const QList<QByteArray> agents = server.userAgentsFor("/agent").mid(before);
         ASSERT_EQ(agents.size(), 1);
-        const auto seenByPage = evaluate(*page.webView, QStringLiteral("document.documentElement.dataset.agent"));
+        const auto seenByPage
+            = evaluate(*page.webView, QStringLiteral("document.documentElement.dataset.agent"));
         ASSERT_TRUE(seenByPage);
         if (c.desktopAgent) {
             EXPECT_EQ(agents.first(), WebViewHelper::kDesktopUserAgent.toUtf8());
@@ -95,9 +102,9 @@ TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
 
 TEST_F(SiteWebViewTest, FirstShowLoadsTheLaunchAddressOnceAndNeverAgain)
 {
-    const WebView page{fixtureUrl("site.html"),
-                       std::make_shared<SiteWebView>(WebViewSwitchType::gitlab, SiteWebView::Configuration{},
-                                                     QSize(400, 300))};
+    const WebView page { fixtureUrl("site.html"),
+        std::make_shared<SiteWebView>(
+            WebViewSwitchType::gitlab, SiteWebView::Configuration {}, QSize(400, 300)) };
     QWidget window;
     window.resize(400, 300);
     window.show();
@@ -124,9 +131,9 @@ TEST_F(SiteWebViewTest, FirstShowLoadsTheLaunchAddressOnceAndNeverAgain)
 
 TEST_F(SiteWebViewTest, ALoadByTheShellBeforeFirstShowWins)
 {
-    const WebView page{fixtureUrl("site.html"),
-                       std::make_shared<SiteWebView>(WebViewSwitchType::chatgpt, SiteWebView::Configuration{},
-                                                     QSize(400, 300))};
+    const WebView page { fixtureUrl("site.html"),
+        std::make_shared<SiteWebView>(
+            WebViewSwitchType::chatgpt, SiteWebView::Configuration {}, QSize(400, 300)) };
     page.webView->load(fixtureUrl("find.html"));
     EXPECT_FALSE(page.webView->hasEngine()); // remembered, not started
     EXPECT_EQ(page.webView->url(), fixtureUrl("find.html"));
@@ -135,16 +142,17 @@ TEST_F(SiteWebViewTest, ALoadByTheShellBeforeFirstShowWins)
     window.show();
     page.makeHost(&window)->show();
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine(); }));
-    ASSERT_TRUE(waitUntil([&] { return page.webView->engineView()->title() == QStringLiteral("find fixture"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return page.webView->engineView()->title() == QStringLiteral("find fixture"); }));
     webtest::spin(200);
     EXPECT_EQ(page.webView->url(), fixtureUrl("find.html"));
 }
 
 TEST_F(SiteWebViewTest, PuttingOnScreenAppliesTheSavedZoom)
 {
-    const WebView page{fixtureUrl("site.html"),
-                       std::make_shared<SiteWebView>(WebViewSwitchType::jira, SiteWebView::Configuration{},
-                                                     QSize(400, 300))};
+    const WebView page { fixtureUrl("site.html"),
+        std::make_shared<SiteWebView>(
+            WebViewSwitchType::jira, SiteWebView::Configuration {}, QSize(400, 300)) };
     QWidget window;
     window.show();
     settings.defaults().set(QStringLiteral("zoomLevel"), 0.85);
@@ -161,8 +169,9 @@ TEST_F(SiteWebViewTest, PuttingOnScreenAppliesTheSavedZoom)
 TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageAsks)
 {
     auto view = showAndLoad(fixtureUrl("site.html"));
-    const QString open = QStringLiteral("window.open(%1, '_blank') !== null")
-                             .arg(ScriptingHelper::javaScriptStringLiteral(fixtureUrl("popup.html").toString()));
+    const QString open
+        = QStringLiteral("window.open(%1, '_blank') !== null")
+              .arg(ScriptingHelper::javaScriptStringLiteral(fixtureUrl("popup.html").toString()));
     ASSERT_TRUE(evaluate(*view, open));
     ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() == 1; }));
     ASSERT_TRUE(evaluate(*view, open));
@@ -195,7 +204,8 @@ TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageAsks)
     EXPECT_EQ(view->popupWindows().size(), 1);
 }
 
-class ScriptedChooser final : public FileUploadChooser {
+class ScriptedChooser final : public FileUploadChooser
+{
 public:
     QStringList answer;
     QList<bool> multipleAsked;
@@ -219,15 +229,16 @@ TEST_F(SiteWebViewTest, FileInputsAskTheChooserAndReceiveItsFiles)
         int expectedFiles;
     };
     const std::vector<Case> cases = {
-        {false, {webtest::fixturePath("popup.html")}, 1},
-        {true, {webtest::fixturePath("popup.html"), webtest::fixturePath("site.html")}, 2},
-        {false, {}, 0}, // cancelled
+        { false, { webtest::fixturePath("popup.html") }, 1 },
+        { true, { webtest::fixturePath("popup.html"), webtest::fixturePath("site.html") }, 2 },
+        { false, {}, 0 }, // cancelled
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expectedFiles);
-        evaluate(*view, QStringLiteral("document.getElementById('files').multiple = %1; "
-                                       "document.getElementById('files').value = ''; true")
-                            .arg(c.multipleAttribute ? "true" : "false"));
+        evaluate(*view,
+            QStringLiteral("document.getElementById('files').multiple = %1; "
+                           "document.getElementById('files').value = ''; true")
+                .arg(c.multipleAttribute ? "true" : "false"));
         chooser.answer = c.answer;
         const qsizetype asked = chooser.multipleAsked.size();
         QWidget* target = view->engineView()->focusProxy();
@@ -236,11 +247,14 @@ TEST_F(SiteWebViewTest, FileInputsAskTheChooserAndReceiveItsFiles)
         ASSERT_TRUE(waitUntil([&] { return chooser.multipleAsked.size() > asked; }));
         EXPECT_EQ(chooser.multipleAsked.last(), c.multipleAttribute);
         QVariant count;
-        ASSERT_TRUE(waitUntil([&] {
-            const auto value = evaluate(*view, QStringLiteral("document.getElementById('files').files.length"));
-            count = value.value_or(QVariant());
-            return value && count.toInt() == c.expectedFiles;
-        }, 5000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto value
+                    = evaluate(*view, QStringLiteral("document.getElementById('files').files.length"));
+                count = value.value_or(QVariant());
+                return value && count.toInt() == c.expectedFiles;
+            },
+            5000));
         EXPECT_EQ(count.toInt(), c.expectedFiles);
     }
     FileUploadChooser::setSharedForTesting(nullptr);

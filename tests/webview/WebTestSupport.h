@@ -18,7 +18,8 @@
 
 #include <functional>
 
-namespace webtest {
+namespace webtest
+{
 
 // The browser engine refuses to start as root with its sandbox on, and needs no GPU here. Set before
 // main() builds the application, whatever the test runner passed on (and kept when it did pass them).
@@ -69,7 +70,8 @@ inline QUrl fixtureUrl(const QString& name)
 
 // A minimal HTTP/1.1 server: answers each path with the status (and body) set for it, never answers
 // paths marked silent, and records the request lines and User-Agent headers it saw.
-class FakeHttpServer : public QObject {
+class FakeHttpServer : public QObject
+{
 public:
     struct Answer {
         int status = 200;
@@ -136,7 +138,7 @@ private:
             }
         }
         userAgents << agent;
-        const Answer answer = m_answers.value(QString::fromLatin1(path), Answer{});
+        const Answer answer = m_answers.value(QString::fromLatin1(path), Answer {});
         if (answer.silent) {
             return;
         }
@@ -165,13 +167,16 @@ private:
 
 #include <memory>
 
-namespace webtest {
+namespace webtest
+{
 
 // A fresh, empty settings domain installed as the standard one for the life of the object.
-class ScopedDefaults {
+class ScopedDefaults
+{
 public:
     ScopedDefaults()
-        : m_defaults(std::make_unique<Platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json"))))
+        : m_defaults(
+            std::make_unique<Platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json"))))
     {
         Platform::UserDefaults::setStandardForTesting(m_defaults.get());
     }
@@ -191,20 +196,22 @@ private:
 
 #include <optional>
 
-namespace webtest {
+namespace webtest
+{
 
 // A shown site view with `url` loaded (the engine started by showing it).
-inline std::unique_ptr<SiteWebView> showAndLoad(const QUrl& url, WebViewSwitchType kind = WebViewSwitchType::gitlab,
-                                                const QString& userAgent = QString())
+inline std::unique_ptr<SiteWebView> showAndLoad(
+    const QUrl& url, WebViewSwitchType kind = WebViewSwitchType::gitlab, const QString& userAgent = QString())
 {
-    auto view = std::make_unique<SiteWebView>(kind, SiteWebView::Configuration{}, QSize(800, 600));
+    auto view = std::make_unique<SiteWebView>(kind, SiteWebView::Configuration {}, QSize(800, 600));
     if (!userAgent.isEmpty()) {
         view->setCustomUserAgent(userAgent);
     }
     view->show();
     QObject guard;
     bool finished = false;
-    QObject::connect(view->page(), &QWebEnginePage::loadFinished, &guard, [&finished](bool) { finished = true; });
+    QObject::connect(
+        view->page(), &QWebEnginePage::loadFinished, &guard, [&finished](bool) { finished = true; });
     view->load(url);
     waitUntil([&] { return finished; });
     return view;
