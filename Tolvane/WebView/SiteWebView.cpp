@@ -245,6 +245,8 @@ QWebEnginePage* SiteWebView::openPopup()
     auto* window = new QWidget(
         nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     window->resize(800, 600);
+    // Closed by the user or by its page, the window goes with its page, which stops running.
+    window->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new QWebEngineView(window);
@@ -272,7 +274,6 @@ void SiteWebView::closePopupOf(QWebEnginePage* page)
         if (view != nullptr && view->page() == page) {
             m_popups.removeAt(i);
             window->close();
-            window->deleteLater();
             return;
         }
     }

@@ -5,7 +5,9 @@
 #include "WebView/WebViewHelper.h"
 #include "WebTestSupport.h"
 
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -166,7 +168,7 @@ TEST_F(SiteWebViewTest, PuttingOnScreenAppliesTheSavedZoom)
     EXPECT_NEAR(page.webView->engineView()->zoomFactor(), 1.2, 1e-6);
 }
 
-TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageAsks)
+TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageOrTheUserAsks)
 {
     auto view = showAndLoad(fixtureUrl("site.html"));
     const QString open
@@ -202,6 +204,13 @@ TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageAsks)
     webtest::spin(300);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->popupWindows().size(), 1);
+
+    // The user closes the second one with its window's close button (an event, as the desktop sends
+    // it): it goes with its page.
+    QPointer<QWidget> secondGuard(second);
+    QTimer::singleShot(0, second, [second] { second->close(); });
+    ASSERT_TRUE(waitUntil([&] { return secondGuard.isNull(); }));
+    EXPECT_TRUE(view->popupWindows().isEmpty());
 }
 
 class ScriptedChooser final : public FileUploadChooser
