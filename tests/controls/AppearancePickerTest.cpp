@@ -1,11 +1,11 @@
 #include "Extensions/AppearancePicker.h"
 
 #include "Platform/UserDefaults.h"
+#include "support/ScopedDefaults.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,8 @@ namespace
 {
 
 struct PickerFixture : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<Platform::UserDefaults> defaults;
-
-    void SetUp() override
-    {
-        defaults = std::make_unique<Platform::UserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
-        Platform::UserDefaults::setStandardForTesting(defaults.get());
-    }
-    void TearDown() override { Platform::UserDefaults::setStandardForTesting(nullptr); }
+    ScopedDefaults settings;
+    Platform::UserDefaults* defaults = &settings.defaults();
 
     QVariant stored(UserDefault key) const { return defaults->object(rawValue(key)); }
 

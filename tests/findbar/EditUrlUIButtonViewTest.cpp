@@ -4,11 +4,11 @@
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
 #include "WebView/EditUrlUIButtonView.h"
+#include "support/ScopedDefaults.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,17 +31,8 @@ public:
 class EditUrlTest : public ::testing::Test
 {
 protected:
-    EditUrlTest()
-        : defaults(dir.filePath("d.json"))
-    {
-        Platform::UserDefaults::setStandardForTesting(&defaults);
-        Platform::Reachability::setSharedForTesting(&reachability);
-    }
-    ~EditUrlTest() override
-    {
-        Platform::Reachability::setSharedForTesting(nullptr);
-        Platform::UserDefaults::setStandardForTesting(nullptr);
-    }
+    EditUrlTest() { Platform::Reachability::setSharedForTesting(&reachability); }
+    ~EditUrlTest() override { Platform::Reachability::setSharedForTesting(nullptr); }
 
     std::unique_ptr<EditUrlUIButtonView> shownOver(WebViewSwitchType kind)
     {
@@ -55,8 +46,8 @@ protected:
     }
     QString stored(const char* key) { return defaults.string(key).value_or(QStringLiteral("<absent>")); }
 
-    QTemporaryDir dir;
-    Platform::UserDefaults defaults;
+    ScopedDefaults settings;
+    Platform::UserDefaults& defaults = settings.defaults();
     FixedReachability reachability;
     WebView page;
 };

@@ -2,8 +2,8 @@
 #include "Helpers/MenuHelperDelegate.h"
 #include "Platform/UserDefaults.h"
 #include "WebView/ToolbarUIView.h"
+#include "support/ScopedDefaults.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,15 +34,8 @@ public:
 class ToolbarTest : public ::testing::Test
 {
 protected:
-    ToolbarTest()
-        : defaults(dir.filePath("d.json"))
-    {
-        Platform::UserDefaults::setStandardForTesting(&defaults);
-    }
-    ~ToolbarTest() override { Platform::UserDefaults::setStandardForTesting(nullptr); }
-
-    QTemporaryDir dir;
-    Platform::UserDefaults defaults;
+    ScopedDefaults settings;
+    Platform::UserDefaults& defaults = settings.defaults();
     RecordingDelegate delegate;
 };
 

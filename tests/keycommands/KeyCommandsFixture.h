@@ -5,12 +5,10 @@
 #include "Platform/HotKeys.h"
 #include "Platform/UserDefaults.h"
 #include "fakes/FakeHotKeyBackend.h"
-
-#include <QTemporaryDir>
+#include "support/ScopedDefaults.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 
 // Readable texts in failure messages.
@@ -26,10 +24,7 @@ class KeyCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_defaults
-            = std::make_unique<Platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json")));
-        Platform::UserDefaults::setStandardForTesting(m_defaults.get());
+        ASSERT_TRUE(m_settings.isValid());
         GlobalShortcuts::ShortcutStore::setStandardForTesting(nullptr);
         Platform::HotKeyBackend::setSharedForTesting(&backend);
         GlobalShortcuts::resetForTesting();
@@ -39,18 +34,16 @@ protected:
     {
         GlobalShortcuts::resetForTesting();
         Platform::HotKeyBackend::setSharedForTesting(nullptr);
-        Platform::UserDefaults::setStandardForTesting(nullptr);
     }
 
     void setSetting(const char* key, const QVariant& value)
     {
-        m_defaults->set(QString::fromLatin1(key), value);
+        defaults().set(QString::fromLatin1(key), value);
     }
-    Platform::UserDefaults& defaults() { return *m_defaults; }
+    Platform::UserDefaults& defaults() { return m_settings.defaults(); }
 
     FakeHotKeyBackend backend;
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Platform::UserDefaults> m_defaults;
+    ScopedDefaults m_settings;
 };

@@ -101,7 +101,7 @@ TEST_F(ImportExportManagerTest, ExportedFileImportsBackIntoAnEmptyDomain)
     EXPECT_EQ(UserDefaultsHelper().webViewZoom(), 0.85);
     EXPECT_EQ(UserDefaultsHelper().sideBarGroup4(),
         (SidebarGroup { false, WebViewSwitchType::gitlab, std::nullopt, WebViewSwitchType::hemingway }));
-    Platform::UserDefaults::setStandardForTesting(m_defaults.get());
+    Platform::UserDefaults::setStandardForTesting(&defaults());
 }
 
 TEST_F(ImportExportManagerTest, EmptyObjectCallsTheActionAndChangesNothing)

@@ -4,6 +4,7 @@
 #include "Platform/CredentialStore.h"
 #include "Platform/UserDefaults.h"
 #include "fakes/FakeCredentialStore.h"
+#include "support/ScopedDefaults.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 // Every test gets an empty defaults domain in a private file and an empty in-memory keyring, so
 // values and process-wide registrations never leak from one test into the next.
@@ -22,26 +21,23 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_defaults
-            = std::make_unique<Platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json")));
-        Platform::UserDefaults::setStandardForTesting(m_defaults.get());
+        ASSERT_TRUE(m_settings.isValid());
         Platform::CredentialStore::setSharedForTesting(&m_keyring);
     }
 
     void TearDown() override
     {
-        Platform::UserDefaults::setStandardForTesting(nullptr);
         Platform::CredentialStore::setSharedForTesting(nullptr);
         Platform::Clock::setNowForTesting(std::nullopt);
     }
 
-    Platform::UserDefaults& defaults() { return *m_defaults; }
+    Platform::UserDefaults& defaults() { return m_settings.defaults(); }
     FakeCredentialStore& keyring() { return m_keyring; }
 
     // The defaults file exactly as it is on disk.
     QByteArray defaultsFileBytes() const
     {
-        QFile file(m_defaults->filePath());
+        QFile file(m_settings.defaults().filePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QJsonObject defaultsFileObject() const { return QJsonDocument::fromJson(defaultsFileBytes()).object(); }
@@ -57,6 +53,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<Platform::UserDefaults> m_defaults;
+    ScopedDefaults m_settings;
     FakeCredentialStore m_keyring;
 };

@@ -161,32 +161,12 @@ private:
 
 } // namespace webtest
 
-#include "Platform/UserDefaults.h"
-
-#include <QTemporaryDir>
-
-#include <memory>
+#include "support/ScopedDefaults.h"
 
 namespace webtest
 {
 
-// A fresh, empty settings domain installed as the standard one for the life of the object.
-class ScopedDefaults
-{
-public:
-    ScopedDefaults()
-        : m_defaults(
-            std::make_unique<Platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json"))))
-    {
-        Platform::UserDefaults::setStandardForTesting(m_defaults.get());
-    }
-    ~ScopedDefaults() { Platform::UserDefaults::setStandardForTesting(nullptr); }
-    Platform::UserDefaults& defaults() { return *m_defaults; }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Platform::UserDefaults> m_defaults;
-};
+using ScopedDefaults = ::ScopedDefaults;
 
 } // namespace webtest
 
