@@ -60,7 +60,7 @@ final class NotesModel: ObservableObject {
 }
 ```
 
-This editor does not yet support every Markdown specification. For the full rules, see the [CommonMark specification](https://spec.commonmark.org/) and its [reference implementation](https://github.com/commonmark/cmark).
+This editor does not yet support every Markdown specification. For the full rules, see the [CommonMark specification](https://commonmark.org/) and its [reference implementation](https://github.com/commonmark/cmark).
 )md");
     return text;
 }
