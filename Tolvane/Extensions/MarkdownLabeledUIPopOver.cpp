@@ -36,7 +36,6 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
     bool showPopOver, QWidget* parent)
     : QWidget(parent)
     , m_action(std::move(action))
-    , m_showPopOver(showPopOver)
 {
     setAttribute(Qt::WA_Hover);
     setToolTip(Platform::Style::plainToolTip(toolTip));
@@ -73,10 +72,9 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
         column->addLayout(secondLine);
     }
 
-    m_window = new PopOverWindow(this);
-    m_window->isOnFace = [this](const QPoint& global) { return rect().contains(mapFromGlobal(global)); };
-    m_window->onFaceClicked = [this] { runClickSequence(); };
-    connect(m_window, &PopOverWindow::dismissed, this, [this] { writeShowPopOver(false); });
+    m_popOver = std::make_unique<PopOverState>(
+        this, showPopOver, [this] { runClickSequence(); },
+        [this](bool show) { emit showPopOverChanged(show); });
     setButtons(buttons);
 }
 
@@ -88,39 +86,21 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
 {
 }
 
-MarkdownLabeledUIPopOver::~MarkdownLabeledUIPopOver()
-{
-    if (m_window) {
-        m_window->disconnect(this);
-    }
-}
+MarkdownLabeledUIPopOver::~MarkdownLabeledUIPopOver() = default;
 
 QWidget* MarkdownLabeledUIPopOver::buttons() const
 {
-    return m_window ? m_window->content() : nullptr;
+    return m_popOver->content();
 }
 
 void MarkdownLabeledUIPopOver::setButtons(QWidget* buttons)
 {
-    if (m_window) {
-        m_window->setContent(buttons);
-    }
+    m_popOver->setContent(buttons);
 }
 
 void MarkdownLabeledUIPopOver::setShowPopOver(bool show)
 {
-    m_showPopOver = show;
-    apply();
-}
-
-void MarkdownLabeledUIPopOver::writeShowPopOver(bool show)
-{
-    if (m_showPopOver == show) {
-        return;
-    }
-    m_showPopOver = show;
-    apply();
-    emit showPopOverChanged(show);
+    m_popOver->set(show);
 }
 
 void MarkdownLabeledUIPopOver::runClickSequence()
@@ -128,23 +108,7 @@ void MarkdownLabeledUIPopOver::runClickSequence()
     if (m_action) {
         m_action();
     }
-    if (!m_showPopOver) {
-        writeShowPopOver(true);
-    }
-}
-
-void MarkdownLabeledUIPopOver::apply()
-{
-    if (!m_window) {
-        return;
-    }
-    if (m_showPopOver && isVisible()) {
-        if (!m_window->isVisible()) {
-            m_window->present();
-        }
-    } else if (m_window->isVisible()) {
-        m_window->hide();
-    }
+    m_popOver->write(true);
 }
 
 void MarkdownLabeledUIPopOver::paintEvent(QPaintEvent*)
@@ -189,13 +153,11 @@ void MarkdownLabeledUIPopOver::mouseReleaseEvent(QMouseEvent* event)
 void MarkdownLabeledUIPopOver::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    apply();
+    m_popOver->faceShown();
 }
 
 void MarkdownLabeledUIPopOver::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_window && m_window->isVisible()) {
-        m_window->hide();
-    }
+    m_popOver->faceHidden();
 }

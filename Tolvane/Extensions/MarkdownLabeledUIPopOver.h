@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 #include "PopOverWindow.h"
@@ -29,13 +30,13 @@ public:
     ~MarkdownLabeledUIPopOver() override;
 
     bool isHovering() const { return m_isHovering; }
-    bool showPopOver() const { return m_showPopOver; }
+    bool showPopOver() const { return m_popOver->isOpen(); }
     // The caller's write: opens or closes the pop-over without a click. Emits nothing.
     void setShowPopOver(bool show);
 
     QWidget* buttons() const;
     void setButtons(QWidget* buttons);
-    PopOverWindow* popOverWindow() const { return m_window; }
+    PopOverWindow* popOverWindow() const { return m_popOver->window(); }
 
     QLabel* iconLabel() const { return m_icon; }
     QLabel* titleLabel() const { return m_title; }
@@ -57,15 +58,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void apply();
-    void writeShowPopOver(bool show);
-
     Action m_action;
-    bool m_showPopOver = false;
     bool m_isHovering = false;
     bool m_pressed = false;
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subTitle = nullptr;
-    QPointer<PopOverWindow> m_window;
+    std::unique_ptr<PopOverState> m_popOver;
 };

@@ -13,7 +13,6 @@ MarkdownUIPopOver::MarkdownUIPopOver(const QString& imageName, const QString& ti
     , m_imageName(imageName)
     , m_title(title)
     , m_action(std::move(action))
-    , m_showPopOver(showPopOver)
 {
     setToolTip(Platform::Style::plainToolTip(title));
     setAccessibleName(title);
@@ -30,10 +29,9 @@ MarkdownUIPopOver::MarkdownUIPopOver(const QString& imageName, const QString& ti
     m_icon = new MarkdownUIButtonIcon(imageName, iconSize, this);
     layout->addWidget(m_icon);
 
-    m_window = new PopOverWindow(this);
-    m_window->isOnFace = [this](const QPoint& global) { return rect().contains(mapFromGlobal(global)); };
-    m_window->onFaceClicked = [this] { runClickSequence(); };
-    connect(m_window, &PopOverWindow::dismissed, this, [this] { writeShowPopOver(false); });
+    m_popOver = std::make_unique<PopOverState>(
+        this, showPopOver, [this] { runClickSequence(); },
+        [this](bool show) { emit showPopOverChanged(show); });
     setButtons(buttons);
 
     connect(this, &QAbstractButton::clicked, this, &MarkdownUIPopOver::runClickSequence);
@@ -45,40 +43,21 @@ MarkdownUIPopOver::MarkdownUIPopOver(const QString& imageName, const QString& ti
 {
 }
 
-MarkdownUIPopOver::~MarkdownUIPopOver()
-{
-    if (m_window) {
-        // Going away is not the pop-over closing by the user's hand: report nothing.
-        m_window->disconnect(this);
-    }
-}
+MarkdownUIPopOver::~MarkdownUIPopOver() = default;
 
 QWidget* MarkdownUIPopOver::buttons() const
 {
-    return m_window ? m_window->content() : nullptr;
+    return m_popOver->content();
 }
 
 void MarkdownUIPopOver::setButtons(QWidget* buttons)
 {
-    if (m_window) {
-        m_window->setContent(buttons);
-    }
+    m_popOver->setContent(buttons);
 }
 
 void MarkdownUIPopOver::setShowPopOver(bool show)
 {
-    m_showPopOver = show;
-    apply();
-}
-
-void MarkdownUIPopOver::writeShowPopOver(bool show)
-{
-    if (m_showPopOver == show) {
-        return;
-    }
-    m_showPopOver = show;
-    apply();
-    emit showPopOverChanged(show);
+    m_popOver->set(show);
 }
 
 void MarkdownUIPopOver::runClickSequence()
@@ -86,21 +65,7 @@ void MarkdownUIPopOver::runClickSequence()
     if (m_action) {
         m_action();
     }
-    writeShowPopOver(!m_showPopOver);
-}
-
-void MarkdownUIPopOver::apply()
-{
-    if (!m_window) {
-        return;
-    }
-    if (m_showPopOver && isVisible()) {
-        if (!m_window->isVisible()) {
-            m_window->present();
-        }
-    } else if (m_window->isVisible()) {
-        m_window->hide();
-    }
+    m_popOver->write(!m_popOver->isOpen());
 }
 
 QSize MarkdownUIPopOver::sizeHint() const
@@ -133,14 +98,11 @@ void MarkdownUIPopOver::leaveEvent(QEvent* event)
 void MarkdownUIPopOver::showEvent(QShowEvent* event)
 {
     QAbstractButton::showEvent(event);
-    apply();
+    m_popOver->faceShown();
 }
 
 void MarkdownUIPopOver::hideEvent(QHideEvent* event)
 {
     QAbstractButton::hideEvent(event);
-    if (m_window && m_window->isVisible()) {
-        // The face left the screen with its page; its pop-over goes too, and the caller hears of it.
-        m_window->hide();
-    }
+    m_popOver->faceHidden();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class MarkdownUIButtonIcon;
@@ -32,13 +33,13 @@ public:
     QString title() const { return m_title; }
     bool isHovering() const { return m_isHovering; }
 
-    bool showPopOver() const { return m_showPopOver; }
+    bool showPopOver() const { return m_popOver->isOpen(); }
     // The caller's write: opens or closes the pop-over without a click. Emits nothing.
     void setShowPopOver(bool show);
 
     QWidget* buttons() const;
     void setButtons(QWidget* buttons);
-    PopOverWindow* popOverWindow() const { return m_window; }
+    PopOverWindow* popOverWindow() const { return m_popOver->window(); }
 
     // What a click on the face does: the caller's action first, then the open state flips.
     void runClickSequence();
@@ -56,14 +57,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void apply();
-    void writeShowPopOver(bool show);
-
     QString m_imageName;
     QString m_title;
     Action m_action;
-    bool m_showPopOver = false;
     bool m_isHovering = false;
     MarkdownUIButtonIcon* m_icon = nullptr;
-    QPointer<PopOverWindow> m_window;
+    std::unique_ptr<PopOverState> m_popOver;
 };

@@ -111,3 +111,81 @@ void PopOverWindow::paintEvent(QPaintEvent*)
     painter.setBrush(Platform::Style::color(Platform::Style::SemanticColor::windowBackground, palette()));
     painter.drawPath(shape());
 }
+
+PopOverState::PopOverState(
+    QWidget* face, bool open, std::function<void()> onFaceClicked, std::function<void(bool)> announce)
+    : m_face(face)
+    , m_open(open)
+    , m_announce(std::move(announce))
+    , m_window(new PopOverWindow(face))
+{
+    m_window->isOnFace
+        = [face](const QPoint& global) { return face->rect().contains(face->mapFromGlobal(global)); };
+    m_window->onFaceClicked = std::move(onFaceClicked);
+    QObject::connect(m_window, &PopOverWindow::dismissed, face, [this] { write(false); });
+}
+
+PopOverState::~PopOverState()
+{
+    if (m_window) {
+        // Going away is not the pop-over closing by the user's hand: report nothing.
+        m_window->disconnect(m_face);
+    }
+}
+
+void PopOverState::set(bool open)
+{
+    m_open = open;
+    apply();
+}
+
+void PopOverState::write(bool open)
+{
+    if (m_open == open) {
+        return;
+    }
+    m_open = open;
+    apply();
+    if (m_announce) {
+        m_announce(open);
+    }
+}
+
+QWidget* PopOverState::content() const
+{
+    return m_window ? m_window->content() : nullptr;
+}
+
+void PopOverState::setContent(QWidget* content)
+{
+    if (m_window) {
+        m_window->setContent(content);
+    }
+}
+
+void PopOverState::faceShown()
+{
+    apply();
+}
+
+void PopOverState::faceHidden()
+{
+    if (m_window && m_window->isVisible()) {
+        // The face left the screen with its page; its pop-over goes too, and the caller hears of it.
+        m_window->hide();
+    }
+}
+
+void PopOverState::apply()
+{
+    if (!m_window) {
+        return;
+    }
+    if (m_open && m_face->isVisible()) {
+        if (!m_window->isVisible()) {
+            m_window->present();
+        }
+    } else if (m_window->isVisible()) {
+        m_window->hide();
+    }
+}

@@ -44,3 +44,39 @@ private:
     QPointer<QWidget> m_anchor;
     QPointer<QWidget> m_content;
 };
+
+// Whether a control's pop-over is open, for the controls that own one. The bubble is on screen while
+// the state is open and the control is shown, and goes when the control is hidden. The caller's writes
+// (set) are silent; the control's own writes (a click on its face, the bubble closing by itself) are
+// passed to `announce` when they change the state.
+class PopOverState
+{
+public:
+    PopOverState(
+        QWidget* face, bool open, std::function<void()> onFaceClicked, std::function<void(bool)> announce);
+    ~PopOverState();
+    PopOverState(const PopOverState&) = delete;
+    PopOverState& operator=(const PopOverState&) = delete;
+
+    bool isOpen() const { return m_open; }
+    // The caller's write: opens or closes the bubble without announcing it.
+    void set(bool open);
+    // The control's own write: announced when it changes the state.
+    void write(bool open);
+
+    PopOverWindow* window() const { return m_window; }
+    QWidget* content() const;
+    void setContent(QWidget* content);
+
+    // Called from the control's show and hide events.
+    void faceShown();
+    void faceHidden();
+
+private:
+    void apply();
+
+    QWidget* m_face;
+    bool m_open;
+    std::function<void(bool)> m_announce;
+    QPointer<PopOverWindow> m_window;
+};
