@@ -1,6 +1,7 @@
 #include "Platform/Autostart.h"
 
 #include "Platform/BundleInfo.h"
+#include "Platform/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,14 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#if __has_include("Platform/Log.h")
-#include "Platform/Log.h"
-#else
-#include <cstdio>
-#define TOLVANE_LOG(message)                                                                                 \
-    std::fprintf(stderr, "Q$: Autostart.%s %s\n", __func__, QString(message).toLocal8Bit().constData())
-#endif
 
 namespace Platform
 {

@@ -2,17 +2,10 @@
 
 #include "Platform/BundleInfo.h"
 #include "Platform/LauncherBus.h"
+#include "Platform/Log.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-
-#if __has_include("Platform/Log.h")
-#include "Platform/Log.h"
-#else
-#include <cstdio>
-#define TOLVANE_LOG(message)                                                                                 \
-    std::fprintf(stderr, "Q$: SingleInstance.%s %s\n", __func__, QString(message).toLocal8Bit().constData())
-#endif
 
 namespace Platform
 {
