@@ -96,34 +96,19 @@ QString descriptionOfStored(const GlobalShortcuts::Name& name)
 
 QString rawValue(QNKeyboardShortcutCategory category)
 {
-    for (const auto& row : kCategories) {
-        if (row.category == category) {
-            return QString::fromUtf8(row.raw);
-        }
-    }
-    return {};
+    return RawValueTable::rawValueOf(kCategories, &CategoryRow::category, &CategoryRow::raw, category);
 }
 
 template <>
 std::optional<QNKeyboardShortcutCategory> fromRawValue<QNKeyboardShortcutCategory>(const QString& raw)
 {
-    for (const auto& row : kCategories) {
-        if (raw == QLatin1String(row.raw)) {
-            return row.category;
-        }
-    }
-    return std::nullopt;
+    return RawValueTable::caseOf(kCategories, &CategoryRow::category, &CategoryRow::raw, raw);
 }
 
 template <> const std::vector<QNKeyboardShortcutCategory>& allCases<QNKeyboardShortcutCategory>()
 {
-    static const std::vector<QNKeyboardShortcutCategory> cases = [] {
-        std::vector<QNKeyboardShortcutCategory> all;
-        for (const auto& row : kCategories) {
-            all.push_back(row.category);
-        }
-        return all;
-    }();
+    static const std::vector<QNKeyboardShortcutCategory> cases
+        = RawValueTable::casesOf(kCategories, &CategoryRow::category);
     return cases;
 }
 
@@ -134,23 +119,13 @@ QString rawValue(QNKeyboardShortcuts command)
 
 template <> std::optional<QNKeyboardShortcuts> fromRawValue<QNKeyboardShortcuts>(const QString& raw)
 {
-    for (const auto& row : kCommands) {
-        if (raw == QString::fromUtf8(row.title)) {
-            return row.command;
-        }
-    }
-    return std::nullopt;
+    return RawValueTable::caseOf(kCommands, &CommandRow::command, &CommandRow::title, raw);
 }
 
 template <> const std::vector<QNKeyboardShortcuts>& allCases<QNKeyboardShortcuts>()
 {
-    static const std::vector<QNKeyboardShortcuts> cases = [] {
-        std::vector<QNKeyboardShortcuts> all;
-        for (const auto& row : kCommands) {
-            all.push_back(row.command);
-        }
-        return all;
-    }();
+    static const std::vector<QNKeyboardShortcuts> cases
+        = RawValueTable::casesOf(kCommands, &CommandRow::command);
     return cases;
 }
 

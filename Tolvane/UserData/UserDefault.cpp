@@ -1,7 +1,5 @@
 #include "UserData/UserDefault.h"
 
-#include <QHash>
-
 namespace
 {
 
@@ -61,38 +59,16 @@ const Entry kEntries[] = {
 
 QString rawValue(UserDefault key)
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.key == key) {
-            return QString::fromLatin1(entry.raw);
-        }
-    }
-    return {};
+    return RawValueTable::rawValueOf(kEntries, &Entry::key, &Entry::raw, key);
 }
 
 template <> std::optional<UserDefault> fromRawValue<UserDefault>(const QString& raw)
 {
-    static const QHash<QString, UserDefault> byKey = [] {
-        QHash<QString, UserDefault> map;
-        for (const Entry& entry : kEntries) {
-            map.insert(QString::fromLatin1(entry.raw), entry.key);
-        }
-        return map;
-    }();
-    const auto found = byKey.constFind(raw);
-    if (found == byKey.constEnd()) {
-        return std::nullopt;
-    }
-    return *found;
+    return RawValueTable::caseOf(kEntries, &Entry::key, &Entry::raw, raw);
 }
 
 template <> const std::vector<UserDefault>& allCases<UserDefault>()
 {
-    static const std::vector<UserDefault> cases = [] {
-        std::vector<UserDefault> all;
-        for (const Entry& entry : kEntries) {
-            all.push_back(entry.key);
-        }
-        return all;
-    }();
+    static const std::vector<UserDefault> cases = RawValueTable::casesOf(kEntries, &Entry::key);
     return cases;
 }
