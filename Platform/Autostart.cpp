@@ -2,12 +2,12 @@
 
 #include "Platform/BundleInfo.h"
 #include "Platform/Log.h"
+#include "Platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace Platform
@@ -146,14 +146,9 @@ bool Autostart::setEnabled(bool enabled)
         TOLVANE_LOG(QStringLiteral("cannot create %1").arg(dir));
         return false;
     }
-    QSaveFile file(m_entryPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        TOLVANE_LOG(QStringLiteral("cannot write %1: %2").arg(m_entryPath, file.errorString()));
-        return false;
-    }
-    file.write(entryText().toUtf8());
-    if (!file.commit()) {
-        TOLVANE_LOG(QStringLiteral("cannot write %1: %2").arg(m_entryPath, file.errorString()));
+    QString error;
+    if (!saveFile(m_entryPath, entryText().toUtf8(), &error)) {
+        TOLVANE_LOG(QStringLiteral("cannot write %1: %2").arg(m_entryPath, error));
         return false;
     }
     return true;

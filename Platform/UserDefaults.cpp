@@ -3,11 +3,11 @@
 #include "Platform/Clock.h"
 #include "Platform/DefaultsFile.h"
 #include "Platform/Log.h"
+#include "Platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -178,19 +178,11 @@ bool UserDefaults::persist(const QVariantMap& values)
         error = QStringLiteral("the unreadable file there is kept untouched");
     } else {
         ensureFolder(QFileInfo(m_filePath).absolutePath());
-        QSaveFile file(m_filePath);
-        const QByteArray bytes = DefaultsFile::serialize(values);
-        // QSaveFile writes a temporary file, flushes it to disk and renames it over the old one on
-        // commit, so a crash leaves either the old file or the new one, never half of one. Unbuffered,
-        // so a short write (disk full) shows up here instead of being lost in a buffer flush that
-        // commit does not check.
-        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
-            && file.commit()) {
+        // A crash or a full disk leaves either the old file or the new one, never half of one.
+        if (saveFile(m_filePath, DefaultsFile::serialize(values), &error)) {
             m_writeFailureLogged = false;
             return true;
         }
-        error = file.errorString();
-        file.cancelWriting();
     }
     // One line per run of failures: a full disk must not flood the log on every change.
     if (!m_writeFailureLogged) {

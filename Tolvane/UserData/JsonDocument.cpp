@@ -1,6 +1,6 @@
 #include "UserData/JsonDocument.h"
 
-#include <QSaveFile>
+#include "Platform/SaveFile.h"
 
 JsonDocument JsonDocument::fromContents(const QByteArray& bytes)
 {
@@ -9,13 +9,5 @@ JsonDocument JsonDocument::fromContents(const QByteArray& bytes)
 
 bool JsonDocument::writeTo(const QString& filePath, QString* error) const
 {
-    QSaveFile file(filePath);
-    const QByteArray bytes = contents();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) {
-            *error = file.errorString();
-        }
-        return false;
-    }
-    return true;
+    return Platform::saveFile(filePath, contents(), error);
 }

@@ -1,4 +1,5 @@
 #include "Platform/Autostart.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,16 @@ TEST_F(AutostartTest, FailuresAreReportedAndLeaveTheStateAsItWas)
     Autostart noLauncher(dir.filePath(QStringLiteral("other/launcher.desktop")), QString());
     EXPECT_FALSE(noLauncher.setEnabled(true));
     EXPECT_FALSE(noLauncher.isEnabled());
+
+    // The disk takes only part of the entry: no cut-off entry is left to start anything.
+    Autostart full(dir.filePath(QStringLiteral("full/launcher.desktop")),
+        QStringLiteral("/usr/bin/Tolvane_AutoLauncher"));
+    {
+        FileSizeLimit diskFull(32);
+        ASSERT_TRUE(diskFull.isApplied());
+        EXPECT_FALSE(full.setEnabled(true));
+    }
+    EXPECT_FALSE(full.isEnabled());
 }
 
 TEST(AutostartPaths, EntryLivesInTheConfigHomesAutostartFolder)

@@ -2,6 +2,7 @@
 #include "UserData/ImportExportManager.h"
 #include "UserData/SettingsManager.h"
 #include "platform/StderrCapture.h"
+#include "support/FileSizeLimit.h"
 #include "userdata/SettingsTestFixture.h"
 
 #include <QDir>
@@ -217,6 +218,23 @@ TEST_F(ImportExportManagerTest, WritingADocumentWhereNoFileCanBeMadeReportsWhy)
     EXPECT_FALSE(JsonDocument { QStringLiteral("{}") }.writeTo(
         m_dir.filePath(QStringLiteral("no/such/dir/x.json")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ImportExportManagerTest, ADocumentTheDiskCannotTakeWhollyFailsAndKeepsTheOldFile)
+{
+    const QString path = writeFile(QStringLiteral("settings.json"), "{}");
+    // A settings document of a few kilobytes, as an export is, on a disk with room for one.
+    const JsonDocument document { QStringLiteral("{\"markdownString\": \"%1\"}").arg(QString(6000, u'x')) };
+    QString error;
+    {
+        FileSizeLimit diskFull(1024);
+        ASSERT_TRUE(diskFull.isApplied());
+        EXPECT_FALSE(document.writeTo(path, &error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ImportExportManager().getFileDocument(path)->text, QStringLiteral("{}"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("settings.json") });
 }
 
 } // namespace
