@@ -1,8 +1,9 @@
 #pragma once
 
-// The status-menu commands. The status menu's items, the toolbar's buttons and the key commands all
-// reach the controller through these, so each command runs the same code from everywhere.
-class MenuHelperDelegate {
+// The status-menu commands, carried out by the application's controller. The status menu, the
+// toolbar and the in-app key commands all reach the controller through it.
+class MenuHelperDelegate
+{
 public:
     virtual ~MenuHelperDelegate() = default;
 
@@ -10,6 +11,7 @@ public:
     virtual void homeClicked() = 0;
     virtual void shortcutsClicked() = 0;
     virtual void appearanceClicked() = 0;
+    // Pops the status menu up, or closes it while it is up.
     virtual void preferencesClicked() = 0;
     virtual void previewClicked() = 0;
     virtual void toolbarClicked() = 0;
@@ -18,5 +20,6 @@ public:
     virtual void startAtLoginClicked() = 0;
     virtual void reloadClicked() = 0;
     virtual void openClicked() = 0;
+    // Ends the process with status 0.
     virtual void quitClicked() = 0;
 };

@@ -1,0 +1,243 @@
+#include "GlobalShortcuts/RecorderCocoa.h"
+
+#include "GlobalShortcuts/GlobalShortcuts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
+
+namespace GlobalShortcuts
+{
+
+RecorderCocoa::RecorderCocoa(const Name& name, OnChange onChange, QWidget* parent)
+    : QLineEdit(parent)
+    , m_onChange(std::move(onChange))
+    , m_shortcutName(name)
+{
+    // The text is only ever a shortcut's description; typing never edits it.
+    setReadOnly(true);
+    setPlaceholderText(localized(QStringLiteral("record_shortcut")));
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Tab focus only once the field has been on screen, so a window never starts recording on opening.
+    setFocusPolicy(Qt::ClickFocus);
+    m_cancelButton
+        = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    m_cancelButton->setToolTip(tr("Clear"));
+    connect(m_cancelButton, &QAction::triggered, this, [this] {
+        setText(QString());
+        controlTextDidChange();
+    });
+    setStringValue();
+    connect(&Notifications::defaultCenter(), &Notifications::shortcutByNameDidChange, this,
+        [this](const Name& changed) {
+            if (changed.rawValue() == m_shortcutName.rawValue()) {
+                setStringValue();
+            }
+        });
+}
+
+RecorderCocoa::~RecorderCocoa()
+{
+    // Destroyed while recording: no focus-out arrives any more, and the hot keys must not stay paused.
+    endRecording();
+}
+
+void RecorderCocoa::setShortcutName(const Name& name)
+{
+    const bool changed = name.rawValue() != m_shortcutName.rawValue();
+    m_shortcutName = name;
+    if (changed) {
+        setStringValue();
+    }
+}
+
+bool RecorderCocoa::showsCancelButton() const
+{
+    return m_cancelButton->isVisible();
+}
+
+void RecorderCocoa::setShowsCancelButton(bool shown)
+{
+    m_cancelButton->setVisible(shown);
+}
+
+void RecorderCocoa::clear()
+{
+    if (showsCancelButton()) {
+        m_cancelButton->trigger();
+    }
+}
+
+QSize RecorderCocoa::sizeHint() const
+{
+    return QSize(minimumWidth, QLineEdit::sizeHint().height());
+}
+
+QSize RecorderCocoa::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void RecorderCocoa::setStringValue()
+{
+    const auto shortcut = getShortcut(m_shortcutName);
+    setText(shortcut ? shortcut->description() : QString());
+    setShowsCancelButton(!text().isEmpty());
+}
+
+void RecorderCocoa::saveShortcut(const std::optional<Shortcut>& shortcut)
+{
+    setShortcut(shortcut, m_shortcutName);
+    if (shortcut && getShortcut(m_shortcutName) != shortcut) {
+        // The write failed: show what is really stored rather than a shortcut that was not kept.
+        setStringValue();
+    }
+    if (m_onChange) {
+        m_onChange(shortcut);
+    }
+}
+
+void RecorderCocoa::showEvent(QShowEvent* event)
+{
+    QLineEdit::showEvent(event);
+    if (!m_canBecomeKey) {
+        QTimer::singleShot(0, this, [this] {
+            m_canBecomeKey = true;
+            setFocusPolicy(Qt::StrongFocus);
+        });
+    }
+}
+
+void RecorderCocoa::hideEvent(QHideEvent* event)
+{
+    QLineEdit::hideEvent(event);
+    endRecording();
+}
+
+void RecorderCocoa::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    startRecording();
+}
+
+void RecorderCocoa::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Any focus loss ends the recording, also the window losing activation: hot keys work again
+    // while the user is in another application.
+    endRecording();
+}
+
+void RecorderCocoa::startRecording()
+{
+    if (isRecording()) {
+        return;
+    }
+    setPlaceholderText(localized(QStringLiteral("press_shortcut")));
+    setShowsCancelButton(!text().isEmpty());
+    setPaused(true);
+    QPointer<RecorderCocoa> self(this);
+    m_eventMonitor = std::make_unique<LocalEventMonitor>(Platform::EventMonitor::KeyDown
+            | Platform::EventMonitor::LeftMouseUp | Platform::EventMonitor::RightMouseUp,
+        [self](const Platform::EventMonitor::Event& event) {
+            return self ? self->handleEvent(event) : EventDisposition::swallow;
+        });
+    m_eventMonitor->start();
+}
+
+void RecorderCocoa::endRecording()
+{
+    if (!isRecording()) {
+        return;
+    }
+    m_eventMonitor.reset();
+    setPlaceholderText(localized(QStringLiteral("record_shortcut")));
+    setShowsCancelButton(!text().isEmpty());
+    setPaused(false);
+}
+
+void RecorderCocoa::controlTextDidChange()
+{
+    const bool empty = text().isEmpty();
+    if (empty) {
+        saveShortcut(std::nullopt);
+    }
+    setShowsCancelButton(!empty);
+    if (empty) {
+        focus(this);
+    }
+}
+
+EventDisposition RecorderCocoa::handleEvent(const Platform::EventMonitor::Event& event)
+{
+    using Kind = Platform::EventMonitor::Kind;
+    if (event.kind == Kind::LeftMouseUp || event.kind == Kind::RightMouseUp) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event.event);
+        const bool ownWindow = window()->windowHandle() == event.window;
+        const QPoint local = mapFrom(window(), mouse->position().toPoint());
+        if (ownWindow && rect().adjusted(-3, -3, 3, 3).contains(local)) {
+            blur(this);
+            return EventDisposition::passOn;
+        }
+        return EventDisposition::swallow;
+    }
+    if (event.kind != Kind::KeyDown) {
+        return EventDisposition::swallow;
+    }
+    const auto* key = static_cast<const QKeyEvent*>(event.event);
+    const Qt::KeyboardModifiers modifiers = eventModifiers(*key);
+    const auto shortcut = Shortcut::fromEvent(*key);
+    if (modifiers == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Tab) {
+            // Tab ends recording by moving on to the next field, as Tab does anywhere else.
+            focusNextPrevChild(true);
+            if (hasFocus()) {
+                blur(this);
+            }
+            return EventDisposition::swallow;
+        }
+        if ((shortcut && shortcut->key() == Key::escape) || key->key() == Qt::Key_Escape) {
+            blur(this);
+            return EventDisposition::swallow;
+        }
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+            clear();
+            return EventDisposition::swallow;
+        }
+    }
+    const bool accepted = (modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)) != Qt::NoModifier
+        || isFunctionKey(key->key());
+    if (!accepted || !shortcut) {
+        QApplication::beep();
+        return EventDisposition::swallow;
+    }
+    if (QAction* item = shortcut->takenByMainMenu()) {
+        blur(this);
+        showModal(window(),
+            localized(QStringLiteral("keyboard_shortcut_used_by_menu_item")).arg(item->text().remove(u'&')));
+        focus(this);
+        return EventDisposition::swallow;
+    }
+    if (shortcut->isTakenBySystem()) {
+        blur(this);
+        showModal(window(), localized(QStringLiteral("keyboard_shortcut_used_by_system")),
+            localized(QStringLiteral("keyboard_shortcuts_can_be_changed")));
+        focus(this);
+        return EventDisposition::swallow;
+    }
+    setText(shortcut->description());
+    setShowsCancelButton(true);
+    saveShortcut(*shortcut);
+    blur(this);
+    return EventDisposition::swallow;
+}
+
+} // namespace GlobalShortcuts

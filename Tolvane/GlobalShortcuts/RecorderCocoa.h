@@ -1,0 +1,65 @@
+#pragma once
+
+#include "GlobalShortcuts/Name.h"
+#include "GlobalShortcuts/Utilities.h"
+
+#include <QLineEdit>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+
+namespace GlobalShortcuts
+{
+
+// A one-line field that shows the stored shortcut of one name and, while it has keyboard focus,
+// records the next key combination typed, checks it and stores it for the name. Hot keys are paused
+// while it records, and always resume when recording ends, whether by a recorded key, by focus moving
+// elsewhere, by the field being hidden or by it being destroyed.
+class RecorderCocoa : public QLineEdit
+{
+    Q_OBJECT
+public:
+    using OnChange = std::function<void(const std::optional<Shortcut>&)>;
+
+    explicit RecorderCocoa(const Name& name, OnChange onChange = {}, QWidget* parent = nullptr);
+    ~RecorderCocoa() override;
+
+    const Name& shortcutName() const { return m_shortcutName; }
+    // Another name (by raw value) shows that name's shortcut; the same name changes nothing on screen.
+    void setShortcutName(const Name& name);
+
+    bool isRecording() const { return m_eventMonitor != nullptr; }
+    bool showsCancelButton() const;
+    // Empties the field the way the clear button does, when the button is shown.
+    void clear();
+
+    static constexpr int minimumWidth = 130;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void setShowsCancelButton(bool shown);
+    void setStringValue();
+    void saveShortcut(const std::optional<Shortcut>& shortcut);
+    void startRecording();
+    void endRecording();
+    void controlTextDidChange();
+    EventDisposition handleEvent(const Platform::EventMonitor::Event& event);
+
+    std::unique_ptr<LocalEventMonitor> m_eventMonitor;
+    OnChange m_onChange;
+    bool m_canBecomeKey = false;
+    Name m_shortcutName;
+    QAction* m_cancelButton;
+};
+
+} // namespace GlobalShortcuts

@@ -1,0 +1,41 @@
+#include "GlobalShortcutsEditUIView.h"
+
+#include "GlobalShortcuts/Name.h"
+#include "GlobalShortcuts/Recorder.h"
+#include "Helpers/UserDefaultsHelper.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+GlobalShortcutsEditUIView::GlobalShortcutsEditUIView(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 8, 0, 8);
+    m_popUp = new GlobalShortcuts::Recorder(
+        QStringLiteral("PopUp:"), GlobalShortcuts::Name::popUpShortcut(), {}, this);
+    m_searchBar = new GlobalShortcuts::Recorder(
+        QStringLiteral("SearchBar:"), GlobalShortcuts::Name::searchBarShortcut(), {}, this);
+    // Hidden, it still holds its place, so "PopUp:" stands where it stands with both shown.
+    QSizePolicy policy = m_searchBar->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_searchBar->setSizePolicy(policy);
+    row->addWidget(m_popUp);
+    row->addWidget(m_searchBar);
+    layout->addLayout(row);
+    updateContent();
+}
+
+void GlobalShortcutsEditUIView::updateContent()
+{
+    // Hidden widgets are neither drawn nor reachable by clicks or keys.
+    m_searchBar->setVisible(UserDefaultsHelper().hemingwayEnabled());
+}
+
+void GlobalShortcutsEditUIView::showEvent(QShowEvent* event)
+{
+    updateContent();
+    QWidget::showEvent(event);
+}

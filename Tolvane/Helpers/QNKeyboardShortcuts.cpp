@@ -1,0 +1,172 @@
+#include "Helpers/QNKeyboardShortcuts.h"
+
+#include "GlobalShortcuts/Name.h"
+
+#include <array>
+
+namespace
+{
+
+struct CategoryRow {
+    QNKeyboardShortcutCategory category;
+    const char* raw;
+};
+
+constexpr std::array kCategories {
+    CategoryRow { QNKeyboardShortcutCategory::global, "Global" },
+    CategoryRow { QNKeyboardShortcutCategory::misc, "Misc" },
+    CategoryRow { QNKeyboardShortcutCategory::scroll, "Scroll" },
+    CategoryRow { QNKeyboardShortcutCategory::sideBar, "SideBar" },
+    CategoryRow { QNKeyboardShortcutCategory::view, "View" },
+    CategoryRow { QNKeyboardShortcutCategory::navigation, "Navigation" },
+    CategoryRow { QNKeyboardShortcutCategory::window, "Window" },
+};
+
+struct CommandRow {
+    QNKeyboardShortcuts command;
+    const char* title;
+    const char* keys; // UTF-8; unused for the two global rows
+    QNKeyboardShortcutCategory category;
+};
+
+using C = QNKeyboardShortcuts;
+using K = QNKeyboardShortcutCategory;
+
+// One row per command, in declaration order.
+constexpr std::array kCommands {
+    CommandRow { C::keyboardShortcut, "PopUp", "", K::global },
+    CommandRow { C::searchBarShortcut, "SearchBar", "", K::global },
+    CommandRow { C::about, "About Tolvane", "", K::misc },
+    CommandRow { C::appearance, "Appearance...", "A", K::misc },
+    CommandRow { C::openBrowser, "Open In Browser", "o", K::misc },
+    CommandRow { C::preferencesMenu, "Toggle Menu", ",", K::misc },
+    CommandRow { C::previewMenu, "Preview", "", K::misc },
+    CommandRow { C::shortcuts, "Shortcuts", "", K::misc },
+    CommandRow { C::toolbar, "Show Toolbar", "⌥t", K::misc },
+    CommandRow { C::experimentalEnabled, "Use Experimental Scripting", "", K::misc },
+    CommandRow { C::startAtLogin, "Start at Login", "", K::misc },
+    CommandRow { C::stickyMenu, "Make Menu Sticky", "S", K::misc },
+    CommandRow { C::quit, "Quit", "q", K::misc },
+    CommandRow { C::find, "Find", "f", K::view },
+    CommandRow { C::actualSize, "Actual Size", "0", K::view },
+    CommandRow { C::zoomIn, "Zoom In", "+", K::view },
+    CommandRow { C::zoomOut, "Zoom Out", "-", K::view },
+    CommandRow { C::back, "Back", "[", K::navigation },
+    CommandRow { C::forward, "Forward", "]", K::navigation },
+    CommandRow { C::reload, "Reload", "r", K::navigation },
+    CommandRow { C::reloadOrigin, "Reload From Origin", "⌥r", K::navigation },
+    CommandRow { C::windowTaller, "Taller", "↓", K::window },
+    CommandRow { C::windowShorter, "Shorter", "↑", K::window },
+    CommandRow { C::windowSlimmer, "Slimmer", "→", K::window },
+    CommandRow { C::windowWider, "Wider", "←", K::window },
+    CommandRow { C::windowFullScreen, "Toggle Full Screen", "f", K::window },
+    CommandRow { C::clearSideBars, "Clear SideBars", "`", K::window },
+    CommandRow { C::scrollUp, "Scroll Up", "pgup", K::scroll },
+    CommandRow { C::scrollDn, "Scroll Down", "pgdn", K::scroll },
+    CommandRow { C::sideBard, "Bard", "D", K::sideBar },
+    CommandRow { C::sideBitBucket, "BitBucket", "b", K::sideBar },
+    CommandRow { C::sideChatGPT, "ChatGPT", "t", K::sideBar },
+    CommandRow { C::sideGitLab, "GitLab", "g", K::sideBar },
+    CommandRow { C::sideHemingway, "Hemingway", "h", K::sideBar },
+    CommandRow { C::sideJira, "Jira", "j", K::sideBar },
+};
+
+// The rows are looked up by the command's position.
+static_assert([] {
+    for (size_t i = 0; i < kCommands.size(); ++i) {
+        if (static_cast<size_t>(kCommands[i].command) != i) {
+            return false;
+        }
+    }
+    return kCommands.size() == 35;
+}());
+
+const CommandRow& rowOf(QNKeyboardShortcuts command)
+{
+    return kCommands[static_cast<size_t>(command)];
+}
+
+QString descriptionOfStored(const GlobalShortcuts::Name& name)
+{
+    const auto shortcut = name.shortcut();
+    return shortcut ? shortcut->description() : QString();
+}
+
+} // namespace
+
+QString rawValue(QNKeyboardShortcutCategory category)
+{
+    for (const auto& row : kCategories) {
+        if (row.category == category) {
+            return QString::fromUtf8(row.raw);
+        }
+    }
+    return {};
+}
+
+template <>
+std::optional<QNKeyboardShortcutCategory> fromRawValue<QNKeyboardShortcutCategory>(const QString& raw)
+{
+    for (const auto& row : kCategories) {
+        if (raw == QLatin1String(row.raw)) {
+            return row.category;
+        }
+    }
+    return std::nullopt;
+}
+
+template <> const std::vector<QNKeyboardShortcutCategory>& allCases<QNKeyboardShortcutCategory>()
+{
+    static const std::vector<QNKeyboardShortcutCategory> cases = [] {
+        std::vector<QNKeyboardShortcutCategory> all;
+        for (const auto& row : kCategories) {
+            all.push_back(row.category);
+        }
+        return all;
+    }();
+    return cases;
+}
+
+QString rawValue(QNKeyboardShortcuts command)
+{
+    return QString::fromUtf8(rowOf(command).title);
+}
+
+template <> std::optional<QNKeyboardShortcuts> fromRawValue<QNKeyboardShortcuts>(const QString& raw)
+{
+    for (const auto& row : kCommands) {
+        if (raw == QString::fromUtf8(row.title)) {
+            return row.command;
+        }
+    }
+    return std::nullopt;
+}
+
+template <> const std::vector<QNKeyboardShortcuts>& allCases<QNKeyboardShortcuts>()
+{
+    static const std::vector<QNKeyboardShortcuts> cases = [] {
+        std::vector<QNKeyboardShortcuts> all;
+        for (const auto& row : kCommands) {
+            all.push_back(row.command);
+        }
+        return all;
+    }();
+    return cases;
+}
+
+QString keyEquivalent(QNKeyboardShortcuts command)
+{
+    switch (command) {
+    case QNKeyboardShortcuts::keyboardShortcut:
+        return descriptionOfStored(GlobalShortcuts::Name::popUpShortcut());
+    case QNKeyboardShortcuts::searchBarShortcut:
+        return descriptionOfStored(GlobalShortcuts::Name::searchBarShortcut());
+    default:
+        return QString::fromUtf8(rowOf(command).keys);
+    }
+}
+
+QNKeyboardShortcutCategory category(QNKeyboardShortcuts command)
+{
+    return rowOf(command).category;
+}

@@ -1,0 +1,292 @@
+#include "ShortcutsUIView.h"
+
+#include "About/AboutUIViewDelegate.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// Text styles in pixels: title 2, title 3 and subheadline.
+constexpr int kTitle2 = 17;
+constexpr int kTitle3 = 15;
+constexpr int kSubheadline = 11;
+
+const QColor kOrange(255, 149, 0);
+const QColor kPurple(175, 82, 222);
+
+ShortcutsUIView::HiddenItemListFactory& hiddenItemListFactory()
+{
+    static ShortcutsUIView::HiddenItemListFactory factory;
+    return factory;
+}
+
+void setPixelSize(QWidget* widget, int pixels)
+{
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+}
+
+void setTextColor(QWidget* widget, QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(opacity));
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+bool isArrow(const QString& s)
+{
+    return s == u"↓" || s == u"↑" || s == u"→" || s == u"←";
+}
+
+} // namespace
+
+bool isCapitalized(const QString& text)
+{
+    QString capitalized;
+    bool wordStart = true;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (QChar::isSpace(c)) {
+            capitalized += one;
+            wordStart = true;
+            continue;
+        }
+        capitalized += wordStart ? one.toUpper() : one.toLower();
+        wordStart = false;
+    }
+    return capitalized == text;
+}
+
+bool isAlpha(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (!QChar::isLetter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isCapitalizedAlpha(const QString& text)
+{
+    return isCapitalized(text) && isAlpha(text);
+}
+
+QString ShortcutsUIView::getDisplayString(const QString& string, QNKeyboardShortcutCategory category)
+{
+    using K = QNKeyboardShortcutCategory;
+    switch (category) {
+    case K::global:
+        return string;
+    case K::window:
+    case K::sideBar:
+        if (isCapitalizedAlpha(string)) {
+            return QStringLiteral("⇧⌃⌘") + string.toUpper();
+        }
+        if (isArrow(string)) {
+            return QStringLiteral("⌃⌘") + string.toUpper();
+        }
+        return QStringLiteral("⌘") + string.toUpper();
+    case K::misc:
+    case K::view:
+    case K::navigation:
+    case K::scroll:
+        break;
+    }
+    if (isCapitalizedAlpha(string)) {
+        return QStringLiteral("⇧⌘") + string;
+    }
+    if (category == K::scroll) {
+        return string.toUpper();
+    }
+    if (string.contains(u"⌥")) {
+        return QString(string).replace(QStringLiteral("⌥"), QStringLiteral("⌥⌘")).toUpper();
+    }
+    return QStringLiteral("⌘") + string.toUpper();
+}
+
+void ShortcutsUIView::setHiddenItemListFactory(HiddenItemListFactory factory)
+{
+    hiddenItemListFactory() = std::move(factory);
+}
+
+ShortcutsUIView::ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled, bool useSmallerFonts,
+    bool showGlobal, QWidget* parent)
+    : QWidget(parent)
+    , m_delegate(delegate)
+    , m_isHemingwayEnabled(isHemingwayEnabled)
+    , m_useSmallerFonts(useSmallerFonts)
+    , m_showGlobal(showGlobal)
+{
+    setFixedWidth(contentWidth + 2 * viewPadding);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(viewPadding, viewPadding, viewPadding, viewPadding);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(viewPadding);
+    grid->setVerticalSpacing(viewPadding);
+    grid->setContentsMargins(viewPadding, 0, viewPadding, 0);
+    const QNKeyboardShortcutCategory blocks[]
+        = { QNKeyboardShortcutCategory::navigation, QNKeyboardShortcutCategory::view,
+              QNKeyboardShortcutCategory::misc, QNKeyboardShortcutCategory::window };
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(commandBlock(blocks[i]), i / 2, i % 2, Qt::AlignTop);
+    }
+    layout->addLayout(grid);
+
+    if (m_delegate && m_isHemingwayEnabled) {
+        layout->addWidget(section(QNKeyboardShortcutCategory::sideBar, 3, 2));
+    }
+    if (m_showGlobal) {
+        layout->addWidget(section(QNKeyboardShortcutCategory::global, 1, viewPadding));
+    }
+    if (m_delegate) {
+        layout->addStretch(1);
+        if (const auto& factory = hiddenItemListFactory()) {
+            if (QWidget* list = factory(m_isHemingwayEnabled)) {
+                list->setParent(this);
+                layout->addWidget(list);
+            }
+        }
+        // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
+        m_editLink = new QPushButton(QStringLiteral("-- Edit URL")
+                + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"),
+            this);
+        m_editLink->setObjectName(QStringLiteral("editLink"));
+        m_editLink->setFlat(true);
+        m_editLink->setCursor(Qt::PointingHandCursor);
+        setTextColor(m_editLink, m_isHemingwayEnabled ? kOrange : kPurple, 1.0);
+        connect(m_editLink, &QPushButton::clicked, this, [this] { m_delegate->didClickEditUrlsButton(); });
+        auto* linkRow = new QVBoxLayout;
+        linkRow->setContentsMargins(0, 4, 0, 8);
+        linkRow->addWidget(m_editLink, 0, Qt::AlignHCenter);
+        layout->addLayout(linkRow);
+    }
+}
+
+QLabel* ShortcutsUIView::heading(QNKeyboardShortcutCategory category)
+{
+    auto* label = new QLabel(rawValue(category));
+    label->setObjectName(QStringLiteral("heading"));
+    label->setContentsMargins(0, 8, 0, 8);
+    setPixelSize(label, m_useSmallerFonts ? kTitle3 : kTitle2);
+    return label;
+}
+
+QWidget* ShortcutsUIView::divider(int width)
+{
+    auto* line = new QFrame;
+    line->setObjectName(QStringLiteral("divider"));
+    line->setFixedHeight(1);
+    if (width > 0) {
+        line->setFixedWidth(width);
+    }
+    line->setAutoFillBackground(true);
+    QColor color = palette().color(QPalette::PlaceholderText);
+    color.setAlphaF(0.45f);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, color);
+    line->setPalette(p);
+    return line;
+}
+
+QWidget* ShortcutsUIView::commandRow(const QString& title, const QString& keys)
+{
+    const int pixels = m_useSmallerFonts ? kSubheadline : kTitle3;
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("row"));
+    row->setFixedWidth(gridWidth);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+
+    // One line for the title, cut where it does not fit; the keys are never cut.
+    auto* keyLabel = new QLabel(keys, row);
+    keyLabel->setObjectName(QStringLiteral("key"));
+    keyLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    keyLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    setPixelSize(keyLabel, pixels);
+    setTextColor(keyLabel, palette().color(QPalette::WindowText), 0.65);
+
+    auto* titleLabel = new QLabel(row);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    titleLabel->setWordWrap(false);
+    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setPixelSize(titleLabel, pixels);
+    titleLabel->setAccessibleName(title);
+    const int room = gridWidth - keyLabel->sizeHint().width() - layout->spacing();
+    const QString shown = titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, room);
+    titleLabel->setText(shown);
+    if (shown != title) {
+        titleLabel->setToolTip(title);
+    }
+
+    layout->addWidget(titleLabel, 1);
+    layout->addWidget(keyLabel, 0);
+    return row;
+}
+
+QWidget* ShortcutsUIView::commandBlock(QNKeyboardShortcutCategory category)
+{
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("block"));
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(heading(category));
+    for (const QNKeyboardShortcuts command : allCases<QNKeyboardShortcuts>()) {
+        const QString keys = keyEquivalent(command);
+        if (::category(command) != category || keys.isEmpty()) {
+            continue;
+        }
+        layout->addWidget(commandRow(rawValue(command), getDisplayString(keys, category)));
+        layout->addWidget(divider(0));
+    }
+    return block;
+}
+
+QWidget* ShortcutsUIView::section(QNKeyboardShortcutCategory category, int rows, int rowSpacing)
+{
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("section"));
+    auto* outer = new QHBoxLayout(section);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    // Heading and grid stay together, centred across the sheet.
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(heading(category));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(viewPadding);
+    grid->setVerticalSpacing(rowSpacing);
+    int index = 0;
+    for (const QNKeyboardShortcuts command : allCases<QNKeyboardShortcuts>()) {
+        const QString keys = keyEquivalent(command);
+        if (::category(command) != category || keys.isEmpty()) {
+            continue;
+        }
+        auto* entry = new QWidget;
+        entry->setObjectName(QStringLiteral("entry"));
+        auto* entryLayout = new QVBoxLayout(entry);
+        entryLayout->setContentsMargins(0, 0, 0, 0);
+        entryLayout->setSpacing(0);
+        entryLayout->addWidget(commandRow(rawValue(command), getDisplayString(keys, category)));
+        entryLayout->addWidget(divider(gridWidth));
+        // Filled column by column.
+        grid->addWidget(entry, index % rows, index / rows, Qt::AlignTop);
+        ++index;
+    }
+    column->addLayout(grid);
+    outer->addStretch(1);
+    outer->addLayout(column);
+    outer->addStretch(1);
+    return section;
+}

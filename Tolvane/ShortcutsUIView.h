@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Helpers/QNKeyboardShortcuts.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class AboutUIViewDelegate;
+class QLabel;
+class QPushButton;
+
+// True when the text equals its capitalized form: the first character of each word upper-case, every
+// other character lower-case. For a one-character key string: an upper-case letter, or a sign.
+bool isCapitalized(const QString& text);
+// True when every character is a letter; true for the empty text.
+bool isAlpha(const QString& text);
+// Both: for a one-character key string, exactly an upper-case letter.
+bool isCapitalizedAlpha(const QString& text);
+
+// The read-only reference sheet of the application's key commands, grouped by heading, each with the
+// keys that run it (for example "⌥⌘R"). Everything comes from the command catalogue when the sheet
+// is made. With a delegate the sheet also has a footer: the list of hidden items and a link that asks
+// the delegate to open the page where the addresses, the API key and the global shortcuts are edited.
+class ShortcutsUIView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int gridWidth = 190;
+    static constexpr int viewPadding = 16;
+    // Two command columns with the padding between and around them.
+    static constexpr int contentWidth = 2 * gridWidth + 3 * viewPadding;
+
+    // The delegate is not owned and must outlive the sheet. `isHemingwayEnabled` is the hidden-features
+    // flag as the sheet shows it; later changes of the setting reach only a newly made sheet.
+    ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled, bool useSmallerFonts,
+        bool showGlobal, QWidget* parent = nullptr);
+
+    bool isHemingwayEnabled() const { return m_isHemingwayEnabled; }
+    // The footer's link, or none without a delegate.
+    QPushButton* editLink() const { return m_editLink; }
+
+    // The shown keys of a catalogue key string under a heading: Command is added to every key string but
+    // the global ones, an upper-case letter adds Shift, and the window and side-bar headings add Control
+    // to upper-case letters and arrows.
+    static QString getDisplayString(const QString& string, QNKeyboardShortcutCategory category);
+
+    // Makes the hidden-item list of the footer (editable, with the given hidden-features flag). Until
+    // one is set the footer has the link alone.
+    using HiddenItemListFactory = std::function<QWidget*(bool isHemingwayEnabled)>;
+    static void setHiddenItemListFactory(HiddenItemListFactory factory);
+
+private:
+    QWidget* commandBlock(QNKeyboardShortcutCategory category);
+    QWidget* section(QNKeyboardShortcutCategory category, int rows, int rowSpacing);
+    QWidget* commandRow(const QString& title, const QString& keys);
+    QWidget* divider(int width);
+    QLabel* heading(QNKeyboardShortcutCategory category);
+
+    AboutUIViewDelegate* m_delegate;
+    bool m_isHemingwayEnabled;
+    bool m_useSmallerFonts;
+    bool m_showGlobal;
+    QPushButton* m_editLink = nullptr;
+};

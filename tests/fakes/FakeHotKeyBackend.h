@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/HotKeys.h"
+
+#include <QList>
+
+#include <map>
+
+// A hot-key backend in memory: grabs are kept per id, combinations listed in `takenByOthers` are
+// refused as if another program held them, and tests press combinations by hand.
+class FakeHotKeyBackend : public Platform::HotKeyBackend
+{
+    Q_OBJECT
+public:
+    struct Combination {
+        qint64 carbonKeyCode = 0;
+        qint64 carbonModifiers = 0;
+        bool operator==(const Combination&) const = default;
+    };
+
+    bool registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers) override;
+    void unregisterHotKey(quint32 id) override;
+    bool isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers) override;
+
+    bool isGrabbed(qint64 carbonKeyCode, qint64 carbonModifiers) const;
+    // The id grabbing the combination, or 0.
+    quint32 idOf(qint64 carbonKeyCode, qint64 carbonModifiers) const;
+    // Delivers a press and then a release to the id grabbing the combination; false when none does.
+    bool press(qint64 carbonKeyCode, qint64 carbonModifiers);
+    void deliverEvent(quint32 id, bool pressed) { deliver(id, pressed); }
+    // The grab is gone, as after a keyboard change another program took the combination.
+    void loseGrab(quint32 id);
+
+    std::map<quint32, Combination> grabs;
+    QList<Combination> takenByOthers;
+    int attempts = 0;
+};

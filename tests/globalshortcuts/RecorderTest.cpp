@@ -1,0 +1,306 @@
+#include "GlobalShortcuts/Recorder.h"
+#include "GlobalShortcuts/RecorderCocoa.h"
+#include "ShortcutsFixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using namespace GlobalShortcuts;
+using namespace ShortcutsForTests;
+
+namespace
+{
+
+// A window with a recorder above a plain text field, shown and active.
+class RecorderWindow : public ShortcutsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShortcutsFixture::SetUp();
+        buildWindow();
+    }
+
+    void buildWindow()
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        recorder = new RecorderCocoa(name, [this](const std::optional<Shortcut>& s) { reported.append(s); });
+        other = new QLineEdit;
+        layout->addWidget(recorder);
+        layout->addWidget(other);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ShortcutsFixture::TearDown();
+    }
+
+    void startRecording()
+    {
+        recorder->setFocus();
+        ASSERT_TRUE(recorder->isRecording());
+    }
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    }
+    QPoint inWindow(QWidget* widget, QPoint point) const { return widget->mapTo(window.get(), point); }
+
+    Name name { QStringLiteral("recorded") };
+    std::unique_ptr<QWidget> window;
+    RecorderCocoa* recorder = nullptr;
+    QLineEdit* other = nullptr;
+    QList<std::optional<Shortcut>> reported;
+};
+
+} // namespace
+
+TEST_F(RecorderWindow, ShowsTheDefaultPopUpShortcut)
+{
+    reset({ Name::popUpShortcut() });
+    Recorder view(QStringLiteral("PopUp:"), Name::popUpShortcut());
+    EXPECT_EQ(view.control()->text(), QStringLiteral("⇧⌘T"));
+    EXPECT_TRUE(view.control()->showsCancelButton());
+    EXPECT_EQ(view.control()->placeholderText(), QStringLiteral("Record Shortcut"));
+}
+
+TEST_F(RecorderWindow, RecordingPausesHotKeysAndShowsThePrompt)
+{
+    EXPECT_TRUE(recorder->text().isEmpty());
+    EXPECT_FALSE(recorder->showsCancelButton());
+    startRecording();
+    EXPECT_TRUE(isPaused());
+    EXPECT_EQ(recorder->placeholderText(), QStringLiteral("Press Shortcut"));
+}
+
+TEST_F(RecorderWindow, AcceptsOnlyCombinationsWithAModifierOtherThanShiftOrAFunctionKey)
+{
+    const struct {
+        const char* label;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<Shortcut> stored;
+    } cases[] = {
+        { "shift letter", Qt::Key_A, Qt::ShiftModifier, std::nullopt },
+        { "plain letter", Qt::Key_A, Qt::NoModifier, std::nullopt },
+        { "shift tab", Qt::Key_Backtab, Qt::ShiftModifier, std::nullopt },
+        { "plain F5", Qt::Key_F5, Qt::NoModifier, Shortcut::fromKey(Key::f5) },
+        { "shift F5", Qt::Key_F5, Qt::ShiftModifier, Shortcut::fromKey(Key::f5, Qt::ShiftModifier) },
+        { "option letter", Qt::Key_K, Qt::AltModifier, optionK },
+        { "command delete", Qt::Key_Backspace, Qt::ControlModifier,
+            Shortcut::fromKey(Key::deleteKey, Qt::ControlModifier) },
+        { "option escape", Qt::Key_Escape, Qt::AltModifier, Shortcut::fromKey(Key::escape, Qt::AltModifier) },
+        { "shift command T", Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier, shiftCommandT },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        store.values.clear();
+        reported.clear();
+        other->setFocus();
+        startRecording();
+
+        type(c.key, c.modifiers);
+
+        EXPECT_EQ(getShortcut(name), c.stored);
+        if (c.stored) {
+            EXPECT_FALSE(recorder->isRecording());
+            EXPECT_FALSE(isPaused());
+            EXPECT_EQ(recorder->text(), c.stored->description());
+            EXPECT_TRUE(recorder->showsCancelButton());
+            EXPECT_EQ(recorder->placeholderText(), QStringLiteral("Record Shortcut"));
+            EXPECT_EQ(reported, QList<std::optional<Shortcut>> { c.stored });
+        } else {
+            EXPECT_TRUE(recorder->isRecording());
+            EXPECT_TRUE(isPaused());
+            EXPECT_TRUE(reported.isEmpty());
+        }
+    }
+}
+
+TEST_F(RecorderWindow, EscapeAndTabEndRecordingWithoutStoring)
+{
+    startRecording();
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(isPaused());
+
+    startRecording();
+    type(Qt::Key_Tab);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(other->hasFocus()); // the Tab went on to move the focus
+    EXPECT_FALSE(getShortcut(name));
+    EXPECT_TRUE(changes.isEmpty());
+}
+
+TEST_F(RecorderWindow, DeleteClearsAShownShortcutAndKeepsRecording)
+{
+    const Name withDefault(QStringLiteral("withDefault"), commandA);
+    recorder->setShortcutName(withDefault);
+    ASSERT_EQ(recorder->text(), QStringLiteral("⌘A"));
+    startRecording();
+    changes.clear();
+
+    type(Qt::Key_Backspace);
+    EXPECT_TRUE(recorder->text().isEmpty());
+    EXPECT_FALSE(recorder->showsCancelButton());
+    EXPECT_EQ(store.values.value(key(QStringLiteral("withDefault"))), QVariant(false));
+    EXPECT_EQ(reported, QList<std::optional<Shortcut>> { std::nullopt });
+    EXPECT_TRUE(recorder->isRecording());
+    EXPECT_TRUE(isPaused());
+
+    // Nothing left to clear: the key is swallowed and nothing changes.
+    changes.clear();
+    type(Qt::Key_Delete);
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_TRUE(recorder->isRecording());
+}
+
+TEST_F(RecorderWindow, ACombinationTakenByAnotherProgramIsRefusedWithAnAlert)
+{
+    const Shortcut taken = Shortcut::fromKey(Key::y, Qt::ShiftModifier | Qt::ControlModifier);
+    takeByOtherProgram(taken);
+    startRecording();
+    type(Qt::Key_Y, Qt::ShiftModifier | Qt::ControlModifier);
+
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0],
+        localized(QStringLiteral("keyboard_shortcut_used_by_system")) + "|"
+            + localized(QStringLiteral("keyboard_shortcuts_can_be_changed")));
+    EXPECT_FALSE(getShortcut(name));
+    EXPECT_TRUE(recorder->isRecording()); // recording again once the alert is gone
+}
+
+TEST_F(RecorderWindow, ACombinationOfAMenuItemIsRefusedWithItsTitle)
+{
+    QMenu mainMenu;
+    QMenu* file = mainMenu.addMenu(QStringLiteral("File"));
+    file->addAction(QStringLiteral("&Quit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mainMenu.addAction(QStringLiteral("Plain"))->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Q));
+    Shortcut::setMainMenu(&mainMenu);
+    startRecording();
+
+    type(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0],
+        localized(QStringLiteral("keyboard_shortcut_used_by_menu_item")).arg(QStringLiteral("Quit")));
+    EXPECT_FALSE(getShortcut(name));
+    EXPECT_TRUE(recorder->isRecording());
+
+    // Same key, other modifiers: no item uses it.
+    type(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(getShortcut(name), Shortcut::fromKey(Key::q, Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+TEST_F(RecorderWindow, RecordingTheStoredShortcutStoresItAgain)
+{
+    setShortcut(shiftCommandT, name);
+    changes.clear();
+    startRecording();
+    type(Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(changes, QStringList { QStringLiteral("recorded") });
+    EXPECT_EQ(reported, QList<std::optional<Shortcut>> { shiftCommandT });
+}
+
+TEST_F(RecorderWindow, HotKeysResumeHoweverRecordingEnds)
+{
+    const struct {
+        const char* label;
+        std::function<void()> end;
+    } cases[] = {
+        { "focus moved", [this] { other->setFocus(); } },
+        { "hidden", [this] { recorder->hide(); } },
+        { "window hidden", [this] { window->hide(); } },
+        { "another window activated",
+            [this] {
+                QWidget elsewhere;
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            } },
+        { "destroyed", [this] { delete recorder; } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        buildWindow();
+        startRecording();
+        ASSERT_TRUE(isPaused());
+        c.end();
+        EXPECT_FALSE(isPaused());
+    }
+}
+
+TEST_F(RecorderWindow, AClickOnOrNearTheFieldEndsRecordingAClickElsewhereIsSwallowed)
+{
+    startRecording();
+    const QPoint farAway(1, 1); // the window's margin, far from the field and from anything focusable
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, farAway);
+    EXPECT_TRUE(recorder->isRecording());
+
+    const QPoint justOutside = inWindow(recorder, QPoint(recorder->width() + 2, recorder->height() / 2));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, justOutside);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(isPaused());
+}
+
+TEST_F(RecorderWindow, FollowsChangesOfItsOwnNameOnly)
+{
+    setShortcut(commandA, name);
+    EXPECT_EQ(recorder->text(), QStringLiteral("⌘A"));
+    setShortcut(optionK, Name(QStringLiteral("another")));
+    EXPECT_EQ(recorder->text(), QStringLiteral("⌘A"));
+
+    // The same name again does not refresh; another name does.
+    store.values.insert(key(QStringLiteral("recorded")), QString::fromUtf8(optionK.encode()));
+    recorder->setShortcutName(Name(QStringLiteral("recorded")));
+    EXPECT_EQ(recorder->text(), QStringLiteral("⌘A"));
+    recorder->setShortcutName(Name(QStringLiteral("another")));
+    EXPECT_EQ(recorder->text(), QStringLiteral("⌥K"));
+}
+
+TEST_F(RecorderWindow, KeepsItsWidthWhateverTheText)
+{
+    const int empty = recorder->sizeHint().width();
+    setShortcut(Shortcut::fromKey(
+                    Key::f20, Qt::MetaModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier),
+        name);
+    EXPECT_EQ(recorder->sizeHint().width(), empty);
+    EXPECT_EQ(empty, RecorderCocoa::minimumWidth);
+}
+
+TEST_F(RecorderWindow, RecorderViewLabelsAndNameChanges)
+{
+    Recorder titled(QStringLiteral("&PopUp:"), name);
+    auto* label = qobject_cast<QLabel*>(titled.label());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("&PopUp:"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+
+    Recorder bare(name);
+    EXPECT_FALSE(bare.hasLabel());
+    EXPECT_EQ(bare.control()->parentWidget(), &bare);
+
+    Recorder built(name, {}, [] { return new QLabel(QStringLiteral("built")); });
+    EXPECT_TRUE(built.hasLabel());
+
+    // A later name moves the existing field; the callback stays the first one.
+    QList<std::optional<Shortcut>> first;
+    Recorder moving(name, [&](const std::optional<Shortcut>& s) { first.append(s); });
+    RecorderCocoa* control = moving.control();
+    setShortcut(optionK, Name(QStringLiteral("moved")));
+    moving.setName(Name(QStringLiteral("moved")));
+    EXPECT_EQ(moving.control(), control);
+    EXPECT_EQ(control->text(), QStringLiteral("⌥K"));
+    EXPECT_EQ(control->shortcutName().rawValue(), QStringLiteral("moved"));
+}

@@ -1,0 +1,414 @@
+#include "Helpers/QNKeyboardShortcutHelper.h"
+#include "KeyCommandsFixture.h"
+#include "Platform/EventMonitor.h"
+#include "RecordingDelegates.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+namespace
+{
+
+constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
+// The desktop's names for the modifiers the commands are written with.
+constexpr Qt::KeyboardModifier Cmd = Qt::ControlModifier;
+constexpr Qt::KeyboardModifier Ctl = Qt::MetaModifier;
+constexpr Qt::KeyboardModifier Opt = Qt::AltModifier;
+constexpr Qt::KeyboardModifier Sh = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifier Pad = Qt::KeypadModifier;
+
+using Action = QNKeyboardShortcutHelper::EditingAction;
+
+QString actionName(Action action)
+{
+    switch (action) {
+    case Action::cut:
+        return "cut";
+    case Action::copy:
+        return "copy";
+    case Action::paste:
+        return "paste";
+    case Action::selectAll:
+        return "selectAll";
+    case Action::undo:
+        return "undo";
+    case Action::redo:
+        return "redo";
+    case Action::deleteBackward:
+        return "deleteBackward";
+    case Action::deleteForward:
+        return "deleteForward";
+    }
+    return {};
+}
+
+// Key events reach a window through the application, as typed keys do; a monitor added after the
+// dispatcher's tells which events went on past it.
+class DispatcherTest : public KeyCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        KeyCommandsTest::SetUp();
+        helper = std::make_unique<QNKeyboardShortcutHelper>(&controller, nullptr, nullptr, &controller);
+        helper->setStatusMenuShownQuery([this] { return menuShown; });
+        helper->setEditingActionSender([this](Action action, QKeyEvent&) {
+            controller.calls << "send:" + actionName(action);
+            return responderTakes;
+        });
+        using Platform::EventMonitor;
+        laterMonitor
+            = EventMonitor::add(EventMonitor::KeyDown | EventMonitor::KeyUp | EventMonitor::FlagsChanged,
+                [this](const EventMonitor::Event& e) {
+                    passedOn << e.kind;
+                    return false;
+                });
+    }
+
+    void TearDown() override
+    {
+        Platform::EventMonitor::remove(laterMonitor);
+        helper.reset();
+        KeyCommandsTest::TearDown();
+    }
+
+    void send(QEvent::Type type, int key, Qt::KeyboardModifiers mods)
+    {
+        QKeyEvent event(type, key, mods);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+    // A key-down; true when it went on past the dispatcher.
+    bool keyDown(int key, Qt::KeyboardModifiers mods)
+    {
+        passedOn.clear();
+        send(QEvent::KeyPress, key, mods);
+        return passedOn.contains(Platform::EventMonitor::KeyDown);
+    }
+    bool keyUp(int key, Qt::KeyboardModifiers mods)
+    {
+        passedOn.clear();
+        send(QEvent::KeyRelease, key, mods);
+        return passedOn.contains(Platform::EventMonitor::KeyUp);
+    }
+    // A modifier key pressed or released, reported as the desktop does: with the state before it.
+    void modifierDown(int key, Qt::KeyboardModifiers before) { send(QEvent::KeyPress, key, before); }
+    void modifierUp(int key, Qt::KeyboardModifiers before) { send(QEvent::KeyRelease, key, before); }
+
+    void deactivate()
+    {
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    }
+
+    RecordingController controller;
+    std::unique_ptr<QNKeyboardShortcutHelper> helper;
+    QWindow window;
+    quint64 laterMonitor = 0;
+    QList<unsigned> passedOn;
+    bool menuShown = false;
+    bool responderTakes = true;
+};
+
+struct Settings {
+    bool hidden = false;
+    bool experimental = false;
+    bool cmdEscToFullScreen = false;
+    bool onboarding = false;
+    bool searchBarOpen = false;
+    bool menuShown = false;
+    bool responderTakes = true;
+};
+
+struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    Settings settings;
+    QStringList calls;
+    bool consumed;
+};
+
+TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
+{
+    const Settings plain;
+    const Settings hidden { .hidden = true };
+    const Settings experimental { .experimental = true };
+    const Case cases[] = {
+        { "Esc", Qt::Key_Escape, None, plain, { "handleEsc" }, true },
+        { "Shift-Esc", Qt::Key_Escape, Sh, plain, { "handleEsc" }, true },
+        { "Option-Esc", Qt::Key_Escape, Opt, plain, { "handleEsc" }, true },
+        { "Cmd-Esc, full screen not allowed", Qt::Key_Escape, Cmd, plain, {}, false },
+        { "Cmd-Esc, full screen allowed", Qt::Key_Escape, Cmd, { .cmdEscToFullScreen = true },
+            { "handleWindowFullScreen" }, true },
+        { "Ctl-Cmd-Esc", Qt::Key_Escape, Ctl | Cmd, { .cmdEscToFullScreen = true }, {}, false },
+        { "Cmd-Q", Qt::Key_Q, Cmd, plain, { "quitClicked" }, true },
+        { "Q", Qt::Key_Q, None, plain, {}, false },
+        { "Shift-Cmd-Q", Qt::Key_Q, Sh | Cmd, plain, {}, false },
+        { "Ctl-Cmd-Q", Qt::Key_Q, Ctl | Cmd, plain, {}, false },
+        { "Shift-Cmd-A", Qt::Key_A, Sh | Cmd, plain, { "appearanceClicked" }, true },
+        { "Cmd-F", Qt::Key_F, Cmd, plain, { "handleWindowFindOnPage" }, true },
+        { "Ctl-Cmd-F", Qt::Key_F, Ctl | Cmd, plain, { "handleWindowFullScreen" }, true },
+        { "Cmd-1", Qt::Key_1, Cmd, plain, { "handleSideGroupClick(1)" }, true },
+        { "Cmd-2", Qt::Key_2, Cmd, plain, { "handleSideGroupClick(2)" }, true },
+        { "Cmd-3", Qt::Key_3, Cmd, plain, { "handleSideGroupClick(3)" }, true },
+        { "Cmd-4", Qt::Key_4, Cmd, plain, { "handleSideGroupClick(4)" }, true },
+        { "Cmd-keypad 1", Qt::Key_1, Cmd | Pad, plain, { "handleSideGroupClick(1)" }, true },
+        { "Cmd-keypad 4", Qt::Key_4, Cmd | Pad, plain, { "handleSideGroupClick(4)" }, true },
+        { "Cmd-5", Qt::Key_5, Cmd, plain, {}, false },
+        { "Cmd-P", Qt::Key_P, Cmd, plain, { "handlePrintAction" }, true },
+        { "Shift-Cmd-P", Qt::Key_P, Sh | Cmd, plain, {}, false },
+        { "Cmd-S", Qt::Key_S, Cmd, plain, { "handleScreenCaptureAction" }, true },
+        { "Shift-Cmd-S", Qt::Key_S, Sh | Cmd, plain, { "stickyClicked" }, true },
+        { "Opt-Cmd-T", Qt::Key_T, Opt | Cmd, plain, { "toolbarClicked" }, true },
+        { "Cmd-[", Qt::Key_BracketLeft, Cmd, plain, { "handleBack" }, true },
+        { "Cmd-]", Qt::Key_BracketRight, Cmd, plain, { "handleForward" }, true },
+        { "Cmd-R", Qt::Key_R, Cmd, plain, { "reloadClicked" }, true },
+        { "Opt-Cmd-R", Qt::Key_R, Opt | Cmd, plain, { "handleReloadFromOrigin" }, true },
+        { "Cmd-B, hidden features off", Qt::Key_B, Cmd, plain, {}, false },
+        { "Cmd-T, hidden features off", Qt::Key_T, Cmd, plain, {}, false },
+        { "Cmd-B", Qt::Key_B, Cmd, hidden, { "switchWebViewsClicked(2)" }, true },
+        { "Cmd-D", Qt::Key_D, Cmd, hidden, { "switchWebViewsClicked(1)" }, true },
+        { "Cmd-G", Qt::Key_G, Cmd, hidden, { "switchWebViewsClicked(3)" }, true },
+        { "Cmd-H", Qt::Key_H, Cmd, hidden, { "switchWebViewsClicked(4)" }, true },
+        { "Cmd-J", Qt::Key_J, Cmd, hidden, { "switchWebViewsClicked(5)" }, true },
+        { "Cmd-M", Qt::Key_M, Cmd, hidden, { "switchWebViewsClicked(6)" }, true },
+        { "Cmd-T", Qt::Key_T, Cmd, hidden, { "switchWebViewsClicked(0)" }, true },
+        { "Cmd-` clears side bars and goes on", Qt::Key_QuoteLeft, Cmd, plain,
+            { "handleWindowClearSideBarOnPage" }, false },
+        { "Shift-Ctl-Cmd-D", Qt::Key_D, Sh | Ctl | Cmd, hidden, { "handleWindowBardOnPage" }, true },
+        { "Shift-Ctl-Cmd-D, hidden features off", Qt::Key_D, Sh | Ctl | Cmd, plain, {}, false },
+        { "Ctl-Cmd-D", Qt::Key_D, Ctl | Cmd, hidden, {}, false },
+        { "Ctl-Cmd-B", Qt::Key_B, Ctl | Cmd, hidden, { "handleWindowBitBucketOnPage" }, true },
+        { "Ctl-Cmd-T", Qt::Key_T, Ctl | Cmd, hidden, { "handleWindowChatOnPage" }, true },
+        { "Ctl-Cmd-G", Qt::Key_G, Ctl | Cmd, hidden, { "handleWindowGitLabOnPage" }, true },
+        { "Ctl-Cmd-H", Qt::Key_H, Ctl | Cmd, hidden, { "handleWindowHemingwayOnPage" }, true },
+        { "Ctl-Cmd-J", Qt::Key_J, Ctl | Cmd, hidden, { "handleWindowJiraOnPage" }, true },
+        { "Ctl-Cmd-M", Qt::Key_M, Ctl | Cmd, hidden, { "handleWindowMarkdownOnPage" }, true },
+        { "Ctl-Cmd-B, hidden features off", Qt::Key_B, Ctl | Cmd, plain, {}, false },
+        { "Cmd-0", Qt::Key_0, Cmd, plain, { "handleZoomActual" }, true },
+        { "Cmd-keypad 0", Qt::Key_0, Cmd | Pad, plain, { "handleZoomActual" }, true },
+        { "Cmd-=", Qt::Key_Equal, Cmd, plain, { "handleZoomIn" }, true },
+        { "Cmd-keypad +", Qt::Key_Plus, Cmd | Pad, plain, { "handleZoomIn" }, true },
+        { "Shift-Cmd-=", Qt::Key_Plus, Sh | Cmd, plain, {}, false },
+        { "Cmd--", Qt::Key_Minus, Cmd, plain, { "handleZoomOut" }, true },
+        { "Cmd-keypad -", Qt::Key_Minus, Cmd | Pad, plain, { "handleZoomOut" }, true },
+        { "Ctl-Cmd-Up", Qt::Key_Up, Ctl | Cmd, plain, { "handleWindowTaller" }, true },
+        { "Ctl-Cmd-Down", Qt::Key_Down, Ctl | Cmd, plain, { "handleWindowShorter" }, true },
+        { "Ctl-Cmd-Left", Qt::Key_Left, Ctl | Cmd, plain, { "handleWindowSlimmer" }, true },
+        { "Ctl-Cmd-Right", Qt::Key_Right, Ctl | Cmd, plain, { "handleWindowWider" }, true },
+        { "Ctl-Cmd-Up during onboarding", Qt::Key_Up, Ctl | Cmd, { .onboarding = true }, {}, true },
+        { "Ctl-Cmd-Right during onboarding", Qt::Key_Right, Ctl | Cmd, { .onboarding = true }, {}, true },
+        { "Up", Qt::Key_Up, None, plain, {}, false },
+        { "Page Up", Qt::Key_PageUp, None, plain, { "handlePageUp" }, true },
+        { "Shift-Opt-Page Down", Qt::Key_PageDown, Sh | Opt, plain, { "handlePageDown" }, true },
+        { "Return", Qt::Key_Return, None, plain, {}, false },
+        { "Return, experimental", Qt::Key_Return, None, experimental, { "handleEnter" }, true },
+        { "keypad Enter, experimental", Qt::Key_Enter, Pad, experimental, { "handleEnter" }, true },
+        { "Return, experimental, search panel open", Qt::Key_Return, None,
+            { .experimental = true, .searchBarOpen = true }, {}, false },
+        { "Cmd-,", Qt::Key_Comma, Cmd, plain, { "handlePopOverBehaviorUpdate(true)", "preferencesClicked" },
+            true },
+        { "Shift-Cmd-,", Qt::Key_Comma, Sh | Cmd, plain,
+            { "handlePopOverBehaviorUpdate(true)", "preferencesClicked" }, true },
+        { "Cmd-, with the menu up", Qt::Key_Comma, Cmd, { .menuShown = true }, {}, true },
+        { "Backspace", Qt::Key_Backspace, None, plain, { "send:deleteBackward" }, true },
+        { "Backspace nobody takes", Qt::Key_Backspace, None, { .responderTakes = false },
+            { "send:deleteBackward" }, true },
+        { "Shift-Backspace", Qt::Key_Backspace, Sh, plain, {}, false },
+        { "Cmd-Backspace", Qt::Key_Backspace, Cmd, plain, {}, false },
+        { "Delete", Qt::Key_Delete, None, plain, { "send:deleteForward" }, true },
+        { "Opt-Delete", Qt::Key_Delete, Opt, plain, {}, false },
+        { "Cmd-X", Qt::Key_X, Cmd, plain, { "send:cut" }, true },
+        { "Cmd-C", Qt::Key_C, Cmd, plain, { "send:copy" }, true },
+        { "Cmd-V", Qt::Key_V, Cmd, plain, { "send:paste" }, true },
+        { "Cmd-A", Qt::Key_A, Cmd, plain, { "send:selectAll" }, true },
+        { "Cmd-Z", Qt::Key_Z, Cmd, plain, { "send:undo" }, true },
+        { "Shift-Cmd-Z", Qt::Key_Z, Sh | Cmd, plain, { "send:redo" }, true },
+        { "Cmd-C nobody takes", Qt::Key_C, Cmd, { .responderTakes = false }, { "send:copy" }, false },
+        { "Cmd-A nobody takes", Qt::Key_A, Cmd, { .responderTakes = false }, { "send:selectAll" }, false },
+        { "Cmd-Z nobody takes", Qt::Key_Z, Cmd, { .responderTakes = false }, { "send:undo", "send:undo" },
+            false },
+        { "Opt-Cmd-C", Qt::Key_C, Opt | Cmd, plain, {}, false },
+        { "C", Qt::Key_C, None, plain, {}, false },
+        { "Space", Qt::Key_Space, None, plain, {}, false },
+        { "Cmd-K", Qt::Key_K, Cmd, plain, {}, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting("hemingwayEnabled", c.settings.hidden);
+        setSetting("experimentalEnabled", c.settings.experimental);
+        setSetting("allowCmdEscToEnterFS", c.settings.cmdEscToFullScreen);
+        setSetting("lastVisibleWebView",
+            rawValue(c.settings.onboarding ? WebViewSwitchType::onboarding : WebViewSwitchType::chatgpt));
+        controller.searchBarOpen = c.settings.searchBarOpen;
+        menuShown = c.settings.menuShown;
+        responderTakes = c.settings.responderTakes;
+        controller.calls.clear();
+
+        const bool passed = keyDown(c.key, c.mods);
+        EXPECT_EQ(controller.calls, c.calls);
+        EXPECT_EQ(passed, !c.consumed);
+        keyUp(c.key, c.mods);
+        helper->resetModifierKeyBools();
+    }
+}
+
+TEST_F(DispatcherTest, EveryKeyUpIsSwallowedAndModifierChangesGoOn)
+{
+    EXPECT_FALSE(keyUp(Qt::Key_K, None));
+    EXPECT_FALSE(keyUp(Qt::Key_Q, Cmd));
+    passedOn.clear();
+    modifierDown(Qt::Key_Control, None);
+    modifierUp(Qt::Key_Control, Cmd);
+    EXPECT_EQ(passedOn.count(Platform::EventMonitor::FlagsChanged), 2);
+    EXPECT_TRUE(controller.calls.isEmpty());
+}
+
+TEST_F(DispatcherTest, ModifierKeysSetAndClearTheirFlags)
+{
+    struct ModCase {
+        int key;
+        std::function<bool(const QNKeyboardShortcutHelper&)> flag;
+        Qt::KeyboardModifier modifier;
+    };
+    const ModCase cases[] = {
+        { Qt::Key_Control, [](auto& h) { return h.didPressCommand(); }, Cmd },
+        { Qt::Key_Super_L, [](auto& h) { return h.didPressControl(); }, Ctl },
+        { Qt::Key_Alt, [](auto& h) { return h.didPressOption(); }, Opt },
+        { Qt::Key_Shift, [](auto& h) { return h.didPressShift(); }, Sh },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        modifierDown(c.key, None);
+        EXPECT_TRUE(c.flag(*helper));
+        modifierUp(c.key, c.modifier);
+        EXPECT_FALSE(c.flag(*helper));
+    }
+}
+
+TEST_F(DispatcherTest, ReleasingAKeyWithoutAFlagOfItsOwnClearsCommandUntilTheNextKeyDown)
+{
+    modifierDown(Qt::Key_Control, None);
+    EXPECT_TRUE(keyDown(Qt::Key_K, Cmd));
+    keyUp(Qt::Key_K, Cmd);
+    EXPECT_FALSE(helper->didPressCommand());
+
+    EXPECT_TRUE(controller.calls.isEmpty());
+    EXPECT_FALSE(keyDown(Qt::Key_F, Cmd));
+    EXPECT_EQ(controller.calls, QStringList { "handleWindowFindOnPage" });
+}
+
+TEST_F(DispatcherTest, LosingActivationForgetsEveryHeldKey)
+{
+    modifierDown(Qt::Key_Control, None);
+    modifierDown(Qt::Key_Shift, Cmd);
+    keyDown(Qt::Key_Backspace, None);
+    keyDown(Qt::Key_PageUp, Cmd | Sh);
+    ASSERT_TRUE(helper->didPressCommand() && helper->didPressShift() && helper->anyKeyFlagSet());
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+
+    EXPECT_FALSE(helper->didPressCommand());
+    EXPECT_FALSE(helper->didPressShift());
+    EXPECT_FALSE(helper->didPressControl());
+    EXPECT_FALSE(helper->didPressOption());
+    EXPECT_FALSE(helper->anyKeyFlagSet());
+}
+
+TEST_F(DispatcherTest, PlainQAfterSwitchingAwayWithCommandHeldNeverQuits)
+{
+    modifierDown(Qt::Key_Control, None);
+    deactivate(); // Command was released in another program
+    EXPECT_TRUE(keyDown(Qt::Key_Q, None));
+    EXPECT_TRUE(controller.calls.isEmpty());
+}
+
+TEST_F(DispatcherTest, PlainQNeverQuitsEvenWhenCommandsReleaseWasMissed)
+{
+    modifierDown(Qt::Key_Control, None); // its release never arrives
+    EXPECT_TRUE(keyDown(Qt::Key_Q, None));
+    EXPECT_TRUE(controller.calls.isEmpty());
+}
+
+TEST_F(DispatcherTest, BackspaceWhoseReleaseWasMissedDeletesNothingMore)
+{
+    struct MissedCase {
+        const char* name;
+        bool switchAway;
+    };
+    for (const MissedCase c :
+        { MissedCase { "switched away", true }, MissedCase { "release lost", false } }) {
+        SCOPED_TRACE(c.name);
+        controller.calls.clear();
+        EXPECT_FALSE(keyDown(Qt::Key_Backspace, None));
+        if (c.switchAway) {
+            deactivate();
+        }
+        EXPECT_TRUE(keyDown(Qt::Key_K, None));
+        EXPECT_FALSE(keyDown(Qt::Key_Q, Cmd));
+        EXPECT_EQ(controller.calls, (QStringList { "send:deleteBackward", "quitClicked" }));
+    }
+}
+
+TEST_F(DispatcherTest, AKeyWhoseReleaseWasMissedRunsNoLaterCommand)
+{
+    EXPECT_FALSE(keyDown(Qt::Key_Q, Cmd)); // quits; the release of Q is never seen
+    EXPECT_TRUE(keyDown(Qt::Key_K, Cmd));
+    EXPECT_FALSE(keyDown(Qt::Key_S, Cmd | Sh));
+    EXPECT_EQ(controller.calls, (QStringList { "quitClicked", "stickyClicked" }));
+}
+
+TEST_F(DispatcherTest, KeysGoToARecordingShortcutRecorder)
+{
+    GlobalShortcuts::setPaused(true);
+    EXPECT_TRUE(keyDown(Qt::Key_F, Ctl | Cmd));
+    EXPECT_TRUE(keyUp(Qt::Key_F, Ctl | Cmd));
+    GlobalShortcuts::setPaused(false);
+    EXPECT_TRUE(controller.calls.isEmpty());
+    EXPECT_FALSE(keyDown(Qt::Key_F, Ctl | Cmd));
+    EXPECT_EQ(controller.calls, QStringList { "handleWindowFullScreen" });
+}
+
+TEST_F(DispatcherTest, ADestroyedDispatcherSeesNoMoreKeys)
+{
+    helper.reset();
+    EXPECT_TRUE(keyDown(Qt::Key_Q, Cmd));
+    EXPECT_TRUE(controller.calls.isEmpty());
+}
+
+// The editing keys reach the focused text field itself when no test sender stands in.
+TEST_F(DispatcherTest, EditingKeysActOnTheFocusedField)
+{
+    helper->setEditingActionSender({});
+    QLineEdit field;
+    field.setText("abc");
+    field.show();
+    QApplication::setActiveWindow(&field);
+    field.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &field; }));
+    QWindow* fieldWindow = field.windowHandle();
+    auto press = [&](int key, Qt::KeyboardModifiers mods) {
+        passedOn.clear();
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(fieldWindow, &event);
+        return passedOn.contains(Platform::EventMonitor::KeyDown);
+    };
+
+    field.setCursorPosition(3);
+    EXPECT_FALSE(press(Qt::Key_Backspace, None));
+    EXPECT_EQ(field.text(), "ab");
+    EXPECT_FALSE(press(Qt::Key_A, Cmd));
+    EXPECT_EQ(field.selectedText(), "ab");
+    EXPECT_FALSE(press(Qt::Key_X, Cmd));
+    EXPECT_EQ(field.text(), "");
+    EXPECT_FALSE(press(Qt::Key_Z, Cmd));
+    EXPECT_EQ(field.text(), "ab");
+    field.setCursorPosition(0);
+    EXPECT_FALSE(press(Qt::Key_Delete, None));
+    EXPECT_EQ(field.text(), "b");
+}
+
+} // namespace
