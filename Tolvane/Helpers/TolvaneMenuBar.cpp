@@ -1,5 +1,6 @@
 #include "Helpers/TolvaneMenuBar.h"
 
+#include "Helpers/QNKeyboardShortcuts.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "Platform/BundleInfo.h"
 
@@ -35,20 +36,20 @@ MenuHelper::MenuHelper(MenuHelperDelegate* menuDelegate)
     : m_menuDelegate(menuDelegate)
 {
     m_version = new QAction(getVersionText(), &m_owner);
-    m_about = makeItem(QStringLiteral("About Tolvane"), {}, &MenuHelperDelegate::aboutClicked);
-    m_shortcuts = makeItem(QStringLiteral("Shortcuts"), {}, &MenuHelperDelegate::shortcutsClicked);
-    m_startAtLogin = makeItem(QStringLiteral("Start at Login"), {}, &MenuHelperDelegate::startAtLoginClicked);
-    m_sticky = makeItem(QStringLiteral("Make Menu Sticky"), QStringLiteral("S"), &MenuHelperDelegate::stickyClicked);
+    m_about = makeItem(QNKeyboardShortcuts::about, &MenuHelperDelegate::aboutClicked);
+    m_shortcuts = makeItem(QNKeyboardShortcuts::shortcuts, &MenuHelperDelegate::shortcutsClicked);
+    m_startAtLogin = makeItem(QNKeyboardShortcuts::startAtLogin, &MenuHelperDelegate::startAtLoginClicked);
+    m_sticky = makeItem(QNKeyboardShortcuts::stickyMenu, &MenuHelperDelegate::stickyClicked);
     // The plain "t" with Option and Command, not the catalogue's display text "⌥t".
-    m_showToolbar = makeItem(QStringLiteral("Show Toolbar"), QStringLiteral("t"), &MenuHelperDelegate::toolbarClicked);
+    m_showToolbar = makeItem(rawValue(QNKeyboardShortcuts::toolbar), QStringLiteral("t"), &MenuHelperDelegate::toolbarClicked);
     m_showToolbar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+T")));
-    m_experimental = makeItem(QStringLiteral("Use Experimental Scripting"), {},
+    m_experimental = makeItem(QNKeyboardShortcuts::experimentalEnabled,
                               &MenuHelperDelegate::experimentalClicked);
-    m_preferences = makeItem(QStringLiteral("Toggle Menu"), QStringLiteral(","), &MenuHelperDelegate::preferencesClicked);
-    m_appearance = makeItem(QStringLiteral("Appearance..."), QStringLiteral("A"), &MenuHelperDelegate::appearanceClicked);
-    m_reload = makeItem(QStringLiteral("Reload"), QStringLiteral("r"), &MenuHelperDelegate::reloadClicked);
-    m_open = makeItem(QStringLiteral("Open In Browser"), QStringLiteral("o"), &MenuHelperDelegate::openClicked);
-    m_quit = makeItem(QStringLiteral("Quit"), QStringLiteral("q"), &MenuHelperDelegate::quitClicked);
+    m_preferences = makeItem(QNKeyboardShortcuts::preferencesMenu, &MenuHelperDelegate::preferencesClicked);
+    m_appearance = makeItem(QNKeyboardShortcuts::appearance, &MenuHelperDelegate::appearanceClicked);
+    m_reload = makeItem(QNKeyboardShortcuts::reload, &MenuHelperDelegate::reloadClicked);
+    m_open = makeItem(QNKeyboardShortcuts::openBrowser, &MenuHelperDelegate::openClicked);
+    m_quit = makeItem(QNKeyboardShortcuts::quit, &MenuHelperDelegate::quitClicked);
 
     for (QAction* toggle : {m_startAtLogin, m_sticky, m_showToolbar, m_experimental}) {
         toggle->setCheckable(true);
@@ -64,6 +65,11 @@ MenuHelper::MenuHelper(MenuHelperDelegate* menuDelegate)
 }
 
 MenuHelper::~MenuHelper() = default;
+
+QAction* MenuHelper::makeItem(QNKeyboardShortcuts command, void (MenuHelperDelegate::*action)())
+{
+    return makeItem(rawValue(command), ::keyEquivalent(command), action);
+}
 
 QAction* MenuHelper::makeItem(const QString& title, const QString& keyEquivalent,
                               void (MenuHelperDelegate::*command)())

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QAction;
+enum class QNKeyboardShortcuts;
 
 // Builds the status menu's entries: titles and keys, first check marks from the settings, and every
 // entry wired to a MenuHelperDelegate. The entries are made once and kept; the caller adds them to a
@@ -50,6 +51,7 @@ public:
     static QString versionText(const QString& shortVersion, const QString& buildNumber);
 
 private:
+    QAction* makeItem(QNKeyboardShortcuts command, void (MenuHelperDelegate::*action)());
     QAction* makeItem(const QString& title, const QString& keyEquivalent, void (MenuHelperDelegate::*command)());
 
     MenuHelperDelegate* m_menuDelegate;
