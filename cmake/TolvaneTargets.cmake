@@ -17,6 +17,11 @@ function(tolvane_test)
     else()
         target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
     endif()
+    # The discovered tests take one ENVIRONMENT value only (a list would be split into keys), so the
+    # offscreen platform and the web engine's flags are set by the Qt test main; ENV adds one more.
+    if(NOT T_ENV)
+        set(T_ENV "TOLVANE_TEST=1")
+    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
@@ -24,5 +29,5 @@ function(tolvane_test)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
-                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox;${T_ENV}")
+                   ENVIRONMENT "${T_ENV}")
 endfunction()

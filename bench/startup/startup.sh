@@ -45,11 +45,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-export DISPLAY=":$n"
+source "$root/scripts/lib/xvfb.sh"
+start_xvfb 1920x1080x24 || { echo "startup: Xvfb did not start" >&2; exit 1; }
+pids+=("$XVFB_PID")
 # Limits below are safety nets against hanging, never measurements.
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &

@@ -7,7 +7,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTemporaryFile>
 #include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -370,6 +374,54 @@ TEST_F(DispatcherTest, KeysGoToARecordingShortcutRecorder)
     EXPECT_TRUE(controller.calls.isEmpty());
     EXPECT_FALSE(keyDown(Qt::Key_F, Ctl | Cmd));
     EXPECT_EQ(controller.calls, QStringList { "handleWindowFullScreen" });
+}
+
+// Everything written to standard error while `run` runs.
+QString capturedStandardError(const std::function<void()>& run)
+{
+    QTemporaryFile file;
+    if (!file.open()) {
+        return QStringLiteral("<no capture>");
+    }
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST_F(DispatcherTest, TypedCharactersNeverReachTheDebugOutput)
+{
+    struct LogCase {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString expected;
+    };
+    const LogCase cases[] = {
+        { "plain letter", Qt::Key_J, None, "Q$: Other key pressed, return false.\n" },
+        { "shifted letter", Qt::Key_W, Sh, "Q$: Other key pressed, return false.\n" },
+        { "Command with a letter", Qt::Key_J, Cmd,
+            "Q$: checking cut, copy, paste, undo, selectAll keyCode=38\n"
+            "Q$: ccp oops failed with keyCode=38\n"
+            "Q$: Other key pressed 38 return false.\n" },
+        { "select all", Qt::Key_A, Cmd,
+            "Q$: checking cut, copy, paste, undo, selectAll keyCode=0\n"
+            "Q$: selectAll!!\n" },
+        { "quit", Qt::Key_Q, Cmd,
+            "Q$: checking cut, copy, paste, undo, selectAll keyCode=12\n"
+            "Q$: ccp oops failed with keyCode=12\n"
+            "Q$: Quit combo pressed!\n" },
+    };
+    for (const LogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(capturedStandardError([&] { keyDown(c.key, c.mods); }), c.expected);
+        keyUp(c.key, c.mods);
+    }
 }
 
 TEST_F(DispatcherTest, ADestroyedDispatcherSeesNoMoreKeys)

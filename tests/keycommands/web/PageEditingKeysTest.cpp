@@ -1,5 +1,4 @@
 #include "Helpers/QNKeyboardShortcutHelper.h"
-#include "keycommands/KeyCommandsFixture.h"
 #include "keycommands/RecordingDelegates.h"
 
 #include <QApplication>
@@ -8,19 +7,23 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace
 {
 
 // Keys typed into a page in the popover: the dispatcher takes the editing keys and the page still
 // edits its field.
-class PageEditingKeysTest : public KeyCommandsTest
+class PageEditingKeysTest : public ::testing::Test
 {
 protected:
     QString evaluate(const QString& script)
     {
         QString result;
         bool done = false;
-        view.page()->runJavaScript(script, [&](const QVariant& value) {
+        view->page()->runJavaScript(script, [&](const QVariant& value) {
             result = value.toString();
             done = true;
         });
@@ -35,26 +38,27 @@ protected:
     void press(int key, Qt::KeyboardModifiers mods)
     {
         QKeyEvent down(QEvent::KeyPress, key, mods);
-        QCoreApplication::sendEvent(view.windowHandle(), &down);
+        QCoreApplication::sendEvent(view->windowHandle(), &down);
         QKeyEvent up(QEvent::KeyRelease, key, mods);
-        QCoreApplication::sendEvent(view.windowHandle(), &up);
+        QCoreApplication::sendEvent(view->windowHandle(), &up);
     }
 
-    QWebEngineView view;
+    std::unique_ptr<QWebEngineView> view;
     RecordingController controller;
 };
 
 TEST_F(PageEditingKeysTest, BackspaceAndSelectAllEditThePageField)
 {
+    view = std::make_unique<QWebEngineView>();
     bool loaded = false;
-    QObject::connect(view.page(), &QWebEnginePage::loadFinished, &view, [&](bool) { loaded = true; });
-    view.setHtml("<input id='f' value='abc'>");
+    QObject::connect(view->page(), &QWebEnginePage::loadFinished, view.get(), [&](bool) { loaded = true; });
+    view->setHtml("<input id='f' value='abc'>");
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20000));
-    view.resize(300, 200);
-    view.show();
-    QApplication::setActiveWindow(&view);
-    view.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isAncestorOf(QApplication::focusWidget()); }, 10000));
+    view->resize(300, 200);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isAncestorOf(QApplication::focusWidget()); }, 10000));
     evaluate("var f = document.getElementById('f'); f.focus(); f.setSelectionRange(3, 3); 1");
 
     QNKeyboardShortcutHelper helper(&controller, nullptr, nullptr, &controller);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPalette>
+#include <QVariant>
+
+#include <optional>
+
+class QDBusVariant;
+
+namespace Platform
+{
+
+// Whether the desktop wants dark or light. The freedesktop settings portal's colour-scheme answer wins
+// when it states a preference; otherwise the application palette's lightness decides. `changed` fires
+// once per actual flip, from either source.
+class Appearance : public QObject
+{
+    Q_OBJECT
+
+public:
+    static Appearance& shared();
+    static void setSharedForTesting(Appearance* appearance);
+
+    static const char* const kPortalService;
+
+    // `portalService` is the bus name of the settings portal; tests give their own stand-in's name.
+    explicit Appearance(const QDBusConnection& bus = QDBusConnection::sessionBus(),
+        const QString& portalService = QString::fromLatin1(kPortalService), QObject* parent = nullptr);
+
+    bool isDark() const;
+    // The portal's stated preference, or nullopt when it has none or no portal answers.
+    std::optional<bool> portalPreference() const { return m_portalDark; }
+
+    // Reads the portal's colour-scheme value (1 dark, 2 light, anything else: no preference),
+    // unwrapping the nested variants that older and newer portals return.
+    static std::optional<bool> darkFromColorScheme(const QVariant& value);
+    static bool paletteIsDark(const QPalette& palette);
+
+signals:
+    void changed(bool isDark);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+
+private:
+    void readPortal();
+    void emitIfChanged();
+
+    QDBusConnection m_bus;
+    QString m_service;
+    std::optional<bool> m_portalDark;
+    bool m_lastDark = false;
+};
+
+} // namespace Platform

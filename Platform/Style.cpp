@@ -1,0 +1,148 @@
+#include "Platform/Style.h"
+
+#include "Platform/Appearance.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+namespace Platform::Style
+{
+
+int pixelSize(TextStyle style)
+{
+    switch (style) {
+    case TextStyle::body:
+    case TextStyle::headline:
+        return 13;
+    case TextStyle::callout:
+        return 12;
+    case TextStyle::subheadline:
+        return 11;
+    case TextStyle::footnote:
+    case TextStyle::caption:
+    case TextStyle::caption2:
+        return 10;
+    case TextStyle::title3:
+        return 15;
+    case TextStyle::title2:
+        return 17;
+    case TextStyle::title:
+        return 22;
+    }
+    return 13;
+}
+
+QFont font(TextStyle style, const QFont& base)
+{
+    QFont result = base;
+    result.setPixelSize(pixelSize(style));
+    if (style == TextStyle::headline) {
+        result.setWeight(QFont::DemiBold);
+    }
+    return result;
+}
+
+QFont font(TextStyle style)
+{
+    return font(style, QGuiApplication::font());
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+
+QColor color(SemanticColor role, const QPalette& palette)
+{
+    const QColor foreground = palette.color(QPalette::Active, QPalette::WindowText);
+    switch (role) {
+    case SemanticColor::label:
+        return foreground;
+    case SemanticColor::secondaryLabel:
+        return withAlpha(foreground, 0.55);
+    case SemanticColor::tertiaryLabel:
+        return withAlpha(foreground, 0.26);
+    case SemanticColor::quaternaryLabel:
+        return withAlpha(foreground, 0.1);
+    case SemanticColor::separator:
+        return withAlpha(foreground, 0.1);
+    case SemanticColor::text:
+        return palette.color(QPalette::Active, QPalette::Text);
+    case SemanticColor::textBackground:
+        return palette.color(QPalette::Active, QPalette::Base);
+    case SemanticColor::windowBackground:
+        return palette.color(QPalette::Active, QPalette::Window);
+    case SemanticColor::underPageBackground: {
+        // A shade between the window and its text: the backdrop behind page content.
+        const QColor window = palette.color(QPalette::Active, QPalette::Window);
+        const qreal mix = 0.08;
+        return QColor::fromRgbF(window.redF() * (1 - mix) + foreground.redF() * mix,
+            window.greenF() * (1 - mix) + foreground.greenF() * mix,
+            window.blueF() * (1 - mix) + foreground.blueF() * mix);
+    }
+    case SemanticColor::controlAccent:
+        return palette.color(QPalette::Active, QPalette::Highlight);
+    case SemanticColor::disabledControlText:
+        return withAlpha(foreground, 0.25);
+    }
+    return foreground;
+}
+
+QColor color(SemanticColor role)
+{
+    return color(role, QGuiApplication::palette());
+}
+
+QColor systemColor(SystemColor which, bool dark)
+{
+    struct Pair {
+        QRgb light;
+        QRgb dark;
+    };
+    auto pick = [dark](Pair pair) { return QColor::fromRgb(dark ? pair.dark : pair.light); };
+    switch (which) {
+    case SystemColor::red:
+        return pick({ 0xFF3B30, 0xFF453A });
+    case SystemColor::orange:
+        return pick({ 0xFF9500, 0xFF9F0A });
+    case SystemColor::yellow:
+        return pick({ 0xFFCC00, 0xFFD60A });
+    case SystemColor::green:
+        return pick({ 0x28CD41, 0x32D74B });
+    case SystemColor::mint:
+        return pick({ 0x00C7BE, 0x66D4CF });
+    case SystemColor::teal:
+        return pick({ 0x59ADC4, 0x6AC4DC });
+    case SystemColor::cyan:
+        return pick({ 0x55BEF0, 0x5AC8F5 });
+    case SystemColor::blue:
+        return pick({ 0x007AFF, 0x0A84FF });
+    case SystemColor::indigo:
+        return pick({ 0x5856D6, 0x5E5CE6 });
+    case SystemColor::purple:
+        return pick({ 0xAF52DE, 0xBF5AF2 });
+    case SystemColor::pink:
+        return pick({ 0xFF2D55, 0xFF375F });
+    case SystemColor::brown:
+        return pick({ 0xA2845E, 0xAC8E68 });
+    case SystemColor::gray:
+        return pick({ 0x8E8E93, 0x98989D });
+    }
+    return QColor(Qt::gray);
+}
+
+QColor systemColor(SystemColor which)
+{
+    return systemColor(which, Appearance::shared().isDark());
+}
+
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
+}
+
+} // namespace Platform::Style

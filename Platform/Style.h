@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+// One table for the text styles and colours the pages are drawn with, so every control sizes its
+// text and picks its colours the same way and follows the desktop's light or dark palette.
+namespace Platform::Style
+{
+
+enum class TextStyle {
+    body,
+    callout,
+    subheadline,
+    footnote,
+    caption,
+    caption2,
+    headline,
+    title3,
+    title2,
+    title
+};
+
+int pixelSize(TextStyle style);
+// The application font at the style's pixel size; headline is semibold.
+QFont font(TextStyle style);
+QFont font(TextStyle style, const QFont& base);
+
+// Colours that follow the palette: each is a palette role, some at a fixed opacity.
+enum class SemanticColor {
+    label,
+    secondaryLabel,
+    tertiaryLabel,
+    quaternaryLabel,
+    text,
+    textBackground,
+    windowBackground,
+    underPageBackground,
+    controlAccent,
+    disabledControlText,
+    separator,
+};
+
+QColor color(SemanticColor role, const QPalette& palette);
+// Against the application palette.
+QColor color(SemanticColor role);
+
+// Fixed system colours, each with a light and a dark value.
+enum class SystemColor {
+    red,
+    orange,
+    yellow,
+    green,
+    mint,
+    teal,
+    cyan,
+    blue,
+    indigo,
+    purple,
+    pink,
+    brown,
+    gray
+};
+
+QColor systemColor(SystemColor which, bool dark);
+// In the desktop's current appearance.
+QColor systemColor(SystemColor which);
+
+QColor withAlpha(QColor color, qreal alpha);
+
+// A tooltip that shows `text` exactly as given: text that Qt would take for rich text is escaped.
+QString plainToolTip(const QString& text);
+
+} // namespace Platform::Style

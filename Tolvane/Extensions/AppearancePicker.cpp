@@ -1,0 +1,110 @@
+#include "AppearancePicker.h"
+
+#include "Helpers/UserDefaultsHelper.h"
+
+#include "Platform/Style.h"
+#include "Platform/Symbols.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <limits>
+
+AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue,
+    qint64 maxValue, qint64 countBy, UserDefault setting, int width, QWidget* parent)
+    : QWidget(parent)
+    , m_minValue(minValue)
+    , m_maxValue(maxValue)
+    , m_countBy(countBy)
+    , m_setting(setting)
+    , m_selection(UserDefaultsHelper().getInt(setting, minValue))
+{
+    setToolTip(Platform::Style::plainToolTip(toolTip));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+    row->addWidget(m_title);
+    m_picker = new QComboBox(this);
+    m_picker->setAccessibleName(title);
+    row->addWidget(m_picker, 1);
+    column->addLayout(row);
+
+    const QList<qint64> options = getPickerOptionsArray();
+    for (qint64 value : options) {
+        m_picker->addItem(QString::number(value), QVariant::fromValue(value));
+        m_picker->setItemData(m_picker->count() - 1, QSize(kLabelWidth, m_picker->fontMetrics().height() + 6),
+            Qt::SizeHintRole);
+    }
+    m_picker->setMinimumContentsLength(0);
+    setFixedWidth(width);
+    refreshMarks();
+
+    connect(m_picker, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0) {
+            choose(m_picker->itemData(index).toLongLong());
+        }
+    });
+}
+
+AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue,
+    qint64 maxValue, UserDefault setting, int width, QWidget* parent)
+    : AppearancePicker(title, toolTip, minValue, maxValue, 1, setting, width, parent)
+{
+}
+
+QList<qint64> AppearancePicker::pickerOptions(qint64 minValue, qint64 maxValue, qint64 countBy)
+{
+    QList<qint64> options;
+    if (countBy <= 0) {
+        return options;
+    }
+    for (qint64 value = minValue; value <= maxValue; value += countBy) {
+        options << value;
+        if (value > std::numeric_limits<qint64>::max() - countBy) {
+            break;
+        }
+    }
+    return options;
+}
+
+QList<qint64> AppearancePicker::getPickerOptionsArray() const
+{
+    return pickerOptions(m_minValue, m_maxValue, m_countBy);
+}
+
+void AppearancePicker::choose(qint64 value)
+{
+    if (value == m_selection) {
+        refreshMarks();
+        return;
+    }
+    m_selection = value;
+    UserDefaultsHelper().setOptionally(std::optional<qint64>(value), m_setting);
+    refreshMarks();
+    emit selectionChanged(value);
+}
+
+void AppearancePicker::refreshMarks()
+{
+    const QIcon checkmark = Platform::Symbols::icon(QStringLiteral("checkmark"),
+        Platform::Style::color(Platform::Style::SemanticColor::label, palette()));
+    int selectedIndex = -1;
+    for (int index = 0; index < m_picker->count(); ++index) {
+        const bool selected = m_picker->itemData(index).toLongLong() == m_selection;
+        m_picker->setItemIcon(index, selected ? checkmark : QIcon());
+        if (selected) {
+            selectedIndex = index;
+        }
+    }
+    // A value off the list stays the selection; the closed picker still says what it is.
+    m_picker->setPlaceholderText(QString::number(m_selection));
+    m_picker->setCurrentIndex(selectedIndex);
+}

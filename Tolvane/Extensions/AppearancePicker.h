@@ -1,0 +1,52 @@
+#pragma once
+
+#include "UserData/UserDefault.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+
+// A settings row whose picker offers minValue, minValue + countBy, ... up to maxValue for one stored
+// whole-number setting. It reads the stored value when it is made (nothing or 0 shows minValue) and
+// stores each newly chosen value at once; a stored value that is not offered stays selected with no
+// entry marked, and nothing is written until the user picks one.
+class AppearancePicker : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kLabelWidth = 44;
+
+    AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue, qint64 maxValue,
+        qint64 countBy, UserDefault setting, int width = 256, QWidget* parent = nullptr);
+    AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue, qint64 maxValue,
+        UserDefault setting, int width = 256, QWidget* parent = nullptr);
+
+    // The options, ascending; empty when minValue is above maxValue or the step is not positive.
+    QList<qint64> getPickerOptionsArray() const;
+    static QList<qint64> pickerOptions(qint64 minValue, qint64 maxValue, qint64 countBy);
+
+    qint64 selection() const { return m_selection; }
+    // The user's choice of an option (what picking it in the list does).
+    void choose(qint64 value);
+
+    QComboBox* picker() const { return m_picker; }
+    QLabel* titleLabel() const { return m_title; }
+    UserDefault setting() const { return m_setting; }
+
+signals:
+    void selectionChanged(qint64 value);
+
+private:
+    void refreshMarks();
+
+    qint64 m_minValue;
+    qint64 m_maxValue;
+    qint64 m_countBy;
+    UserDefault m_setting;
+    qint64 m_selection;
+    QComboBox* m_picker = nullptr;
+    QLabel* m_title = nullptr;
+};

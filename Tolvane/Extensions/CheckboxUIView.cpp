@@ -1,0 +1,116 @@
+#include "CheckboxUIView.h"
+
+#include "Platform/Style.h"
+#include "Platform/Symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using Platform::Style::SemanticColor;
+
+CheckboxUIView::CheckboxUIView(const QString& title, const QString& tooltip, bool isChecked, Action action,
+    bool isHovering, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_title(title)
+    , m_isChecked(isChecked)
+    , m_isHovering(isHovering)
+    , m_action(std::move(action))
+{
+    setToolTip(Platform::Style::plainToolTip(tooltip));
+    setAccessibleName(title);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        m_isChecked = !m_isChecked;
+        update();
+        if (m_action) {
+            m_action();
+        }
+    });
+}
+
+QString CheckboxUIView::symbolName() const
+{
+    return m_isChecked ? QStringLiteral("checkmark.rectangle") : QStringLiteral("rectangle");
+}
+
+QColor CheckboxUIView::symbolColor() const
+{
+    return m_isChecked ? Platform::Style::color(SemanticColor::controlAccent, palette())
+                       : Platform::Style::color(SemanticColor::label, palette());
+}
+
+QRect CheckboxUIView::rowRect() const
+{
+    const QFontMetrics metrics(font());
+    // A pixel of slack: the advance is rounded, and eliding must not cut a title that fits.
+    const int wanted = metrics.horizontalAdvance(m_title) + 1 + kSpacing + kSymbolFrame;
+    const int width = std::min(wanted, rect().width());
+    QRect row(0, 0, width, kRowHeight);
+    row.moveCenter(rect().center());
+    return row;
+}
+
+QString CheckboxUIView::shownTitle() const
+{
+    const int room = std::max(0, rowRect().width() - kSpacing - kSymbolFrame);
+    return QFontMetrics(font()).elidedText(m_title, Qt::ElideRight, room);
+}
+
+QRect CheckboxUIView::symbolRect() const
+{
+    const QRect row = rowRect();
+    return { row.right() - kSymbolFrame + 1, row.top(), kSymbolFrame, kSymbolFrame };
+}
+
+QSize CheckboxUIView::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return { metrics.horizontalAdvance(m_title) + 1 + kSpacing + kSymbolFrame + 8, kRowHeight + 4 };
+}
+
+QSize CheckboxUIView::minimumSizeHint() const
+{
+    return { kSymbolFrame, kRowHeight };
+}
+
+bool CheckboxUIView::hitButton(const QPoint& position) const
+{
+    // The whole area counts, also empty space far from the text and the box.
+    return rect().contains(position);
+}
+
+void CheckboxUIView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_isHovering) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+        painter.fillPath(rounded, Platform::Style::color(SemanticColor::quaternaryLabel, palette()));
+    }
+    const QRect row = rowRect();
+    const QRect titleArea(
+        row.left(), row.top(), std::max(0, row.width() - kSpacing - kSymbolFrame), row.height());
+    painter.setPen(Platform::Style::color(SemanticColor::label, palette()));
+    painter.setFont(font());
+    painter.drawText(titleArea, Qt::AlignTrailing | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle());
+
+    QRectF symbol(0, 0, Platform::Symbols::kNaturalSize, Platform::Symbols::kNaturalSize);
+    symbol.moveCenter(QRectF(symbolRect()).center());
+    Platform::Symbols::paint(painter, symbol, symbolName(), symbolColor());
+}
+
+void CheckboxUIView::enterEvent(QEnterEvent* event)
+{
+    m_isHovering = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CheckboxUIView::leaveEvent(QEvent* event)
+{
+    m_isHovering = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <functional>
+
+// A labelled checkbox: the title, then a box symbol, the whole area one click target with a rounded
+// highlight. A click flips the box at once and then runs the action; the box keeps its checked state
+// itself, so a later different starting value from the page does not change what it shows.
+class CheckboxUIView : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    static constexpr int kRowHeight = 24;
+    static constexpr int kSymbolFrame = 24;
+    static constexpr int kSpacing = 4;
+    static constexpr qreal kCornerRadius = 7;
+
+    CheckboxUIView(const QString& title, const QString& tooltip, bool isChecked, Action action = {},
+        bool isHovering = false, QWidget* parent = nullptr);
+
+    QString title() const { return m_title; }
+    bool isChecked() const { return m_isChecked; }
+    bool isHovering() const { return m_isHovering; }
+
+    // "checkmark.rectangle" while checked, "rectangle" otherwise.
+    QString symbolName() const;
+    // Accent while checked, the primary colour otherwise; the title always has the primary colour.
+    QColor symbolColor() const;
+    // The title as drawn: one line, cut at its end when the width does not hold it.
+    QString shownTitle() const;
+    QRect symbolRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
+
+private:
+    QRect rowRect() const;
+
+    QString m_title;
+    bool m_isChecked;
+    bool m_isHovering;
+    Action m_action;
+};

@@ -1,0 +1,48 @@
+#include "FindTextButton.h"
+
+#include "Platform/Style.h"
+
+#include <QPainter>
+
+FindTextButton::FindTextButton(
+    const QString& text, Action action, const QColor& foreground, bool isDisabled, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_action(std::move(action))
+    , m_foreground(foreground)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFixedSize(kWidth, kHeight);
+    setFocusPolicy(Qt::NoFocus);
+    QFont semibold = font();
+    semibold.setWeight(QFont::DemiBold);
+    setFont(semibold);
+    setEnabled(!isDisabled);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action) {
+            m_action();
+        }
+    });
+}
+
+void FindTextButton::setForeground(const QColor& color)
+{
+    m_foreground = color;
+    update();
+}
+
+void FindTextButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor color = m_foreground;
+    if (!isEnabled()) {
+        color = Platform::Style::withAlpha(color, 0.35);
+    } else if (isDown()) {
+        color = Platform::Style::withAlpha(color, 0.6);
+    }
+    painter.setPen(color);
+    painter.setFont(font());
+    // Two points of room below the text only.
+    painter.drawText(
+        rect().adjusted(0, 0, 0, -2), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text());
+}

@@ -1,0 +1,201 @@
+#include "MarkdownLabeledUIPopOver.h"
+
+#include "MarkdownUIButton.h"
+#include "PopOverWindow.h"
+
+#include "Platform/Style.h"
+#include "Platform/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+using Platform::Style::SemanticColor;
+using Platform::Style::TextStyle;
+
+namespace
+{
+QLabel* oneLineLabel(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    label->setWordWrap(false);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // Held at its full width: a long title is neither wrapped nor shortened.
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+} // namespace
+
+MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, const QString& title,
+    const QString& subTitle, const QString& toolTip, bool /*useFixedWidth*/, QWidget* buttons, Action action,
+    bool showPopOver, QWidget* parent)
+    : QWidget(parent)
+    , m_action(std::move(action))
+    , m_showPopOver(showPopOver)
+{
+    setAttribute(Qt::WA_Hover);
+    setToolTip(Platform::Style::plainToolTip(toolTip));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 2, 4, 2);
+    column->setSpacing(0);
+
+    auto* firstLine = new QHBoxLayout;
+    firstLine->setSpacing(0);
+    if (!imageName.isEmpty()) {
+        m_icon = new QLabel(this);
+        m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const int side = Platform::Symbols::kNaturalSize;
+        m_icon->setPixmap(Platform::Symbols::pixmap(imageName, QSize(side, side),
+            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label), 0.7),
+            devicePixelRatioF()));
+        m_icon->setFixedSize(side, side);
+        firstLine->addWidget(m_icon, 0, Qt::AlignVCenter);
+    }
+    m_title = oneLineLabel(title, Platform::Style::font(TextStyle::callout), this);
+    // One point towards the symbol (or the edge).
+    m_title->setContentsMargins(-1, 0, 0, 0);
+    firstLine->addWidget(m_title, 0, Qt::AlignVCenter);
+    firstLine->addStretch(1);
+    column->addLayout(firstLine);
+
+    if (!subTitle.isEmpty()) {
+        auto* secondLine = new QHBoxLayout;
+        secondLine->setSpacing(0);
+        m_subTitle = oneLineLabel(subTitle, Platform::Style::font(TextStyle::caption), this);
+        secondLine->addWidget(m_subTitle);
+        secondLine->addStretch(1);
+        column->addLayout(secondLine);
+    }
+
+    m_window = new PopOverWindow(this);
+    m_window->isOnFace = [this](const QPoint& global) { return rect().contains(mapFromGlobal(global)); };
+    m_window->onFaceClicked = [this] { runClickSequence(); };
+    connect(m_window, &PopOverWindow::dismissed, this, [this] { writeShowPopOver(false); });
+    setButtons(buttons);
+}
+
+MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, const QString& title,
+    const QString& subTitle, const QString& toolTip, QWidget* buttons, Action action, bool showPopOver,
+    QWidget* parent)
+    : MarkdownLabeledUIPopOver(
+        imageName, title, subTitle, toolTip, true, buttons, std::move(action), showPopOver, parent)
+{
+}
+
+MarkdownLabeledUIPopOver::~MarkdownLabeledUIPopOver()
+{
+    if (m_window) {
+        m_window->disconnect(this);
+    }
+}
+
+QWidget* MarkdownLabeledUIPopOver::buttons() const
+{
+    return m_window ? m_window->content() : nullptr;
+}
+
+void MarkdownLabeledUIPopOver::setButtons(QWidget* buttons)
+{
+    if (m_window) {
+        m_window->setContent(buttons);
+    }
+}
+
+void MarkdownLabeledUIPopOver::setShowPopOver(bool show)
+{
+    m_showPopOver = show;
+    apply();
+}
+
+void MarkdownLabeledUIPopOver::writeShowPopOver(bool show)
+{
+    if (m_showPopOver == show) {
+        return;
+    }
+    m_showPopOver = show;
+    apply();
+    emit showPopOverChanged(show);
+}
+
+void MarkdownLabeledUIPopOver::runClickSequence()
+{
+    if (m_action) {
+        m_action();
+    }
+    if (!m_showPopOver) {
+        writeShowPopOver(true);
+    }
+}
+
+void MarkdownLabeledUIPopOver::apply()
+{
+    if (!m_window) {
+        return;
+    }
+    if (m_showPopOver && isVisible()) {
+        if (!m_window->isVisible()) {
+            m_window->present();
+        }
+    } else if (m_window->isVisible()) {
+        m_window->hide();
+    }
+}
+
+void MarkdownLabeledUIPopOver::paintEvent(QPaintEvent*)
+{
+    if (m_isHovering) {
+        paintHoverHighlight(*this, kCornerRadius, Platform::Style::color(SemanticColor::quaternaryLabel));
+    }
+}
+
+void MarkdownLabeledUIPopOver::enterEvent(QEnterEvent* event)
+{
+    m_isHovering = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void MarkdownLabeledUIPopOver::leaveEvent(QEvent* event)
+{
+    m_isHovering = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void MarkdownLabeledUIPopOver::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void MarkdownLabeledUIPopOver::mouseReleaseEvent(QMouseEvent* event)
+{
+    // One tap: pressed and released inside the padded row.
+    const bool tap
+        = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (tap) {
+        runClickSequence();
+    }
+}
+
+void MarkdownLabeledUIPopOver::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    apply();
+}
+
+void MarkdownLabeledUIPopOver::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_window && m_window->isVisible()) {
+        m_window->hide();
+    }
+}

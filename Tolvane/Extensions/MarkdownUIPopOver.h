@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class MarkdownUIButtonIcon;
+#include "PopOverWindow.h"
+
+// An icon cell that opens and closes a pop-over of the caller's content. Whether the pop-over is open
+// is the caller's value: the caller writes it with setShowPopOver(), and the control reports its own
+// writes (a click on the face, the pop-over closing by itself) through showPopOverChanged().
+class MarkdownUIPopOver : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    static constexpr int kFixedWidth = 42;
+    static constexpr qreal kCornerRadius = 10;
+
+    MarkdownUIPopOver(const QString& imageName, const QString& title, bool useFixedWidth, QWidget* buttons,
+        std::optional<qreal> iconSize, Action action, bool showPopOver = false, QWidget* parent = nullptr);
+    MarkdownUIPopOver(const QString& imageName, const QString& title, QWidget* buttons,
+        std::optional<qreal> iconSize, Action action, bool showPopOver = false, QWidget* parent = nullptr);
+    ~MarkdownUIPopOver() override;
+
+    QString imageName() const { return m_imageName; }
+    QString title() const { return m_title; }
+    bool isHovering() const { return m_isHovering; }
+
+    bool showPopOver() const { return m_showPopOver; }
+    // The caller's write: opens or closes the pop-over without a click. Emits nothing.
+    void setShowPopOver(bool show);
+
+    QWidget* buttons() const;
+    void setButtons(QWidget* buttons);
+    PopOverWindow* popOverWindow() const { return m_window; }
+
+    // What a click on the face does: the caller's action first, then the open state flips.
+    void runClickSequence();
+
+    QSize sizeHint() const override;
+
+signals:
+    void showPopOverChanged(bool show);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void apply();
+    void writeShowPopOver(bool show);
+
+    QString m_imageName;
+    QString m_title;
+    Action m_action;
+    bool m_showPopOver = false;
+    bool m_isHovering = false;
+    MarkdownUIButtonIcon* m_icon = nullptr;
+    QPointer<PopOverWindow> m_window;
+};

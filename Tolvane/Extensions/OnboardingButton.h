@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QFont>
+
+#include <functional>
+
+// A borderless text button whose label fills the frame its caller gives it; the title is shown whole
+// and centred, never wrapped or cut.
+class OnboardingButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    OnboardingButton(const QString& title, bool useFixedWidth, const QFont& font, Action action,
+        const QString& toolTip = QString(), QWidget* parent = nullptr);
+    // Title-3 text, no tooltip.
+    OnboardingButton(
+        const QString& title, Action action, const QString& toolTip = QString(), QWidget* parent = nullptr);
+
+    QString title() const { return m_title; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    Action m_action;
+};
+
+// The full-width "Done" bar at the foot of a page: 44 points high on a half-transparent black band.
+class OnboardingDoneButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 44;
+
+    explicit OnboardingDoneButton(OnboardingButton::Action action, QWidget* parent = nullptr);
+
+    OnboardingButton* button() const { return m_button; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    OnboardingButton* m_button = nullptr;
+};

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "WebView/ScriptingHelper.h"
+#include "WebView/SharedState.h"
+#include "WebView/WebView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class EditUrlUIButtonView;
+class FindTextBarUIView;
+class MenuHelperDelegate;
+class ToolbarUIView;
+class QBoxLayout;
+
+// The popover's root view for the sites and the notes editor: the toolbar, the main page (a site page
+// with its find bar, or the notes editor) and the side bars, beside the main page when the stored
+// window is wider than the medium preset, else below it when taller, else none.
+//
+// Sizes come from the stored settings at each evaluation, never from the window. The view evaluates
+// again on every change of the shared flags; the six site views and the notes editor are borrowed and
+// handed back unharmed on every rebuild.
+class FindableWebView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What one evaluation puts on screen, in order; computed from the flags and the stored settings.
+    struct Plan {
+        enum class Arrangement { row, column, plain };
+        enum class ItemKind { sitePage, markdown, divider, mainColumn, toolbar, mainPage };
+        struct Item {
+            ItemKind kind;
+            WebViewSwitchType site = WebViewSwitchType::chatgpt; // for sitePage
+            std::optional<double> fixedWidth;
+            std::optional<double> fixedHeight;
+            bool operator==(const Item&) const = default;
+        };
+        Arrangement arrangement = Arrangement::plain;
+        // Row: side items, two dividers, then `mainColumn` (toolbar part above the main page).
+        // Column and plain: the toolbar part, the main page, then (column) the side items.
+        std::vector<Item> items;
+        double sideBarWidth = 0;
+        double sideBarHeight = 0;
+        bool markdownIsMainView = false;
+        bool showsToolbar = false;
+        bool showsFindBar = false;
+        bool operator==(const Plan&) const = default;
+    };
+
+    // `mainSite`: the kind of the main page (it is never placed a second time as a side bar).
+    static Plan plan(const SharedState& state, bool hasPage, std::optional<WebViewSwitchType> mainSite,
+        bool hasMarkdownView);
+
+    // `markdownView` is adopted (it lives as long as this view).
+    FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView, WebView bardWebView,
+        WebView bitBucketWebView, WebView chatWebView, WebView gitLabWebView, WebView hemingwayWebView,
+        WebView jiraWebView, QWidget* markdownView, SharedState* sharedState, QWidget* parent = nullptr);
+    ~FindableWebView() override;
+
+    // Evaluates the layout again (done by itself on each change of the shared flags).
+    void rebuild();
+
+    const Plan& currentPlan() const { return m_plan; }
+    std::optional<WebView> webView() const { return m_webView; }
+    SharedState* sharedState() const { return m_sharedState; }
+    ScriptingHelper* scripting() const { return m_scripting; }
+
+    // Find state.
+    bool isPrevNextButtonDisabled() const { return m_isPrevNextButtonDisabled; }
+    bool isNotFoundTextHidden() const { return m_isNotFoundTextHidden; }
+    QString text() const { return m_text; }
+
+    // Find callbacks, as the find bar calls them.
+    void textChanged(const QString& text);
+    void searchFieldDidStartSearching();
+    void previousClicked();
+    void nextClicked();
+    void doneClicked();
+
+    FindTextBarUIView* findBar() const;
+    ToolbarUIView* toolbar() const;
+    EditUrlUIButtonView* webViewButtons() const;
+    QWidget* markdownView() const { return m_markdownView; }
+
+signals:
+    void rebuilt();
+
+private:
+    WebView sidePage(WebViewSwitchType kind) const;
+    QWidget* buildMainPage(QWidget* parent);
+    QWidget* buildSideItem(const Plan::Item& item, QWidget* parent, bool horizontal);
+    void setPrevNextButtonDisabled(bool value);
+    void setNotFoundTextHidden(bool value);
+    void releaseBorrowed();
+
+    MenuHelperDelegate* m_menuDelegate;
+    ScriptingHelper* m_scripting;
+    std::optional<WebView> m_webView;
+    WebView m_bardWebView;
+    WebView m_bitBucketWebView;
+    WebView m_chatWebView;
+    WebView m_gitLabWebView;
+    WebView m_hemingwayWebView;
+    WebView m_jiraWebView;
+    QPointer<QWidget> m_markdownView;
+    QPointer<SharedState> m_sharedState;
+
+    bool m_isFind = false;
+    bool m_isPrevNextButtonDisabled = true;
+    bool m_isNotFoundTextHidden = true;
+    QString m_text;
+
+    Plan m_plan;
+    QWidget* m_content = nullptr;
+    QPointer<ToolbarUIView> m_toolbar;
+    QPointer<FindTextBarUIView> m_findBar;
+    QPointer<EditUrlUIButtonView> m_pageButtons;
+};

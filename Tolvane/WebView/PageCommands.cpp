@@ -1,0 +1,36 @@
+#include "WebView/PageCommands.h"
+
+#include "Platform/Log.h"
+#include "Platform/UrlOpener.h"
+
+namespace PageCommands
+{
+
+bool openInBrowser(const WebView& page)
+{
+    TOLVANE_LOG(QStringLiteral("open in browser"));
+    if (!page.webView) {
+        return false;
+    }
+    const QUrl address = page.webView->url();
+    if (address.isEmpty() || !Platform::UrlOpener::isWebAddress(address)) {
+        return false;
+    }
+    return Platform::UrlOpener::shared().open(address);
+}
+
+bool loadHome(const WebView& page, WebViewSwitchType kind)
+{
+    TOLVANE_LOG(QStringLiteral("home"));
+    if (!page.webView) {
+        return false;
+    }
+    const QUrl address = ::getUrl(kind);
+    if (!Platform::UrlOpener::isWebAddress(address)) {
+        return false;
+    }
+    page.webView->load(address);
+    return true;
+}
+
+} // namespace PageCommands

@@ -1,0 +1,143 @@
+#include "WebView/ScriptingHelper.h"
+
+#include "Platform/Log.h"
+#include "WebView/SiteWebView.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <cstdio>
+
+ScriptingHelper::ScriptingHelper(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QString ScriptingHelper::javaScriptStringLiteral(const QString& text)
+{
+    // A one-element JSON array gives a correctly escaped string; strip the brackets.
+    const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+    QString literal = QString::fromUtf8(json.mid(1, json.size() - 2));
+    literal.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    literal.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return literal;
+}
+
+QString ScriptingHelper::getFindScript(const QString& text, WebViewFindType type)
+{
+    // window.find(text, caseSensitive, backwards, wrapAround, wholeWord, searchInFrames)
+    // Whole-word matching stays off: with it on, this engine finds no phrase with a space or a quote in
+    // it, while the search is meant to match what the user typed, several words or punctuation included.
+    const QString literal = javaScriptStringLiteral(text);
+    switch (type) {
+    case WebViewFindType::next:
+    case WebViewFindType::find:
+        return QStringLiteral("window.find(%1, false, false, true, false, true);").arg(literal);
+    case WebViewFindType::previous:
+        return QStringLiteral("window.find(%1, false, true, true, false, true);").arg(literal);
+    case WebViewFindType::done:
+        return QStringLiteral("window.stop();");
+    }
+    return {};
+}
+
+QString ScriptingHelper::fullSubmitScript()
+{
+    return QStringLiteral("const textAreas = document.querySelectorAll(\"form .m-0\");\n"
+                          "const textArea = textAreas[textAreas.length - 1];\n"
+                          "var submitButton = textArea.nextSibling;\n"
+                          "while (submitButton && submitButton.nodeType !== Node.ELEMENT_NODE) {\n"
+                          "    submitButton = submitButton.nextSibling;\n"
+                          "}\n"
+                          "submitButton.click();");
+}
+
+QString ScriptingHelper::shortSubmitScript()
+{
+    return QStringLiteral("submitButton.click()");
+}
+
+void ScriptingHelper::startFinding(
+    const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
+{
+    if (webView == nullptr) {
+        return;
+    }
+    QPointer<SiteWebView> page(webView);
+    webView->runJavaScript(getFindScript(text, WebViewFindType::find), this,
+        [this, page, text, onResult = std::move(onResult)](const QVariant& value) {
+            if (value.typeId() != QMetaType::Bool) {
+                // The search text stays out of the log: it is what the user typed.
+                std::printf("Error searching the page: the find script gave no answer\n");
+                std::fflush(stdout);
+                return;
+            }
+            const bool found = value.toBool();
+            if (onResult) {
+                onResult(found);
+            }
+            if (found) {
+                if (page) {
+                    nextClicked(text, page);
+                }
+            } else {
+                std::printf("No results found\n");
+                std::fflush(stdout);
+            }
+        });
+}
+
+void ScriptingHelper::nextClicked(const QString& text, SiteWebView* webView)
+{
+    if (webView != nullptr) {
+        webView->runJavaScript(getFindScript(text, WebViewFindType::next), this);
+    }
+}
+
+void ScriptingHelper::previousClicked(const QString& text, SiteWebView* webView)
+{
+    if (webView != nullptr) {
+        webView->runJavaScript(getFindScript(text, WebViewFindType::previous), this);
+    }
+}
+
+void ScriptingHelper::stopFinding(const QString& text, SiteWebView* webView)
+{
+    if (webView != nullptr) {
+        webView->runJavaScript(getFindScript(text, WebViewFindType::done), this);
+    }
+}
+
+bool ScriptingHelper::shouldSubmitButtonScript(SiteWebView* webView) const
+{
+    const QUrl address = webView->url();
+    return m_chatSubmitClicked && !address.isEmpty() && address.toString() == m_currentWebUrl;
+}
+
+void ScriptingHelper::submitForm(SiteWebView* webView)
+{
+    if (webView == nullptr || m_defaults.lastVisibleWebView() != WebViewSwitchType::chatgpt) {
+        return;
+    }
+    const QString script = shouldSubmitButtonScript(webView) ? shortSubmitScript() : fullSubmitScript();
+    QPointer<SiteWebView> page(webView);
+    // The completion value of both scripts is `undefined` on success and invalid after an exception,
+    // so success is marked by a trailing `true`.
+    webView->runJavaScript(script + QStringLiteral(";\ntrue;"), this, [this, page](const QVariant& value) {
+        m_currentWebUrl = page ? page->url().toString() : QString();
+        m_chatSubmitClicked = true;
+        const bool succeeded = value.typeId() == QMetaType::Bool && value.toBool();
+        if (!succeeded) {
+            TOLVANE_LOG(QStringLiteral("JavaScript error: the submit script failed"));
+        }
+        emit submitFinished(succeeded);
+    });
+}
+
+void ScriptingHelper::pageReloaded()
+{
+    if (m_defaults.lastVisibleWebView() == WebViewSwitchType::chatgpt) {
+        m_chatSubmitClicked = false;
+    }
+}

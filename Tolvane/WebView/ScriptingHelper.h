@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Helpers/UserDefaultsHelper.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class SiteWebView;
+
+enum class WebViewFindType { next, previous, done, find };
+
+// The program's scripts in a hosted page: find in page and the chat form's submit.
+//
+// Every script runs in the program's isolated script world, so a page can neither see nor redefine
+// what the scripts call, and every user text enters a script only as a JSON string literal. Answers
+// come back on the main thread and are dropped when this helper or the page is gone.
+class ScriptingHelper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScriptingHelper(QObject* parent = nullptr);
+
+    static QString getFindScript(const QString& text, WebViewFindType type);
+    // `text` as a JavaScript string literal whose value is exactly `text`: JSON escaping, plus the
+    // two line separators U+2028 and U+2029, which older engines do not accept raw inside a literal.
+    static QString javaScriptStringLiteral(const QString& text);
+    static QString fullSubmitScript();
+    static QString shortSubmitScript();
+
+    // A new search; `onResult` hears whether the text was found (and a hit is then stepped to once
+    // more). A failed script reports nothing.
+    void startFinding(const QString& text, SiteWebView* webView, std::function<void(bool found)> onResult);
+    void nextClicked(const QString& text, SiteWebView* webView);
+    void previousClicked(const QString& text, SiteWebView* webView);
+    void stopFinding(const QString& text, SiteWebView* webView);
+
+    void submitForm(SiteWebView* webView);
+    void pageReloaded();
+
+    bool chatSubmitClicked() const { return m_chatSubmitClicked; }
+    QString currentWebUrl() const { return m_currentWebUrl; }
+
+signals:
+    // After each submit script has run (whatever its outcome); lets callers and tests wait for it.
+    void submitFinished(bool succeeded);
+
+private:
+    bool shouldSubmitButtonScript(SiteWebView* webView) const;
+
+    UserDefaultsHelper m_defaults;
+    bool m_chatSubmitClicked = false;
+    QString m_currentWebUrl;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QWebEngineProfile;
+
+// The one browser profile every site page and every pop-up window share, so a login made in one
+// survives in the others and across restarts (cookies and storage live on disk under the program's
+// data directory).
+//
+// Making the profile starts the web engine, which is the single largest cost of the program; it is
+// therefore made on first use, when the first page is actually shown, never at launch.
+namespace SiteProfile
+{
+
+inline constexpr const char* kStorageName = "Tolvane";
+
+QWebEngineProfile* shared();
+bool exists();
+
+} // namespace SiteProfile

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "WebView/WebViewSwitchType.h"
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QWebEnginePage;
+class QWebEngineView;
+class QVBoxLayout;
+
+// The one browser view a site keeps for the whole run.
+//
+// The widget itself is cheap: the browser engine behind it (QWebEngineView, the shared profile and
+// Chromium's processes) starts only when the widget is first shown on screen or when a caller asks for
+// the engine view. A load asked for before that is remembered and counts as the page's address, and
+// runs as soon as the engine is up; so the program idles at the cost of a tray icon until a page is
+// actually looked at.
+//
+// It also plays the page's host: pop-up windows the page opens (in the same profile, so a login done
+// in a pop-up reaches the site) and the file chooser of its upload inputs.
+class SiteWebView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Configuration {
+        bool allowsContentJavaScript = true;
+        bool javaScriptCanOpenWindowsAutomatically = true;
+    };
+
+    SiteWebView(WebViewSwitchType kind, const Configuration& configuration, QSize startSize,
+        QWidget* parent = nullptr);
+    ~SiteWebView() override;
+
+    WebViewSwitchType kind() const { return m_kind; }
+
+    // The address shown or being loaded; empty while nothing was ever asked to load.
+    QUrl url() const;
+    bool hasEngine() const { return m_view != nullptr; }
+
+    // The engine's view and page, starting the engine when it is not up yet.
+    QWebEngineView* engineView();
+    QWebEnginePage* page();
+
+    void load(const QUrl& url);
+    void reload();
+
+    void setZoomFactor(double factor);
+    double zoomFactor() const { return m_zoom; }
+
+    // Sent as the User-Agent header of this page's requests and shown to its scripts as
+    // navigator.userAgent. Empty: the engine's own agent.
+    void setCustomUserAgent(const QString& userAgent);
+    QString customUserAgent() const { return m_userAgent; }
+
+    // Runs `script` in the program's own isolated script world of the page, never in the page's world.
+    // `done` gets the script's value (invalid on an exception) and runs only while `context` and this
+    // view are alive. Without an engine nothing is shown, so nothing runs and `done` is not called.
+    void runJavaScript(
+        const QString& script, QObject* context, std::function<void(const QVariant&)> done = {});
+
+    // Pop-up windows this page (and its pop-ups) opened, oldest first.
+    QList<QWidget*> popupWindows() const;
+
+    // The script that makes navigator.userAgent report `userAgent`; public so tests can check it
+    // carries the agent only as a string literal.
+    static QString userAgentOverrideScript(const QString& userAgent);
+
+signals:
+    void engineStarted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class SitePage;
+
+    void startEngine();
+    void configurePage(QWebEnginePage* page, bool withUserAgent);
+    QWebEnginePage* openPopup();
+    void closePopupOf(QWebEnginePage* page);
+
+    WebViewSwitchType m_kind;
+    Configuration m_configuration;
+    QVBoxLayout* m_layout = nullptr;
+    QWebEngineView* m_view = nullptr;
+    QUrl m_pendingUrl;
+    double m_zoom = 1.0;
+    QString m_userAgent;
+    std::unique_ptr<class UserAgentInterceptor> m_interceptor;
+    QList<QPointer<QWidget>> m_popups;
+};

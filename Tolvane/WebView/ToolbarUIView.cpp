@@ -1,0 +1,51 @@
+#include "WebView/ToolbarUIView.h"
+
+#include "Extensions/MarkdownUIButton.h"
+#include "Helpers/MenuHelperDelegate.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "Platform/Style.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
+    : QWidget(parent)
+    , m_menuDelegate(menuDelegate)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    row->setSpacing(kSpacing);
+
+    auto add = [this, row](const char* symbol, const QString& tip, void (MenuHelperDelegate::*command)()) {
+        auto* button = new MarkdownUIButton(
+            QString::fromLatin1(symbol), tip, true, false, qreal(kIconSize),
+            [this, command] {
+                if (m_menuDelegate != nullptr) {
+                    (m_menuDelegate->*command)();
+                }
+            },
+            this);
+        row->addWidget(button);
+        m_buttons << button;
+    };
+
+    if (UserDefaultsHelper().hemingwayEnabled()) {
+        add("safari", QStringLiteral("Open In Browser (⌘O)"), &MenuHelperDelegate::openClicked);
+        add("house.circle", QStringLiteral("Return to Home (⌘⌃R)"), &MenuHelperDelegate::homeClicked);
+        add("arrow.triangle.2.circlepath.circle", QStringLiteral("Reload Page (⌘R)"),
+            &MenuHelperDelegate::reloadClicked);
+    }
+    row->addStretch(1);
+    add("gearshape", QStringLiteral("Appearance Setting (⌘⇧S)"), &MenuHelperDelegate::appearanceClicked);
+    add("x.circle", QStringLiteral("Quit (⌘Q)"), &MenuHelperDelegate::quitClicked);
+
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ToolbarUIView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(
+        rect(), Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette()));
+}

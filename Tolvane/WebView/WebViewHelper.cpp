@@ -1,0 +1,49 @@
+#include "WebView/WebViewHelper.h"
+
+#include "UserData/AppearanceHeight.h"
+#include "UserData/AppearanceWidth.h"
+
+#include <cmath>
+
+const QString WebViewHelper::kDesktopUserAgent = QStringLiteral(
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_11_3) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+    "Version/14.1.1 Safari/605.1.15");
+
+double WebViewHelper::width()
+{
+    if (!m_width) {
+        m_width = windowSize(fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()));
+    }
+    return *m_width;
+}
+
+double WebViewHelper::height()
+{
+    if (!m_height) {
+        m_height = windowSize(fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()));
+    }
+    return *m_height;
+}
+
+SiteWebView::Configuration WebViewHelper::getConfig() const
+{
+    SiteWebView::Configuration configuration;
+    configuration.allowsContentJavaScript = true;
+    configuration.javaScriptCanOpenWindowsAutomatically = true;
+    return configuration;
+}
+
+void WebViewHelper::setUserAgent(WebViewSwitchType kind, SiteWebView& webView) const
+{
+    if (kind == WebViewSwitchType::chatgpt || kind == WebViewSwitchType::bard) {
+        webView.setCustomUserAgent(kDesktopUserAgent);
+    }
+}
+
+WebView WebViewHelper::getWebUIView(WebViewSwitchType kind)
+{
+    const QSize start(static_cast<int>(std::lround(width())), static_cast<int>(std::lround(height())));
+    auto view = std::make_shared<SiteWebView>(kind, getConfig(), start);
+    setUserAgent(kind, *view);
+    return WebView { ::getUrl(kind), std::move(view) };
+}

@@ -1,0 +1,145 @@
+#include "Platform/Reachability.h"
+#include "WebTestSupport.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+using webtest::FakeHttpServer;
+
+struct Outcome {
+    int calls = 0;
+    bool value = false;
+};
+
+// Starts one check with `context`; the outcome is filled in by the completion.
+std::shared_ptr<Outcome> check(Platform::Reachability& reachability, const QUrl& url, QObject* context)
+{
+    auto outcome = std::make_shared<Outcome>();
+    reachability.isReachable(url, context, [outcome](bool reachable) {
+        ++outcome->calls;
+        outcome->value = reachable;
+    });
+    return outcome;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+TEST(Reachability, AnswersTrueOnlyForStatus200)
+{
+    FakeHttpServer server;
+    struct Case {
+        QString path;
+        int status;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        { "/ok", 200, true },
+        { "/empty", 204, false },
+        { "/missing", 404, false },
+        { "/no-head", 405, false },
+        { "/broken", 500, false },
+    };
+    for (const Case& c : cases) {
+        server.setAnswer(c.path, { c.status, "body", "text/plain", false });
+    }
+    Platform::NetworkReachability reachability(5000);
+    QObject context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        auto outcome = check(reachability, server.url(c.path), &context);
+        ASSERT_TRUE(webtest::waitUntil([&] { return outcome->calls > 0; }));
+        EXPECT_EQ(outcome->value, c.expected);
+    }
+    // It asks with HEAD, never fetching the page.
+    for (const QByteArray& method : server.methods) {
+        EXPECT_EQ(method, "HEAD");
+    }
+}
+
+TEST(Reachability, AnswersFalseWhenNothingUsableAnswers)
+{
+    FakeHttpServer server;
+    server.setAnswer("/hang", { 200, "", "text/plain", true });
+    Platform::NetworkReachability reachability(400);
+    QObject context;
+
+    struct Case {
+        const char* name;
+        QUrl url;
+    };
+    const std::vector<Case> cases = {
+        { "refused port", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())) },
+        { "no answer before the time-out", server.url("/hang") },
+        { "not a web scheme", QUrl(QStringLiteral("ftp://127.0.0.1/file")) },
+        { "file address", QUrl::fromLocalFile(QStringLiteral("/etc/hostname")) },
+        { "no address at all", QUrl() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = check(reachability, c.url, &context);
+        ASSERT_TRUE(webtest::waitUntil([&] { return outcome->calls > 0; }, 10000));
+        EXPECT_FALSE(outcome->value);
+    }
+}
+
+TEST(Reachability, CompletesExactlyOnceEvenAfterTimeOutAndLateAnswer)
+{
+    FakeHttpServer server;
+    server.setAnswer("/hang", { 200, "", "text/plain", true });
+    server.setAnswer("/ok", { 200, "", "text/plain", false });
+    Platform::NetworkReachability reachability(300);
+    QObject context;
+
+    auto timedOut = check(reachability, server.url("/hang"), &context);
+    auto answered = check(reachability, server.url("/ok"), &context);
+    ASSERT_TRUE(webtest::waitUntil([&] { return timedOut->calls > 0 && answered->calls > 0; }));
+    // Let any late answer or second timer fire.
+    webtest::spin(800);
+    EXPECT_EQ(timedOut->calls, 1);
+    EXPECT_FALSE(timedOut->value);
+    EXPECT_EQ(answered->calls, 1);
+    EXPECT_TRUE(answered->value);
+}
+
+TEST(Reachability, DropsTheAnswerWhenItsContextIsGone)
+{
+    FakeHttpServer server;
+    server.setAnswer("/ok", { 200, "", "text/plain", false });
+    Platform::NetworkReachability reachability(2000);
+
+    auto context = std::make_unique<QObject>();
+    auto viaNetwork = check(reachability, server.url("/ok"), context.get());
+    auto viaScheme = check(reachability, QUrl(QStringLiteral("mailto:someone@example.com")), context.get());
+    context.reset();
+    webtest::spin(600);
+    EXPECT_EQ(viaNetwork->calls, 0);
+    EXPECT_EQ(viaScheme->calls, 0);
+}
+
+TEST(Reachability, SharedCheckerCanBeReplacedForTests)
+{
+    struct Fixed final : Platform::Reachability {
+        void isReachable(const QUrl&, QObject*, Completion completion) override { completion(true); }
+    } fixed;
+    Platform::Reachability::setSharedForTesting(&fixed);
+    bool heard = false;
+    Platform::Reachability::shared().isReachable(QUrl("http://x"), nullptr, [&](bool r) { heard = r; });
+    Platform::Reachability::setSharedForTesting(nullptr);
+    EXPECT_TRUE(heard);
+    EXPECT_NE(&Platform::Reachability::shared(), static_cast<Platform::Reachability*>(&fixed));
+}
+
+} // namespace

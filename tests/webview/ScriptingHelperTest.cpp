@@ -1,0 +1,215 @@
+#include "WebView/ScriptingHelper.h"
+#include "WebView/SiteWebView.h"
+#include "WebTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using webtest::evaluate;
+using webtest::fixtureUrl;
+using webtest::showAndLoad;
+using webtest::waitUntil;
+
+struct FindOutcome {
+    int calls = 0;
+    bool found = false;
+};
+
+std::shared_ptr<FindOutcome> find(ScriptingHelper& helper, SiteWebView& view, const QString& text)
+{
+    auto outcome = std::make_shared<FindOutcome>();
+    helper.startFinding(text, &view, [outcome](bool found) {
+        ++outcome->calls;
+        outcome->found = found;
+    });
+    return outcome;
+}
+
+const std::vector<QString> kHostileTexts = {
+    QStringLiteral("plain"),
+    QStringLiteral("double \" quote"),
+    QStringLiteral("single ' quote"),
+    QStringLiteral("back\\slash"),
+    QStringLiteral("line\nbreak and\r\ncarriage\ttab"),
+    QStringLiteral("\");alert(1);//"),
+    QStringLiteral("');alert(1);//"),
+    QStringLiteral("</script><script>alert(1)</script>"),
+    QStringLiteral("sep\u2028line\u2029para"),
+    QStringLiteral("café ünïcode 漢字 🦊"),
+    QString(),
+};
+
+TEST(ScriptingHelperLiteral, EscapesSeparatorsAndQuotesItself)
+{
+    for (const QString& text : kHostileTexts) {
+        const QString literal = ScriptingHelper::javaScriptStringLiteral(text);
+        SCOPED_TRACE(literal.toStdString());
+        EXPECT_TRUE(literal.startsWith('"') && literal.endsWith('"'));
+        EXPECT_FALSE(literal.contains(QChar(0x2028)));
+        EXPECT_FALSE(literal.contains(QChar(0x2029)));
+        EXPECT_FALSE(literal.contains('\n'));
+        EXPECT_FALSE(literal.contains('\r'));
+    }
+    EXPECT_EQ(ScriptingHelper::getFindScript(QStringLiteral("x"), WebViewFindType::done),
+        QStringLiteral("window.stop();"));
+    EXPECT_EQ(ScriptingHelper::getFindScript(QStringLiteral("a\"b"), WebViewFindType::previous),
+        QStringLiteral("window.find(\"a\\\"b\", false, true, true, false, true);"));
+}
+
+class ScriptingHelperPage : public ::testing::Test
+{
+protected:
+    webtest::ScopedDefaults settings;
+};
+
+TEST_F(ScriptingHelperPage, LiteralEvaluatesToExactlyTheText)
+{
+    auto view = showAndLoad(fixtureUrl("find.html"));
+    for (const QString& text : kHostileTexts) {
+        SCOPED_TRACE(text.toStdString());
+        const auto value = evaluate(*view, ScriptingHelper::javaScriptStringLiteral(text));
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->toString(), text);
+    }
+    // None of the texts reached the page's own alert.
+    const auto alerts = evaluate(*view, QStringLiteral("document.body.dataset.alerts || 'none'"));
+    ASSERT_TRUE(alerts);
+    EXPECT_EQ(alerts->toString(), QStringLiteral("none"));
+}
+
+TEST_F(ScriptingHelperPage, FindReportsWhetherTheTextIsInThePage)
+{
+    auto view = showAndLoad(fixtureUrl("find.html"));
+    ScriptingHelper helper;
+    struct Case {
+        QString text;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        { QStringLiteral("brown fox"), true },
+        { QStringLiteral("O'Brien"), true },
+        { QStringLiteral("\"quoted\""), true },
+        { QStringLiteral("café"), true },
+        { QStringLiteral("Back\\slash"), true },
+        { QStringLiteral("zebra"), false },
+        { QStringLiteral("\");alert(1);//"), false },
+        { QStringLiteral("');alert(1);//"), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto outcome = find(helper, *view, c.text);
+        ASSERT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
+        EXPECT_EQ(outcome->found, c.found);
+        EXPECT_EQ(outcome->calls, 1);
+    }
+    const auto alerts = evaluate(*view, QStringLiteral("document.body.dataset.alerts || 'none'"));
+    ASSERT_TRUE(alerts);
+    EXPECT_EQ(alerts->toString(), QStringLiteral("none"));
+}
+
+TEST_F(ScriptingHelperPage, ScriptsRunInTheProgramsOwnWorld)
+{
+    auto view = showAndLoad(fixtureUrl("hijack.html"));
+    ScriptingHelper helper;
+    auto outcome = find(helper, *view, QStringLiteral("Needle"));
+    ASSERT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
+    EXPECT_TRUE(outcome->found);
+    const auto hijacked = evaluate(*view, QStringLiteral("document.body.dataset.hijacked || 'no'"));
+    ASSERT_TRUE(hijacked);
+    EXPECT_EQ(hijacked->toString(), QStringLiteral("no"));
+
+    auto page = showAndLoad(fixtureUrl("find.html"));
+    const auto secret = evaluate(*page, QStringLiteral("typeof pageSecret"));
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(secret->toString(), QStringLiteral("undefined"));
+}
+
+TEST_F(ScriptingHelperPage, AnswerIsDroppedWhenTheHelperIsGone)
+{
+    auto view = showAndLoad(fixtureUrl("find.html"));
+    auto helper = std::make_unique<ScriptingHelper>();
+    auto outcome = find(*helper, *view, QStringLiteral("brown"));
+    helper.reset();
+    webtest::spin(700);
+    EXPECT_EQ(outcome->calls, 0);
+}
+
+TEST_F(ScriptingHelperPage, NothingRunsInAPageThatWasNeverShown)
+{
+    SiteWebView view(WebViewSwitchType::jira, {}, QSize(400, 300));
+    ScriptingHelper helper;
+    auto outcome = find(helper, view, QStringLiteral("anything"));
+    webtest::spin(200);
+    EXPECT_EQ(outcome->calls, 0);
+    EXPECT_FALSE(view.hasEngine());
+}
+
+int clicks(SiteWebView& view)
+{
+    const auto value = evaluate(view, QStringLiteral("Number(document.body.dataset.clicks)"));
+    return value ? value->toInt() : -1;
+}
+
+bool submit(ScriptingHelper& helper, SiteWebView& view, bool* succeeded = nullptr)
+{
+    bool finished = false;
+    QObject guard;
+    QObject::connect(&helper, &ScriptingHelper::submitFinished, &guard, [&](bool ok) {
+        finished = true;
+        if (succeeded != nullptr) {
+            *succeeded = ok;
+        }
+    });
+    helper.submitForm(&view);
+    return waitUntil([&] { return finished; }, 5000);
+}
+
+TEST_F(ScriptingHelperPage, SubmitRunsTheFullScriptThenTheShortOneAtTheSameAddress)
+{
+    settings.defaults().set(QStringLiteral("lastVisibleWebView"), 0);
+    auto view = showAndLoad(fixtureUrl("chat.html"), WebViewSwitchType::chatgpt);
+    ScriptingHelper helper;
+
+    bool ok = false;
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(clicks(*view), 1); // the button past the text node was found and clicked
+    EXPECT_TRUE(helper.chatSubmitClicked());
+    EXPECT_EQ(helper.currentWebUrl(), fixtureUrl("chat.html").toString());
+
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    EXPECT_TRUE(ok); // the short script reused the button found before
+    EXPECT_EQ(clicks(*view), 2);
+
+    // After the home command reloads the page, the full script runs again in the new document.
+    bool loaded = false;
+    QObject guard;
+    QObject::connect(view->page(), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
+    view->load(fixtureUrl("chat.html"));
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    helper.pageReloaded();
+    EXPECT_FALSE(helper.chatSubmitClicked());
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(clicks(*view), 1);
+}
+
+TEST_F(ScriptingHelperPage, SubmitAndReloadNoticeIgnoredUnlessTheChatPageWasLastShown)
+{
+    auto view = showAndLoad(fixtureUrl("chat.html"), WebViewSwitchType::chatgpt);
+    ScriptingHelper helper;
+    settings.defaults().set(QStringLiteral("lastVisibleWebView"), 0);
+    ASSERT_TRUE(submit(helper, *view));
+    ASSERT_TRUE(helper.chatSubmitClicked());
+
+    settings.defaults().set(QStringLiteral("lastVisibleWebView"), 6); // the notes editor
+    helper.pageReloaded();
+    EXPECT_TRUE(helper.chatSubmitClicked());
+    helper.submitForm(view.get());
+    webtest::spin(300);
+    EXPECT_EQ(clicks(*view), 1);
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+#include "WebView/FileUploadChooser.h"
+#include "WebView/ScriptingHelper.h"
+#include "WebView/SiteWebView.h"
+#include "WebView/WebView.h"
+#include "WebView/WebViewHelper.h"
+#include "WebTestSupport.h"
+
+#include <QTest>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using webtest::evaluate;
+using webtest::FakeHttpServer;
+using webtest::fixtureUrl;
+using webtest::showAndLoad;
+using webtest::waitUntil;
+
+class SiteWebViewTest : public ::testing::Test
+{
+protected:
+    webtest::ScopedDefaults settings;
+};
+
+TEST_F(SiteWebViewTest, FactoryBuildsViewsWithoutStartingTheEngine)
+{
+    settings.defaults().set(QStringLiteral("viewWidth"), 1600.0);
+    WebViewHelper helper;
+    const WebView bard = helper.getWebUIView(WebViewSwitchType::bard);
+    // A later change of the stored width does not change the next views' start size.
+    settings.defaults().set(QStringLiteral("viewWidth"), 340.0);
+    const WebView gitlab = helper.getWebUIView(WebViewSwitchType::gitlab);
+
+    for (const WebView* page : { &bard, &gitlab }) {
+        ASSERT_TRUE(page->webView);
+        EXPECT_FALSE(page->webView->hasEngine());
+        EXPECT_TRUE(page->webView->url().isEmpty());
+        EXPECT_EQ(page->webView->size(), QSize(1420, 600));
+    }
+    EXPECT_EQ(bard.webView->customUserAgent(), WebViewHelper::kDesktopUserAgent);
+    EXPECT_TRUE(gitlab.webView->customUserAgent().isEmpty());
+    EXPECT_EQ(bard.url, ::getUrl(WebViewSwitchType::bard));
+}
+
+TEST_F(SiteWebViewTest, EmptyStoredAddressGivesTheBuiltInOne)
+{
+    settings.defaults().set(QStringLiteral("jiraUrl"), QString());
+    settings.defaults().set(QStringLiteral("gitUrl"), QStringLiteral("https://git.example.net/team"));
+    WebViewHelper helper;
+    EXPECT_EQ(
+        helper.getWebUIView(WebViewSwitchType::jira).url, QUrl(::defaultUrlString(WebViewSwitchType::jira)));
+    EXPECT_EQ(helper.getWebUIView(WebViewSwitchType::gitlab).url,
+        QUrl(QStringLiteral("https://git.example.net/team")));
+}
+
+TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
+{
+    FakeHttpServer server;
+    server.setAnswer("/agent",
+        { 200,
+            [] {
+                QFile file(webtest::fixturePath("agent.html"));
+                file.open(QIODevice::ReadOnly);
+                return file.readAll();
+            }(),
+            "text/html", false });
+    WebViewHelper helper;
+    struct Case {
+        WebViewSwitchType kind;
+        bool desktopAgent;
+    };
+    for (const Case& c : { Case { WebViewSwitchType::bard, true }, Case { WebViewSwitchType::chatgpt, true },
+             Case { WebViewSwitchType::gitlab, false } }) {
+        SCOPED_TRACE(::viewName(c.kind).toStdString());
+        const qsizetype before = server.userAgentsFor("/agent").size();
+        const WebView page = helper.getWebUIView(c.kind);
+        page.webView->show();
+        QObject guard;
+        bool loaded = false;
+        QObject::connect(
+            page.webView->page(), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
+        page.webView->load(server.url("/agent"));
+        ASSERT_TRUE(waitUntil([&] { return loaded; }));
+        const QList<QByteArray> agents = server.userAgentsFor("/agent").mid(before);
+        ASSERT_EQ(agents.size(), 1);
+        const auto seenByPage
+            = evaluate(*page.webView, QStringLiteral("document.documentElement.dataset.agent"));
+        ASSERT_TRUE(seenByPage);
+        if (c.desktopAgent) {
+            EXPECT_EQ(agents.first(), WebViewHelper::kDesktopUserAgent.toUtf8());
+            EXPECT_EQ(seenByPage->toString(), WebViewHelper::kDesktopUserAgent);
+        } else {
+            EXPECT_NE(agents.first(), WebViewHelper::kDesktopUserAgent.toUtf8());
+            EXPECT_NE(seenByPage->toString(), WebViewHelper::kDesktopUserAgent);
+        }
+    }
+}
+
+TEST_F(SiteWebViewTest, FirstShowLoadsTheLaunchAddressOnceAndNeverAgain)
+{
+    const WebView page { fixtureUrl("site.html"),
+        std::make_shared<SiteWebView>(
+            WebViewSwitchType::gitlab, SiteWebView::Configuration {}, QSize(400, 300)) };
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    auto* host = page.makeHost(&window);
+    host->show();
+    ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine() && !page.webView->url().isEmpty(); }));
+    EXPECT_EQ(page.webView->url(), fixtureUrl("site.html"));
+    ASSERT_TRUE(waitUntil([&] { return page.webView->engineView()->title() == QStringLiteral("site fixture"); }));
+    // Count only from here: the first load has finished, so any further start is a reload.
+    int loads = 0;
+    QObject guard;
+    QObject::connect(page.webView->page(), &QWebEnginePage::loadStarted, &guard, [&] { ++loads; });
+
+    // Leaving the screen and coming back (here: into a side bar) does not reload.
+    delete host;
+    EXPECT_FALSE(page.webView->isVisible());
+    EXPECT_EQ(page.webView->parentWidget(), nullptr);
+    auto* again = page.makeHost(&window);
+    again->show();
+    webtest::spin(300);
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(page.webView->url(), fixtureUrl("site.html"));
+}
+
+TEST_F(SiteWebViewTest, ALoadByTheShellBeforeFirstShowWins)
+{
+    const WebView page { fixtureUrl("site.html"),
+        std::make_shared<SiteWebView>(
+            WebViewSwitchType::chatgpt, SiteWebView::Configuration {}, QSize(400, 300)) };
+    page.webView->load(fixtureUrl("find.html"));
+    EXPECT_FALSE(page.webView->hasEngine()); // remembered, not started
+    EXPECT_EQ(page.webView->url(), fixtureUrl("find.html"));
+
+    QWidget window;
+    window.show();
+    page.makeHost(&window)->show();
+    ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return page.webView->engineView()->title() == QStringLiteral("find fixture"); }));
+    webtest::spin(200);
+    EXPECT_EQ(page.webView->url(), fixtureUrl("find.html"));
+}
+
+TEST_F(SiteWebViewTest, PuttingOnScreenAppliesTheSavedZoom)
+{
+    const WebView page { fixtureUrl("site.html"),
+        std::make_shared<SiteWebView>(
+            WebViewSwitchType::jira, SiteWebView::Configuration {}, QSize(400, 300)) };
+    QWidget window;
+    window.show();
+    settings.defaults().set(QStringLiteral("zoomLevel"), 0.85);
+    auto* host = page.makeHost(&window);
+    EXPECT_DOUBLE_EQ(page.webView->zoomFactor(), 0.85);
+    delete host;
+    settings.defaults().set(QStringLiteral("zoomLevel"), 1.2);
+    page.makeHost(&window)->show();
+    ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine(); }));
+    EXPECT_DOUBLE_EQ(page.webView->zoomFactor(), 1.2);
+    EXPECT_NEAR(page.webView->engineView()->zoomFactor(), 1.2, 1e-6);
+}
+
+TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageAsks)
+{
+    auto view = showAndLoad(fixtureUrl("site.html"));
+    const QString open
+        = QStringLiteral("window.open(%1, '_blank') !== null")
+              .arg(ScriptingHelper::javaScriptStringLiteral(fixtureUrl("popup.html").toString()));
+    ASSERT_TRUE(evaluate(*view, open));
+    ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() == 1; }));
+    ASSERT_TRUE(evaluate(*view, open));
+    ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() == 2; }));
+
+    QWidget* first = view->popupWindows().at(0);
+    QWidget* second = view->popupWindows().at(1);
+    EXPECT_EQ(first->size(), QSize(800, 600));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    // The pop-up shares the site's profile, so a login made there reaches the site.
+    auto* popupView = first->findChild<QWebEngineView*>();
+    ASSERT_NE(popupView, nullptr);
+    EXPECT_EQ(popupView->page()->profile(), view->page()->profile());
+    ASSERT_TRUE(waitUntil([&] { return popupView->title() == QStringLiteral("popup fixture"); }));
+
+    // The first pop-up closes itself: only its window goes.
+    QPointer<QWidget> firstGuard(first);
+    popupView->page()->runJavaScript(QStringLiteral("window.close()"), QWebEngineScript::ApplicationWorld);
+    ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() == 1; }));
+    EXPECT_EQ(view->popupWindows().at(0), second);
+    ASSERT_TRUE(waitUntil([&] { return firstGuard.isNull(); }));
+
+    // The site's own page asking to close changes nothing.
+    evaluate(*view, QStringLiteral("window.close(); true"));
+    webtest::spin(300);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->popupWindows().size(), 1);
+}
+
+class ScriptedChooser final : public FileUploadChooser
+{
+public:
+    QStringList answer;
+    QList<bool> multipleAsked;
+    QStringList chooseFiles(QWidget*, bool multiple, const QStringList&) override
+    {
+        multipleAsked << multiple;
+        return answer;
+    }
+};
+
+TEST_F(SiteWebViewTest, FileInputsAskTheChooserAndReceiveItsFiles)
+{
+    ScriptedChooser chooser;
+    FileUploadChooser::setSharedForTesting(&chooser);
+    auto view = showAndLoad(fixtureUrl("upload.html"));
+    view->resize(800, 600);
+
+    struct Case {
+        bool multipleAttribute;
+        QStringList answer;
+        int expectedFiles;
+    };
+    const std::vector<Case> cases = {
+        { false, { webtest::fixturePath("popup.html") }, 1 },
+        { true, { webtest::fixturePath("popup.html"), webtest::fixturePath("site.html") }, 2 },
+        { false, {}, 0 }, // cancelled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expectedFiles);
+        evaluate(*view,
+            QStringLiteral("document.getElementById('files').multiple = %1; "
+                           "document.getElementById('files').value = ''; true")
+                .arg(c.multipleAttribute ? "true" : "false"));
+        chooser.answer = c.answer;
+        const qsizetype asked = chooser.multipleAsked.size();
+        QWidget* target = view->engineView()->focusProxy();
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+        ASSERT_TRUE(waitUntil([&] { return chooser.multipleAsked.size() > asked; }));
+        EXPECT_EQ(chooser.multipleAsked.last(), c.multipleAttribute);
+        QVariant count;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto value
+                    = evaluate(*view, QStringLiteral("document.getElementById('files').files.length"));
+                count = value.value_or(QVariant());
+                return value && count.toInt() == c.expectedFiles;
+            },
+            5000));
+        EXPECT_EQ(count.toInt(), c.expectedFiles);
+    }
+    FileUploadChooser::setSharedForTesting(nullptr);
+}
+
+TEST(SiteWebViewScripts, UserAgentEntersItsScriptOnlyAsALiteral)
+{
+    const QString hostile = QStringLiteral("x\"; document.title='owned'; \"\u2028");
+    const QString script = SiteWebView::userAgentOverrideScript(hostile);
+    EXPECT_TRUE(script.contains(ScriptingHelper::javaScriptStringLiteral(hostile)));
+    EXPECT_FALSE(script.contains(QChar(0x2028)));
+}
+
+} // namespace
