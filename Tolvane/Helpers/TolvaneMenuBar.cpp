@@ -79,10 +79,17 @@ QAction* MenuHelper::makeItem(const QString& title, const QString& keyEquivalent
     item->setShortcut(sequenceFor(keyEquivalent));
     // The menu is only ever popped up; its keys act while it is open, as a menu's keys do.
     item->setShortcutContext(Qt::WidgetShortcut);
-    if (m_menuDelegate != nullptr) {
-        MenuHelperDelegate* target = m_menuDelegate;
-        QObject::connect(item, &QAction::triggered, item, [target, command] { (target->*command)(); });
-    }
+    MenuHelperDelegate* target = m_menuDelegate;
+    QObject::connect(item, &QAction::triggered, item, [item, target, command] {
+        // Choosing a ticked item flips its tick on its own; the menu never changes a state itself, so
+        // that flip is undone and the command decides.
+        if (item->isCheckable()) {
+            item->setChecked(!item->isChecked());
+        }
+        if (target != nullptr) {
+            (target->*command)();
+        }
+    });
     return item;
 }
 
