@@ -135,6 +135,22 @@ TEST_F(MenuHelperTest, FirstCheckMarksFollowTheSettings)
     }
 }
 
+TEST_F(MenuHelperTest, ChoosingATickedItemLeavesTheTickToTheCommand)
+{
+    RecordingDelegate delegate;
+    MenuHelper helper(&delegate);
+    MenuHelper alone(nullptr);
+    for (MenuHelper* menu : {&helper, &alone}) {
+        for (QAction* item : {menu->stickyMenuItem(), menu->showToolbarMenuItem(), menu->startAtLoginMenuItem()}) {
+            SCOPED_TRACE(item->text().toStdString());
+            const bool before = item->isChecked();
+            item->trigger();
+            EXPECT_EQ(item->isChecked(), before);
+        }
+    }
+    EXPECT_EQ(delegate.calls.join(','), "sticky,toolbar,startAtLogin");
+}
+
 TEST_F(MenuHelperTest, WithoutADelegateChoosingAnItemDoesNothing)
 {
     RecordingDelegate bystander;
