@@ -111,4 +111,6 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
                 });
         });
     enginePage->save(stagingPath, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+    // An archive that never starts must not leave the listener behind.
+    QTimer::singleShot(60000, this, [connection] { QObject::disconnect(*connection); });
 }
