@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
+namespace
+{
 
 struct Entry {
     ActionCompletionType type;
@@ -14,12 +15,12 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
-    {ActionCompletionType::left, "arrow.backward.square"},
-    {ActionCompletionType::right, "arrow.right.square"},
-    {ActionCompletionType::up, "arrow.up.square"},
-    {ActionCompletionType::down, "arrow.down.square"},
-    {ActionCompletionType::expand, "arrow.up.backward.and.arrow.down.forward"},
-    {ActionCompletionType::collapse, "arrow.down.right.and.arrow.up.left"},
+    { ActionCompletionType::left, "arrow.backward.square" },
+    { ActionCompletionType::right, "arrow.right.square" },
+    { ActionCompletionType::up, "arrow.up.square" },
+    { ActionCompletionType::down, "arrow.down.square" },
+    { ActionCompletionType::expand, "arrow.up.backward.and.arrow.down.forward" },
+    { ActionCompletionType::collapse, "arrow.down.right.and.arrow.up.left" },
 };
 
 } // namespace
@@ -65,7 +66,8 @@ void ActionUIView::paintEvent(QPaintEvent*)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     painter.setClipPath(clip);
-    Platform::Symbols::paint(painter, QRectF(rect()), rawValue(m_imageName), palette().color(QPalette::WindowText));
+    Platform::Symbols::paint(
+        painter, QRectF(rect()), rawValue(m_imageName), palette().color(QPalette::WindowText));
 }
 
 bool ActionUIView::eventFilter(QObject* watched, QEvent* event)

@@ -13,7 +13,8 @@ std::optional<ActionCompletionType> actionCompletionTypeFromRawValue(const QStri
 
 // A 128 x 128 symbol with rounded corners, centred over its parent and kept centred when the parent
 // changes size; it lets every mouse event through to the page below.
-class ActionUIView : public QWidget {
+class ActionUIView : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -21,7 +21,7 @@ AppDelegate::AppDelegate(Factories factories, QObject* parent)
     }
     if (!m_factories.makeController) {
         m_factories.makeController = [](Platform::PopoverWindow* popover, WebView bard, WebView bitbucket,
-                                        WebView chat, WebView gitlab, WebView hemingway, WebView jira) {
+                                         WebView chat, WebView gitlab, WebView hemingway, WebView jira) {
             return std::make_unique<TolvaneImpl>(popover, bard, bitbucket, chat, gitlab, hemingway, jira);
         };
     }
@@ -49,12 +49,30 @@ WebView AppDelegate::lazyPage(std::optional<WebView>& slot, WebViewSwitchType ki
     return *slot;
 }
 
-WebView AppDelegate::bardWebView() { return lazyPage(m_bard, WebViewSwitchType::bard); }
-WebView AppDelegate::hemingWebView() { return lazyPage(m_hemingway, WebViewSwitchType::hemingway); }
-WebView AppDelegate::chatWebView() { return lazyPage(m_chat, WebViewSwitchType::chatgpt); }
-WebView AppDelegate::bitbucketWebView() { return lazyPage(m_bitbucket, WebViewSwitchType::bitbucket); }
-WebView AppDelegate::gitlabWebView() { return lazyPage(m_gitlab, WebViewSwitchType::gitlab); }
-WebView AppDelegate::jiraWebView() { return lazyPage(m_jira, WebViewSwitchType::jira); }
+WebView AppDelegate::bardWebView()
+{
+    return lazyPage(m_bard, WebViewSwitchType::bard);
+}
+WebView AppDelegate::hemingWebView()
+{
+    return lazyPage(m_hemingway, WebViewSwitchType::hemingway);
+}
+WebView AppDelegate::chatWebView()
+{
+    return lazyPage(m_chat, WebViewSwitchType::chatgpt);
+}
+WebView AppDelegate::bitbucketWebView()
+{
+    return lazyPage(m_bitbucket, WebViewSwitchType::bitbucket);
+}
+WebView AppDelegate::gitlabWebView()
+{
+    return lazyPage(m_gitlab, WebViewSwitchType::gitlab);
+}
+WebView AppDelegate::jiraWebView()
+{
+    return lazyPage(m_jira, WebViewSwitchType::jira);
+}
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -76,9 +94,10 @@ void AppDelegate::applicationDidFinishLaunching()
 
 // ---- QuitOnSignal
 
-namespace {
+namespace
+{
 
-int g_signalPipe[2] = {-1, -1};
+int g_signalPipe[2] = { -1, -1 };
 
 void onSignal(int signal)
 {
@@ -93,7 +112,8 @@ QuitOnSignal::QuitOnSignal(std::function<void(int)> onSignalCallback, QObject* p
     : QObject(parent)
     , m_onSignal(std::move(onSignalCallback))
 {
-    if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
+    if (g_signalPipe[0] < 0
+        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
         TOLVANE_LOG(QStringLiteral("no signal pipe: SIGTERM ends the program without saving"));
         return;
     }
@@ -106,7 +126,8 @@ QuitOnSignal::QuitOnSignal(std::function<void(int)> onSignalCallback, QObject* p
             }
         }
     });
-    struct sigaction action {};
+    struct sigaction action {
+    };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -117,7 +138,8 @@ QuitOnSignal::QuitOnSignal(std::function<void(int)> onSignalCallback, QObject* p
 QuitOnSignal::~QuitOnSignal()
 {
     if (m_notifier != nullptr) {
-        struct sigaction action {};
+        struct sigaction action {
+        };
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGTERM, &action, nullptr);

@@ -13,14 +13,16 @@
 
 class TolvaneImpl;
 
-namespace Platform {
+namespace Platform
+{
 class PopoverWindow;
 }
 
 // The application's delegate: when the event loop is about to run it asks a running login-item
 // launcher to quit, records the desktop's dark or light look, prepares the popover, builds the six
 // site pages (Bard first, Jira last) and makes the controller. It keeps all of them for the whole run.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject
+{
     Q_OBJECT
 
 public:
@@ -30,7 +32,7 @@ public:
     struct Factories {
         std::function<WebView(WebViewSwitchType)> makePage;
         std::function<std::unique_ptr<TolvaneImpl>(Platform::PopoverWindow*, WebView bard, WebView bitbucket,
-                                                   WebView chat, WebView gitlab, WebView hemingway, WebView jira)>
+            WebView chat, WebView gitlab, WebView hemingway, WebView jira)>
             makeController;
         // Sends "killLauncher" when a launcher runs; true when it was sent.
         std::function<bool()> killLauncher;
@@ -41,7 +43,7 @@ public:
     ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
-    void applicationWillTerminate() {}
+    void applicationWillTerminate() { }
 
     // The pages, made on first read and the same object on every later read.
     WebView bardWebView();
@@ -73,7 +75,8 @@ private:
 // Turns SIGTERM and SIGINT (the session ending, Ctrl-C) into a call on the event loop, so the
 // program quits through its ordinary quit path and saves what is pending. The signal handler only
 // writes one byte into a pipe; everything else runs on the main thread.
-class QuitOnSignal : public QObject {
+class QuitOnSignal : public QObject
+{
     Q_OBJECT
 
 public:

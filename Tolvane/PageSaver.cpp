@@ -11,7 +11,8 @@
 
 QString PageSaver::getFileName(const QString& suffix, const QDateTime& now)
 {
-    return QStringLiteral("Tolvane") + suffix + QStringLiteral(" (") + fileDescription(now) + QStringLiteral(")");
+    return QStringLiteral("Tolvane") + suffix + QStringLiteral(" (") + fileDescription(now)
+        + QStringLiteral(")");
 }
 
 bool PageSaver::writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
@@ -40,7 +41,8 @@ bool PageSaver::writeAtomically(const QString& path, const QByteArray& bytes, QS
     return true;
 }
 
-QFileDialog* PageSaver::ask(QWidget* popover, const Request& request, const QByteArray& bytes, const QDateTime& now)
+QFileDialog* PageSaver::ask(
+    QWidget* popover, const Request& request, const QByteArray& bytes, const QDateTime& now)
 {
     QWidget* parent = popover != nullptr && popover->isVisible() ? popover : nullptr;
     auto* dialog = new QFileDialog(parent, request.title);
@@ -50,7 +52,8 @@ QFileDialog* PageSaver::ask(QWidget* popover, const Request& request, const QByt
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
     dialog->setToolTip(request.message);
-    dialog->setNameFilter(request.extension.toUpper() + QStringLiteral(" (*.") + request.extension + QStringLiteral(")"));
+    dialog->setNameFilter(
+        request.extension.toUpper() + QStringLiteral(" (*.") + request.extension + QStringLiteral(")"));
     dialog->setDefaultSuffix(request.extension);
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
     dialog->selectFile(getFileName(request.suffix, now) + QLatin1Char('.') + request.extension);

@@ -12,13 +12,14 @@ class QWidget;
 // Puts a saved page (PDF or web archive bytes) where the user chooses: a save dialog proposing the
 // product word, the suffix and a date stamp, then a write that never leaves a half-written file at
 // the chosen place, not even over a file that was there.
-class PageSaver {
+class PageSaver
+{
 public:
     struct Request {
         QString title;
         QString message;
-        QString suffix;     // "-PDF", or empty
-        QString extension;  // "pdf" or "mhtml"
+        QString suffix; // "-PDF", or empty
+        QString extension; // "pdf" or "mhtml"
         QString errorPrefix; // the diagnostic line's start when the write fails
     };
 
@@ -31,8 +32,8 @@ public:
 
     // Opens the save dialog for `bytes`. With a shown `popover` the dialog belongs to it; when the
     // popover has closed meanwhile it opens as a normal dialog of its own. The dialog deletes itself.
-    static QFileDialog* ask(QWidget* popover, const Request& request, const QByteArray& bytes,
-                            const QDateTime& now);
+    static QFileDialog* ask(
+        QWidget* popover, const Request& request, const QByteArray& bytes, const QDateTime& now);
 
     // One line on standard error.
     static void diagnostic(const QString& line);

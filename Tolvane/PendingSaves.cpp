@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Entry {
     int id;
@@ -32,7 +33,7 @@ void dropDeadOwners()
 int PendingSaves::add(QObject* owner, Save save)
 {
     const int id = g_nextId++;
-    entries().push_back(Entry {id, owner, owner != nullptr, std::move(save)});
+    entries().push_back(Entry { id, owner, owner != nullptr, std::move(save) });
     return id;
 }
 

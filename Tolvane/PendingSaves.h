@@ -7,7 +7,8 @@
 // What must be written before the process ends (the notes editor's unsaved text, for one). Quitting,
 // from the menu, a key, the toolbar or the session's SIGTERM, runs every registered save first.
 // A save registered with an owner is dropped when the owner is destroyed.
-class PendingSaves {
+class PendingSaves
+{
 public:
     using Save = std::function<void()>;
 

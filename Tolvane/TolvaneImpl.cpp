@@ -22,7 +22,8 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
-namespace {
+namespace
+{
 
 // A diamond with a toothed rim around a round hole: the tray icon's shape, drawn in one colour
 // so the tint decides its colour.
@@ -44,8 +45,8 @@ constexpr int kIconSize = 20;
 } // namespace
 
 TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, WebView bitbucketWebView,
-                         WebView chatWebView, WebView gitlabWebView, WebView hemingwayWebView, WebView jiraWebView,
-                         Services services, QObject* parent)
+    WebView chatWebView, WebView gitlabWebView, WebView hemingwayWebView, WebView jiraWebView,
+    Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_scriptingHelper(new ScriptingHelper(this))
@@ -58,7 +59,7 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
         m_services.exit = [](int status) { QCoreApplication::exit(status); };
     }
     m_state = new SharedState(bardWebView, bitbucketWebView, chatWebView, gitlabWebView, hemingwayWebView,
-                              jiraWebView, chatWebView, this);
+        jiraWebView, chatWebView, this);
     if (m_popover != nullptr) {
         m_popover->setBehavior(Platform::PopoverWindow::Behavior::ApplicationDefined);
     }
@@ -89,9 +90,9 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     if (!m_services.attachHotKeys) {
         m_services.attachHotKeys = [](TolvaneImpl& controller) {
             GlobalShortcuts::onKeyDown(GlobalShortcuts::Name::searchBarShortcut(),
-                                       [&controller] { controller.handleSearchBarDelegate(); });
-            GlobalShortcuts::onKeyDown(GlobalShortcuts::Name::popUpShortcut(),
-                                       [&controller] { controller.didUseGlobalHotKeys(); });
+                [&controller] { controller.handleSearchBarDelegate(); });
+            GlobalShortcuts::onKeyDown(
+                GlobalShortcuts::Name::popUpShortcut(), [&controller] { controller.didUseGlobalHotKeys(); });
         };
     }
     m_services.attachHotKeys(*this);
@@ -107,7 +108,7 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
 
 TolvaneImpl::~TolvaneImpl()
 {
-    for (QPointer<QWidget> window : {m_searchPanel, m_aboutPanel, m_shortcutsPanel, m_appearancePanel}) {
+    for (QPointer<QWidget> window : { m_searchPanel, m_aboutPanel, m_shortcutsPanel, m_appearancePanel }) {
         delete window.data();
     }
 }
@@ -126,7 +127,7 @@ QImage TolvaneImpl::statusIconImage(int side)
     shape.fill(Qt::transparent);
     {
         QPainter painter(&shape);
-        QSvgRenderer renderer {QByteArray(kDiamondGearSvg)};
+        QSvgRenderer renderer { QByteArray(kDiamondGearSvg) };
         renderer.render(&painter, QRectF(0, 0, side, side));
     }
     // System orange at three quarters opacity, covering exactly the drawn pixels (their coverage
@@ -225,7 +226,7 @@ void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)
     if (!m_services.autostart->setEnabled(enabled)) {
         TOLVANE_LOG(QStringLiteral("could not %1 the login item %2")
                         .arg(enabled ? QStringLiteral("write") : QStringLiteral("remove"),
-                             m_services.autostart->entryPath()));
+                            m_services.autostart->entryPath()));
     }
     // The tick and the setting follow what is really there now.
     const bool real = m_services.autostart->isEnabled();

@@ -25,14 +25,16 @@ class QMenu;
 class QWidget;
 class ScriptingHelper;
 
-namespace Platform {
+namespace Platform
+{
 class Tray;
 } // namespace Platform
 
 // The controller of the tray program: the tray icon and its menu, the popover and what it shows,
 // the floating panels, and every command of the menu, the toolbar, the key commands and the hot keys.
 // One exists per process, made at the end of start-up and kept until the process ends.
-class TolvaneImpl : public QObject, public MenuHelperDelegate, public QNKeyboardShortcutHelperDelegate {
+class TolvaneImpl : public QObject, public MenuHelperDelegate, public QNKeyboardShortcutHelperDelegate
+{
     Q_OBJECT
 
 public:
@@ -62,8 +64,8 @@ public:
     };
 
     TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, WebView bitbucketWebView,
-                WebView chatWebView, WebView gitlabWebView, WebView hemingwayWebView, WebView jiraWebView,
-                Services services = {}, QObject* parent = nullptr);
+        WebView chatWebView, WebView gitlabWebView, WebView hemingwayWebView, WebView jiraWebView,
+        Services services = {}, QObject* parent = nullptr);
     ~TolvaneImpl() override;
 
     // ---- Status item, popover, menu

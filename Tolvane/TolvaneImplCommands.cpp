@@ -13,14 +13,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // A titled, closable panel above ordinary windows that hosts one page and tells the controller
 // when it closes.
-class PanelWindow : public QWidget {
+class PanelWindow : public QWidget
+{
 public:
     PanelWindow(QWidget* content, const QString& title, std::function<void()> willClose)
-        : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+        : QWidget(
+            nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
         , m_willClose(std::move(willClose))
     {
         setWindowTitle(title);
@@ -140,7 +143,8 @@ void TolvaneImpl::showViewAsPanel(QWidget* panel, QPoint origin)
     panel->activateWindow();
 }
 
-namespace {
+namespace
+{
 
 struct PanelSpec {
     const char* title;
@@ -151,8 +155,7 @@ struct PanelSpec {
 } // namespace
 
 static void openPanel(TolvaneImpl& controller, QPointer<QWidget>& panel, QPointer<QWidget>& host,
-                      const std::function<QWidget*()>& makeView, const PanelSpec& spec,
-                      const std::optional<QRect>& screen)
+    const std::function<QWidget*()>& makeView, const PanelSpec& spec, const std::optional<QRect>& screen)
 {
     if (panel != nullptr && panel->isVisible()) {
         return;
@@ -168,7 +171,8 @@ static void openPanel(TolvaneImpl& controller, QPointer<QWidget>& panel, QPointe
         return;
     }
     delete panel.data();
-    auto* window = new PanelWindow(view, QString::fromUtf8(spec.title), [&controller] { controller.windowWillClose(); });
+    auto* window = new PanelWindow(
+        view, QString::fromUtf8(spec.title), [&controller] { controller.windowWillClose(); });
     panel = window;
     const QPoint origin(screen->width() / 2 - spec.left, screen->height() / 2 - spec.down);
     controller.showViewAsPanel(window, origin);
@@ -177,19 +181,19 @@ static void openPanel(TolvaneImpl& controller, QPointer<QWidget>& panel, QPointe
 void TolvaneImpl::aboutClicked()
 {
     openPanel(*this, m_aboutPanel, m_aboutHostingController, m_services.aboutView,
-              PanelSpec {"Tolvane - About", 192, 360}, mainScreenFrame());
+        PanelSpec { "Tolvane - About", 192, 360 }, mainScreenFrame());
 }
 
 void TolvaneImpl::shortcutsClicked()
 {
     openPanel(*this, m_shortcutsPanel, m_shortcutsHostingController, m_services.shortcutsView,
-              PanelSpec {"Tolvane - Shortcuts", 240, 400}, mainScreenFrame());
+        PanelSpec { "Tolvane - Shortcuts", 240, 400 }, mainScreenFrame());
 }
 
 void TolvaneImpl::appearanceClicked()
 {
     openPanel(*this, m_appearancePanel, m_appearanceHostingController, m_services.appearanceView,
-              PanelSpec {"Tolvane - Appearance", 240, 400}, mainScreenFrame());
+        PanelSpec { "Tolvane - Appearance", 240, 400 }, mainScreenFrame());
 }
 
 // ---- Page call-backs
@@ -234,7 +238,8 @@ void TolvaneImpl::didClickEasterEggUrlEditingDone()
 void TolvaneImpl::didClickReleaseNotesDone()
 {
     m_hostedNotesView = nullptr;
-    switchWebViews(m_defaults.onboardingCompleted() ? WebViewSwitchType::chatgpt : WebViewSwitchType::onboarding);
+    switchWebViews(
+        m_defaults.onboardingCompleted() ? WebViewSwitchType::chatgpt : WebViewSwitchType::onboarding);
 }
 
 void TolvaneImpl::didCompleteOnboarding()

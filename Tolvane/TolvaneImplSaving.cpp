@@ -14,7 +14,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const char* const kArchiveError = "Encountered error during webArchive: ";
 
@@ -48,27 +49,29 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
     QPointer<Platform::PopoverWindow> popover(m_popover);
 
     if (pdf) {
-        site->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), this, [this, page, popover](const QVariant& markup) {
-            if (markup.typeId() != QMetaType::QString) {
-                return;
-            }
-            QTimer::singleShot(2000, this, [page, popover] {
-                if (page == nullptr) {
+        site->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), this,
+            [this, page, popover](const QVariant& markup) {
+                if (markup.typeId() != QMetaType::QString) {
                     return;
                 }
-                page->page()->printToPdf([popover](const QByteArray& bytes) {
-                    if (bytes.isEmpty()) {
-                        PageSaver::diagnostic(QStringLiteral("PDF creation failed"));
+                QTimer::singleShot(2000, this, [page, popover] {
+                    if (page == nullptr) {
                         return;
                     }
-                    PageSaver::ask(popover, {QStringLiteral("Choose Output Location"),
-                                             QStringLiteral("Choose a location to save the PDF"),
-                                             QStringLiteral("-PDF"), QStringLiteral("pdf"),
-                                             QStringLiteral("Encountered error during PDF save: ")},
-                                   bytes, Platform::Clock::now());
+                    page->page()->printToPdf([popover](const QByteArray& bytes) {
+                        if (bytes.isEmpty()) {
+                            PageSaver::diagnostic(QStringLiteral("PDF creation failed"));
+                            return;
+                        }
+                        PageSaver::ask(popover,
+                            { QStringLiteral("Choose Output Location"),
+                                QStringLiteral("Choose a location to save the PDF"), QStringLiteral("-PDF"),
+                                QStringLiteral("pdf"),
+                                QStringLiteral("Encountered error during PDF save: ") },
+                            bytes, Platform::Clock::now());
+                    });
                 });
             });
-        });
         return;
     }
 
@@ -95,7 +98,8 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
                         return;
                     }
                     if (download->state() != QWebEngineDownloadRequest::DownloadCompleted) {
-                        PageSaver::diagnostic(QString::fromLatin1(kArchiveError) + download->interruptReasonString());
+                        PageSaver::diagnostic(
+                            QString::fromLatin1(kArchiveError) + download->interruptReasonString());
                         return;
                     }
                     QFile file(stagingPath);
@@ -104,10 +108,11 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
                         return;
                     }
                     const QByteArray bytes = file.readAll();
-                    PageSaver::ask(popover, {QStringLiteral("Choose Output Location"),
-                                             QStringLiteral("Choose a location to save the web archive"),
-                                             QString(), QStringLiteral("mhtml"), QString::fromLatin1(kArchiveError)},
-                                   bytes, Platform::Clock::now());
+                    PageSaver::ask(popover,
+                        { QStringLiteral("Choose Output Location"),
+                            QStringLiteral("Choose a location to save the web archive"), QString(),
+                            QStringLiteral("mhtml"), QString::fromLatin1(kArchiveError) },
+                        bytes, Platform::Clock::now());
                 });
         });
     enginePage->save(stagingPath, QWebEngineDownloadRequest::MimeHtmlSaveFormat);

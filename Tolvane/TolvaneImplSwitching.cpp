@@ -17,14 +17,16 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 constexpr int kSearchPanelHeight = 256;
 constexpr int kSearchPanelCornerRadius = 12;
 
 // The floating search panel: no title bar, above other windows, takes the keyboard, and can be
 // moved by dragging its background.
-class SearchPanelWindow : public QWidget {
+class SearchPanelWindow : public QWidget
+{
 public:
     explicit SearchPanelWindow(QWidget* content)
         : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -36,8 +38,9 @@ public:
         outer->setContentsMargins(0, 0, 0, 0);
         auto* frame = new QFrame(this);
         frame->setObjectName(QStringLiteral("SearchPanelFrame"));
-        frame->setStyleSheet(QStringLiteral("#SearchPanelFrame { background: palette(window); border-radius: %1px; }")
-                                 .arg(kSearchPanelCornerRadius));
+        frame->setStyleSheet(
+            QStringLiteral("#SearchPanelFrame { background: palette(window); border-radius: %1px; }")
+                .arg(kSearchPanelCornerRadius));
         auto* inner = new QVBoxLayout(frame);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->addWidget(content);
@@ -95,7 +98,8 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         if (longAbsence && m_state->chatWebView.webView) {
             m_state->chatWebView.webView->load(getUrl(WebViewSwitchType::chatgpt));
         }
-        m_defaults.set(static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0, UserDefault::lastTimeChatGPTVisible);
+        m_defaults.set(
+            static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0, UserDefault::lastTimeChatGPTVisible);
         m_state->currentWebView = m_state->chatWebView;
         switchToRootView(kind, promotion, popoverWasShown);
         break;
@@ -144,9 +148,9 @@ void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool 
 
     // The notes editor is handed to the root view here once it exists.
     QWidget* markdownView = nullptr;
-    auto* root = new FindableWebView(this, m_state->currentWebView, m_state->bardWebView, m_state->bitbucketWebView,
-                                     m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
-                                     m_state->jiraWebView, markdownView, m_state);
+    auto* root = new FindableWebView(this, m_state->currentWebView, m_state->bardWebView,
+        m_state->bitbucketWebView, m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
+        m_state->jiraWebView, markdownView, m_state);
     m_hostedWebView = root;
     // The stored zoom as the preset it reads as; set after the root view placed the page, which
     // applies the raw stored factor.
@@ -170,8 +174,10 @@ QRect TolvaneImpl::searchPanelFrame(const QSize& size, const QRect& screen)
     // screen's bottom; kept on the screen, which that height alone does not ensure.
     const double midX = screen.width() / 2.0;
     const double midY = screen.height() / 2.0;
-    const QRectF fromBottomLeft(midX - size.width() / 2.0, midY * 1.3 + size.height(), size.width(), size.height());
-    const QRect local = Platform::ScreenGeometry::fromBottomLeft(fromBottomLeft, QRect(QPoint(0, 0), screen.size()));
+    const QRectF fromBottomLeft(
+        midX - size.width() / 2.0, midY * 1.3 + size.height(), size.width(), size.height());
+    const QRect local
+        = Platform::ScreenGeometry::fromBottomLeft(fromBottomLeft, QRect(QPoint(0, 0), screen.size()));
     return Platform::ScreenGeometry::clampToScreen(local.translated(screen.topLeft()), screen);
 }
 

@@ -12,12 +12,12 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One step along a preset list from the entry whose raw value is `value`: -1 towards the front,
 // +1 towards the back. None when `value` is no entry or the step would leave the list.
-template <typename Preset>
-std::optional<Preset> step(double value, int direction)
+template <typename Preset> std::optional<Preset> step(double value, int direction)
 {
     const std::vector<Preset>& cases = allCases<Preset>();
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -40,11 +40,20 @@ void TolvaneImpl::handleSideGroupClick(int group)
 {
     std::optional<SidebarGroup> stored;
     switch (group) {
-    case 1: stored = m_defaults.sideBarGroup1(); break;
-    case 2: stored = m_defaults.sideBarGroup2(); break;
-    case 3: stored = m_defaults.sideBarGroup3(); break;
-    case 4: stored = m_defaults.sideBarGroup4(); break;
-    default: break;
+    case 1:
+        stored = m_defaults.sideBarGroup1();
+        break;
+    case 2:
+        stored = m_defaults.sideBarGroup2();
+        break;
+    case 3:
+        stored = m_defaults.sideBarGroup3();
+        break;
+    case 4:
+        stored = m_defaults.sideBarGroup4();
+        break;
+    default:
+        break;
     }
     if (!stored) {
         switchWebViewsClicked(WebViewSwitchType::chatgpt);
@@ -109,13 +118,34 @@ void TolvaneImpl::toggleSideBar(WebViewSwitchType kind)
     m_state->setSideBarFlag(kind, !m_state->sideBarFlag(kind));
 }
 
-void TolvaneImpl::handleWindowBardOnPage() { toggleSideBar(WebViewSwitchType::bard); }
-void TolvaneImpl::handleWindowBitBucketOnPage() { toggleSideBar(WebViewSwitchType::bitbucket); }
-void TolvaneImpl::handleWindowChatOnPage() { toggleSideBar(WebViewSwitchType::chatgpt); }
-void TolvaneImpl::handleWindowGitLabOnPage() { toggleSideBar(WebViewSwitchType::gitlab); }
-void TolvaneImpl::handleWindowHemingwayOnPage() { toggleSideBar(WebViewSwitchType::hemingway); }
-void TolvaneImpl::handleWindowJiraOnPage() { toggleSideBar(WebViewSwitchType::jira); }
-void TolvaneImpl::handleWindowMarkdownOnPage() { toggleSideBar(WebViewSwitchType::markdown); }
+void TolvaneImpl::handleWindowBardOnPage()
+{
+    toggleSideBar(WebViewSwitchType::bard);
+}
+void TolvaneImpl::handleWindowBitBucketOnPage()
+{
+    toggleSideBar(WebViewSwitchType::bitbucket);
+}
+void TolvaneImpl::handleWindowChatOnPage()
+{
+    toggleSideBar(WebViewSwitchType::chatgpt);
+}
+void TolvaneImpl::handleWindowGitLabOnPage()
+{
+    toggleSideBar(WebViewSwitchType::gitlab);
+}
+void TolvaneImpl::handleWindowHemingwayOnPage()
+{
+    toggleSideBar(WebViewSwitchType::hemingway);
+}
+void TolvaneImpl::handleWindowJiraOnPage()
+{
+    toggleSideBar(WebViewSwitchType::jira);
+}
+void TolvaneImpl::handleWindowMarkdownOnPage()
+{
+    toggleSideBar(WebViewSwitchType::markdown);
+}
 
 void TolvaneImpl::resetSideBarViews()
 {
@@ -125,12 +155,12 @@ void TolvaneImpl::resetSideBarViews()
     };
     // All read before any is changed.
     const Entry entries[] = {
-        {m_state->isBarding(), &TolvaneImpl::handleWindowBardOnPage},
-        {m_state->isBitBucketing(), &TolvaneImpl::handleWindowBitBucketOnPage},
-        {m_state->isChatting(), &TolvaneImpl::handleWindowChatOnPage},
-        {m_state->isGitLabing(), &TolvaneImpl::handleWindowGitLabOnPage},
-        {m_state->isHemingwaying(), &TolvaneImpl::handleWindowHemingwayOnPage},
-        {m_state->isJiring(), &TolvaneImpl::handleWindowJiraOnPage},
+        { m_state->isBarding(), &TolvaneImpl::handleWindowBardOnPage },
+        { m_state->isBitBucketing(), &TolvaneImpl::handleWindowBitBucketOnPage },
+        { m_state->isChatting(), &TolvaneImpl::handleWindowChatOnPage },
+        { m_state->isGitLabing(), &TolvaneImpl::handleWindowGitLabOnPage },
+        { m_state->isHemingwaying(), &TolvaneImpl::handleWindowHemingwayOnPage },
+        { m_state->isJiring(), &TolvaneImpl::handleWindowJiraOnPage },
     };
     for (const Entry& entry : entries) {
         if (entry.shown) {
@@ -218,9 +248,9 @@ void TolvaneImpl::updateCurrentWebViewZoomLevel(double zoom)
 
 void TolvaneImpl::updateSideBarZoomLevel(double zoom)
 {
-    const WebViewSwitchType order[] = {WebViewSwitchType::chatgpt, WebViewSwitchType::gitlab,
-                                       WebViewSwitchType::jira,    WebViewSwitchType::bard,
-                                       WebViewSwitchType::bitbucket, WebViewSwitchType::hemingway};
+    const WebViewSwitchType order[]
+        = { WebViewSwitchType::chatgpt, WebViewSwitchType::gitlab, WebViewSwitchType::jira,
+              WebViewSwitchType::bard, WebViewSwitchType::bitbucket, WebViewSwitchType::hemingway };
     for (WebViewSwitchType kind : order) {
         const WebView page = m_state->sitePage(kind);
         if (m_state->sideBarFlag(kind) && page.webView) {

@@ -6,7 +6,8 @@
 
 #include <QAction>
 
-namespace {
+namespace
+{
 
 const char* const kKeyEquivalentProperty = "keyEquivalent";
 
@@ -41,26 +42,27 @@ MenuHelper::MenuHelper(MenuHelperDelegate* menuDelegate)
     m_startAtLogin = makeItem(QNKeyboardShortcuts::startAtLogin, &MenuHelperDelegate::startAtLoginClicked);
     m_sticky = makeItem(QNKeyboardShortcuts::stickyMenu, &MenuHelperDelegate::stickyClicked);
     // The plain "t" with Option and Command, not the catalogue's display text "⌥t".
-    m_showToolbar = makeItem(rawValue(QNKeyboardShortcuts::toolbar), QStringLiteral("t"), &MenuHelperDelegate::toolbarClicked);
+    m_showToolbar = makeItem(
+        rawValue(QNKeyboardShortcuts::toolbar), QStringLiteral("t"), &MenuHelperDelegate::toolbarClicked);
     m_showToolbar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+T")));
-    m_experimental = makeItem(QNKeyboardShortcuts::experimentalEnabled,
-                              &MenuHelperDelegate::experimentalClicked);
+    m_experimental
+        = makeItem(QNKeyboardShortcuts::experimentalEnabled, &MenuHelperDelegate::experimentalClicked);
     m_preferences = makeItem(QNKeyboardShortcuts::preferencesMenu, &MenuHelperDelegate::preferencesClicked);
     m_appearance = makeItem(QNKeyboardShortcuts::appearance, &MenuHelperDelegate::appearanceClicked);
     m_reload = makeItem(QNKeyboardShortcuts::reload, &MenuHelperDelegate::reloadClicked);
     m_open = makeItem(QNKeyboardShortcuts::openBrowser, &MenuHelperDelegate::openClicked);
     m_quit = makeItem(QNKeyboardShortcuts::quit, &MenuHelperDelegate::quitClicked);
 
-    for (QAction* toggle : {m_startAtLogin, m_sticky, m_showToolbar, m_experimental}) {
+    for (QAction* toggle : { m_startAtLogin, m_sticky, m_showToolbar, m_experimental }) {
         toggle->setCheckable(true);
     }
     m_experimental->setEnabled(false);
     m_experimental->setChecked(false);
     m_experimental->setVisible(false);
 
-    m_items = {m_version, separator(&m_owner), m_about, m_shortcuts, m_startAtLogin, separator(&m_owner), m_sticky,
-               m_showToolbar, m_experimental, separator(&m_owner), m_preferences, m_appearance, m_reload, m_open,
-               separator(&m_owner), m_quit};
+    m_items = { m_version, separator(&m_owner), m_about, m_shortcuts, m_startAtLogin, separator(&m_owner),
+        m_sticky, m_showToolbar, m_experimental, separator(&m_owner), m_preferences, m_appearance, m_reload,
+        m_open, separator(&m_owner), m_quit };
     setDefaultStates();
 }
 
@@ -71,8 +73,8 @@ QAction* MenuHelper::makeItem(QNKeyboardShortcuts command, void (MenuHelperDeleg
     return makeItem(rawValue(command), ::keyEquivalent(command), action);
 }
 
-QAction* MenuHelper::makeItem(const QString& title, const QString& keyEquivalent,
-                              void (MenuHelperDelegate::*command)())
+QAction* MenuHelper::makeItem(
+    const QString& title, const QString& keyEquivalent, void (MenuHelperDelegate::*command)())
 {
     auto* item = new QAction(title, &m_owner);
     item->setProperty(kKeyEquivalentProperty, keyEquivalent);

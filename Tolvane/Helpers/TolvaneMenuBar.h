@@ -13,7 +13,8 @@ enum class QNKeyboardShortcuts;
 // Builds the status menu's entries: titles and keys, first check marks from the settings, and every
 // entry wired to a MenuHelperDelegate. The entries are made once and kept; the caller adds them to a
 // menu. Without a delegate the entries list the same titles and keys but choosing one does nothing.
-class MenuHelper {
+class MenuHelper
+{
 public:
     explicit MenuHelper(MenuHelperDelegate* menuDelegate);
     ~MenuHelper();
@@ -52,7 +53,8 @@ public:
 
 private:
     QAction* makeItem(QNKeyboardShortcuts command, void (MenuHelperDelegate::*action)());
-    QAction* makeItem(const QString& title, const QString& keyEquivalent, void (MenuHelperDelegate::*command)());
+    QAction* makeItem(
+        const QString& title, const QString& keyEquivalent, void (MenuHelperDelegate::*command)());
 
     MenuHelperDelegate* m_menuDelegate;
     QObject m_owner;

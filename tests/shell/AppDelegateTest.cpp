@@ -16,9 +16,9 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
         QSize size;
     };
     const Case cases[] = {
-        {"width stored, height absent", 980, std::nullopt, true, true, QSize(980, 600)},
-        {"no preset width is used as it is", 777, 1240, false, false, QSize(777, 1240)},
-        {"nothing stored", std::nullopt, std::nullopt, false, false, QSize(600, 600)},
+        { "width stored, height absent", 980, std::nullopt, true, true, QSize(980, 600) },
+        { "no preset width is used as it is", 777, 1240, false, false, QSize(777, 1240) },
+        { "nothing stored", std::nullopt, std::nullopt, false, false, QSize(600, 600) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,13 +45,14 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
             return c.launcherRuns;
         };
         factories.isDark = [&] { return c.dark; };
-        factories.makeController = [&](Platform::PopoverWindow* popoverWindow, WebView bard, WebView bitbucket,
-                                       WebView chat, WebView gitlab, WebView hemingway, WebView jira) {
-            handed = {bard, bitbucket, chat, gitlab, hemingway, jira};
-            sizeAtController = popoverWindow->contentSize();
-            EXPECT_EQ(popoverWindow->behavior(), Platform::PopoverWindow::Behavior::ApplicationDefined);
-            return std::unique_ptr<TolvaneImpl>();
-        };
+        factories.makeController
+            = [&](Platform::PopoverWindow* popoverWindow, WebView bard, WebView bitbucket, WebView chat,
+                  WebView gitlab, WebView hemingway, WebView jira) {
+                  handed = { bard, bitbucket, chat, gitlab, hemingway, jira };
+                  sizeAtController = popoverWindow->contentSize();
+                  EXPECT_EQ(popoverWindow->behavior(), Platform::PopoverWindow::Behavior::ApplicationDefined);
+                  return std::unique_ptr<TolvaneImpl>();
+              };
         AppDelegate delegate(factories);
         // Nothing is read or built before launching has finished.
         EXPECT_TRUE(made.empty());
@@ -60,8 +61,9 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
         EXPECT_EQ(killRequests, 1);
         EXPECT_EQ(defaults->object("isDarkMode"), QVariant(c.dark));
         EXPECT_EQ(sizeAtController, c.size);
-        EXPECT_EQ(made, (std::vector<Kind> {Kind::bard, Kind::bitbucket, Kind::chatgpt, Kind::gitlab, Kind::hemingway,
-                                            Kind::jira}));
+        EXPECT_EQ(made,
+            (std::vector<Kind> {
+                Kind::bard, Kind::bitbucket, Kind::chatgpt, Kind::gitlab, Kind::hemingway, Kind::jira }));
         ASSERT_EQ(handed.size(), 6u);
         // The very pages the delegate keeps, made once each.
         EXPECT_EQ(handed[0], delegate.bardWebView());
@@ -86,5 +88,5 @@ TEST(QuitOnSignal, TermAndIntArriveOnTheEventLoop)
         EXPECT_TRUE(received.empty());
         ShellFixture::waitFor([&] { return received.size() == 2; }, 5000);
     }
-    EXPECT_EQ(received, (std::vector<int> {SIGTERM, SIGINT}));
+    EXPECT_EQ(received, (std::vector<int> { SIGTERM, SIGINT }));
 }

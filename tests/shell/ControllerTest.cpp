@@ -12,12 +12,13 @@
 using Behavior = Platform::PopoverWindow::Behavior;
 using Kind = WebViewSwitchType;
 
-namespace {
+namespace
+{
 
 const char* name(Kind kind)
 {
-    static const char* names[] = {"chatgpt", "bard", "bitbucket", "gitlab", "hemingway", "jira",
-                                  "markdown", "onboarding", "releaseNotes", "editUrls", "search"};
+    static const char* names[] = { "chatgpt", "bard", "bitbucket", "gitlab", "hemingway", "jira", "markdown",
+        "onboarding", "releaseNotes", "editUrls", "search" };
     return names[rawValue(kind)];
 }
 
@@ -80,32 +81,33 @@ TEST_F(ShellFixture, SwitchingTable)
         Kind requested;
         Kind storedAfter;
         std::optional<bool> alternate; // none: left alone
-        std::optional<Kind> mainPage;  // none: unchanged
+        std::optional<Kind> mainPage; // none: unchanged
         bool rootView;
     };
     const Case cases[] = {
-        {false, Kind::chatgpt, Kind::bard, Kind::chatgpt, false, Kind::chatgpt, true},
-        {true, Kind::chatgpt, Kind::bard, Kind::bard, true, Kind::bard, true},
-        {true, Kind::bard, Kind::bard, Kind::chatgpt, false, Kind::chatgpt, true},
-        {true, Kind::chatgpt, Kind::jira, Kind::jira, true, Kind::jira, true},
-        {false, Kind::bard, Kind::chatgpt, Kind::chatgpt, false, Kind::chatgpt, true},
-        {true, Kind::chatgpt, Kind::markdown, Kind::markdown, true, std::nullopt, true},
-        {true, Kind::markdown, Kind::markdown, Kind::chatgpt, false, std::nullopt, true},
-        {false, Kind::chatgpt, Kind::markdown, Kind::chatgpt, false, std::nullopt, true},
-        {true, Kind::chatgpt, Kind::onboarding, Kind::onboarding, std::nullopt, std::nullopt, false},
-        {true, Kind::chatgpt, Kind::releaseNotes, Kind::releaseNotes, std::nullopt, std::nullopt, false},
-        {false, Kind::chatgpt, Kind::editUrls, Kind::editUrls, std::nullopt, std::nullopt, false},
+        { false, Kind::chatgpt, Kind::bard, Kind::chatgpt, false, Kind::chatgpt, true },
+        { true, Kind::chatgpt, Kind::bard, Kind::bard, true, Kind::bard, true },
+        { true, Kind::bard, Kind::bard, Kind::chatgpt, false, Kind::chatgpt, true },
+        { true, Kind::chatgpt, Kind::jira, Kind::jira, true, Kind::jira, true },
+        { false, Kind::bard, Kind::chatgpt, Kind::chatgpt, false, Kind::chatgpt, true },
+        { true, Kind::chatgpt, Kind::markdown, Kind::markdown, true, std::nullopt, true },
+        { true, Kind::markdown, Kind::markdown, Kind::chatgpt, false, std::nullopt, true },
+        { false, Kind::chatgpt, Kind::markdown, Kind::chatgpt, false, std::nullopt, true },
+        { true, Kind::chatgpt, Kind::onboarding, Kind::onboarding, std::nullopt, std::nullopt, false },
+        { true, Kind::chatgpt, Kind::releaseNotes, Kind::releaseNotes, std::nullopt, std::nullopt, false },
+        { false, Kind::chatgpt, Kind::editUrls, Kind::editUrls, std::nullopt, std::nullopt, false },
     };
     make();
     firstClicks();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(name(c.last)) + " -> " + name(c.requested) + (c.hiddenFeatures ? " (hidden on)" : ""));
+        SCOPED_TRACE(std::string(name(c.last)) + " -> " + name(c.requested)
+            + (c.hiddenFeatures ? " (hidden on)" : ""));
         defaults->set("hemingwayEnabled", c.hiddenFeatures);
         defaults->set("lastVisibleWebView", rawValue(c.last));
         defaults->set("isAlternateViewVisible", QStringLiteral("untouched"));
         // Some page other than the chat page is main before the switch.
         state().currentWebView = pages[Kind::gitlab];
-        for (Kind side : {Kind::chatgpt, Kind::bard, Kind::jira, Kind::markdown}) {
+        for (Kind side : { Kind::chatgpt, Kind::bard, Kind::jira, Kind::markdown }) {
             state().setSideBarFlag(side, true);
         }
         QWidget* before = controller->hostedWebView();
@@ -167,7 +169,7 @@ TEST_F(ShellFixture, ChatPageReloadsOnlyAfterThreeHours)
         qint64 secondsAgo;
         bool reloads;
     };
-    for (const Case c : {Case {10800, true}, Case {10799, false}, Case {50000, true}}) {
+    for (const Case c : { Case { 10800, true }, Case { 10799, false }, Case { 50000, true } }) {
         SCOPED_TRACE(c.secondsAgo);
         defaults->set("lastVisibleWebView", rawValue(Kind::bard));
         defaults->set("lastTimeChatGPTVisible", static_cast<double>(now.toSecsSinceEpoch() - c.secondsAgo));
@@ -207,7 +209,7 @@ TEST_F(ShellFixture, StoredZoomReachesTheMainPageAtEverySwitch)
 {
     make();
     firstClicks();
-    const std::pair<double, double> cases[] = {{0.85, 0.85}, {1.45, 1.45}, {0.9, 1.0}, {0.6, 0.55}};
+    const std::pair<double, double> cases[] = { { 0.85, 0.85 }, { 1.45, 1.45 }, { 0.9, 1.0 }, { 0.6, 0.55 } };
     for (const auto& [stored, applied] : cases) {
         SCOPED_TRACE(stored);
         defaults->set("zoomLevel", stored);
@@ -226,15 +228,19 @@ TEST_F(ShellFixture, PopoverBehaviourTable)
         Behavior expected;
     };
     const Case cases[] = {
-        {true, false, false, Behavior::ApplicationDefined}, {true, true, false, Behavior::ApplicationDefined},
-        {true, false, true, Behavior::ApplicationDefined},  {false, true, true, Behavior::ApplicationDefined},
-        {false, true, false, Behavior::Transient},          {false, false, true, Behavior::Transient},
-        {false, false, false, Behavior::Transient},
+        { true, false, false, Behavior::ApplicationDefined },
+        { true, true, false, Behavior::ApplicationDefined },
+        { true, false, true, Behavior::ApplicationDefined },
+        { false, true, true, Behavior::ApplicationDefined },
+        { false, true, false, Behavior::Transient },
+        { false, false, true, Behavior::Transient },
+        { false, false, false, Behavior::Transient },
     };
     make();
     firstClicks();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sticky " << c.sticky << " shown " << c.shown << " right " << c.rightClick);
+        SCOPED_TRACE(
+            testing::Message() << "sticky " << c.sticky << " shown " << c.shown << " right " << c.rightClick);
         controller->menuBarHelper()->stickyMenuItem()->setChecked(c.sticky);
         if (popover->isShown() != c.shown) {
             controller->togglePopover();
@@ -279,12 +285,12 @@ TEST_F(ShellFixture, PopoverSizeTable)
         QSize expected;
     };
     const Case cases[] = {
-        {"stored presets", true, Kind::chatgpt, 980, 1240, QSize(980, 1240)},
-        {"width no preset", true, Kind::chatgpt, 777, 480, QSize(600, 480)},
-        {"onboarding not completed", false, Kind::chatgpt, 980, 1240, QSize(600, 600)},
-        {"onboarding last shown", true, Kind::onboarding, 1420, 980, QSize(600, 600)},
-        {"release notes last shown", true, Kind::releaseNotes, 340, 2160, QSize(600, 600)},
-        {"legacy widths", true, Kind::bard, 460, 740, QSize(340, 980)},
+        { "stored presets", true, Kind::chatgpt, 980, 1240, QSize(980, 1240) },
+        { "width no preset", true, Kind::chatgpt, 777, 480, QSize(600, 480) },
+        { "onboarding not completed", false, Kind::chatgpt, 980, 1240, QSize(600, 600) },
+        { "onboarding last shown", true, Kind::onboarding, 1420, 980, QSize(600, 600) },
+        { "release notes last shown", true, Kind::releaseNotes, 340, 2160, QSize(600, 600) },
+        { "legacy widths", true, Kind::bard, 460, 740, QSize(340, 980) },
     };
     make();
     for (const Case& c : cases) {
@@ -317,7 +323,8 @@ TEST_F(ShellFixture, FirstToggleOfARunReadsFullScreenFromTheStoredSize)
     EXPECT_FALSE(state().isInFullScreenMode());
 }
 
-class SearchPanelTest : public ShellFixture {
+class SearchPanelTest : public ShellFixture
+{
 protected:
     void makeWithSearchBar()
     {
@@ -413,11 +420,11 @@ TEST(SearchPanelPlacement, CentredAboveTheMiddleAndAlwaysOnScreen)
         QRect expected;
     };
     const Case cases[] = {
-        {QRect(0, 0, 1920, 1080), QRect(600, 0, 720, 256)},
-        {QRect(0, 0, 3840, 2160), QRect(1560, 244, 720, 256)},
-        {QRect(0, 0, 2560, 4000), QRect(920, 888, 720, 256)},
-        {QRect(1920, 0, 800, 600), QRect(1960, 0, 720, 256)},
-        {QRect(0, 0, 640, 480), QRect(0, 0, 720, 256)},
+        { QRect(0, 0, 1920, 1080), QRect(600, 0, 720, 256) },
+        { QRect(0, 0, 3840, 2160), QRect(1560, 244, 720, 256) },
+        { QRect(0, 0, 2560, 4000), QRect(920, 888, 720, 256) },
+        { QRect(1920, 0, 800, 600), QRect(1960, 0, 720, 256) },
+        { QRect(0, 0, 640, 480), QRect(0, 0, 720, 256) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
@@ -498,5 +505,5 @@ TEST_F(ShellFixture, QuitRunsThePendingSavesThenEndsWithStatusZero)
     services.exit = [&](int status) { order << QStringLiteral("exit %1").arg(status); };
     make(std::move(services));
     controller->quitClicked();
-    EXPECT_EQ(order, (QStringList {"notes saved", "exit 0"}));
+    EXPECT_EQ(order, (QStringList { "notes saved", "exit 0" }));
 }

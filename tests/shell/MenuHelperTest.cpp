@@ -10,10 +10,12 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Records which command ran.
-class RecordingDelegate : public MenuHelperDelegate {
+class RecordingDelegate : public MenuHelperDelegate
+{
 public:
     void aboutClicked() override { calls << "about"; }
     void homeClicked() override { calls << "home"; }
@@ -31,7 +33,8 @@ public:
     QStringList calls;
 };
 
-class MenuHelperTest : public ::testing::Test {
+class MenuHelperTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -57,22 +60,22 @@ TEST_F(MenuHelperTest, ListsSixteenEntriesWithTitlesKeysAndCommands)
         const char* command;
     };
     const Row rows[] = {
-        {"", "", {}, nullptr}, // the version line, checked below
-        {nullptr, "", {}, nullptr},
-        {"About Tolvane", "", {}, "about"},
-        {"Shortcuts", "", {}, "shortcuts"},
-        {"Start at Login", "", {}, "startAtLogin"},
-        {nullptr, "", {}, nullptr},
-        {"Make Menu Sticky", "S", QKeySequence("Ctrl+Shift+S"), "sticky"},
-        {"Show Toolbar", "t", QKeySequence("Ctrl+Alt+T"), "toolbar"},
-        {"Use Experimental Scripting", "", {}, nullptr}, // disabled: cannot be chosen
-        {nullptr, "", {}, nullptr},
-        {"Toggle Menu", ",", QKeySequence("Ctrl+,"), "preferences"},
-        {"Appearance...", "A", QKeySequence("Ctrl+Shift+A"), "appearance"},
-        {"Reload", "r", QKeySequence("Ctrl+R"), "reload"},
-        {"Open In Browser", "o", QKeySequence("Ctrl+O"), "open"},
-        {nullptr, "", {}, nullptr},
-        {"Quit", "q", QKeySequence("Ctrl+Q"), "quit"},
+        { "", "", {}, nullptr }, // the version line, checked below
+        { nullptr, "", {}, nullptr },
+        { "About Tolvane", "", {}, "about" },
+        { "Shortcuts", "", {}, "shortcuts" },
+        { "Start at Login", "", {}, "startAtLogin" },
+        { nullptr, "", {}, nullptr },
+        { "Make Menu Sticky", "S", QKeySequence("Ctrl+Shift+S"), "sticky" },
+        { "Show Toolbar", "t", QKeySequence("Ctrl+Alt+T"), "toolbar" },
+        { "Use Experimental Scripting", "", {}, nullptr }, // disabled: cannot be chosen
+        { nullptr, "", {}, nullptr },
+        { "Toggle Menu", ",", QKeySequence("Ctrl+,"), "preferences" },
+        { "Appearance...", "A", QKeySequence("Ctrl+Shift+A"), "appearance" },
+        { "Reload", "r", QKeySequence("Ctrl+R"), "reload" },
+        { "Open In Browser", "o", QKeySequence("Ctrl+O"), "open" },
+        { nullptr, "", {}, nullptr },
+        { "Quit", "q", QKeySequence("Ctrl+Q"), "quit" },
     };
     const QList<QAction*>& items = helper.menuItems();
     ASSERT_EQ(items.size(), 16);
@@ -90,7 +93,8 @@ TEST_F(MenuHelperTest, ListsSixteenEntriesWithTitlesKeysAndCommands)
         EXPECT_EQ(item->shortcut(), row.sequence);
         delegate.calls.clear();
         item->trigger();
-        const QStringList expected = row.command == nullptr ? QStringList {} : QStringList {QString::fromUtf8(row.command)};
+        const QStringList expected
+            = row.command == nullptr ? QStringList {} : QStringList { QString::fromUtf8(row.command) };
         EXPECT_EQ(delegate.calls.join(','), expected.join(','));
     }
     EXPECT_EQ(items[0], helper.versionMenuItem());
@@ -105,9 +109,9 @@ TEST_F(MenuHelperTest, FirstCheckMarksFollowTheSettings)
         bool sticky, toolbar, experimental, login;
     };
     const Case cases[] = {
-        {"nothing stored: only the toolbar", false, true, false, false},
-        {"all on", true, true, true, true},
-        {"toolbar off", false, false, false, false},
+        { "nothing stored: only the toolbar", false, true, false, false },
+        { "all on", true, true, true, true },
+        { "toolbar off", false, false, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +120,7 @@ TEST_F(MenuHelperTest, FirstCheckMarksFollowTheSettings)
         defaults->set("experimentalEnabled", c.experimental);
         defaults->set("startAtLogin", c.login);
         if (std::string(c.name).starts_with("nothing")) {
-            for (const char* key : {"stickyMenu", "showToolBar", "experimentalEnabled", "startAtLogin"}) {
+            for (const char* key : { "stickyMenu", "showToolBar", "experimentalEnabled", "startAtLogin" }) {
                 defaults->remove(key);
             }
         }
@@ -128,7 +132,7 @@ TEST_F(MenuHelperTest, FirstCheckMarksFollowTheSettings)
         // Hidden and disabled whatever its tick says.
         EXPECT_FALSE(helper.experimentalMenuItem()->isVisible());
         EXPECT_FALSE(helper.experimentalMenuItem()->isEnabled());
-        for (QAction* plain : {helper.aboutMenuItem(), helper.quitMenuItem(), helper.reloadMenuItem()}) {
+        for (QAction* plain : { helper.aboutMenuItem(), helper.quitMenuItem(), helper.reloadMenuItem() }) {
             EXPECT_FALSE(plain->isChecked());
             EXPECT_TRUE(plain->isEnabled());
         }
@@ -140,8 +144,9 @@ TEST_F(MenuHelperTest, ChoosingATickedItemLeavesTheTickToTheCommand)
     RecordingDelegate delegate;
     MenuHelper helper(&delegate);
     MenuHelper alone(nullptr);
-    for (MenuHelper* menu : {&helper, &alone}) {
-        for (QAction* item : {menu->stickyMenuItem(), menu->showToolbarMenuItem(), menu->startAtLoginMenuItem()}) {
+    for (MenuHelper* menu : { &helper, &alone }) {
+        for (QAction* item :
+            { menu->stickyMenuItem(), menu->showToolbarMenuItem(), menu->startAtLoginMenuItem() }) {
             SCOPED_TRACE(item->text().toStdString());
             const bool before = item->isChecked();
             item->trigger();

@@ -7,7 +7,8 @@
 
 using Kind = WebViewSwitchType;
 
-namespace {
+namespace
+{
 
 QFileDialog* openSaveDialog()
 {
@@ -27,7 +28,8 @@ QByteArray readAll(const QString& path)
 
 } // namespace
 
-class PageSaveWebTest : public ShellFixture {
+class PageSaveWebTest : public ShellFixture
+{
 protected:
     // Shows a local page as the chat page and waits until it has loaded.
     void showFixturePage()
@@ -40,7 +42,8 @@ protected:
         controller->togglePopover();
         ASSERT_TRUE(site(Kind::chatgpt)->hasEngine());
         bool loaded = false;
-        QObject::connect(site(Kind::chatgpt)->page(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+        QObject::connect(
+            site(Kind::chatgpt)->page(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
         site(Kind::chatgpt)->load(QUrl::fromLocalFile(page.fileName()));
         ASSERT_TRUE(waitFor([&] { return loaded; }));
     }

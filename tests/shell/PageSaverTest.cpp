@@ -11,7 +11,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString& path)
 {
@@ -31,9 +32,9 @@ TEST(PageSaver, ProposedNames)
         QString expected;
     };
     const Case cases[] = {
-        {"-PDF", evening, "Tolvane-PDF (12-14-26_1830)"},
-        {"", evening, "Tolvane (12-14-26_1830)"},
-        {"-PDF", morning, "Tolvane-PDF (01-05-27_0704)"},
+        { "-PDF", evening, "Tolvane-PDF (12-14-26_1830)" },
+        { "", evening, "Tolvane (12-14-26_1830)" },
+        { "-PDF", morning, "Tolvane-PDF (01-05-27_0704)" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PageSaver::getFileName(c.suffix, c.when), c.expected);
@@ -49,7 +50,7 @@ TEST(PageSaver, WritesReplaceTheTargetWholeOrNotAtAll)
     ASSERT_TRUE(PageSaver::writeAtomically(target, "second", &error));
     EXPECT_EQ(readAll(target), QByteArray("second"));
     // Nothing but the target is left in the folder.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"page.pdf"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "page.pdf" });
 
     // A folder that cannot take the temporary file: the old file stays as it was.
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
@@ -69,8 +70,8 @@ TEST(PageSaver, DialogBelongsToAShownPopoverElseStandsAlone)
 {
     QTemporaryDir dir;
     Platform::PopoverWindow popover;
-    const PageSaver::Request request {"Choose Output Location", "Choose a location to save the PDF", "-PDF", "pdf",
-                                      "Encountered error during PDF save: "};
+    const PageSaver::Request request { "Choose Output Location", "Choose a location to save the PDF", "-PDF",
+        "pdf", "Encountered error during PDF save: " };
     const QDateTime when(QDate(2026, 12, 14), QTime(18, 30));
 
     QFileDialog* alone = PageSaver::ask(&popover, request, "bytes", when);

@@ -19,7 +19,7 @@ TEST(PendingSaves, RunsLiveSavesInOrderAndDropsThoseOfDestroyedOwners)
     gone.reset();
 
     PendingSaves::runAll();
-    EXPECT_EQ(ran, (QStringList {"notes", "unowned"}));
+    EXPECT_EQ(ran, (QStringList { "notes", "unowned" }));
     EXPECT_EQ(PendingSaves::count(), 2);
 
     PendingSaves::remove(a);

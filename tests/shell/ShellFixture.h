@@ -23,7 +23,8 @@
 
 // A controller over a private defaults file, a fake keyring, a fixed clock and its own popover; the
 // six site pages are real but never load anything outside this machine.
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public ::testing::Test
+{
 public:
     static void settle()
     {
@@ -53,7 +54,7 @@ protected:
         Platform::UserDefaults::setStandardForTesting(defaults.get());
         Platform::CredentialStore::setSharedForTesting(&keyring);
         Platform::Clock::setNowForTesting(now);
-        for (const char* key : {"chatUrl", "bardUrl", "bitUrl", "gitUrl", "hemingwayUrl", "jiraUrl"}) {
+        for (const char* key : { "chatUrl", "bardUrl", "bitUrl", "gitUrl", "hemingwayUrl", "jiraUrl" }) {
             // A closed local port: a page that is shown fails fast and never leaves the machine.
             defaults->set(key, QStringLiteral("http://127.0.0.1:9/%1").arg(key));
         }
@@ -74,8 +75,9 @@ protected:
     void make(TolvaneImpl::Services services = {})
     {
         if (!services.autostart) {
-            services.autostart = std::make_shared<Platform::Autostart>(dir.filePath("autostart/launcher.desktop"),
-                                                                       QStringLiteral("/opt/tolvane/Tolvane_AutoLauncher"));
+            services.autostart
+                = std::make_shared<Platform::Autostart>(dir.filePath("autostart/launcher.desktop"),
+                    QStringLiteral("/opt/tolvane/Tolvane_AutoLauncher"));
         }
         if (!services.exit) {
             services.exit = [this](int status) { exitStatuses.push_back(status); };
@@ -89,14 +91,15 @@ protected:
         }
         popover = std::make_unique<Platform::PopoverWindow>();
         WebViewHelper helper;
-        for (WebViewSwitchType kind : {WebViewSwitchType::bard, WebViewSwitchType::bitbucket, WebViewSwitchType::chatgpt,
-                                       WebViewSwitchType::gitlab, WebViewSwitchType::hemingway, WebViewSwitchType::jira}) {
+        for (WebViewSwitchType kind :
+            { WebViewSwitchType::bard, WebViewSwitchType::bitbucket, WebViewSwitchType::chatgpt,
+                WebViewSwitchType::gitlab, WebViewSwitchType::hemingway, WebViewSwitchType::jira }) {
             pages[kind] = helper.getWebUIView(kind);
         }
         controller = std::make_unique<TolvaneImpl>(popover.get(), pages[WebViewSwitchType::bard],
-                                                   pages[WebViewSwitchType::bitbucket], pages[WebViewSwitchType::chatgpt],
-                                                   pages[WebViewSwitchType::gitlab], pages[WebViewSwitchType::hemingway],
-                                                   pages[WebViewSwitchType::jira], std::move(services));
+            pages[WebViewSwitchType::bitbucket], pages[WebViewSwitchType::chatgpt],
+            pages[WebViewSwitchType::gitlab], pages[WebViewSwitchType::hemingway],
+            pages[WebViewSwitchType::jira], std::move(services));
     }
 
     // Ends the start-up phase the way a user does: the first click opens, the second closes.

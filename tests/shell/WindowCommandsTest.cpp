@@ -11,20 +11,21 @@
 
 using Kind = WebViewSwitchType;
 
-namespace {
+namespace
+{
 
 void storeGroup(int n, const SidebarGroup& group)
 {
-    const UserDefault keys[] = {UserDefault::sideBarGroup1, UserDefault::sideBarGroup2, UserDefault::sideBarGroup3,
-                                UserDefault::sideBarGroup4};
+    const UserDefault keys[] = { UserDefault::sideBarGroup1, UserDefault::sideBarGroup2,
+        UserDefault::sideBarGroup3, UserDefault::sideBarGroup4 };
     ASSERT_TRUE(UserDefaultsHelper().setSidebarGroup(group, keys[n - 1]));
 }
 
 std::vector<Kind> shownSideBars(const SharedState& state)
 {
     std::vector<Kind> shown;
-    for (Kind kind : {Kind::chatgpt, Kind::bard, Kind::bitbucket, Kind::gitlab, Kind::hemingway, Kind::jira,
-                      Kind::markdown}) {
+    for (Kind kind : { Kind::chatgpt, Kind::bard, Kind::bitbucket, Kind::gitlab, Kind::hemingway, Kind::jira,
+             Kind::markdown }) {
         if (state.sideBarFlag(kind)) {
             shown.push_back(kind);
         }
@@ -44,7 +45,7 @@ TEST_F(ShellFixture, AnUnsetGroupShowsTheChatPageAndTouchesNoSideBar)
     controller->handleSideGroupClick(3);
     EXPECT_EQ(lastKind(), Kind::chatgpt);
     EXPECT_EQ(current(), site(Kind::chatgpt));
-    EXPECT_EQ(shownSideBars(state()), std::vector<Kind> {Kind::jira});
+    EXPECT_EQ(shownSideBars(state()), std::vector<Kind> { Kind::jira });
     EXPECT_EQ(popover->contentSize(), QSize(600, 600));
 }
 
@@ -60,10 +61,13 @@ TEST_F(ShellFixture, AGroupSetsItsMainPageAndExactlyItsSideBars)
         bool switches;
     };
     const Case cases[] = {
-        {"new main page", {false, Kind::gitlab, Kind::jira, Kind::markdown}, {Kind::jira, Kind::markdown}, true},
-        {"same main page again", {false, Kind::gitlab, Kind::bard, std::nullopt}, {Kind::bard}, false},
-        {"main page named as a side bar too", {false, Kind::gitlab, Kind::gitlab, std::nullopt}, {Kind::gitlab}, false},
-        {"a non-page side bar is skipped", {false, Kind::gitlab, Kind::onboarding, Kind::chatgpt}, {Kind::chatgpt}, false},
+        { "new main page", { false, Kind::gitlab, Kind::jira, Kind::markdown },
+            { Kind::jira, Kind::markdown }, true },
+        { "same main page again", { false, Kind::gitlab, Kind::bard, std::nullopt }, { Kind::bard }, false },
+        { "main page named as a side bar too", { false, Kind::gitlab, Kind::gitlab, std::nullopt },
+            { Kind::gitlab }, false },
+        { "a non-page side bar is skipped", { false, Kind::gitlab, Kind::onboarding, Kind::chatgpt },
+            { Kind::chatgpt }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,8 +88,8 @@ TEST_F(ShellFixture, FullScreenGroupsEnterButNeverLeaveFullScreen)
     defaults->set("viewHeight", 600);
     make();
     firstClicks();
-    storeGroup(1, {true, Kind::chatgpt, std::nullopt, std::nullopt});
-    storeGroup(4, {false, Kind::chatgpt, std::nullopt, std::nullopt});
+    storeGroup(1, { true, Kind::chatgpt, std::nullopt, std::nullopt });
+    storeGroup(4, { false, Kind::chatgpt, std::nullopt, std::nullopt });
     controller->handleSideGroupClick(1);
     EXPECT_TRUE(controller->getIsInFullScreenMode());
     EXPECT_EQ(popover->contentSize(), QSize(3840, 2160));
@@ -110,15 +114,22 @@ TEST_F(ShellFixture, SideBarTogglesTable)
         bool flips;
     };
     const Case cases[] = {
-        {"chat side bar beside the chat page", Kind::chatgpt, &TolvaneImpl::handleWindowChatOnPage, Kind::chatgpt, false},
-        {"chat side bar beside Bard", Kind::bard, &TolvaneImpl::handleWindowChatOnPage, Kind::chatgpt, true},
-        {"Jira beside GitLab", Kind::gitlab, &TolvaneImpl::handleWindowJiraOnPage, Kind::jira, true},
-        {"Bard beside Bard", Kind::bard, &TolvaneImpl::handleWindowBardOnPage, Kind::bard, false},
-        {"notes beside a site", Kind::bitbucket, &TolvaneImpl::handleWindowMarkdownOnPage, Kind::markdown, true},
-        {"notes beside the notes", Kind::markdown, &TolvaneImpl::handleWindowMarkdownOnPage, Kind::markdown, false},
-        {"a site beside the notes", Kind::markdown, &TolvaneImpl::handleWindowHemingwayOnPage, Kind::hemingway, true},
-        {"release notes shown", Kind::releaseNotes, &TolvaneImpl::handleWindowGitLabOnPage, Kind::gitlab, false},
-        {"onboarding shown", Kind::onboarding, &TolvaneImpl::handleWindowBitBucketOnPage, Kind::bitbucket, false},
+        { "chat side bar beside the chat page", Kind::chatgpt, &TolvaneImpl::handleWindowChatOnPage,
+            Kind::chatgpt, false },
+        { "chat side bar beside Bard", Kind::bard, &TolvaneImpl::handleWindowChatOnPage, Kind::chatgpt,
+            true },
+        { "Jira beside GitLab", Kind::gitlab, &TolvaneImpl::handleWindowJiraOnPage, Kind::jira, true },
+        { "Bard beside Bard", Kind::bard, &TolvaneImpl::handleWindowBardOnPage, Kind::bard, false },
+        { "notes beside a site", Kind::bitbucket, &TolvaneImpl::handleWindowMarkdownOnPage, Kind::markdown,
+            true },
+        { "notes beside the notes", Kind::markdown, &TolvaneImpl::handleWindowMarkdownOnPage, Kind::markdown,
+            false },
+        { "a site beside the notes", Kind::markdown, &TolvaneImpl::handleWindowHemingwayOnPage,
+            Kind::hemingway, true },
+        { "release notes shown", Kind::releaseNotes, &TolvaneImpl::handleWindowGitLabOnPage, Kind::gitlab,
+            false },
+        { "onboarding shown", Kind::onboarding, &TolvaneImpl::handleWindowBitBucketOnPage, Kind::bitbucket,
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +170,8 @@ TEST_F(ShellFixture, FullScreenRoundTripThroughThePresets)
         double width, height;
         double backWidth, backHeight;
     };
-    const Case cases[] = {{980, 600, 980, 600}, {1420, 740, 1420, 980}, {777, 700, 600, 600}, {340, 480, 340, 480}};
+    const Case cases[] = { { 980, 600, 980, 600 }, { 1420, 740, 1420, 980 }, { 777, 700, 600, 600 },
+        { 340, 480, 340, 480 } };
     make();
     firstClicks();
     for (const Case& c : cases) {
@@ -193,12 +205,12 @@ TEST_F(ShellFixture, FullScreenOverlayStaysCentredUntilTheNextSwitch)
     QWidget* content = popover->contentWidget();
     auto* overlay = content->findChild<ActionUIView*>();
     ASSERT_NE(overlay, nullptr);
-    for (const QSize size : {QSize(980, 600), QSize(600, 480)}) {
+    for (const QSize size : { QSize(980, 600), QSize(600, 480) }) {
         controller->updateWebViewWindowSize(size.width(), size.height());
         settle();
         EXPECT_TRUE(overlay->isVisible());
         EXPECT_EQ(overlay->geometry(),
-                  QRect((content->width() - 128) / 2, (content->height() - 128) / 2, 128, 128));
+            QRect((content->width() - 128) / 2, (content->height() - 128) / 2, 128, 128));
         EXPECT_GT(content->width(), 500);
     }
     controller->switchWebViews(Kind::bard);
@@ -225,13 +237,19 @@ TEST_F(ShellFixture, ZoomWalk)
         std::optional<double> result; // none: nothing stored, nothing applied
     };
     const Case cases[] = {
-        {1.2, &TolvaneImpl::handleZoomIn, 1.45},     {1.45, &TolvaneImpl::handleZoomIn, std::nullopt},
-        {1.45, &TolvaneImpl::handleZoomOut, 1.2},    {1.2, &TolvaneImpl::handleZoomOut, 1.0},
-        {1.0, &TolvaneImpl::handleZoomOut, 0.85},    {0.85, &TolvaneImpl::handleZoomOut, 0.7},
-        {0.7, &TolvaneImpl::handleZoomOut, 0.55},    {0.55, &TolvaneImpl::handleZoomOut, std::nullopt},
-        {0.55, &TolvaneImpl::handleZoomIn, 0.7},     {0.9, &TolvaneImpl::handleZoomIn, std::nullopt},
-        {0.9, &TolvaneImpl::handleZoomOut, std::nullopt}, {0.9, &TolvaneImpl::handleZoomActual, 1.0},
-        {1.45, &TolvaneImpl::handleZoomActual, 1.0},
+        { 1.2, &TolvaneImpl::handleZoomIn, 1.45 },
+        { 1.45, &TolvaneImpl::handleZoomIn, std::nullopt },
+        { 1.45, &TolvaneImpl::handleZoomOut, 1.2 },
+        { 1.2, &TolvaneImpl::handleZoomOut, 1.0 },
+        { 1.0, &TolvaneImpl::handleZoomOut, 0.85 },
+        { 0.85, &TolvaneImpl::handleZoomOut, 0.7 },
+        { 0.7, &TolvaneImpl::handleZoomOut, 0.55 },
+        { 0.55, &TolvaneImpl::handleZoomOut, std::nullopt },
+        { 0.55, &TolvaneImpl::handleZoomIn, 0.7 },
+        { 0.9, &TolvaneImpl::handleZoomIn, std::nullopt },
+        { 0.9, &TolvaneImpl::handleZoomOut, std::nullopt },
+        { 0.9, &TolvaneImpl::handleZoomActual, 1.0 },
+        { 1.45, &TolvaneImpl::handleZoomActual, 1.0 },
     };
     defaults->set("hemingwayEnabled", true);
     make();
@@ -263,15 +281,15 @@ TEST_F(ShellFixture, SizeWalk)
         bool resized;
     };
     const Case cases[] = {
-        {"taller from medium steps shorter", 980, 600, &TolvaneImpl::handleWindowTaller, 980, 480, true},
-        {"taller at short does nothing", 980, 480, &TolvaneImpl::handleWindowTaller, 980, 480, false},
-        {"shorter from 700 (medium)", 980, 700, &TolvaneImpl::handleWindowShorter, 980, 980, true},
-        {"shorter from 740 (tall)", 980, 740, &TolvaneImpl::handleWindowShorter, 980, 1240, true},
-        {"shorter at full does nothing", 980, 2160, &TolvaneImpl::handleWindowShorter, 980, 2160, false},
-        {"slimmer at full does nothing", 3840, 2160, &TolvaneImpl::handleWindowSlimmer, 3840, 2160, false},
-        {"wider from full", 3840, 2160, &TolvaneImpl::handleWindowWider, 1420, 2160, true},
-        {"wider at slim does nothing", 340, 600, &TolvaneImpl::handleWindowWider, 340, 600, false},
-        {"slimmer from 460 (slim)", 460, 600, &TolvaneImpl::handleWindowSlimmer, 600, 600, true},
+        { "taller from medium steps shorter", 980, 600, &TolvaneImpl::handleWindowTaller, 980, 480, true },
+        { "taller at short does nothing", 980, 480, &TolvaneImpl::handleWindowTaller, 980, 480, false },
+        { "shorter from 700 (medium)", 980, 700, &TolvaneImpl::handleWindowShorter, 980, 980, true },
+        { "shorter from 740 (tall)", 980, 740, &TolvaneImpl::handleWindowShorter, 980, 1240, true },
+        { "shorter at full does nothing", 980, 2160, &TolvaneImpl::handleWindowShorter, 980, 2160, false },
+        { "slimmer at full does nothing", 3840, 2160, &TolvaneImpl::handleWindowSlimmer, 3840, 2160, false },
+        { "wider from full", 3840, 2160, &TolvaneImpl::handleWindowWider, 1420, 2160, true },
+        { "wider at slim does nothing", 340, 600, &TolvaneImpl::handleWindowWider, 340, 600, false },
+        { "slimmer from 460 (slim)", 460, 600, &TolvaneImpl::handleWindowSlimmer, 600, 600, true },
     };
     make();
     firstClicks();
@@ -285,7 +303,7 @@ TEST_F(ShellFixture, SizeWalk)
         EXPECT_EQ(defaults->object("viewWidth").toDouble(), c.expectedWidth);
         EXPECT_EQ(defaults->object("viewHeight").toDouble(), c.expectedHeight);
         EXPECT_EQ(popover->contentSize(),
-                  c.resized ? QSize(qRound(c.expectedWidth), qRound(c.expectedHeight)) : QSize(1, 1));
+            c.resized ? QSize(qRound(c.expectedWidth), qRound(c.expectedHeight)) : QSize(1, 1));
         // Only the full-screen toggle changes the flag.
         EXPECT_TRUE(state().isInFullScreenMode());
     }
@@ -332,8 +350,8 @@ TEST_F(ShellFixture, MenuTogglesFlipTheTickStoreItAndActOnIt)
 
 TEST_F(ShellFixture, StartAtLoginWritesAndRemovesTheEntryAndTheTickShowsWhatIsThere)
 {
-    auto autostart = std::make_shared<Platform::Autostart>(dir.filePath("autostart/launcher.desktop"),
-                                                           QStringLiteral("/opt/tolvane/Tolvane_AutoLauncher"));
+    auto autostart = std::make_shared<Platform::Autostart>(
+        dir.filePath("autostart/launcher.desktop"), QStringLiteral("/opt/tolvane/Tolvane_AutoLauncher"));
     TolvaneImpl::Services services;
     services.autostart = autostart;
     make(services);
@@ -355,8 +373,8 @@ TEST_F(ShellFixture, AnEntryThatCannotBeWrittenLeavesTheTickOff)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     TolvaneImpl::Services services;
-    services.autostart = std::make_shared<Platform::Autostart>(dir.filePath("blocked/launcher.desktop"),
-                                                               QStringLiteral("/opt/tolvane/Tolvane_AutoLauncher"));
+    services.autostart = std::make_shared<Platform::Autostart>(
+        dir.filePath("blocked/launcher.desktop"), QStringLiteral("/opt/tolvane/Tolvane_AutoLauncher"));
     defaults->set("startAtLogin", true);
     make(services);
     QAction* tick = controller->menuBarHelper()->startAtLoginMenuItem();
@@ -398,13 +416,15 @@ TEST_F(ShellFixture, PageCallBacksLeadToTheirPages)
         bool shown;
     };
     const Case cases[] = {
-        {"release notes button", &TolvaneImpl::didClickReleaseNotesButton, true, Kind::releaseNotes, true},
-        {"onboarding button", &TolvaneImpl::didClickOnboardingButton, true, Kind::onboarding, true},
-        {"address editing button", &TolvaneImpl::didClickEditUrlsButton, true, Kind::editUrls, true},
-        {"address editing done", &TolvaneImpl::didClickEasterEggUrlEditingDone, true, Kind::chatgpt, false},
-        {"release notes done, onboarded", &TolvaneImpl::didClickReleaseNotesDone, true, Kind::chatgpt, false},
-        {"release notes done, new user", &TolvaneImpl::didClickReleaseNotesDone, false, Kind::onboarding, false},
-        {"hidden features switched", &TolvaneImpl::didEnableDisableEasterEgg, true, Kind::chatgpt, false},
+        { "release notes button", &TolvaneImpl::didClickReleaseNotesButton, true, Kind::releaseNotes, true },
+        { "onboarding button", &TolvaneImpl::didClickOnboardingButton, true, Kind::onboarding, true },
+        { "address editing button", &TolvaneImpl::didClickEditUrlsButton, true, Kind::editUrls, true },
+        { "address editing done", &TolvaneImpl::didClickEasterEggUrlEditingDone, true, Kind::chatgpt, false },
+        { "release notes done, onboarded", &TolvaneImpl::didClickReleaseNotesDone, true, Kind::chatgpt,
+            false },
+        { "release notes done, new user", &TolvaneImpl::didClickReleaseNotesDone, false, Kind::onboarding,
+            false },
+        { "hidden features switched", &TolvaneImpl::didEnableDisableEasterEgg, true, Kind::chatgpt, false },
     };
     make();
     firstClicks();
