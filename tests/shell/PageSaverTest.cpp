@@ -83,6 +83,9 @@ TEST(PageSaver, DialogBelongsToAShownPopoverElseStandsAlone)
     popover.showAt(std::nullopt);
     QFileDialog* sheet = PageSaver::ask(&popover, request, "%PDF-bytes", when);
     EXPECT_EQ(sheet->parentWidget(), &popover);
+    // The popover closing (a click elsewhere) does not take the open dialog with it.
+    popover.performClose();
+    EXPECT_TRUE(sheet->isVisible());
     const QString target = dir.filePath("chosen.pdf");
     sheet->selectFile(target);
     QMetaObject::invokeMethod(sheet, "accept");
