@@ -7,6 +7,7 @@
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
+#include "ShortcutsUIView.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 #include "WebView/ScriptingHelper.h"
@@ -54,6 +55,11 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
 {
     if (!m_services.autostart) {
         m_services.autostart = std::make_shared<Platform::Autostart>();
+    }
+    if (!m_services.shortcutsView) {
+        m_services.shortcutsView = [this]() -> QWidget* {
+            return new ShortcutsUIView(this, m_defaults.hemingwayEnabled(), false, true);
+        };
     }
     if (!m_services.exit) {
         m_services.exit = [](int status) { QCoreApplication::exit(status); };

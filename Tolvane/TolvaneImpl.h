@@ -1,5 +1,6 @@
 #pragma once
 
+#include "About/AboutUIViewDelegate.h"
 #include "Helpers/MenuHelperDelegate.h"
 #include "Helpers/QNKeyboardShortcutHelperDelegate.h"
 #include "Helpers/UserDefaultsHelper.h"
@@ -33,7 +34,10 @@ class Tray;
 // The controller of the tray program: the tray icon and its menu, the popover and what it shows,
 // the floating panels, and every command of the menu, the toolbar, the key commands and the hot keys.
 // One exists per process, made at the end of start-up and kept until the process ends.
-class TolvaneImpl : public QObject, public MenuHelperDelegate, public QNKeyboardShortcutHelperDelegate
+class TolvaneImpl : public QObject,
+                    public MenuHelperDelegate,
+                    public QNKeyboardShortcutHelperDelegate,
+                    public AboutUIViewDelegate
 {
     Q_OBJECT
 
@@ -51,8 +55,9 @@ public:
         // Builds the floating search panel's content; none until the search bar exists, and then no
         // panel opens.
         std::function<QWidget*()> searchBarView;
-        // Build the About, Shortcuts and Appearance panels' pages; none until those pages exist,
-        // and then their commands open nothing.
+        // Build the About, Shortcuts and Appearance panels' pages. The Shortcuts page is the
+        // shortcut sheet; the About and Appearance pages are none until they exist, and then their
+        // commands open nothing.
         std::function<QWidget*()> aboutView;
         std::function<QWidget*()> shortcutsView;
         std::function<QWidget*()> appearanceView;
@@ -111,11 +116,11 @@ public:
     void windowWillClose();
 
     // Page call-backs.
-    void didEnableDisableEasterEgg();
-    void didClickReleaseNotesButton();
-    void didClickOnboardingButton();
-    void didClickEditUrlsButton();
-    void didClickToolbarCheckbox();
+    void didEnableDisableEasterEgg() override;
+    void didClickReleaseNotesButton() override;
+    void didClickOnboardingButton() override;
+    void didClickEditUrlsButton() override;
+    void didClickToolbarCheckbox() override;
     void didClickEasterEggUrlEditingDone();
     void didClickReleaseNotesDone();
     void didCompleteOnboarding();

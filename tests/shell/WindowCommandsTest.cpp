@@ -5,9 +5,11 @@
 #include "ActionUIView.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "Platform/BundleInfo.h"
+#include "ShortcutsUIView.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QPushButton>
 
 using Kind = WebViewSwitchType;
 
@@ -481,4 +483,22 @@ TEST_F(ShellFixture, APanelOpensOnceAndIsBuiltAfreshAfterClosing)
     // Appearance has no page here: nothing opens.
     controller->appearanceClicked();
     EXPECT_EQ(controller->appearancePanel(), nullptr);
+}
+
+TEST_F(ShellFixture, ShortcutsOpensTheShortcutSheetInItsPanel)
+{
+    defaults->set("hemingwayEnabled", true);
+    make();
+    controller->shortcutsClicked();
+    QWidget* panel = controller->shortcutsPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Tolvane - Shortcuts"));
+    auto* sheet = panel->findChild<ShortcutsUIView*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isHemingwayEnabled());
+    // Its link asks the controller for the address-editing page.
+    ASSERT_NE(sheet->editLink(), nullptr);
+    sheet->editLink()->click();
+    EXPECT_EQ(lastKind(), Kind::editUrls);
 }
