@@ -108,15 +108,32 @@ void onSignal(int signal)
 
 } // namespace
 
+bool QuitOnSignal::installHandlers()
+{
+    if (g_signalPipe[0] < 0
+        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+        return false;
+    }
+    struct sigaction action {
+    };
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
 QuitOnSignal::QuitOnSignal(std::function<void(int)> onSignalCallback, QObject* parent)
     : QObject(parent)
     , m_onSignal(std::move(onSignalCallback))
 {
-    if (g_signalPipe[0] < 0
-        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
+    if (!installHandlers()) {
         TOLVANE_LOG(QStringLiteral("no signal pipe: SIGTERM ends the program without saving"));
         return;
     }
+    // Level-triggered: a signal caught before this point is read on the first turn of the loop.
     m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
@@ -126,13 +143,6 @@ QuitOnSignal::QuitOnSignal(std::function<void(int)> onSignalCallback, QObject* p
             }
         }
     });
-    struct sigaction action {
-    };
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
 }
 
 QuitOnSignal::~QuitOnSignal()

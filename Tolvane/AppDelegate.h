@@ -80,6 +80,10 @@ class QuitOnSignal : public QObject
     Q_OBJECT
 
 public:
+    // Catches the signals from now on; what arrives before a QuitOnSignal exists waits in the pipe.
+    // Call first thing in main, before the application object exists.
+    static bool installHandlers();
+
     explicit QuitOnSignal(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
     ~QuitOnSignal() override;
 

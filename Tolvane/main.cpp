@@ -7,6 +7,9 @@
 
 int main(int argc, char** argv)
 {
+    // From the first moment on, logout (SIGTERM) and Ctrl-C quit through the ordinary quit path; a
+    // signal caught during start-up is handled once the event loop runs.
+    QuitOnSignal::installHandlers();
     // The web engine shares one graphics context across windows; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);

@@ -90,3 +90,13 @@ TEST(QuitOnSignal, TermAndIntArriveOnTheEventLoop)
     }
     EXPECT_EQ(received, (std::vector<int> { SIGTERM, SIGINT }));
 }
+
+TEST(QuitOnSignal, ASignalCaughtBeforeTheLoopWatchesIsNotLost)
+{
+    ASSERT_TRUE(QuitOnSignal::installHandlers());
+    ::raise(SIGTERM);
+    std::vector<int> received;
+    QuitOnSignal quit([&](int signal) { received.push_back(signal); });
+    ShellFixture::waitFor([&] { return !received.empty(); }, 5000);
+    EXPECT_EQ(received, std::vector<int> { SIGTERM });
+}
