@@ -156,6 +156,16 @@ wait_for '[ -n "$(popover)" ]' 10 && pass "pop-up hot key shows the popover" || 
 xdotool key --clearmodifiers shift+ctrl+t
 wait_for '[ -z "$(popover)" ]' 10 && pass "pop-up hot key hides the popover" || fail "pop-up hot key left the popover"
 
+# ---- Esc in the popover closes it.
+click_icon 1
+if wait_for '[ -n "$(popover)" ]' 10; then
+    sleep 0.5
+    xdotool key Escape
+    wait_for '[ -z "$(popover)" ]' 10 && pass "Esc closes the popover" || fail "Esc left the popover open"
+else
+    fail "no popover for Esc"
+fi
+
 # ---- Right click: the status menu. Items are chosen with the keyboard: Down from the top steps through
 # the items that can be chosen: About, Shortcuts, Start at Login, Make Menu Sticky, Show Toolbar, ...
 choose_item() {
@@ -185,7 +195,7 @@ else
 fi
 
 choose_item 5 # Show Toolbar
-[ "$(setting showToolBar)" = False ] && pass "Show Toolbar switched off" || fail "Show Toolbar: showToolBar is $(setting showToolBar)"
+wait_for '[ "$(setting showToolBar)" = False ]' 5 && pass "Show Toolbar switched off" || fail "Show Toolbar: showToolBar is $(setting showToolBar)"
 click_icon 1
 if wait_for '[ -n "$(popover)" ]' 10; then
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
@@ -198,21 +208,21 @@ fi
 click_icon 1
 wait_for '[ -z "$(popover)" ]' 10
 choose_item 5
-[ "$(setting showToolBar)" = True ] && pass "Show Toolbar switched on again" || fail "Show Toolbar did not switch back"
+wait_for '[ "$(setting showToolBar)" = True ]' 5 && pass "Show Toolbar switched on again" || fail "Show Toolbar did not switch back"
 
 choose_item 4 # Make Menu Sticky
-[ "$(setting stickyMenu)" = True ] && pass "Make Menu Sticky switched on" || fail "stickyMenu is $(setting stickyMenu)"
+wait_for '[ "$(setting stickyMenu)" = True ]' 5 && pass "Make Menu Sticky switched on" || fail "stickyMenu is $(setting stickyMenu)"
 choose_item 4
-[ "$(setting stickyMenu)" = False ] && pass "Make Menu Sticky switched off" || fail "stickyMenu stayed $(setting stickyMenu)"
+wait_for '[ "$(setting stickyMenu)" = False ]' 5 && pass "Make Menu Sticky switched off" || fail "stickyMenu stayed $(setting stickyMenu)"
 
 choose_item 3 # Start at Login
-if [ -f "$autostart" ] && grep -q "Tolvane_AutoLauncher" "$autostart"; then
+if wait_for '[ -f "$autostart" ]' 5 && grep -q "Tolvane_AutoLauncher" "$autostart"; then
     pass "Start at Login wrote the autostart entry"
 else
     fail "Start at Login wrote no autostart entry"
 fi
 choose_item 3
-[ ! -e "$autostart" ] && pass "Start at Login removed the autostart entry" || fail "the autostart entry is still there"
+wait_for '[ ! -e "$autostart" ]' 5 && pass "Start at Login removed the autostart entry" || fail "the autostart entry is still there"
 
 # ---- Saving the page through the save dialog: Ctrl-P (PDF) and Ctrl-S (MHTML) in the popover.
 save_page() {
