@@ -1,0 +1,87 @@
+#include "ActionUIView.h"
+
+#include "Platform/Symbols.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace
+{
+
+struct Entry {
+    ActionCompletionType type;
+    const char* name;
+};
+
+const Entry kEntries[] = {
+    { ActionCompletionType::left, "arrow.backward.square" },
+    { ActionCompletionType::right, "arrow.right.square" },
+    { ActionCompletionType::up, "arrow.up.square" },
+    { ActionCompletionType::down, "arrow.down.square" },
+    { ActionCompletionType::expand, "arrow.up.backward.and.arrow.down.forward" },
+    { ActionCompletionType::collapse, "arrow.down.right.and.arrow.up.left" },
+};
+
+} // namespace
+
+QString rawValue(ActionCompletionType type)
+{
+    for (const Entry& entry : kEntries) {
+        if (entry.type == type) {
+            return QString::fromLatin1(entry.name);
+        }
+    }
+    return {};
+}
+
+std::optional<ActionCompletionType> actionCompletionTypeFromRawValue(const QString& raw)
+{
+    for (const Entry& entry : kEntries) {
+        if (raw == QLatin1String(entry.name)) {
+            return entry.type;
+        }
+    }
+    return std::nullopt;
+}
+
+ActionUIView::ActionUIView(ActionCompletionType imageName, QWidget* parent)
+    : QWidget(parent)
+    , m_imageName(imageName)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(kSide, kSide);
+    if (parent != nullptr) {
+        parent->installEventFilter(this);
+    }
+    centre();
+    show();
+    raise();
+}
+
+void ActionUIView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.setClipPath(clip);
+    Platform::Symbols::paint(
+        painter, QRectF(rect()), rawValue(m_imageName), palette().color(QPalette::WindowText));
+}
+
+bool ActionUIView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        centre();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ActionUIView::centre()
+{
+    if (QWidget* parent = parentWidget()) {
+        move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
+        raise();
+    }
+}

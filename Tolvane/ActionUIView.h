@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+// The symbols the overlay can show; the raw values are symbol names.
+enum class ActionCompletionType { left, right, up, down, expand, collapse };
+
+QString rawValue(ActionCompletionType type);
+std::optional<ActionCompletionType> actionCompletionTypeFromRawValue(const QString& raw);
+
+// A 128 x 128 symbol with rounded corners, centred over its parent and kept centred when the parent
+// changes size; it lets every mouse event through to the page below.
+class ActionUIView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSide = 128;
+    static constexpr int kCornerRadius = 10;
+
+    ActionUIView(ActionCompletionType imageName, QWidget* parent);
+
+    ActionCompletionType imageName() const { return m_imageName; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void centre();
+
+    ActionCompletionType m_imageName;
+};

@@ -1,0 +1,158 @@
+#include "AppDelegate.h"
+
+#include "Platform/Appearance.h"
+#include "Platform/LauncherBus.h"
+#include "Platform/Log.h"
+#include "Platform/PopoverWindow.h"
+#include "TolvaneImpl.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+AppDelegate::AppDelegate(Factories factories, QObject* parent)
+    : QObject(parent)
+    , m_factories(std::move(factories))
+    , m_popover(std::make_unique<Platform::PopoverWindow>())
+{
+    if (!m_factories.makePage) {
+        m_factories.makePage = [this](WebViewSwitchType kind) { return m_webHelper.getWebUIView(kind); };
+    }
+    if (!m_factories.makeController) {
+        m_factories.makeController = [](Platform::PopoverWindow* popover, WebView bard, WebView bitbucket,
+                                         WebView chat, WebView gitlab, WebView hemingway, WebView jira) {
+            return std::make_unique<TolvaneImpl>(popover, bard, bitbucket, chat, gitlab, hemingway, jira);
+        };
+    }
+    if (!m_factories.killLauncher) {
+        m_factories.killLauncher = [] { return Platform::LauncherBus::killRunningLauncher(); };
+    }
+    if (!m_factories.isDark) {
+        m_factories.isDark = [] { return Platform::Appearance::shared().isDark(); };
+    }
+}
+
+AppDelegate::~AppDelegate()
+{
+    // The controller's pages go before the popover that shows them, and the site views before the
+    // application (which owns the browser profile) is gone.
+    m_menuBar.reset();
+    m_popover.reset();
+}
+
+WebView AppDelegate::lazyPage(std::optional<WebView>& slot, WebViewSwitchType kind)
+{
+    if (!slot) {
+        slot = m_factories.makePage(kind);
+    }
+    return *slot;
+}
+
+WebView AppDelegate::bardWebView()
+{
+    return lazyPage(m_bard, WebViewSwitchType::bard);
+}
+WebView AppDelegate::hemingWebView()
+{
+    return lazyPage(m_hemingway, WebViewSwitchType::hemingway);
+}
+WebView AppDelegate::chatWebView()
+{
+    return lazyPage(m_chat, WebViewSwitchType::chatgpt);
+}
+WebView AppDelegate::bitbucketWebView()
+{
+    return lazyPage(m_bitbucket, WebViewSwitchType::bitbucket);
+}
+WebView AppDelegate::gitlabWebView()
+{
+    return lazyPage(m_gitlab, WebViewSwitchType::gitlab);
+}
+WebView AppDelegate::jiraWebView()
+{
+    return lazyPage(m_jira, WebViewSwitchType::jira);
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_factories.killLauncher()) {
+        TOLVANE_LOG(QStringLiteral("asked the running launcher to quit"));
+    }
+    m_defaults.set(m_factories.isDark(), UserDefault::isDarkMode);
+    m_popover->setContentSize(QSize(qRound(m_defaults.webViewWidth()), qRound(m_defaults.webViewHeight())));
+    m_popover->setBehavior(Platform::PopoverWindow::Behavior::ApplicationDefined);
+
+    const WebView bard = bardWebView();
+    const WebView bitbucket = bitbucketWebView();
+    const WebView chat = chatWebView();
+    const WebView gitlab = gitlabWebView();
+    const WebView hemingway = hemingWebView();
+    const WebView jira = jiraWebView();
+    m_menuBar = m_factories.makeController(m_popover.get(), bard, bitbucket, chat, gitlab, hemingway, jira);
+}
+
+// ---- QuitOnSignal
+
+namespace
+{
+
+int g_signalPipe[2] = { -1, -1 };
+
+void onSignal(int signal)
+{
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    // Only async-signal-safe calls here.
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+bool QuitOnSignal::installHandlers()
+{
+    if (g_signalPipe[0] < 0
+        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
+        g_signalPipe[0] = g_signalPipe[1] = -1;
+        return false;
+    }
+    struct sigaction action {
+    };
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
+QuitOnSignal::QuitOnSignal(std::function<void(int)> onSignalCallback, QObject* parent)
+    : QObject(parent)
+    , m_onSignal(std::move(onSignalCallback))
+{
+    if (!installHandlers()) {
+        TOLVANE_LOG(QStringLiteral("no signal pipe: SIGTERM ends the program without saving"));
+        return;
+    }
+    // Level-triggered: a signal caught before this point is read on the first turn of the loop.
+    m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        unsigned char byte = 0;
+        while (::read(g_signalPipe[0], &byte, 1) == 1) {
+            if (m_onSignal) {
+                m_onSignal(byte);
+            }
+        }
+    });
+}
+
+QuitOnSignal::~QuitOnSignal()
+{
+    if (m_notifier != nullptr) {
+        struct sigaction action {
+        };
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::sigaction(SIGINT, &action, nullptr);
+    }
+}

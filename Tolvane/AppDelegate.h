@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Helpers/UserDefaultsHelper.h"
+#include "WebView/WebView.h"
+#include "WebView/WebViewHelper.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TolvaneImpl;
+
+namespace Platform
+{
+class PopoverWindow;
+}
+
+// The application's delegate: when the event loop is about to run it asks a running login-item
+// launcher to quit, records the desktop's dark or light look, prepares the popover, builds the six
+// site pages (Bard first, Jira last) and makes the controller. It keeps all of them for the whole run.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* helperBundleId = "com.Merrowin.Tolvane-AutoLauncher";
+
+    // Seams the tests replace; the defaults are the real services.
+    struct Factories {
+        std::function<WebView(WebViewSwitchType)> makePage;
+        std::function<std::unique_ptr<TolvaneImpl>(Platform::PopoverWindow*, WebView bard, WebView bitbucket,
+            WebView chat, WebView gitlab, WebView hemingway, WebView jira)>
+            makeController;
+        // Sends "killLauncher" when a launcher runs; true when it was sent.
+        std::function<bool()> killLauncher;
+        std::function<bool()> isDark;
+    };
+
+    explicit AppDelegate(Factories factories = {}, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate() { }
+
+    // The pages, made on first read and the same object on every later read.
+    WebView bardWebView();
+    WebView hemingWebView();
+    WebView chatWebView();
+    WebView bitbucketWebView();
+    WebView gitlabWebView();
+    WebView jiraWebView();
+
+    TolvaneImpl* menuBar() const { return m_menuBar.get(); }
+    Platform::PopoverWindow* popover() const { return m_popover.get(); }
+
+private:
+    WebView lazyPage(std::optional<WebView>& slot, WebViewSwitchType kind);
+
+    Factories m_factories;
+    UserDefaultsHelper m_defaults;
+    WebViewHelper m_webHelper;
+    std::optional<WebView> m_bard;
+    std::optional<WebView> m_hemingway;
+    std::optional<WebView> m_chat;
+    std::optional<WebView> m_bitbucket;
+    std::optional<WebView> m_gitlab;
+    std::optional<WebView> m_jira;
+    std::unique_ptr<TolvaneImpl> m_menuBar;
+    std::unique_ptr<Platform::PopoverWindow> m_popover;
+};
+
+// Turns SIGTERM and SIGINT (the session ending, Ctrl-C) into a call on the event loop, so the
+// program quits through its ordinary quit path and saves what is pending. The signal handler only
+// writes one byte into a pipe; everything else runs on the main thread.
+class QuitOnSignal : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Catches the signals from now on; what arrives before a QuitOnSignal exists waits in the pipe.
+    // Call first thing in main, before the application object exists.
+    static bool installHandlers();
+
+    explicit QuitOnSignal(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
+    ~QuitOnSignal() override;
+
+    bool isInstalled() const { return m_notifier != nullptr; }
+
+private:
+    std::function<void(int)> m_onSignal;
+    QSocketNotifier* m_notifier = nullptr;
+};

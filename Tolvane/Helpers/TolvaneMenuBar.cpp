@@ -1,0 +1,121 @@
+#include "Helpers/TolvaneMenuBar.h"
+
+#include "Helpers/QNKeyboardShortcuts.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "Platform/BundleInfo.h"
+
+#include <QAction>
+
+namespace
+{
+
+const char* const kKeyEquivalentProperty = "keyEquivalent";
+
+// Command is Ctrl here; a capital letter adds Shift.
+QKeySequence sequenceFor(const QString& keyEquivalent)
+{
+    if (keyEquivalent.isEmpty()) {
+        return {};
+    }
+    const QChar key = keyEquivalent.at(0);
+    if (key.isLetter() && key.isUpper()) {
+        return QKeySequence(QStringLiteral("Ctrl+Shift+") + key);
+    }
+    return QKeySequence(QStringLiteral("Ctrl+") + key.toUpper());
+}
+
+QAction* separator(QObject* owner)
+{
+    auto* item = new QAction(owner);
+    item->setSeparator(true);
+    return item;
+}
+
+} // namespace
+
+MenuHelper::MenuHelper(MenuHelperDelegate* menuDelegate)
+    : m_menuDelegate(menuDelegate)
+{
+    m_version = new QAction(getVersionText(), &m_owner);
+    m_about = makeItem(QNKeyboardShortcuts::about, &MenuHelperDelegate::aboutClicked);
+    m_shortcuts = makeItem(QNKeyboardShortcuts::shortcuts, &MenuHelperDelegate::shortcutsClicked);
+    m_startAtLogin = makeItem(QNKeyboardShortcuts::startAtLogin, &MenuHelperDelegate::startAtLoginClicked);
+    m_sticky = makeItem(QNKeyboardShortcuts::stickyMenu, &MenuHelperDelegate::stickyClicked);
+    // The plain "t" with Option and Command, not the catalogue's display text "⌥t".
+    m_showToolbar = makeItem(
+        rawValue(QNKeyboardShortcuts::toolbar), QStringLiteral("t"), &MenuHelperDelegate::toolbarClicked);
+    m_showToolbar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+T")));
+    m_experimental
+        = makeItem(QNKeyboardShortcuts::experimentalEnabled, &MenuHelperDelegate::experimentalClicked);
+    m_preferences = makeItem(QNKeyboardShortcuts::preferencesMenu, &MenuHelperDelegate::preferencesClicked);
+    m_appearance = makeItem(QNKeyboardShortcuts::appearance, &MenuHelperDelegate::appearanceClicked);
+    m_reload = makeItem(QNKeyboardShortcuts::reload, &MenuHelperDelegate::reloadClicked);
+    m_open = makeItem(QNKeyboardShortcuts::openBrowser, &MenuHelperDelegate::openClicked);
+    m_quit = makeItem(QNKeyboardShortcuts::quit, &MenuHelperDelegate::quitClicked);
+
+    for (QAction* toggle : { m_startAtLogin, m_sticky, m_showToolbar, m_experimental }) {
+        toggle->setCheckable(true);
+    }
+    m_experimental->setEnabled(false);
+    m_experimental->setChecked(false);
+    m_experimental->setVisible(false);
+
+    m_items = { m_version, separator(&m_owner), m_about, m_shortcuts, m_startAtLogin, separator(&m_owner),
+        m_sticky, m_showToolbar, m_experimental, separator(&m_owner), m_preferences, m_appearance, m_reload,
+        m_open, separator(&m_owner), m_quit };
+    setDefaultStates();
+}
+
+MenuHelper::~MenuHelper() = default;
+
+QAction* MenuHelper::makeItem(QNKeyboardShortcuts command, void (MenuHelperDelegate::*action)())
+{
+    return makeItem(rawValue(command), ::keyEquivalent(command), action);
+}
+
+QAction* MenuHelper::makeItem(
+    const QString& title, const QString& keyEquivalent, void (MenuHelperDelegate::*command)())
+{
+    auto* item = new QAction(title, &m_owner);
+    item->setProperty(kKeyEquivalentProperty, keyEquivalent);
+    item->setShortcut(sequenceFor(keyEquivalent));
+    // The menu is only ever popped up; its keys act while it is open, as a menu's keys do.
+    item->setShortcutContext(Qt::WidgetShortcut);
+    MenuHelperDelegate* target = m_menuDelegate;
+    QObject::connect(item, &QAction::triggered, item, [item, target, command] {
+        // Choosing a ticked item flips its tick on its own; the menu never changes a state itself, so
+        // that flip is undone and the command decides.
+        if (item->isCheckable()) {
+            item->setChecked(!item->isChecked());
+        }
+        if (target != nullptr) {
+            (target->*command)();
+        }
+    });
+    return item;
+}
+
+QString MenuHelper::keyEquivalent(const QAction* item)
+{
+    return item == nullptr ? QString() : item->property(kKeyEquivalentProperty).toString();
+}
+
+void MenuHelper::setDefaultStates()
+{
+    const UserDefaultsHelper defaults;
+    m_sticky->setChecked(defaults.stickyMenu());
+    m_showToolbar->setChecked(defaults.showToolBar());
+    m_experimental->setChecked(defaults.experimentalEnabled());
+    m_startAtLogin->setChecked(defaults.startAtLogin());
+    m_version->setEnabled(false);
+}
+
+QString MenuHelper::getVersionText()
+{
+    return versionText(Platform::BundleInfo::shortVersion(), Platform::BundleInfo::buildNumber());
+}
+
+QString MenuHelper::versionText(const QString& shortVersion, const QString& buildNumber)
+{
+    return shortVersion + QStringLiteral(" (") + buildNumber + QStringLiteral(")");
+}

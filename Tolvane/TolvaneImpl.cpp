@@ -1,0 +1,334 @@
+#include "TolvaneImpl.h"
+
+#include "GlobalShortcuts/GlobalShortcuts.h"
+#include "Helpers/QNKeyboardShortcutHelper.h"
+#include "Helpers/TolvaneMenuBar.h"
+#include "PendingSaves.h"
+#include "Platform/Log.h"
+#include "Platform/PopoverWindow.h"
+#include "Platform/Tray.h"
+#include "ShortcutsUIView.h"
+#include "UserData/AppearanceHeight.h"
+#include "UserData/AppearanceWidth.h"
+#include "WebView/ScriptingHelper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+namespace
+{
+
+// A diamond with a toothed rim around a round hole: the tray icon's shape, drawn in one colour
+// so the tint decides its colour.
+const char* const kDiamondGearSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+<g fill="#000">
+<path fill-rule="evenodd" d="M10 2.2 L17.8 10 L10 17.8 L2.2 10 Z M10 6.6 A3.4 3.4 0 1 0 10 13.4 A3.4 3.4 0 1 0 10 6.6 Z"/>
+<rect x="9" y="0.2" width="2" height="2.6"/>
+<rect x="9" y="17.2" width="2" height="2.6"/>
+<rect x="0.2" y="9" width="2.6" height="2"/>
+<rect x="17.2" y="9" width="2.6" height="2"/>
+<rect x="4.4" y="4.4" width="2" height="2" transform="rotate(45 5.4 5.4)"/>
+<rect x="13.6" y="4.4" width="2" height="2" transform="rotate(45 14.6 5.4)"/>
+<rect x="4.4" y="13.6" width="2" height="2" transform="rotate(45 5.4 14.6)"/>
+<rect x="13.6" y="13.6" width="2" height="2" transform="rotate(45 14.6 14.6)"/>
+</g></svg>)svg";
+
+constexpr int kIconSize = 20;
+
+} // namespace
+
+TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, WebView bitbucketWebView,
+    WebView chatWebView, WebView gitlabWebView, WebView hemingwayWebView, WebView jiraWebView,
+    Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_scriptingHelper(new ScriptingHelper(this))
+    , m_popover(popover)
+{
+    if (!m_services.autostart) {
+        m_services.autostart = std::make_shared<Platform::Autostart>();
+    }
+    if (!m_services.shortcutsView) {
+        m_services.shortcutsView = [this]() -> QWidget* {
+            return new ShortcutsUIView(this, m_defaults.hemingwayEnabled(), false, true);
+        };
+    }
+    if (!m_services.exit) {
+        m_services.exit = [](int status) { QCoreApplication::exit(status); };
+    }
+    m_state = new SharedState(bardWebView, bitbucketWebView, chatWebView, gitlabWebView, hemingwayWebView,
+        jiraWebView, chatWebView, this);
+    if (m_popover != nullptr) {
+        m_popover->setBehavior(Platform::PopoverWindow::Behavior::ApplicationDefined);
+    }
+    m_tray = new Platform::Tray(this);
+    m_menu = std::make_unique<QMenu>();
+    // The program lives in the tray: closing a page or panel never ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    updatePopoverBehavior(false);
+    // The tick shows whether the login item really exists, whatever the setting last said.
+    const bool loginItem = m_services.autostart->isEnabled();
+    menuBarHelper()->startAtLoginMenuItem()->setChecked(loginItem);
+    if (m_defaults.startAtLogin() != loginItem) {
+        m_defaults.set(loginItem, UserDefault::startAtLogin);
+    }
+
+    m_tray->setIcon(QIcon(QPixmap::fromImage(statusIconImage(64))));
+    m_tray->setToolTip(QStringLiteral("Tolvane"));
+    connect(m_tray, &Platform::Tray::leftClicked, this, [this] { menuButtonClicked(false); });
+    connect(m_tray, &Platform::Tray::rightClicked, this, [this] { menuButtonClicked(true); });
+
+    for (QAction* item : menuBarHelper()->menuItems()) {
+        m_menu->addAction(item);
+    }
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { menuDidClose(); });
+    m_tray->setVisible(true);
+
+    if (!m_services.attachHotKeys) {
+        m_services.attachHotKeys = [](TolvaneImpl& controller) {
+            GlobalShortcuts::onKeyDown(GlobalShortcuts::Name::searchBarShortcut(),
+                [&controller] { controller.handleSearchBarDelegate(); });
+            GlobalShortcuts::onKeyDown(
+                GlobalShortcuts::Name::popUpShortcut(), [&controller] { controller.didUseGlobalHotKeys(); });
+        };
+    }
+    m_services.attachHotKeys(*this);
+
+    m_isInitialLaunch = true;
+    m_state->setShowToolbar(m_defaults.showToolBar());
+    m_keyboardHelper = new QNKeyboardShortcutHelper(this, m_popover, m_tray, this, this);
+    m_keyboardHelper->setDelegate(this);
+    m_keyboardHelper->resetKeyPressBools();
+    m_keyboardHelper->resetModifierKeyBools();
+    switchWebViews(WebViewSwitchType::chatgpt);
+}
+
+TolvaneImpl::~TolvaneImpl()
+{
+    for (QPointer<QWidget> window : { m_searchPanel, m_aboutPanel, m_shortcutsPanel, m_appearancePanel }) {
+        delete window.data();
+    }
+}
+
+MenuHelper* TolvaneImpl::menuBarHelper()
+{
+    if (!m_menuBarHelper) {
+        m_menuBarHelper = std::make_unique<MenuHelper>(this);
+    }
+    return m_menuBarHelper.get();
+}
+
+QImage TolvaneImpl::statusIconImage(int side)
+{
+    QImage shape(side, side, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter painter(&shape);
+        QSvgRenderer renderer { QByteArray(kDiamondGearSvg) };
+        renderer.render(&painter, QRectF(0, 0, side, side));
+    }
+    // System orange at three quarters opacity, covering exactly the drawn pixels (their coverage
+    // scales the opacity, so the edges stay smooth).
+    QColor orange(255, 149, 0);
+    orange.setAlphaF(0.75);
+    QImage tinted(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    QPainter painter(&tinted);
+    painter.drawImage(0, 0, shape);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), orange);
+    return tinted;
+}
+
+// ---- Status item and popover
+
+void TolvaneImpl::menuButtonClicked(bool rightClick)
+{
+    if (rightClick) {
+        TOLVANE_LOG(QStringLiteral("right click"));
+        updatePopoverBehavior(true);
+        toggleMenu();
+    } else {
+        TOLVANE_LOG(QStringLiteral("left click"));
+        updatePopoverBehavior(false);
+        togglePopover();
+    }
+}
+
+void TolvaneImpl::updatePopoverBehavior(bool fromRightClick)
+{
+    if (m_popover == nullptr) {
+        return;
+    }
+    const bool sticky = menuBarHelper()->stickyMenuItem()->isChecked();
+    const bool shown = m_popover->isShown();
+    const bool applicationDefined = sticky || (shown && fromRightClick);
+    m_popover->setBehavior(applicationDefined ? Platform::PopoverWindow::Behavior::ApplicationDefined
+                                              : Platform::PopoverWindow::Behavior::Transient);
+}
+
+void TolvaneImpl::togglePopover()
+{
+    const WebViewSwitchType last = m_defaults.lastVisibleWebView();
+    const bool medium = last == WebViewSwitchType::onboarding || last == WebViewSwitchType::releaseNotes
+        || !m_defaults.onboardingCompleted();
+    if (m_isInitialLaunch) {
+        m_isInitialLaunch = false;
+        m_state->setIsInFullScreenMode(getIsInFullScreenMode());
+    }
+    if (m_popover != nullptr && m_popover->isShown()) {
+        m_popover->performClose();
+    } else {
+        showPopover(medium);
+    }
+}
+
+void TolvaneImpl::showPopover(bool medium)
+{
+    if (m_popover == nullptr) {
+        return;
+    }
+    const double width = medium ? rawValue(AppearanceWidth::medium)
+                                : windowSize(fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()));
+    const double height = medium ? rawValue(AppearanceHeight::medium)
+                                 : windowSize(fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()));
+    m_popover->setContentSize(QSize(qRound(width), qRound(height)));
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        return;
+    }
+    m_popover->showAt(m_tray->iconGeometry());
+}
+
+void TolvaneImpl::toggleMenu()
+{
+    if (m_isShowingPopUpMenu) {
+        TOLVANE_LOG(QStringLiteral("hiding the status menu"));
+        m_isShowingPopUpMenu = false;
+        m_menu->hide();
+    } else {
+        TOLVANE_LOG(QStringLiteral("showing the status menu"));
+        m_isShowingPopUpMenu = true;
+        m_tray->popUpMenu(m_menu.get());
+    }
+}
+
+void TolvaneImpl::menuDidClose()
+{
+    m_isShowingPopUpMenu = false;
+}
+
+void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)
+{
+    TOLVANE_LOG(QStringLiteral("start at login: %1").arg(enabled ? "on" : "off"));
+    if (!m_services.autostart->setEnabled(enabled)) {
+        TOLVANE_LOG(QStringLiteral("could not %1 the login item %2")
+                        .arg(enabled ? QStringLiteral("write") : QStringLiteral("remove"),
+                            m_services.autostart->entryPath()));
+    }
+    // The tick and the setting follow what is really there now.
+    const bool real = m_services.autostart->isEnabled();
+    menuBarHelper()->startAtLoginMenuItem()->setChecked(real);
+    m_defaults.set(real, UserDefault::startAtLogin);
+}
+
+bool TolvaneImpl::getIsInFullScreenMode() const
+{
+    return fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()) == AppearanceHeight::full
+        && fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()) == AppearanceWidth::full;
+}
+
+void TolvaneImpl::updateWebViewWindowSize(double width, double height)
+{
+    if (m_popover != nullptr) {
+        m_popover->setContentSize(QSize(qRound(width), qRound(height)));
+    }
+    resetSideBarViews();
+}
+
+// ---- Esc and the hot keys
+
+void TolvaneImpl::handleEsc()
+{
+    if (m_state->isSearching()) {
+        if (isFindableView() || m_hostedNotesView != nullptr) {
+            handleWindowFindOnPage();
+            return;
+        }
+        // No page with a find bar is shown: the flag is stale and must not keep Esc from closing
+        // the panel or the popover.
+        m_state->setIsSearching(false);
+    }
+    if (m_searchPanel != nullptr) {
+        closeSearchPanel();
+        return;
+    }
+    if (m_state->isInFullScreenMode() && m_defaults.allowEscToExitFS()) {
+        handleWindowFullScreen();
+        return;
+    }
+    if (m_popover != nullptr && m_popover->isShown()) {
+        m_popover->performClose();
+    }
+}
+
+void TolvaneImpl::handleSearchBarDelegate()
+{
+    TOLVANE_LOG(QStringLiteral("search-bar hot key"));
+    if (m_searchPanel != nullptr) {
+        // The hot key always closes its own panel, whatever else Esc would close first.
+        closeSearchPanel();
+        m_isSearchBarOpen = false;
+    } else {
+        switchWebViews(WebViewSwitchType::search);
+        m_isSearchBarOpen = m_searchPanel != nullptr;
+    }
+}
+
+void TolvaneImpl::didUseGlobalHotKeys()
+{
+    TOLVANE_LOG(QStringLiteral("pop-up hot key"));
+    togglePopover();
+}
+
+void TolvaneImpl::windowWillClose()
+{
+    if (m_aboutPanel != nullptr && m_aboutPanel->isVisible()) {
+        m_aboutHostingController = nullptr;
+    }
+    if (m_shortcutsPanel != nullptr && m_shortcutsPanel->isVisible()) {
+        m_shortcutsHostingController = nullptr;
+    }
+    if (m_appearancePanel != nullptr && m_appearancePanel->isVisible()) {
+        m_appearanceHostingController = nullptr;
+    }
+}
+
+std::optional<QRect> TolvaneImpl::mainScreenFrame() const
+{
+    if (m_services.mainScreen) {
+        return m_services.mainScreen();
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        return screen->geometry();
+    }
+    return std::nullopt;
+}
+
+// ---- Quit
+
+void TolvaneImpl::quitClicked()
+{
+    TOLVANE_LOG(QStringLiteral("quit"));
+    // What is still unsaved (the notes) is written before the process ends.
+    PendingSaves::runAll();
+    m_services.exit(0);
+}

@@ -1,0 +1,262 @@
+#include "TolvaneImpl.h"
+
+#include "Helpers/TolvaneMenuBar.h"
+#include "Platform/BundleInfo.h"
+#include "Platform/Log.h"
+#include "Platform/PopoverWindow.h"
+#include "Platform/ScreenGeometry.h"
+#include "WebView/PageCommands.h"
+#include "WebView/ScriptingHelper.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// A titled, closable panel above ordinary windows that hosts one page and tells the controller
+// when it closes.
+class PanelWindow : public QWidget
+{
+public:
+    PanelWindow(QWidget* content, const QString& title, std::function<void()> willClose)
+        : QWidget(
+            nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+        , m_willClose(std::move(willClose))
+    {
+        setWindowTitle(title);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        resize(content->sizeHint().expandedTo(QSize(1, 1)));
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_willClose) {
+            m_willClose();
+        }
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::function<void()> m_willClose;
+};
+
+} // namespace
+
+// ---- Toggles
+
+bool TolvaneImpl::flipMenuItem(QAction* item)
+{
+    // The new value comes from the tick, not from the setting.
+    item->setChecked(!item->isChecked());
+    return item->isChecked();
+}
+
+void TolvaneImpl::toolbarClicked()
+{
+    const bool value = flipMenuItem(menuBarHelper()->showToolbarMenuItem());
+    m_defaults.set(value, UserDefault::showToolBar);
+    m_state->setShowToolbar(value);
+}
+
+void TolvaneImpl::stickyClicked()
+{
+    const bool value = flipMenuItem(menuBarHelper()->stickyMenuItem());
+    TOLVANE_LOG(QStringLiteral("sticky: %1").arg(value ? "on" : "off"));
+    m_defaults.set(value, UserDefault::stickyMenu);
+    updatePopoverBehavior(false);
+}
+
+void TolvaneImpl::experimentalClicked()
+{
+    const bool value = flipMenuItem(menuBarHelper()->experimentalMenuItem());
+    m_defaults.set(value, UserDefault::experimentalEnabled);
+}
+
+void TolvaneImpl::startAtLoginClicked()
+{
+    const bool value = flipMenuItem(menuBarHelper()->startAtLoginMenuItem());
+    TOLVANE_LOG(QStringLiteral("start at login: %1").arg(value ? "on" : "off"));
+    m_defaults.set(value, UserDefault::startAtLogin);
+    updateStartAtLoginBehavior(value);
+}
+
+// ---- Page commands
+
+void TolvaneImpl::homeClicked()
+{
+    handleReloadFromOrigin();
+}
+
+void TolvaneImpl::handleReloadFromOrigin()
+{
+    TOLVANE_LOG(QStringLiteral("home"));
+    PageCommands::loadHome(m_state->currentWebView, m_defaults.lastVisibleWebView());
+    m_scriptingHelper->pageReloaded();
+}
+
+void TolvaneImpl::reloadClicked()
+{
+    TOLVANE_LOG(QStringLiteral("reload"));
+    // The page current when the reload runs, not when it was asked for.
+    QTimer::singleShot(0, this, [this] {
+        if (m_state->currentWebView.webView) {
+            m_state->currentWebView.webView->reload();
+        }
+    });
+}
+
+void TolvaneImpl::openClicked()
+{
+    TOLVANE_LOG(QStringLiteral("open in browser"));
+    PageCommands::openInBrowser(m_state->currentWebView);
+}
+
+void TolvaneImpl::preferencesClicked()
+{
+    toggleMenu();
+}
+
+void TolvaneImpl::previewClicked()
+{
+    TOLVANE_LOG(QStringLiteral("preview has no action"));
+}
+
+// ---- Panels
+
+void TolvaneImpl::showViewAsPanel(QWidget* panel, QPoint origin)
+{
+    const std::optional<QRect> screen = mainScreenFrame();
+    if (panel == nullptr || !screen) {
+        return;
+    }
+    const QRect frame = Platform::ScreenGeometry::clampToScreen(
+        Platform::ScreenGeometry::fromBottomLeft(QRectF(origin, panel->size()), *screen), *screen);
+    panel->setGeometry(frame);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+namespace
+{
+
+struct PanelSpec {
+    const char* title;
+    int left;
+    int down;
+};
+
+} // namespace
+
+static void openPanel(TolvaneImpl& controller, QPointer<QWidget>& panel, QPointer<QWidget>& host,
+    const std::function<QWidget*()>& makeView, const PanelSpec& spec, const std::optional<QRect>& screen)
+{
+    if (panel != nullptr && panel->isVisible()) {
+        return;
+    }
+    TOLVANE_LOG(QStringLiteral("opening %1").arg(QString::fromUtf8(spec.title)));
+    QWidget* view = makeView ? makeView() : nullptr;
+    if (view == nullptr) {
+        return;
+    }
+    host = view;
+    if (!screen) {
+        view->deleteLater();
+        return;
+    }
+    delete panel.data();
+    auto* window = new PanelWindow(
+        view, QString::fromUtf8(spec.title), [&controller] { controller.windowWillClose(); });
+    panel = window;
+    const QPoint origin(screen->width() / 2 - spec.left, screen->height() / 2 - spec.down);
+    controller.showViewAsPanel(window, origin);
+}
+
+void TolvaneImpl::aboutClicked()
+{
+    openPanel(*this, m_aboutPanel, m_aboutHostingController, m_services.aboutView,
+        PanelSpec { "Tolvane - About", 192, 360 }, mainScreenFrame());
+}
+
+void TolvaneImpl::shortcutsClicked()
+{
+    openPanel(*this, m_shortcutsPanel, m_shortcutsHostingController, m_services.shortcutsView,
+        PanelSpec { "Tolvane - Shortcuts", 240, 400 }, mainScreenFrame());
+}
+
+void TolvaneImpl::appearanceClicked()
+{
+    openPanel(*this, m_appearancePanel, m_appearanceHostingController, m_services.appearanceView,
+        PanelSpec { "Tolvane - Appearance", 240, 400 }, mainScreenFrame());
+}
+
+// ---- Page call-backs
+
+void TolvaneImpl::didEnableDisableEasterEgg()
+{
+    TOLVANE_LOG(QStringLiteral("hidden features switched"));
+    switchWebViews(WebViewSwitchType::chatgpt);
+}
+
+void TolvaneImpl::didClickReleaseNotesButton()
+{
+    handleEsc();
+    switchWebViews(WebViewSwitchType::releaseNotes);
+    showPopover(true);
+}
+
+void TolvaneImpl::didClickOnboardingButton()
+{
+    handleEsc();
+    switchWebViews(WebViewSwitchType::onboarding);
+    showPopover(true);
+}
+
+void TolvaneImpl::didClickEditUrlsButton()
+{
+    handleEsc();
+    switchWebViews(WebViewSwitchType::editUrls);
+    showPopover(true);
+}
+
+void TolvaneImpl::didClickToolbarCheckbox()
+{
+    toolbarClicked();
+}
+
+void TolvaneImpl::didClickEasterEggUrlEditingDone()
+{
+    switchWebViews(WebViewSwitchType::chatgpt);
+}
+
+void TolvaneImpl::didClickReleaseNotesDone()
+{
+    m_hostedNotesView = nullptr;
+    switchWebViews(
+        m_defaults.onboardingCompleted() ? WebViewSwitchType::chatgpt : WebViewSwitchType::onboarding);
+}
+
+void TolvaneImpl::didCompleteOnboarding()
+{
+    TOLVANE_LOG(QStringLiteral("onboarding completed"));
+    m_defaults.set(true, UserDefault::onboardingCompleted);
+    bool ok = false;
+    qint64 build = Platform::BundleInfo::buildNumber().toLongLong(&ok);
+    if (!ok) {
+        build = 0;
+    }
+    if (build == m_defaults.releaseNoteBuildVersion()) {
+        switchWebViews(WebViewSwitchType::chatgpt);
+        showPopover(false);
+    } else {
+        switchWebViews(WebViewSwitchType::releaseNotes);
+        m_defaults.set(build, UserDefault::releaseNoteBuildVersion);
+        showPopover(true);
+    }
+}

@@ -1,0 +1,217 @@
+#include "TolvaneImpl.h"
+
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "Platform/PopoverWindow.h"
+#include "Platform/ScreenGeometry.h"
+#include "UserData/AppearanceFontSize.h"
+#include "UserData/AppearanceHeight.h"
+#include "UserData/AppearanceWidth.h"
+#include "FindBar/FindTextBarUIView.h"
+#include "WebView/EditUrlUIButtonView.h"
+#include "WebView/FindableWebView.h"
+#include "WebView/ToolbarUIView.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int kSearchPanelHeight = 256;
+constexpr int kSearchPanelCornerRadius = 12;
+
+// The floating search panel: no title bar, above other windows, takes the keyboard, and can be
+// moved by dragging its background.
+class SearchPanelWindow : public QWidget
+{
+public:
+    explicit SearchPanelWindow(QWidget* content)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setObjectName(QStringLiteral("SearchPanel"));
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("SearchPanelFrame"));
+        frame->setStyleSheet(
+            QStringLiteral("#SearchPanelFrame { background: palette(window); border-radius: %1px; }")
+                .arg(kSearchPanelCornerRadius));
+        auto* inner = new QVBoxLayout(frame);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addWidget(content);
+        outer->addWidget(frame);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        m_dragging = event->button() == Qt::LeftButton;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_dragging) {
+            move(event->globalPosition().toPoint() - m_dragFrom);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
+
+private:
+    QPoint m_dragFrom;
+    bool m_dragging = false;
+};
+
+} // namespace
+
+void TolvaneImpl::switchWebViewsClicked(WebViewSwitchType kind)
+{
+    TOLVANE_LOG(QStringLiteral("switch to %1").arg(viewName(kind)));
+    switchWebViews(kind);
+}
+
+void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
+{
+    const WebViewSwitchType last = m_defaults.lastVisibleWebView();
+    const bool promotion = m_defaults.hemingwayEnabled() && kind != last;
+    if (last == WebViewSwitchType::chatgpt && kind == WebViewSwitchType::chatgpt && !m_isInitialLaunch) {
+        return;
+    }
+
+    bool popoverWasShown = false;
+    if (m_popover != nullptr && m_popover->isShown()) {
+        m_popover->performClose();
+        popoverWasShown = true;
+    }
+    m_hostedNotesView = nullptr;
+    m_hostedWebView = nullptr;
+
+    switch (kind) {
+    case WebViewSwitchType::chatgpt: {
+        const QDateTime now = Platform::Clock::now();
+        const bool longAbsence = m_defaults.hasBeenThreeHoursSinceLGPTVisible();
+        m_state->setIsChatting(false);
+        if (longAbsence && m_state->chatWebView.webView) {
+            m_state->chatWebView.webView->load(getUrl(WebViewSwitchType::chatgpt));
+        }
+        m_defaults.set(
+            static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0, UserDefault::lastTimeChatGPTVisible);
+        m_state->currentWebView = m_state->chatWebView;
+        switchToRootView(kind, promotion, popoverWasShown);
+        break;
+    }
+    case WebViewSwitchType::bard:
+    case WebViewSwitchType::bitbucket:
+    case WebViewSwitchType::gitlab:
+    case WebViewSwitchType::hemingway:
+    case WebViewSwitchType::jira:
+        m_state->currentWebView = promotion ? m_state->sitePage(kind) : m_state->chatWebView;
+        // A page is never the main page and a side bar at once.
+        m_state->setSideBarFlag(kind, false);
+        if (!promotion) {
+            m_state->setIsChatting(false);
+        }
+        switchToRootView(kind, promotion, popoverWasShown);
+        break;
+    case WebViewSwitchType::markdown:
+        m_state->setIsMarking(false);
+        switchToRootView(kind, promotion, popoverWasShown);
+        break;
+    case WebViewSwitchType::onboarding:
+        m_defaults.set(rawValue(WebViewSwitchType::onboarding), UserDefault::lastVisibleWebView);
+        // The onboarding page is installed here once it exists.
+        updateWebViewWindowSize(rawValue(AppearanceWidth::medium), rawValue(AppearanceHeight::medium));
+        break;
+    case WebViewSwitchType::releaseNotes:
+        // The release-notes page is installed (and kept as the hosted notes view) here once it exists.
+        m_defaults.set(rawValue(WebViewSwitchType::releaseNotes), UserDefault::lastVisibleWebView);
+        break;
+    case WebViewSwitchType::editUrls:
+        // The address-editing page is installed here once it exists.
+        m_defaults.set(rawValue(WebViewSwitchType::editUrls), UserDefault::lastVisibleWebView);
+        break;
+    case WebViewSwitchType::search:
+        openSearchPanel();
+        break;
+    }
+    emit contentSwitched(kind);
+}
+
+void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown)
+{
+    m_defaults.set(rawValue(promotion ? kind : WebViewSwitchType::chatgpt), UserDefault::lastVisibleWebView);
+    m_defaults.set(promotion, UserDefault::isAlternateViewVisible);
+
+    // The notes editor is handed to the root view here once it exists.
+    QWidget* markdownView = nullptr;
+    auto* root = new FindableWebView(this, m_state->currentWebView, m_state->bardWebView,
+        m_state->bitbucketWebView, m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
+        m_state->jiraWebView, markdownView, m_state);
+    m_hostedWebView = root;
+    // The stored zoom as the preset it reads as; set after the root view placed the page, which
+    // applies the raw stored factor.
+    const double zoom = rawValue(fromRawValue<AppearanceFontSize>(m_defaults.webViewZoom()));
+    if (m_state->currentWebView.webView) {
+        m_state->currentWebView.webView->setZoomFactor(zoom);
+    }
+    if (m_popover != nullptr) {
+        m_popover->setContentWidget(root);
+    } else {
+        root->deleteLater();
+    }
+    if (popoverWasShown) {
+        showPopover(false);
+    }
+}
+
+QRect TolvaneImpl::searchPanelFrame(const QSize& size, const QRect& screen)
+{
+    // Centred horizontally, its bottom edge 1.3 times the half height plus its own height above the
+    // screen's bottom; kept on the screen, which that height alone does not ensure.
+    const double midX = screen.width() / 2.0;
+    const double midY = screen.height() / 2.0;
+    const QRectF fromBottomLeft(
+        midX - size.width() / 2.0, midY * 1.3 + size.height(), size.width(), size.height());
+    const QRect local
+        = Platform::ScreenGeometry::fromBottomLeft(fromBottomLeft, QRect(QPoint(0, 0), screen.size()));
+    return Platform::ScreenGeometry::clampToScreen(local.translated(screen.topLeft()), screen);
+}
+
+void TolvaneImpl::openSearchPanel()
+{
+    const std::optional<QRect> screen = mainScreenFrame();
+    if (!screen) {
+        return;
+    }
+    // One search panel at a time: a second switch replaces the first instead of stacking another
+    // that nothing could close any more.
+    closeSearchPanel();
+    m_defaults.set(rawValue(WebViewSwitchType::search), UserDefault::lastVisibleWebView);
+    QWidget* content = m_services.searchBarView ? m_services.searchBarView() : nullptr;
+    if (content == nullptr) {
+        return;
+    }
+    const int width = qRound(searchBarSize(AppearanceWidth::medium));
+    content->setFixedWidth(width);
+    auto* panel = new SearchPanelWindow(content);
+    const QSize size(width, kSearchPanelHeight);
+    panel->resize(size);
+    panel->setGeometry(searchPanelFrame(size, *screen));
+    m_searchPanel = panel;
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+}
+
+void TolvaneImpl::closeSearchPanel()
+{
+    if (m_searchPanel != nullptr) {
+        QWidget* panel = m_searchPanel;
+        m_searchPanel = nullptr;
+        panel->close();
+    }
+}

@@ -1,0 +1,42 @@
+#include "AppDelegate.h"
+#include "Platform/PopoverWindow.h"
+#include "Platform/SingleInstance.h"
+#include "TolvaneImpl.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // From the first moment on, logout (SIGTERM) and Ctrl-C quit through the ordinary quit path; a
+    // signal caught during start-up is handled once the event loop runs.
+    QuitOnSignal::installHandlers();
+    // The web engine shares one graphics context across windows; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QApplication::setDesktopFileName(QStringLiteral("com.Merrowin.Tolvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start shows the running program's popover and leaves.
+    Platform::SingleInstance instance;
+    if (!instance.claim()) {
+        return 0;
+    }
+
+    int status = 0;
+    {
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        TolvaneImpl* controller = delegate.menuBar();
+        QObject::connect(&instance, &Platform::SingleInstance::showRequested, controller, [controller] {
+            if (!controller->popover()->isShown()) {
+                controller->togglePopover();
+            }
+        });
+        // Logout and Ctrl-C quit as the Quit item does.
+        QuitOnSignal quitOnSignal([controller](int) { controller->quitClicked(); });
+        status = QApplication::exec();
+        delegate.applicationWillTerminate();
+    }
+    return status;
+}

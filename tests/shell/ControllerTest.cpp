@@ -1,0 +1,509 @@
+// The controller's start-up, page switching, popover behaviour and size, Esc and the hot keys.
+#include "ShellFixture.h"
+
+#include "Helpers/QNKeyboardShortcutHelper.h"
+#include "Helpers/TolvaneMenuBar.h"
+#include "PendingSaves.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+using Behavior = Platform::PopoverWindow::Behavior;
+using Kind = WebViewSwitchType;
+
+namespace
+{
+
+const char* name(Kind kind)
+{
+    static const char* names[] = { "chatgpt", "bard", "bitbucket", "gitlab", "hemingway", "jira", "markdown",
+        "onboarding", "releaseNotes", "editUrls", "search" };
+    return names[rawValue(kind)];
+}
+
+} // namespace
+
+TEST_F(ShellFixture, StartUpInstallsTheChatRootViewAndShowsOnlyTheIcon)
+{
+    defaults->set("showToolBar", false);
+    make();
+    EXPECT_FALSE(popover->isShown());
+    ASSERT_NE(controller->hostedWebView(), nullptr);
+    EXPECT_EQ(popover->contentWidget(), controller->hostedWebView());
+    EXPECT_EQ(current(), site(Kind::chatgpt));
+    EXPECT_TRUE(controller->isInitialLaunch());
+    EXPECT_EQ(lastKind(), Kind::chatgpt);
+    EXPECT_FALSE(state().showToolbar());
+    EXPECT_EQ(popover->behavior(), Behavior::Transient);
+    // The first chat switch of a fresh installation loads the chat address.
+    EXPECT_EQ(site(Kind::chatgpt)->url(), QUrl("http://127.0.0.1:9/chatUrl"));
+    EXPECT_DOUBLE_EQ(defaults->object("lastTimeChatGPTVisible").toDouble(), now.toSecsSinceEpoch());
+    EXPECT_EQ(controller->menu()->actions().size(), 16);
+    EXPECT_EQ(hotKeyAttachments, 1);
+    ASSERT_NE(controller->keyboardHelper(), nullptr);
+    EXPECT_EQ(controller->keyboardHelper()->delegate(), controller.get());
+}
+
+TEST(StatusIcon, DiamondGearTintedSystemOrangeAtThreeQuarters)
+{
+    const QImage icon = TolvaneImpl::statusIconImage(20).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(20, 20));
+    int opaque = 0;
+    int clear = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const QColor pixel = icon.pixelColor(x, y);
+            if (pixel.alpha() == 0) {
+                ++clear;
+                continue;
+            }
+            if (pixel.alpha() >= 190) {
+                ++opaque;
+                EXPECT_NEAR(pixel.alpha(), 191, 2);
+                EXPECT_EQ(pixel.red(), 255);
+                EXPECT_NEAR(pixel.green(), 149, 2);
+                EXPECT_EQ(pixel.blue(), 0);
+            }
+        }
+    }
+    // A shape with a hole, not a filled square.
+    EXPECT_GT(opaque, 30);
+    EXPECT_GT(clear, 60);
+    EXPECT_EQ(icon.pixelColor(10, 10).alpha(), 0);
+}
+
+TEST_F(ShellFixture, SwitchingTable)
+{
+    struct Case {
+        bool hiddenFeatures;
+        Kind last;
+        Kind requested;
+        Kind storedAfter;
+        std::optional<bool> alternate; // none: left alone
+        std::optional<Kind> mainPage; // none: unchanged
+        bool rootView;
+    };
+    const Case cases[] = {
+        { false, Kind::chatgpt, Kind::bard, Kind::chatgpt, false, Kind::chatgpt, true },
+        { true, Kind::chatgpt, Kind::bard, Kind::bard, true, Kind::bard, true },
+        { true, Kind::bard, Kind::bard, Kind::chatgpt, false, Kind::chatgpt, true },
+        { true, Kind::chatgpt, Kind::jira, Kind::jira, true, Kind::jira, true },
+        { false, Kind::bard, Kind::chatgpt, Kind::chatgpt, false, Kind::chatgpt, true },
+        { true, Kind::chatgpt, Kind::markdown, Kind::markdown, true, std::nullopt, true },
+        { true, Kind::markdown, Kind::markdown, Kind::chatgpt, false, std::nullopt, true },
+        { false, Kind::chatgpt, Kind::markdown, Kind::chatgpt, false, std::nullopt, true },
+        { true, Kind::chatgpt, Kind::onboarding, Kind::onboarding, std::nullopt, std::nullopt, false },
+        { true, Kind::chatgpt, Kind::releaseNotes, Kind::releaseNotes, std::nullopt, std::nullopt, false },
+        { false, Kind::chatgpt, Kind::editUrls, Kind::editUrls, std::nullopt, std::nullopt, false },
+    };
+    make();
+    firstClicks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(name(c.last)) + " -> " + name(c.requested)
+            + (c.hiddenFeatures ? " (hidden on)" : ""));
+        defaults->set("hemingwayEnabled", c.hiddenFeatures);
+        defaults->set("lastVisibleWebView", rawValue(c.last));
+        defaults->set("isAlternateViewVisible", QStringLiteral("untouched"));
+        // Some page other than the chat page is main before the switch.
+        state().currentWebView = pages[Kind::gitlab];
+        for (Kind side : { Kind::chatgpt, Kind::bard, Kind::jira, Kind::markdown }) {
+            state().setSideBarFlag(side, true);
+        }
+        QWidget* before = controller->hostedWebView();
+
+        controller->switchWebViews(c.requested);
+
+        EXPECT_EQ(lastKind(), c.storedAfter);
+        if (c.alternate) {
+            EXPECT_EQ(defaults->object("isAlternateViewVisible"), QVariant(*c.alternate));
+        } else {
+            EXPECT_EQ(defaults->object("isAlternateViewVisible"), QVariant(QStringLiteral("untouched")));
+        }
+        EXPECT_EQ(current(), c.mainPage ? site(*c.mainPage) : site(Kind::gitlab));
+        if (c.rootView) {
+            ASSERT_NE(controller->hostedWebView(), nullptr);
+            EXPECT_NE(controller->hostedWebView(), before);
+            EXPECT_EQ(popover->contentWidget(), controller->hostedWebView());
+        } else {
+            EXPECT_EQ(controller->hostedWebView(), nullptr);
+        }
+        if (isSite(c.requested)) {
+            // Never main page and side bar at once; the chat side bar stays only with promotion.
+            EXPECT_FALSE(state().sideBarFlag(c.requested));
+            const bool promoted = c.storedAfter == c.requested;
+            if (c.requested != Kind::chatgpt) {
+                EXPECT_EQ(state().isChatting(), promoted);
+            }
+        }
+        if (c.requested == Kind::chatgpt) {
+            EXPECT_FALSE(state().isChatting());
+        }
+        if (c.requested == Kind::markdown) {
+            EXPECT_FALSE(state().isMarking());
+        }
+        EXPECT_EQ(controller->hostedNotesView(), nullptr);
+        EXPECT_FALSE(popover->isShown());
+    }
+}
+
+TEST_F(ShellFixture, ChatToChatChangesNothingOnceStartUpIsOver)
+{
+    make();
+    firstClicks();
+    controller->togglePopover();
+    ASSERT_TRUE(popover->isShown());
+    QWidget* content = controller->hostedWebView();
+    defaults->set("lastTimeChatGPTVisible", 0.0);
+    controller->switchWebViews(Kind::chatgpt);
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(controller->hostedWebView(), content);
+    EXPECT_DOUBLE_EQ(defaults->object("lastTimeChatGPTVisible").toDouble(), 0.0);
+}
+
+TEST_F(ShellFixture, ChatPageReloadsOnlyAfterThreeHours)
+{
+    make();
+    firstClicks();
+    struct Case {
+        qint64 secondsAgo;
+        bool reloads;
+    };
+    for (const Case c : { Case { 10800, true }, Case { 10799, false }, Case { 50000, true } }) {
+        SCOPED_TRACE(c.secondsAgo);
+        defaults->set("lastVisibleWebView", rawValue(Kind::bard));
+        defaults->set("lastTimeChatGPTVisible", static_cast<double>(now.toSecsSinceEpoch() - c.secondsAgo));
+        const QString address = QStringLiteral("http://127.0.0.1:9/new-%1").arg(c.secondsAgo);
+        defaults->set("chatUrl", address);
+        controller->switchWebViews(Kind::chatgpt);
+        EXPECT_EQ(site(Kind::chatgpt)->url() == QUrl(address), c.reloads);
+        EXPECT_DOUBLE_EQ(defaults->object("lastTimeChatGPTVisible").toDouble(), now.toSecsSinceEpoch());
+    }
+}
+
+TEST_F(ShellFixture, SwitchReopensAShownPopoverAtTheStoredSizeAndLeavesAClosedOneClosed)
+{
+    defaults->set("hemingwayEnabled", true);
+    defaults->set("viewWidth", 980);
+    defaults->set("viewHeight", 480);
+    make();
+    firstClicks();
+    controller->togglePopover();
+    ASSERT_TRUE(popover->isShown());
+    controller->switchWebViews(Kind::bard);
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(popover->contentSize(), QSize(980, 480));
+    controller->togglePopover();
+    controller->switchWebViews(Kind::gitlab);
+    EXPECT_FALSE(popover->isShown());
+    // Onboarding sets the medium size without showing; release notes keep the size.
+    controller->switchWebViews(Kind::onboarding);
+    EXPECT_EQ(popover->contentSize(), QSize(600, 600));
+    EXPECT_FALSE(popover->isShown());
+    popover->setContentSize(QSize(340, 480));
+    controller->switchWebViews(Kind::releaseNotes);
+    EXPECT_EQ(popover->contentSize(), QSize(340, 480));
+}
+
+TEST_F(ShellFixture, StoredZoomReachesTheMainPageAtEverySwitch)
+{
+    make();
+    firstClicks();
+    const std::pair<double, double> cases[] = { { 0.85, 0.85 }, { 1.45, 1.45 }, { 0.9, 1.0 }, { 0.6, 0.55 } };
+    for (const auto& [stored, applied] : cases) {
+        SCOPED_TRACE(stored);
+        defaults->set("zoomLevel", stored);
+        defaults->set("lastVisibleWebView", rawValue(Kind::bard));
+        controller->switchWebViews(Kind::chatgpt);
+        EXPECT_DOUBLE_EQ(site(Kind::chatgpt)->zoomFactor(), applied);
+    }
+}
+
+TEST_F(ShellFixture, PopoverBehaviourTable)
+{
+    struct Case {
+        bool sticky;
+        bool shown;
+        bool rightClick;
+        Behavior expected;
+    };
+    const Case cases[] = {
+        { true, false, false, Behavior::ApplicationDefined },
+        { true, true, false, Behavior::ApplicationDefined },
+        { true, false, true, Behavior::ApplicationDefined },
+        { false, true, true, Behavior::ApplicationDefined },
+        { false, true, false, Behavior::Transient },
+        { false, false, true, Behavior::Transient },
+        { false, false, false, Behavior::Transient },
+    };
+    make();
+    firstClicks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << "sticky " << c.sticky << " shown " << c.shown << " right " << c.rightClick);
+        controller->menuBarHelper()->stickyMenuItem()->setChecked(c.sticky);
+        if (popover->isShown() != c.shown) {
+            controller->togglePopover();
+        }
+        ASSERT_EQ(popover->isShown(), c.shown);
+        controller->updatePopoverBehavior(c.rightClick);
+        EXPECT_EQ(popover->behavior(), c.expected);
+        // The key commands' request: none counts as false.
+        controller->handlePopOverBehaviorUpdate(std::nullopt);
+        controller->updatePopoverBehavior(false);
+        const Behavior withFalse = popover->behavior();
+        controller->handlePopOverBehaviorUpdate(std::nullopt);
+        EXPECT_EQ(popover->behavior(), withFalse);
+    }
+}
+
+TEST_F(ShellFixture, RightClickKeepsAnOpenPopoverUnderTheMenuAndTheNextLeftClickMakesItTransient)
+{
+    make();
+    controller->menuButtonClicked(false);
+    ASSERT_TRUE(popover->isShown());
+    controller->menuButtonClicked(true);
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_TRUE(controller->isShowingPopUpMenu());
+    EXPECT_EQ(popover->behavior(), Behavior::ApplicationDefined);
+    controller->menu()->hide();
+    settle();
+    EXPECT_FALSE(controller->isShowingPopUpMenu());
+    controller->menuButtonClicked(false);
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(popover->behavior(), Behavior::Transient);
+}
+
+TEST_F(ShellFixture, PopoverSizeTable)
+{
+    struct Case {
+        const char* name;
+        bool onboardingCompleted;
+        Kind last;
+        double width;
+        double height;
+        QSize expected;
+    };
+    const Case cases[] = {
+        { "stored presets", true, Kind::chatgpt, 980, 1240, QSize(980, 1240) },
+        { "width no preset", true, Kind::chatgpt, 777, 480, QSize(600, 480) },
+        { "onboarding not completed", false, Kind::chatgpt, 980, 1240, QSize(600, 600) },
+        { "onboarding last shown", true, Kind::onboarding, 1420, 980, QSize(600, 600) },
+        { "release notes last shown", true, Kind::releaseNotes, 340, 2160, QSize(600, 600) },
+        { "legacy widths", true, Kind::bard, 460, 740, QSize(340, 980) },
+    };
+    make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->set("onboardingCompleted", c.onboardingCompleted);
+        defaults->set("lastVisibleWebView", rawValue(c.last));
+        defaults->set("viewWidth", c.width);
+        defaults->set("viewHeight", c.height);
+        controller->togglePopover();
+        ASSERT_TRUE(popover->isShown());
+        EXPECT_EQ(popover->contentSize(), c.expected);
+        controller->togglePopover();
+        EXPECT_FALSE(popover->isShown());
+    }
+}
+
+TEST_F(ShellFixture, FirstToggleOfARunReadsFullScreenFromTheStoredSize)
+{
+    defaults->set("viewWidth", 3840);
+    defaults->set("viewHeight", 2160);
+    make();
+    EXPECT_FALSE(state().isInFullScreenMode());
+    controller->didUseGlobalHotKeys();
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_TRUE(state().isInFullScreenMode());
+    EXPECT_FALSE(controller->isInitialLaunch());
+    state().setIsInFullScreenMode(false);
+    controller->didUseGlobalHotKeys();
+    controller->didUseGlobalHotKeys();
+    EXPECT_FALSE(state().isInFullScreenMode());
+}
+
+class SearchPanelTest : public ShellFixture
+{
+protected:
+    void makeWithSearchBar()
+    {
+        TolvaneImpl::Services services;
+        services.searchBarView = [this] {
+            ++searchViewsMade;
+            return new QLabel(QStringLiteral("search"));
+        };
+        make(std::move(services));
+        firstClicks();
+    }
+    int visibleSearchPanels() const
+    {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("SearchPanel") && window->isVisible()) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    int searchViewsMade = 0;
+};
+
+TEST_F(SearchPanelTest, HotKeyOpensAndClosesTheSearchPanel)
+{
+    makeWithSearchBar();
+    controller->togglePopover();
+    ASSERT_TRUE(popover->isShown());
+    controller->handleSearchBarDelegate();
+    EXPECT_FALSE(popover->isShown());
+    ASSERT_NE(controller->searchBarHostingController(), nullptr);
+    EXPECT_TRUE(controller->isSearchBarOpen());
+    EXPECT_EQ(lastKind(), Kind::search);
+    EXPECT_EQ(controller->searchBarHostingController()->geometry(), QRect(600, 0, 720, 256));
+    controller->handleSearchBarDelegate();
+    settle();
+    EXPECT_EQ(controller->searchBarHostingController(), nullptr);
+    EXPECT_FALSE(controller->isSearchBarOpen());
+    EXPECT_EQ(visibleSearchPanels(), 0);
+}
+
+TEST_F(SearchPanelTest, ASecondSearchSwitchLeavesOnePanel)
+{
+    makeWithSearchBar();
+    controller->switchWebViews(Kind::search);
+    QWidget* first = controller->searchBarHostingController();
+    controller->switchWebViews(Kind::search);
+    settle();
+    EXPECT_EQ(searchViewsMade, 2);
+    EXPECT_NE(controller->searchBarHostingController(), first);
+    EXPECT_EQ(visibleSearchPanels(), 1);
+    controller->handleEsc();
+    settle();
+    EXPECT_EQ(visibleSearchPanels(), 0);
+}
+
+TEST_F(SearchPanelTest, AStaleFindFlagNeverKeepsThePanelOpen)
+{
+    makeWithSearchBar();
+    controller->switchWebViews(Kind::onboarding); // no page with a find bar
+    state().setIsSearching(true);
+    controller->handleSearchBarDelegate();
+    ASSERT_NE(controller->searchBarHostingController(), nullptr);
+    state().setIsSearching(true);
+    controller->handleSearchBarDelegate();
+    EXPECT_EQ(controller->searchBarHostingController(), nullptr);
+    EXPECT_FALSE(controller->isSearchBarOpen());
+
+    controller->switchWebViews(Kind::search);
+    state().setIsSearching(true);
+    controller->handleEsc();
+    EXPECT_EQ(controller->searchBarHostingController(), nullptr);
+    EXPECT_FALSE(state().isSearching());
+}
+
+TEST_F(SearchPanelTest, WithoutAScreenOrASearchBarNoPanelOpens)
+{
+    screen.reset();
+    makeWithSearchBar();
+    defaults->set("lastVisibleWebView", rawValue(Kind::bard));
+    controller->handleSearchBarDelegate();
+    EXPECT_EQ(controller->searchBarHostingController(), nullptr);
+    EXPECT_FALSE(controller->isSearchBarOpen());
+    EXPECT_EQ(lastKind(), Kind::bard);
+    EXPECT_EQ(searchViewsMade, 0);
+}
+
+TEST(SearchPanelPlacement, CentredAboveTheMiddleAndAlwaysOnScreen)
+{
+    struct Case {
+        QRect screen;
+        QRect expected;
+    };
+    const Case cases[] = {
+        { QRect(0, 0, 1920, 1080), QRect(600, 0, 720, 256) },
+        { QRect(0, 0, 3840, 2160), QRect(1560, 244, 720, 256) },
+        { QRect(0, 0, 2560, 4000), QRect(920, 888, 720, 256) },
+        { QRect(1920, 0, 800, 600), QRect(1960, 0, 720, 256) },
+        { QRect(0, 0, 640, 480), QRect(0, 0, 720, 256) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
+        const QRect frame = TolvaneImpl::searchPanelFrame(QSize(720, 256), c.screen);
+        EXPECT_EQ(frame, c.expected);
+        if (c.screen.width() >= 720) {
+            EXPECT_TRUE(c.screen.contains(frame));
+        }
+    }
+}
+
+TEST_F(SearchPanelTest, EscClosesTheInnermostThingFirst)
+{
+    defaults->set("viewWidth", 980);
+    defaults->set("viewHeight", 600);
+    makeWithSearchBar();
+    // Find bar open over a site page, search panel open, full screen on, popover shown.
+    defaults->set("allowEscapeToExitFS", true);
+    controller->togglePopover();
+    controller->handleWindowFullScreen();
+    ASSERT_TRUE(state().isInFullScreenMode());
+    state().setIsSearching(true);
+    // Opening the panel closes the popover; show it again behind the panel.
+    controller->switchWebViews(Kind::search);
+    controller->showPopover();
+    ASSERT_NE(controller->searchBarHostingController(), nullptr);
+    ASSERT_TRUE(popover->isShown());
+    // The search switch left no page with a find bar hosted, so the find flag is stale here.
+    controller->handleEsc();
+    EXPECT_FALSE(state().isSearching());
+    EXPECT_EQ(controller->searchBarHostingController(), nullptr);
+    EXPECT_TRUE(state().isInFullScreenMode());
+    controller->handleEsc();
+    EXPECT_FALSE(state().isInFullScreenMode());
+    EXPECT_EQ(defaults->object("viewWidth").toDouble(), 980);
+    EXPECT_TRUE(popover->isShown());
+    controller->handleEsc();
+    EXPECT_FALSE(popover->isShown());
+}
+
+TEST_F(ShellFixture, EscTogglesAnOpenFindBarOverASitePageAndNothingElse)
+{
+    make();
+    firstClicks();
+    controller->togglePopover();
+    state().setIsSearching(true);
+    controller->handleEsc();
+    EXPECT_FALSE(state().isSearching());
+    EXPECT_TRUE(popover->isShown());
+    // Full screen without the setting: Esc closes the popover instead.
+    state().setIsInFullScreenMode(true);
+    controller->handleEsc();
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_TRUE(state().isInFullScreenMode());
+}
+
+TEST_F(ShellFixture, FindKeyActsOnlyWhileAPageWithAFindBarIsShown)
+{
+    make();
+    firstClicks();
+    controller->handleWindowFindOnPage();
+    EXPECT_TRUE(state().isSearching());
+    controller->handleWindowFindOnPage();
+    EXPECT_FALSE(state().isSearching());
+    controller->switchWebViews(Kind::onboarding);
+    controller->handleWindowFindOnPage();
+    EXPECT_FALSE(state().isSearching());
+}
+
+TEST_F(ShellFixture, QuitRunsThePendingSavesThenEndsWithStatusZero)
+{
+    make();
+    QStringList order;
+    QObject owner;
+    PendingSaves::add(&owner, [&] { order << "notes saved"; });
+    TolvaneImpl::Services services;
+    controller.reset();
+    services.exit = [&](int status) { order << QStringLiteral("exit %1").arg(status); };
+    make(std::move(services));
+    controller->quitClicked();
+    EXPECT_EQ(order, (QStringList { "notes saved", "exit 0" }));
+}
