@@ -1,10 +1,10 @@
 #include "PageSaver.h"
 
 #include "Extensions/DateExtensions.h"
+#include "Platform/SaveFile.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -17,28 +17,8 @@ QString PageSaver::getFileName(const QString& suffix, const QDateTime& now)
 
 bool PageSaver::writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    // QSaveFile writes a temporary file beside the target and renames it over the target on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error != nullptr) {
-            *error = file.errorString();
-        }
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (error != nullptr) {
-            *error = file.errorString();
-        }
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error != nullptr) {
-            *error = file.errorString();
-        }
-        return false;
-    }
-    return true;
+    // All or nothing: a short write on a full disk must never leave a cut-off file counted as saved.
+    return Platform::saveFile(path, bytes, error);
 }
 
 QFileDialog* PageSaver::ask(

@@ -1,6 +1,7 @@
 #include "WebView/WebView.h"
 
 #include "Helpers/UserDefaultsHelper.h"
+#include "UserData/AppearanceFontSize.h"
 #include "Platform/Log.h"
 
 #include <QTimer>
@@ -37,7 +38,8 @@ WebViewHost::WebViewHost(const WebView& page, QWidget* parent)
     }
     SiteWebView* site = m_site.data();
     // The saved zoom, each time the site is put on screen anew.
-    site->setZoomFactor(UserDefaultsHelper().webViewZoom());
+    // The page zoom is always one of the presets; a stored value they do not know shows at normal size.
+    site->setZoomFactor(rawValue(fromRawValue<AppearanceFontSize>(UserDefaultsHelper().webViewZoom())));
     layout->addWidget(site);
     site->show();
 

@@ -166,6 +166,11 @@ TEST_F(SiteWebViewTest, PuttingOnScreenAppliesTheSavedZoom)
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine(); }));
     EXPECT_DOUBLE_EQ(page.webView->zoomFactor(), 1.2);
     EXPECT_NEAR(page.webView->engineView()->zoomFactor(), 1.2, 1e-6);
+    // A stored zoom the presets do not know (an old file, an import) shows at normal size, as the
+    // shell's switch sets it; a rebuild must not bring the odd value back.
+    settings.defaults().set(QStringLiteral("zoomLevel"), 0.9);
+    page.makeHost(&window)->show();
+    EXPECT_DOUBLE_EQ(page.webView->zoomFactor(), 1.0);
 }
 
 TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageOrTheUserAsks)
