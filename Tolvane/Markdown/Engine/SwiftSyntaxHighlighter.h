@@ -3,14 +3,13 @@
 #include <string>
 #include <string_view>
 
-namespace Tolvane {
-
 // Turns Swift source text into HTML for a code block: every character is escaped, and runs of tokens
 // of one kind are wrapped in <span class="PREFIX+kind">. One forward pass over the bytes with an
 // explicit stack for string interpolation, so time is linear and no input can exhaust the call stack.
 // Bytes that are not ASCII are passed through untouched (as parts of identifiers), so UTF-8 text
 // stays intact.
-class SwiftSyntaxHighlighter {
+class SwiftSyntaxHighlighter
+{
 public:
     enum class TokenKind {
         plain,
@@ -41,5 +40,3 @@ public:
 private:
     std::string classPrefix;
 };
-
-} // namespace Tolvane
