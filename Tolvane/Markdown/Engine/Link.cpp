@@ -1,0 +1,86 @@
+#include "Tolvane/Markdown/Engine/Link.h"
+
+namespace MarkdownEngine {
+
+std::string_view Link::Target::url(const NamedURLCollection& urls) const
+{
+    if (kind == Kind::url) {
+        return value;
+    }
+    return urls.url(value).value_or(value);
+}
+
+std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
+{
+    const std::size_t start = reader.position();
+    if (!reader.currentIs('[')) {
+        return nullptr;
+    }
+    ParseContext& context = reader.context();
+    if (auto memo = context.links.find(start); memo != context.links.end()) {
+        if (memo->second.link) {
+            reader.moveTo(memo->second.end);
+        }
+        return memo->second.link;
+    }
+    if (depth >= kMaxLinkDepth) {
+        return nullptr;
+    }
+    reader.advance();
+    std::shared_ptr<const Link> link;
+    FormattedText label;
+    if (FormattedText::readLabel(reader, depth + 1, label) && reader.read(']') && !reader.didReachEnd()) {
+        if (reader.read('(')) {
+            if (auto address = reader.readUntil(')', true, true, false, '(')) {
+                link = std::make_shared<Link>(Target{Target::Kind::url, *address}, std::move(label));
+            }
+        } else if (reader.read('[')) {
+            if (auto name = reader.readUntil(']', true, true, false)) {
+                link = std::make_shared<Link>(Target{Target::Kind::reference, *name}, std::move(label));
+            }
+        }
+    }
+    context.links[start] = ParseContext::LinkMemo{link, reader.position()};
+    return link;
+}
+
+void Link::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
+{
+    out += "<a href=\"";
+    Unicode::appendEscapedAttribute(out, target.url(urls));
+    out += "\">";
+    text.appendHTML(out, urls, modifiers);
+    out += "</a>";
+}
+
+namespace MarkdownImage {
+
+std::shared_ptr<const Image> Image::read(Reader& reader, int depth)
+{
+    if (!reader.read('!')) {
+        return nullptr;
+    }
+    auto link = Link::read(reader, depth);
+    if (!link) {
+        return nullptr;
+    }
+    return std::make_shared<Image>(std::move(link));
+}
+
+void Image::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
+{
+    out += "<img src=\"";
+    Unicode::appendEscapedAttribute(out, link->target.url(urls));
+    out += '"';
+    const std::string description = link->text.html(urls, modifiers);
+    if (!description.empty()) {
+        out += " alt=\"";
+        Unicode::appendEscapedAttribute(out, description);
+        out += '"';
+    }
+    out += "/>";
+}
+
+} // namespace MarkdownImage
+
+} // namespace MarkdownEngine

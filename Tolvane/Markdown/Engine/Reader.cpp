@@ -1,0 +1,291 @@
+#include "Tolvane/Markdown/Engine/Reader.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace MarkdownEngine {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+} // namespace
+
+// Answers for `from` inside the cached stretch [cache.from, cache.result] come from the cache; a scan
+// that runs into the cached stretch stops there. Queries that move forward therefore cost amortised
+// constant time, whatever the text.
+template <typename Predicate>
+std::size_t ParseContext::find(Cache& cache, std::size_t from, Predicate&& matches)
+{
+    if (cache.from != npos && from >= cache.from && from <= cache.result) {
+        return cache.result;
+    }
+    std::size_t i = from;
+    const std::size_t n = text_.size();
+    while (i < n) {
+        if (cache.from != npos && i == cache.from) {
+            cache.from = from;
+            return cache.result;
+        }
+        if (matches(i)) {
+            break;
+        }
+        ++i;
+    }
+    cache.from = from;
+    cache.result = i;
+    return i;
+}
+
+std::size_t ParseContext::nextExact(char c, std::size_t from)
+{
+    Cache* cache = nullptr;
+    switch (c) {
+    case '>':
+        cache = &closeAngle_;
+        break;
+    case ']':
+        cache = &closeBracket_;
+        break;
+    case ')':
+        cache = &closeParen_;
+        break;
+    default: {
+        std::size_t i = from;
+        while (i < text_.size()) {
+            const void* hit = std::memchr(text_.data() + i, c, text_.size() - i);
+            if (!hit) {
+                return text_.size();
+            }
+            i = static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
+            if (Unicode::characterEnd(text_, i) == i + 1) {
+                return i;
+            }
+            ++i;
+        }
+        return text_.size();
+    }
+    }
+    // An ASCII byte always starts a character; it is the whole character unless a mark attaches to it.
+    return find(*cache, from, [&](std::size_t i) {
+        return text_[i] == c && Unicode::characterEnd(text_, i) == i + 1;
+    });
+}
+
+std::size_t ParseContext::nextWhitespaceOrCloseAngle(std::size_t from)
+{
+    return find(whitespaceOrCloseAngle_, from, [&](std::size_t i) {
+        const auto b = static_cast<unsigned char>(text_[i]);
+        if (b == '>') {
+            return Unicode::characterEnd(text_, i) == i + 1;
+        }
+        if (b < 0x80) {
+            return b == ' ' || (b >= 0x09 && b <= 0x0D);
+        }
+        // Whitespace code points never attach to what precedes them, so each starts a character.
+        return (b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3) && Unicode::isWhitespace(text_, i);
+    });
+}
+
+std::size_t ParseContext::nextNewline(std::size_t from)
+{
+    return find(newline_, from, [&](std::size_t i) {
+        const auto b = static_cast<unsigned char>(text_[i]);
+        if (b < 0x80) {
+            return b >= 0x0A && b <= 0x0D;
+        }
+        return (b == 0xC2 || b == 0xE2) && Unicode::isNewline(text_, i);
+    });
+}
+
+std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)
+{
+    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    if (parenLineStart_ == npos || from < parenLineStart_ || from > parenLineEnd_) {
+        const std::size_t lineEnd = nextNewline(from);
+        if (lineEnd - from >= none) {
+            // A line this long is not worth a table; scan it directly.
+            int depth = 0;
+            for (std::size_t i = from; i < lineEnd; i = Unicode::characterEnd(text_, i)) {
+                const bool exact = Unicode::characterEnd(text_, i) == i + 1;
+                if (exact && text_[i] == ')' && depth == 0) {
+                    return i;
+                }
+                if (exact && text_[i] == '(') {
+                    ++depth;
+                }
+                if (exact && text_[i] == ')') {
+                    --depth;
+                }
+            }
+            return std::nullopt;
+        }
+        // The read from k ends at the first ')' where the running sum of '(' (+1) and ')' (-1) drops
+        // below its value before k. Walking backwards, remember where each sum value first occurs.
+        std::vector<std::size_t> starts;
+        std::vector<int> sumAfter;
+        int sum = 0;
+        for (std::size_t i = from; i < lineEnd; i = Unicode::characterEnd(text_, i)) {
+            const bool exact = Unicode::characterEnd(text_, i) == i + 1;
+            if (exact && text_[i] == '(') {
+                ++sum;
+            } else if (exact && text_[i] == ')') {
+                --sum;
+            }
+            starts.push_back(i);
+            sumAfter.push_back(sum);
+        }
+        const std::size_t count = starts.size();
+        const int offset = static_cast<int>(count) + 1;
+        std::vector<std::uint32_t> firstAt(2 * count + 3, none);
+        parenAnswers_.assign(lineEnd - from + 1, none);
+        for (std::size_t k = count; k-- > 0;) {
+            firstAt[static_cast<std::size_t>(sumAfter[k] + offset)] = static_cast<std::uint32_t>(starts[k] - from);
+            const int before = k == 0 ? 0 : sumAfter[k - 1];
+            parenAnswers_[starts[k] - from] = firstAt[static_cast<std::size_t>(before - 1 + offset)];
+        }
+        parenLineStart_ = from;
+        parenLineEnd_ = lineEnd;
+    }
+    if (from == parenLineEnd_) {
+        return std::nullopt;
+    }
+    const std::uint32_t answer = parenAnswers_[from - parenLineStart_];
+    if (answer == none) {
+        return std::nullopt;
+    }
+    return parenLineStart_ + answer;
+}
+
+std::optional<std::string_view> Reader::readNumericCharacters(std::size_t max)
+{
+    const std::size_t start = position_;
+    std::size_t taken = 0;
+    while (taken < max && currentIsNumeric()) {
+        advance();
+        ++taken;
+    }
+    if (taken == 0) {
+        return std::nullopt;
+    }
+    return characters(start, position_);
+}
+
+std::size_t Reader::readWhitespaces()
+{
+    std::size_t count = 0;
+    while (currentIsSameLineWhitespace()) {
+        advance();
+        ++count;
+    }
+    return count;
+}
+
+void Reader::discardWhitespaces()
+{
+    while (currentIsSameLineWhitespace()) {
+        advance();
+    }
+}
+
+void Reader::discardWhitespacesAndNewlines()
+{
+    while (currentIsWhitespace()) {
+        advance();
+    }
+}
+
+std::string_view Reader::readUntilEndOfLine()
+{
+    const std::size_t start = position_;
+    const std::size_t newline = context_->nextNewline(position_);
+    std::string_view line = characters(start, newline);
+    position_ = newline < text_.size() ? characterEnd(newline) : text_.size();
+    return line;
+}
+
+std::optional<std::string_view> Reader::readUntil(char terminator, bool required, bool allowWhitespace,
+                                                  bool allowLineBreaks, char balance)
+{
+    const std::size_t start = position_;
+    const bool terminatorIsSpace = terminator == ' ' || (terminator >= 0x09 && terminator <= 0x0D);
+    if (allowWhitespace && !terminatorIsSpace) {
+        // The common shapes are answered from the parse's memos, so repeated reads over the same
+        // unmatched stretch stay cheap.
+        std::optional<std::size_t> found;
+        std::size_t stop = text_.size();
+        if (balance == '(' && terminator == ')' && !allowLineBreaks) {
+            found = context_->balancedCloseParen(position_);
+            stop = context_->nextNewline(position_);
+        } else if (balance == 0) {
+            const std::size_t at = context_->nextExact(terminator, position_);
+            stop = allowLineBreaks ? text_.size() : context_->nextNewline(position_);
+            if (at < stop) {
+                found = at;
+            }
+        }
+        if (found || balance == 0 || (balance == '(' && terminator == ')' && !allowLineBreaks)) {
+            if (found) {
+                position_ = *found + 1;
+                return characters(start, *found);
+            }
+            position_ = stop;
+            if (required) {
+                return std::nullopt;
+            }
+            return characters(start, stop);
+        }
+    }
+    int depth = 0;
+    while (!didReachEnd()) {
+        if (currentIs(terminator) && depth == 0) {
+            std::string_view result = characters(start, position_);
+            ++position_;
+            return result;
+        }
+        if (!allowWhitespace && currentIsSameLineWhitespace()) {
+            break;
+        }
+        if (!allowLineBreaks && currentIsNewline()) {
+            break;
+        }
+        if (balance != 0) {
+            if (currentIs(balance)) {
+                ++depth;
+            }
+            if (currentIs(terminator)) {
+                --depth;
+            }
+        }
+        advance();
+    }
+    if (required) {
+        return std::nullopt;
+    }
+    return characters(start, position_);
+}
+
+std::string_view trimmingTrailingWhitespaces(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t start = Unicode::characterStartBefore(text, end);
+        if (!Unicode::isWhitespace(text, start)) {
+            break;
+        }
+        end = start;
+    }
+    return text.substr(0, end);
+}
+
+std::string_view trimmingLeadingWhitespaces(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size() && Unicode::isWhitespace(text, start)) {
+        start = Unicode::characterEnd(text, start);
+    }
+    return text.substr(start);
+}
+
+} // namespace MarkdownEngine
