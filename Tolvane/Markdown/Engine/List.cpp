@@ -68,7 +68,9 @@ std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int de
             return false;
         }
         FormattedText line = FormattedText::readLine(reader, state.stoppedInsideLine);
-        list->items.back().text.append(std::move(line), kItemSeparator);
+        if (!(state.stoppedInsideLine && line.isEmpty())) {
+            list->items.back().text.append(std::move(line), kItemSeparator);
+        }
         return true;
     };
     auto addItem = [&]() {
