@@ -1,6 +1,7 @@
 #include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <cstddef>
 #include <vector>
@@ -123,10 +124,25 @@ constexpr std::string_view kKeywords[] = {
 };
 static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
 
+// Most names are not keywords: a length check and a table of first letters turn them away before any
+// string comparison.
+constexpr std::size_t kLongestKeyword = 15;
+constexpr std::array<bool, 256> kKeywordFirstLetters = [] {
+    std::array<bool, 256> table {};
+    for (std::string_view keyword : kKeywords)
+        table[static_cast<unsigned char>(keyword.front())] = true;
+    return table;
+}();
+
 bool isKeyword(std::string_view word)
 {
+    if (word.size() < 2 || word.size() > kLongestKeyword
+        || !kKeywordFirstLetters[static_cast<unsigned char>(word[0])])
+        return false;
     return std::binary_search(std::begin(kKeywords), std::end(kKeywords), word);
 }
+static_assert(std::all_of(std::begin(kKeywords), std::end(kKeywords),
+    [](std::string_view k) { return k.size() >= 2 && k.size() <= kLongestKeyword; }));
 
 // Accessor names are keywords only where an accessor can stand (after "{", "}" or another accessor
 // name, as in "{ get set }"); elsewhere they are ordinary names such as a variable called "set".
@@ -606,7 +622,7 @@ std::string SwiftSyntaxHighlighter::highlight(std::string_view code) const
 
 void SwiftSyntaxHighlighter::appendHighlighted(std::string& out, std::string_view code) const
 {
-    out.reserve(out.size() + code.size() + code.size() / 2);
+    out.reserve(out.size() + 3 * code.size());
     Writer writer(out, classPrefix);
     Lexer(code, writer).run();
 }
