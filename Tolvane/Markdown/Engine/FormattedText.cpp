@@ -278,9 +278,9 @@ bool InlineParser::parse()
         if (fragment) {
             FormattedText::Component component;
             component.kind = FormattedText::Component::Kind::fragment;
-            component.fragment = std::move(fragment);
-            component.rawString = reader_.characters(start, reader_.position());
-            result_.components_.push_back(std::move(component));
+            component.index = static_cast<std::uint32_t>(result_.fragments_.size());
+            result_.fragments_.push_back({std::move(fragment), reader_.characters(start, reader_.position())});
+            result_.components_.push_back(component);
             pending_ = reader_.position();
             continue;
         }
@@ -377,7 +377,7 @@ bool InlineParser::parseStyleMarker()
     }
     FormattedText::Component component;
     component.kind = FormattedText::Component::Kind::styleMarker;
-    component.marker = index;
+    component.index = index;
     result_.components_.push_back(std::move(component));
     pending_ = reader_.position();
     return true;
@@ -513,14 +513,19 @@ void FormattedText::append(FormattedText&& other, std::string_view separator)
         component.text = separator;
         components_.push_back(std::move(component));
     }
-    const auto offset = static_cast<std::uint32_t>(markers_.size());
+    const auto markerOffset = static_cast<std::uint32_t>(markers_.size());
+    const auto fragmentOffset = static_cast<std::uint32_t>(fragments_.size());
     markers_.insert(markers_.end(), other.markers_.begin(), other.markers_.end());
-    components_.reserve(components_.size() + other.components_.size());
-    for (Component& component : other.components_) {
+    for (EmbeddedFragment& fragment : other.fragments_) {
+        fragments_.push_back(std::move(fragment));
+    }
+    for (Component component : other.components_) {
         if (component.kind == Component::Kind::styleMarker) {
-            component.marker += offset;
+            component.index += markerOffset;
+        } else if (component.kind == Component::Kind::fragment) {
+            component.index += fragmentOffset;
         }
-        components_.push_back(std::move(component));
+        components_.push_back(component);
     }
 }
 
@@ -533,10 +538,11 @@ void FormattedText::appendHTML(std::string& out, const NamedURLCollection& urls,
             out += component.text;
             break;
         case Component::Kind::styleMarker:
-            markers_[component.marker].appendHTML(out);
+            markers_[component.index].appendHTML(out);
             break;
         case Component::Kind::fragment:
-            component.fragment->appendModifiedHTML(out, urls, component.rawString, modifiers);
+            fragments_[component.index].fragment->appendModifiedHTML(out, urls, fragments_[component.index].rawString,
+                                                                     modifiers);
             break;
         case Component::Kind::linebreak:
             out += "<br>";
@@ -555,7 +561,7 @@ void FormattedText::appendPlainText(std::string& out) const
         case Component::Kind::styleMarker:
             break;
         case Component::Kind::fragment:
-            component.fragment->appendPlainText(out);
+            fragments_[component.index].fragment->appendPlainText(out);
             break;
         case Component::Kind::linebreak:
             out += '\n';

@@ -47,11 +47,14 @@ struct InlineTerminators {
 // slices of the source, emphasis markers, inline fragments and hard line breaks.
 class FormattedText {
 public:
+    // Kept small: long texts of escapes or markers make one component per character.
     struct Component {
         enum class Kind : std::uint8_t { text, styleMarker, fragment, linebreak };
         Kind kind = Kind::text;
-        std::uint32_t marker = 0;
+        std::uint32_t index = 0; // into the markers or the fragments
         std::string_view text;
+    };
+    struct EmbeddedFragment {
         std::shared_ptr<const Fragment> fragment;
         std::string_view rawString;
     };
@@ -92,6 +95,7 @@ private:
 
     std::vector<Component> components_;
     std::vector<TextStyleMarker> markers_;
+    std::vector<EmbeddedFragment> fragments_;
 };
 
 // Link labels nest inside one another only this deep; a deeper "[" is text. Keeps the stack bounded.

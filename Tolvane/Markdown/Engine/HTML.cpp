@@ -85,16 +85,13 @@ std::shared_ptr<const HTML> HTML::read(Reader& reader)
 {
     const std::size_t start = reader.position();
     ParseContext& context = reader.context();
+    // Only elements are remembered: a "<" that starts none is refused quickly anyway.
     if (auto memo = context.htmlEnds.find(start); memo != context.htmlEnds.end()) {
-        if (memo->second == std::string_view::npos) {
-            return nullptr;
-        }
         reader.moveTo(memo->second);
         return std::make_shared<HTML>(reader.characters(start, memo->second));
     }
     const auto root = readHTMLElement(reader);
     if (!root) {
-        context.htmlEnds[start] = std::string_view::npos;
         return nullptr;
     }
     if (!root->isSelfClosing) {

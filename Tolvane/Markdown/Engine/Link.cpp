@@ -40,7 +40,11 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
             }
         }
     }
-    context.links[start] = ParseContext::LinkMemo{link, reader.position()};
+    if (depth > 0) {
+        // Only links inside labels are ever tried again (when the enclosing link fails); text outside any
+        // label is read once.
+        context.links[start] = ParseContext::LinkMemo{link, reader.position()};
+    }
     return link;
 }
 

@@ -103,6 +103,26 @@ std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)
 {
     constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
     if (parenLineStart_ == npos || from < parenLineStart_ || from > parenLineEnd_) {
+        // Addresses are short: scan directly, and build the table for the line only once a scan has run
+        // to the end of the line without finding its parenthesis.
+        int depth = 0;
+        for (std::size_t i = from; i < text_.size(); ++i) {
+            const char c = text_[i];
+            if (c == '\n' || c == '\r' || c == '\v' || c == '\f' || static_cast<unsigned char>(c) >= 0x80) {
+                break;
+            }
+            if (c == ')') {
+                if (i + 1 < text_.size() && static_cast<unsigned char>(text_[i + 1]) >= 0x80) {
+                    break; // a mark may attach to it: the careful path decides
+                }
+                if (depth == 0) {
+                    return i;
+                }
+                --depth;
+            } else if (c == '(') {
+                ++depth;
+            }
+        }
         const std::size_t lineEnd = nextNewline(from);
         if (lineEnd - from >= none) {
             // A line this long is not worth a table; scan it directly.

@@ -35,7 +35,7 @@ public:
         std::size_t end = 0;
     };
     std::unordered_map<std::size_t, LinkMemo> links;
-    std::unordered_map<std::size_t, std::size_t> htmlEnds; // npos: no element starts there
+    std::unordered_map<std::size_t, std::size_t> htmlEnds; // where the element read there ends
 
 private:
     struct Cache {
