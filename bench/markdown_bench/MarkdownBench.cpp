@@ -3,7 +3,7 @@
 // prints the time and throughput of every pair; a summary after the run gives the ratios between the
 // parsers and how each parser's time grows from N to 10N (linear growth is 10x).
 //
-//   markdown_bench [--smoke] [Google Benchmark flags]
+//   markdown_bench [--smoke] [Google Benchmark flags, e.g. --benchmark_repetitions=3]
 //
 // --smoke makes every input a hundred times smaller, for a quick check that everything runs.
 
@@ -435,8 +435,14 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                secondsByName[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0)
+                continue;
+            // With --benchmark_repetitions the fastest repetition counts: the least disturbed by
+            // whatever else the machine is doing.
+            const double seconds = run.cpu_accumulated_time / double(run.iterations);
+            auto [it, inserted] = secondsByName.emplace(run.benchmark_name(), seconds);
+            if (!inserted && seconds < it->second)
+                it->second = seconds;
         }
     }
 
@@ -461,8 +467,9 @@ void printSummary(const std::vector<Input>& inputs, const SummaryReporter& repor
         return std::string(buffer);
     };
 
-    std::printf("\nSummary (throughput in MB/s at 10N; ratios are our throughput over theirs; growth is "
-                "time at 10N over time at N, linear = 10)\n");
+    std::printf(
+        "\nSummary (CPU time per conversion: throughput in MB/s at 10N; ratios are our throughput over "
+        "theirs; growth is the time at 10N over the time at N, linear = 10)\n");
     std::printf("%-22s %10s %10s %10s %10s %12s %13s %9s %9s %9s\n", "input", "10N bytes", "tolvane", "md4c",
         "cmark-gfm", "vs md4c", "vs cmark-gfm", "growth", "md4c", "cmark");
     std::vector<std::string> superLinear;
