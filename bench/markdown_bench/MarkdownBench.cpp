@@ -569,10 +569,11 @@ int main(int argc, char** argv)
                     blewUp = true;
                     continue;
                 }
-                benchmark::RegisterBenchmark(name.c_str(), [c, text](benchmark::State& state) {
+                const std::string* measured = text;
+                benchmark::RegisterBenchmark(name.c_str(), [c, measured](benchmark::State& state) {
                     for (auto _ : state)
-                        benchmark::DoNotOptimize(convert(c, *text));
-                    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+                        benchmark::DoNotOptimize(convert(c, *measured));
+                    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * measured->size()));
                 })->Unit(benchmark::kMillisecond);
             }
         }
