@@ -12,9 +12,8 @@ std::shared_ptr<const Blockquote> Blockquote::read(Reader& reader)
     if (reader.readWhitespaces() == 0) {
         return nullptr;
     }
-    auto quote = std::make_shared<Blockquote>();
     bool stoppedInsideLine = false;
-    quote->text = FormattedText::readLine(reader, stoppedInsideLine);
+    auto quote = reader.context().make<Blockquote>(FormattedText::readLine(reader, stoppedInsideLine));
     // A line cut short in front of a tag ends the quote there; the tag is read as the next block.
     while (!stoppedInsideLine && !reader.didReachEnd()) {
         if (reader.currentIsNewline()) {

@@ -61,7 +61,7 @@ std::shared_ptr<const CodeBlock> CodeBlock::read(Reader& reader)
 void CodeBlock::appendHTML(std::string& out, const NamedURLCollection&, const ModifierCollection&) const
 {
     out += "<pre>\n<code>";
-    out += code;
+    out += std::string_view(code);
     out += "</code>\n<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>\n</pre>";
 }
 

@@ -18,7 +18,7 @@ public:
 
     Modifier::Target modifierTarget() const override { return Modifier::Target::codeBlocks; }
     void appendHTML(std::string& out, const NamedURLCollection&, const ModifierCollection&) const override;
-    void appendPlainText(std::string& out) const override { out += code; }
+    void appendPlainText(std::string& out) const override { out += std::string_view(code); }
 
     std::string_view language;
     std::string code; // escaped for HTML

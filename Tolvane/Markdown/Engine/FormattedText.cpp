@@ -76,6 +76,7 @@ public:
           terminators_(terminators),
           depth_(depth),
           isLabel_(isLabel),
+          result_(reader.context().resource()),
           pending_(reader.position()),
           readStart_(reader.position())
     {
@@ -85,6 +86,14 @@ public:
     bool parse();
 
     Reader reader_;
+
+private:
+    std::string_view text_;
+    InlineTerminators terminators_;
+    int depth_;
+    bool isLabel_;
+
+public:
     FormattedText result_;
 
 private:
@@ -133,10 +142,6 @@ private:
     void closeStyle(std::uint32_t markerIndex);
     void handleUnterminatedStyleMarkers();
 
-    std::string_view text_;
-    InlineTerminators terminators_;
-    int depth_;
-    bool isLabel_;
     std::size_t pending_;
     std::size_t readStart_;
     std::uint8_t activeStyles_ = 0;
@@ -477,17 +482,16 @@ FormattedText FormattedText::read(Reader& reader, InlineTerminators terminators)
     return std::move(parser.result_);
 }
 
-bool FormattedText::readLabel(Reader& reader, int depth, FormattedText& label)
+std::optional<FormattedText> FormattedText::readLabel(Reader& reader, int depth)
 {
     InlineTerminators terminators;
     terminators.closeBracket = true;
     InlineParser parser(reader, terminators, depth, true);
     if (!parser.parse()) {
-        return false;
+        return std::nullopt;
     }
     reader = parser.reader_;
-    label = std::move(parser.result_);
-    return true;
+    return std::move(parser.result_);
 }
 
 FormattedText FormattedText::readLine(Reader& reader, bool& stoppedInsideLine)

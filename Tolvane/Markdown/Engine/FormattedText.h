@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,12 +61,17 @@ public:
         std::string_view rawString;
     };
 
+    explicit FormattedText(std::pmr::memory_resource* resource = std::pmr::get_default_resource())
+        : components_(resource), markers_(resource), fragments_(resource)
+    {
+    }
+
     // Reads inline text up to the end of its block or a terminator, which is left unread. Consumes at
     // least one character when it starts on one that is not whitespace and no terminator.
     static FormattedText read(Reader& reader, InlineTerminators terminators = {});
-    // Reads a link label (ended by "]"). Returns false when the label can be seen not to belong to a link
-    // (a link or image inside it failed, which makes the enclosing link fail too, or nesting is too deep).
-    static bool readLabel(Reader& reader, int depth, FormattedText& label);
+    // Reads a link label (ended by "]"). Nothing when the label can be seen not to belong to a link (a
+    // link or image inside it failed, which makes the enclosing link fail too, or nesting is too deep).
+    static std::optional<FormattedText> readLabel(Reader& reader, int depth);
     // Reads to the end of the line and consumes the line break. When the text stops before a line break
     // (in front of a tag whose name starts with p), nothing is consumed past it and `stoppedInsideLine`
     // is set, so the caller can end its block there instead of losing that character.
@@ -93,9 +100,9 @@ public:
 private:
     friend class InlineParser;
 
-    std::vector<Component> components_;
-    std::vector<TextStyleMarker> markers_;
-    std::vector<EmbeddedFragment> fragments_;
+    std::pmr::vector<Component> components_;
+    std::pmr::vector<TextStyleMarker> markers_;
+    std::pmr::vector<EmbeddedFragment> fragments_;
 };
 
 // Link labels nest inside one another only this deep; a deeper "[" is text. Keeps the stack bounded.

@@ -88,7 +88,7 @@ std::shared_ptr<const HTML> HTML::read(Reader& reader)
     // Only elements are remembered: a "<" that starts none is refused quickly anyway.
     if (auto memo = context.htmlEnds.find(start); memo != context.htmlEnds.end()) {
         reader.moveTo(memo->second);
-        return std::make_shared<HTML>(reader.characters(start, memo->second));
+        return context.make<HTML>(reader.characters(start, memo->second));
     }
     const auto root = readHTMLElement(reader);
     if (!root) {
@@ -126,7 +126,7 @@ std::shared_ptr<const HTML> HTML::read(Reader& reader)
         }
     }
     context.htmlEnds[start] = reader.position();
-    return std::make_shared<HTML>(reader.characters(start, reader.position()));
+    return context.make<HTML>(reader.characters(start, reader.position()));
 }
 
 } // namespace MarkdownEngine

@@ -11,12 +11,9 @@ std::shared_ptr<const Heading> Heading::read(Reader& reader)
     if (reader.readWhitespaces() == 0) {
         return nullptr;
     }
-    auto heading = std::make_shared<Heading>();
-    heading->level = static_cast<int>(count);
     InlineTerminators terminators;
     terminators.lineFeed = true;
-    heading->text = FormattedText::read(reader, terminators);
-    return heading;
+    return reader.context().make<Heading>(static_cast<int>(count), FormattedText::read(reader, terminators));
 }
 
 std::string_view Heading::stripTrailingMarkers(std::string_view text)

@@ -9,6 +9,8 @@ namespace MarkdownEngine {
 // One to six "#", whitespace, and the text to the end of the line; trailing "#" marks are dropped.
 class Heading final : public Fragment {
 public:
+    Heading(int level, FormattedText text) : level(level), text(std::move(text)) {}
+
     static std::shared_ptr<const Heading> read(Reader& reader);
 
     Modifier::Target modifierTarget() const override { return Modifier::Target::headings; }

@@ -8,7 +8,7 @@ std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
         return nullptr;
     }
     const std::string_view text = reader.text();
-    auto result = std::make_shared<InlineCode>();
+    auto result = reader.context().make<InlineCode>(reader.context().resource());
     std::size_t runStart = reader.position();
     while (!reader.didReachEnd()) {
         const std::size_t i = reader.position();
@@ -37,7 +37,7 @@ std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
 void InlineCode::appendHTML(std::string& out, const NamedURLCollection&, const ModifierCollection&) const
 {
     out += "<code>";
-    out += code;
+    out += std::string_view(code);
     out += "</code>";
 }
 

@@ -4,6 +4,7 @@
 #include "Tolvane/Markdown/Engine/Reader.h"
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 
 namespace MarkdownEngine {
@@ -17,9 +18,11 @@ public:
     Modifier::Target modifierTarget() const override { return Modifier::Target::inlineCode; }
     void appendHTML(std::string& out, const NamedURLCollection& urls,
                     const ModifierCollection& modifiers) const override;
-    void appendPlainText(std::string& out) const override { out += code; }
+    void appendPlainText(std::string& out) const override { out += std::string_view(code); }
 
-    std::string code;
+    explicit InlineCode(std::pmr::memory_resource* resource) : code(resource) {}
+
+    std::pmr::string code;
 };
 
 } // namespace MarkdownEngine

@@ -28,15 +28,15 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     }
     reader.advance();
     std::shared_ptr<const Link> link;
-    FormattedText label;
-    if (FormattedText::readLabel(reader, depth + 1, label) && reader.read(']') && !reader.didReachEnd()) {
+    std::optional<FormattedText> label = FormattedText::readLabel(reader, depth + 1);
+    if (label && reader.read(']') && !reader.didReachEnd()) {
         if (reader.read('(')) {
             if (auto address = reader.readUntil(')', true, true, false, '(')) {
-                link = std::make_shared<Link>(Target{Target::Kind::url, *address}, std::move(label));
+                link = context.make<Link>(Target{Target::Kind::url, *address}, std::move(*label));
             }
         } else if (reader.read('[')) {
             if (auto name = reader.readUntil(']', true, true, false)) {
-                link = std::make_shared<Link>(Target{Target::Kind::reference, *name}, std::move(label));
+                link = context.make<Link>(Target{Target::Kind::reference, *name}, std::move(*label));
             }
         }
     }
@@ -68,7 +68,7 @@ std::shared_ptr<const Image> Image::read(Reader& reader, int depth)
     if (!link) {
         return nullptr;
     }
-    return std::make_shared<Image>(std::move(link));
+    return reader.context().make<Image>(std::move(link));
 }
 
 void Image::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const

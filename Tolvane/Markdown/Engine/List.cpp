@@ -74,9 +74,7 @@ std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int de
         return true;
     };
     auto addItem = [&]() {
-        Item item;
-        item.text = FormattedText::readLine(reader, state.stoppedInsideLine);
-        list->items.push_back(std::move(item));
+        list->items.push_back(Item{FormattedText::readLine(reader, state.stoppedInsideLine), nullptr});
     };
 
     // A line cut short in front of a tag ends every open list; the tag is read as the next block.

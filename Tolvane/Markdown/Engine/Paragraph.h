@@ -11,10 +11,10 @@ class Paragraph final : public Fragment {
 public:
     static std::shared_ptr<const Paragraph> read(Reader& reader)
     {
-        auto paragraph = std::make_shared<Paragraph>();
-        paragraph->text = FormattedText::read(reader);
-        return paragraph;
+        return reader.context().make<Paragraph>(FormattedText::read(reader));
     }
+
+    explicit Paragraph(FormattedText text) : text(std::move(text)) {}
 
     Modifier::Target modifierTarget() const override { return Modifier::Target::paragraphs; }
     void appendHTML(std::string& out, const NamedURLCollection& urls,

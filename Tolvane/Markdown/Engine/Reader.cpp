@@ -234,22 +234,21 @@ std::optional<std::string_view> Reader::readUntil(char terminator, bool required
         // The common shapes are answered from the parse's memos, so repeated reads over the same
         // unmatched stretch stay cheap.
         std::optional<std::size_t> found;
-        std::size_t stop = text_.size();
-        if (balance == '(' && terminator == ')' && !allowLineBreaks) {
+        const bool balancedParentheses = balance == '(' && terminator == ')' && !allowLineBreaks;
+        if (balancedParentheses) {
             found = context_->balancedCloseParen(position_);
-            stop = context_->nextNewline(position_);
         } else if (balance == 0) {
             const std::size_t at = context_->nextExact(terminator, position_);
-            stop = allowLineBreaks ? text_.size() : context_->nextNewline(position_);
-            if (at < stop) {
+            if (at < text_.size() && (allowLineBreaks || at < context_->nextNewline(position_))) {
                 found = at;
             }
         }
-        if (found || balance == 0 || (balance == '(' && terminator == ')' && !allowLineBreaks)) {
+        if (found || balance == 0 || balancedParentheses) {
             if (found) {
                 position_ = *found + 1;
                 return characters(start, *found);
             }
+            const std::size_t stop = allowLineBreaks ? text_.size() : context_->nextNewline(position_);
             position_ = stop;
             if (required) {
                 return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -17,8 +18,21 @@ class Link;
 // brackets and parentheses linear in the length of the text. Each answer depends only on the source
 // position it is asked for, so remembering it changes no output.
 class ParseContext {
+    // Declared first so that it goes last, after every memo that still holds fragments.
+    std::pmr::monotonic_buffer_resource arena_;
+
 public:
-    explicit ParseContext(std::string_view text) : text_(text) {}
+    explicit ParseContext(std::string_view text) : arena_(text.size() + 4096), text_(text) {}
+
+    // Everything one parse builds comes from this arena and goes at once when the parse ends, so
+    // fragments must not outlive their context.
+    std::pmr::memory_resource* resource() { return &arena_; }
+    template <typename T, typename... Arguments>
+    std::shared_ptr<T> make(Arguments&&... arguments)
+    {
+        return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&arena_),
+                                       std::forward<Arguments>(arguments)...);
+    }
 
     // Position of the next character at or after `from` that is exactly `c` (ASCII), or the end.
     std::size_t nextExact(char c, std::size_t from);
