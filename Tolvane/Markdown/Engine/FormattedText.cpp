@@ -4,7 +4,9 @@
 #include "Tolvane/Markdown/Engine/InlineCode.h"
 #include "Tolvane/Markdown/Engine/Link.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace MarkdownEngine {
 
@@ -33,6 +35,24 @@ constexpr std::array<bool, 128> makePlainTable()
     return table;
 }
 constexpr std::array<bool, 128> kPlain = makePlainTable();
+
+// Inline text is collected in buffers that keep their capacity from one read to the next, and copied
+// once, at its final size, into the parse's arena. Reads at the same link depth never overlap.
+struct Scratch {
+    std::vector<FormattedText::Component> components;
+    std::vector<TextStyleMarker> markers;
+    std::vector<FormattedText::EmbeddedFragment> fragments;
+};
+
+Scratch& scratchFor(int depth)
+{
+    thread_local std::array<Scratch, kMaxLinkDepth + 2> pool;
+    Scratch& scratch = pool[static_cast<std::size_t>(std::clamp(depth, 0, kMaxLinkDepth + 1))];
+    scratch.components.clear();
+    scratch.markers.clear();
+    scratch.fragments.clear();
+    return scratch;
+}
 
 } // namespace
 
@@ -77,6 +97,7 @@ public:
           depth_(depth),
           isLabel_(isLabel),
           result_(reader.context().resource()),
+          scratch_(scratchFor(depth)),
           pending_(reader.position()),
           readStart_(reader.position())
     {
@@ -99,10 +120,16 @@ public:
 private:
     void pushText(std::string_view text)
     {
-        FormattedText::Component component;
-        component.kind = FormattedText::Component::Kind::text;
-        component.text = text;
-        result_.components_.push_back(std::move(component));
+        constexpr std::size_t maxPiece = UINT32_MAX;
+        while (!text.empty()) {
+            const std::size_t piece = std::min(text.size(), maxPiece);
+            FormattedText::Component component;
+            component.kind = FormattedText::Component::Kind::text;
+            component.data = text.data();
+            component.size = static_cast<std::uint32_t>(piece);
+            scratch_.components.push_back(component);
+            text.remove_prefix(piece);
+        }
     }
     void flush(bool trimming = false)
     {
@@ -141,7 +168,18 @@ private:
     bool readStyleMarker(TextStyleMarker& marker);
     void closeStyle(std::uint32_t markerIndex);
     void handleUnterminatedStyleMarkers();
+    void finish()
+    {
+        result_.components_.assign(scratch_.components.begin(), scratch_.components.end());
+        result_.markers_.assign(scratch_.markers.begin(), scratch_.markers.end());
+        result_.fragments_.reserve(scratch_.fragments.size());
+        for (FormattedText::EmbeddedFragment& fragment : scratch_.fragments) {
+            result_.fragments_.push_back(std::move(fragment));
+        }
+        scratch_.fragments.clear();
+    }
 
+    Scratch& scratch_;
     std::size_t pending_;
     std::size_t readStart_;
     std::uint8_t activeStyles_ = 0;
@@ -204,7 +242,7 @@ bool InlineParser::parse()
             } else {
                 FormattedText::Component component;
                 component.kind = FormattedText::Component::Kind::linebreak;
-                result_.components_.push_back(std::move(component));
+                scratch_.components.push_back(std::move(component));
             }
             skipCharacter();
             continue;
@@ -283,21 +321,23 @@ bool InlineParser::parse()
         if (fragment) {
             FormattedText::Component component;
             component.kind = FormattedText::Component::Kind::fragment;
-            component.index = static_cast<std::uint32_t>(result_.fragments_.size());
-            result_.fragments_.push_back({std::move(fragment), reader_.characters(start, reader_.position())});
-            result_.components_.push_back(component);
+            component.size = static_cast<std::uint32_t>(scratch_.fragments.size());
+            scratch_.fragments.push_back({std::move(fragment), reader_.characters(start, reader_.position())});
+            scratch_.components.push_back(component);
             pending_ = reader_.position();
             continue;
         }
         reader_.moveTo(start);
         if (isLabel_ && linkFailed) {
             // Reading on would stop where the failed link's label stopped and fail the same way.
+            scratch_.fragments.clear();
             return false;
         }
         parseNonTriggeringCharacter();
     }
     flush(true);
     handleUnterminatedStyleMarkers();
+    finish();
     return true;
 }
 
@@ -335,7 +375,7 @@ void InlineParser::parseNonTriggeringCharacter()
 
 bool InlineParser::readStyleMarker(TextStyleMarker& marker)
 {
-    marker.rangeStart = reader_.position();
+    marker.rangeStart = static_cast<std::uint32_t>(reader_.position());
     if (reader_.currentIs('*') || reader_.currentIs('_')) {
         marker.rawMarkers[0] = text_[reader_.position()];
         reader_.advance();
@@ -357,7 +397,7 @@ bool InlineParser::readStyleMarker(TextStyleMarker& marker)
         marker.rawLength = 2;
         marker.style = TextStyle::strikethrough;
     }
-    marker.rangeEnd = reader_.position();
+    marker.rangeEnd = static_cast<std::uint32_t>(reader_.position());
     return true;
 }
 
@@ -372,8 +412,8 @@ bool InlineParser::parseStyleMarker()
         reader_.moveTo(start);
         return false;
     }
-    const auto index = static_cast<std::uint32_t>(result_.markers_.size());
-    result_.markers_.push_back(marker);
+    const auto index = static_cast<std::uint32_t>(scratch_.markers.size());
+    scratch_.markers.push_back(marker);
     if (activeStyles_ & bit(marker.style)) {
         closeStyle(index);
     } else {
@@ -382,15 +422,15 @@ bool InlineParser::parseStyleMarker()
     }
     FormattedText::Component component;
     component.kind = FormattedText::Component::Kind::styleMarker;
-    component.index = index;
-    result_.components_.push_back(std::move(component));
+    component.size = index;
+    scratch_.components.push_back(std::move(component));
     pending_ = reader_.position();
     return true;
 }
 
 void InlineParser::closeStyle(std::uint32_t markerIndex)
 {
-    auto& markers = result_.markers_;
+    auto& markers = scratch_.markers;
     {
         TextStyleMarker& marker = markers[markerIndex];
         if (marker.style == TextStyle::bold && (activeStyles_ & bit(TextStyle::italic)) && !reader_.didReachEnd()
@@ -419,7 +459,7 @@ void InlineParser::closeStyle(std::uint32_t markerIndex)
 
 void InlineParser::handleUnterminatedStyleMarkers()
 {
-    auto& markers = result_.markers_;
+    auto& markers = scratch_.markers;
     constexpr std::uint32_t none = UINT32_MAX;
     std::uint32_t boldRef = none;
     std::uint32_t italicRef = none;
@@ -514,8 +554,9 @@ void FormattedText::append(FormattedText&& other, std::string_view separator)
     if (!separator.empty()) {
         Component component;
         component.kind = Component::Kind::text;
-        component.text = separator;
-        components_.push_back(std::move(component));
+        component.data = separator.data();
+        component.size = static_cast<std::uint32_t>(separator.size());
+        components_.push_back(component);
     }
     const auto markerOffset = static_cast<std::uint32_t>(markers_.size());
     const auto fragmentOffset = static_cast<std::uint32_t>(fragments_.size());
@@ -525,9 +566,9 @@ void FormattedText::append(FormattedText&& other, std::string_view separator)
     }
     for (Component component : other.components_) {
         if (component.kind == Component::Kind::styleMarker) {
-            component.index += markerOffset;
+            component.size += markerOffset;
         } else if (component.kind == Component::Kind::fragment) {
-            component.index += fragmentOffset;
+            component.size += fragmentOffset;
         }
         components_.push_back(component);
     }
@@ -539,13 +580,13 @@ void FormattedText::appendHTML(std::string& out, const NamedURLCollection& urls,
     for (const Component& component : components_) {
         switch (component.kind) {
         case Component::Kind::text:
-            out += component.text;
+            out += component.text();
             break;
         case Component::Kind::styleMarker:
-            markers_[component.index].appendHTML(out);
+            markers_[component.index()].appendHTML(out);
             break;
         case Component::Kind::fragment:
-            fragments_[component.index].fragment->appendModifiedHTML(out, urls, fragments_[component.index].rawString,
+            fragments_[component.index()].fragment->appendModifiedHTML(out, urls, fragments_[component.index()].rawString,
                                                                      modifiers);
             break;
         case Component::Kind::linebreak:
@@ -560,12 +601,12 @@ void FormattedText::appendPlainText(std::string& out) const
     for (const Component& component : components_) {
         switch (component.kind) {
         case Component::Kind::text:
-            out += component.text;
+            out += component.text();
             break;
         case Component::Kind::styleMarker:
             break;
         case Component::Kind::fragment:
-            fragments_[component.index].fragment->appendPlainText(out);
+            fragments_[component.index()].fragment->appendPlainText(out);
             break;
         case Component::Kind::linebreak:
             out += '\n';

@@ -22,11 +22,12 @@ const char* htmlTagName(TextStyle style);
 struct TextStyleMarker {
     enum class Kind : std::uint8_t { opening, closing };
 
+    // Source positions are kept in 32 bits (only compared for adjacency) so that a marker stays small.
+    std::uint32_t rangeStart = 0;
+    std::uint32_t rangeEnd = 0;
     TextStyle style = TextStyle::italic;
     char rawMarkers[2] = {0, 0};
     std::uint8_t rawLength = 0;
-    std::size_t rangeStart = 0;
-    std::size_t rangeEnd = 0;
     Kind kind = Kind::opening;
     bool isValid = true;
     char prefix = 0;
@@ -52,9 +53,12 @@ public:
     // Kept small: long texts of escapes or markers make one component per character.
     struct Component {
         enum class Kind : std::uint8_t { text, styleMarker, fragment, linebreak };
+        const char* data = nullptr;
+        std::uint32_t size = 0; // length of the text, or the index into the markers or the fragments
         Kind kind = Kind::text;
-        std::uint32_t index = 0; // into the markers or the fragments
-        std::string_view text;
+
+        std::string_view text() const { return {data, size}; }
+        std::uint32_t index() const { return size; }
     };
     struct EmbeddedFragment {
         std::shared_ptr<const Fragment> fragment;
