@@ -17,11 +17,11 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
         return nullptr;
     }
     ParseContext& context = reader.context();
-    if (auto memo = context.links.find(start); memo != context.links.end()) {
-        if (memo->second.link) {
-            reader.moveTo(memo->second.end);
+    if (const ParseContext::LinkMemo* memo = context.link(start)) {
+        if (memo->link) {
+            reader.moveTo(memo->end);
         }
-        return memo->second.link;
+        return memo->link;
     }
     if (depth >= kMaxLinkDepth) {
         return nullptr;
@@ -43,7 +43,7 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     if (depth > 0) {
         // Only links inside labels are ever tried again (when the enclosing link fails); text outside any
         // label is read once.
-        context.links[start] = ParseContext::LinkMemo{link, reader.position()};
+        context.rememberLink(start, ParseContext::LinkMemo{link, reader.position()});
     }
     return link;
 }
