@@ -178,6 +178,61 @@ std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)
     return parenLineStart_ + answer;
 }
 
+namespace {
+
+// Positions tried close together land in neighbouring slots, which keeps runs of "[" cache friendly.
+std::size_t slotFor(std::size_t position, std::size_t mask)
+{
+    return position & mask;
+}
+
+} // namespace
+
+const ParseContext::LinkMemo* ParseContext::link(std::size_t position) const
+{
+    if (linkSlots_.empty()) {
+        return nullptr;
+    }
+    const std::size_t mask = linkSlots_.size() - 1;
+    for (std::size_t slot = slotFor(position, mask);; slot = (slot + 1) & mask) {
+        if (linkSlots_[slot].first == 0) {
+            return nullptr;
+        }
+        if (linkSlots_[slot].first == position + 1) {
+            return &linkMemos_[linkSlots_[slot].second];
+        }
+    }
+}
+
+void ParseContext::rememberLink(std::size_t position, LinkMemo memo)
+{
+    if ((linkMemos_.size() + 1) * 2 > linkSlots_.size()) {
+        std::vector<std::pair<std::size_t, std::uint32_t>> old = std::move(linkSlots_);
+        linkSlots_.assign(old.empty() ? 64 : old.size() * 2, {0, 0});
+        const std::size_t mask = linkSlots_.size() - 1;
+        for (const auto& entry : old) {
+            if (entry.first != 0) {
+                std::size_t slot = slotFor(entry.first - 1, mask);
+                while (linkSlots_[slot].first != 0) {
+                    slot = (slot + 1) & mask;
+                }
+                linkSlots_[slot] = entry;
+            }
+        }
+    }
+    const std::size_t mask = linkSlots_.size() - 1;
+    std::size_t slot = slotFor(position, mask);
+    while (linkSlots_[slot].first != 0 && linkSlots_[slot].first != position + 1) {
+        slot = (slot + 1) & mask;
+    }
+    if (linkSlots_[slot].first == position + 1) {
+        linkMemos_[linkSlots_[slot].second] = std::move(memo);
+        return;
+    }
+    linkSlots_[slot] = {position + 1, static_cast<std::uint32_t>(linkMemos_.size())};
+    linkMemos_.push_back(std::move(memo));
+}
+
 std::optional<std::string_view> Reader::readNumericCharacters(std::size_t max)
 {
     const std::size_t start = position_;

@@ -50,21 +50,8 @@ public:
         std::size_t end = 0;
     };
     // The outcome of the link read at a position, when one is remembered.
-    const LinkMemo* link(std::size_t position) const
-    {
-        if (position >= linkSlots_.size() || linkSlots_[position] == 0) {
-            return nullptr;
-        }
-        return &linkMemos_[linkSlots_[position] - 1];
-    }
-    void rememberLink(std::size_t position, LinkMemo memo)
-    {
-        if (linkSlots_.empty()) {
-            linkSlots_.assign(text_.size() + 1, 0);
-        }
-        linkMemos_.push_back(std::move(memo));
-        linkSlots_[position] = static_cast<std::uint32_t>(linkMemos_.size());
-    }
+    const LinkMemo* link(std::size_t position) const;
+    void rememberLink(std::size_t position, LinkMemo memo);
     std::unordered_map<std::size_t, std::size_t> htmlEnds; // where the element read there ends
 
 private:
@@ -76,8 +63,9 @@ private:
     std::size_t find(Cache& cache, std::size_t from, Predicate&& matches);
 
     std::string_view text_;
-    // Only links nested in labels are remembered, so the slots exist only once a label holds a "[".
-    std::vector<std::uint32_t> linkSlots_;
+    // Remembered link outcomes, found by position through a small open-addressing table (position + 1
+    // as key, 0 for an empty slot).
+    std::vector<std::pair<std::size_t, std::uint32_t>> linkSlots_;
     std::vector<LinkMemo> linkMemos_;
     Cache closeAngle_, whitespaceOrCloseAngle_, newline_, closeBracket_, closeParen_;
     // Balanced-parenthesis answers for one line, computed when the line is first asked about.
