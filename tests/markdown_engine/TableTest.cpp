@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using EngineTest::html;
+using MarkdownEngine::Table;
 
 namespace {
 
@@ -49,11 +50,32 @@ TEST(TableTest, TablesHeadersAndAlignments)
     }
 }
 
+TEST(TableTest, VeryWideRowsDoNotWidenEveryOtherRow)
+{
+    // One row of 100 cells over many rows of one: the short rows are filled to 64 columns, not 100, so the
+    // output stays proportional to the input.
+    std::string markdown;
+    for (int i = 0; i < 100; ++i) {
+        markdown += "| w ";
+    }
+    markdown += "|\n";
+    for (int i = 0; i < 1000; ++i) {
+        markdown += "| x |\n";
+    }
+    const std::string result = html(markdown);
+    std::size_t cells = 0;
+    for (std::size_t at = result.find("<td>"); at != std::string::npos; at = result.find("<td>", at + 1)) {
+        ++cells;
+    }
+    EXPECT_EQ(cells, 100u + 1000u * Table::maxFilledColumns);
+    EXPECT_EQ(html("| a |\n| b | c | d |"),
+              "<table><tbody><tr><td>a</td><td></td><td></td></tr><tr><td>b</td><td>c</td><td>d</td></tr></tbody></table>");
+}
+
 TEST(TableTest, PlainTextListsRowsWithoutLeadingBar)
 {
     using MarkdownEngine::ParseContext;
     using MarkdownEngine::Reader;
-    using MarkdownEngine::Table;
     struct Case {
         std::string_view markdown;
         const char* plainText;

@@ -117,7 +117,8 @@ void Table::appendRowHTML(std::string& out, const Row& row, const char* cellElem
                           const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<tr>";
-    for (std::size_t column = 0; column < columnCount; ++column) {
+    const std::size_t columns = renderedColumns(row);
+    for (std::size_t column = 0; column < columns; ++column) {
         const ColumnAlignment alignment =
             column < columnAlignments.size() ? columnAlignments[column] : ColumnAlignment::none;
         out += '<';
@@ -154,7 +155,8 @@ void Table::appendHTML(std::string& out, const NamedURLCollection& urls, const M
 
 void Table::appendRowPlainText(std::string& out, const Row& row) const
 {
-    for (std::size_t column = 0; column < columnCount; ++column) {
+    const std::size_t columns = renderedColumns(row);
+    for (std::size_t column = 0; column < columns; ++column) {
         if (column > 0) {
             out += " | ";
         }

@@ -2,6 +2,7 @@
 
 #include "Tolvane/Markdown/Engine/FormattedText.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,7 +28,15 @@ public:
     std::size_t columnCount = 0;
     std::vector<ColumnAlignment> columnAlignments;
 
+    // Short rows are filled with empty cells up to the column count, but not beyond this many columns:
+    // one very wide row must not multiply the size of every other row.
+    static constexpr std::size_t maxFilledColumns = 64;
+
 private:
+    std::size_t renderedColumns(const Row& row) const
+    {
+        return std::max(row.size(), std::min(columnCount, maxFilledColumns));
+    }
     void formHeaderAndColumnAlignmentsIfNeeded();
     void appendRowHTML(std::string& out, const Row& row, const char* cellElementName, const NamedURLCollection& urls,
                        const ModifierCollection& modifiers) const;
