@@ -71,6 +71,17 @@ TEST(PathologicalInputTest, DeepNestingIsBounded)
     EXPECT_EQ(occurrences(lines, "<blockquote"), 1u);
 }
 
+TEST(PathologicalInputTest, ReferencesRepeatALongURLOnlyWithinABudget)
+{
+    // A 100 kB URL used by 100 000 references: expanding every one would make 10 GB of HTML.
+    const std::string url(100000, 'u');
+    const std::string markdown = "[r]: " + url + "\n\n" + repeated("[a][r] ", 100000);
+    const std::string result = html(markdown);
+    EXPECT_LE(result.size(), 12 * markdown.size() + (std::size_t{1} << 20));
+    EXPECT_EQ(result.find("<a href=\"" + url + "\">a</a>"), 3u);       // the first ones resolve
+    EXPECT_NE(result.find("<a href=\"r\">a</a>"), std::string::npos); // later ones fall back to the name
+}
+
 TEST(PathologicalInputTest, OpenElementsAndFencesTakeTheRest)
 {
     constexpr std::size_t n = 10000;

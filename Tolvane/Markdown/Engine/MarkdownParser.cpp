@@ -12,6 +12,7 @@
 #include "Tolvane/Markdown/Engine/Table.h"
 #include "Tolvane/Markdown/Engine/URLDeclaration.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -127,7 +128,9 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
         fragments.push_back({std::move(fragment), reader.characters(start, reader.position())});
     }
 
-    const NamedURLCollection urls(std::move(declarations));
+    // References may repeat declared URLs up to ten times the text's length in all (at least 1 MB).
+    const std::size_t expansionBudget = std::max<std::size_t>(std::size_t{1} << 20, markdown.size() * 10);
+    const NamedURLCollection urls(std::move(declarations), expansionBudget);
     std::string html;
     html.reserve(markdown.size() + markdown.size() / 4 + 64);
     for (const ParsedFragment& parsed : fragments) {

@@ -10,9 +10,10 @@ std::optional<std::string_view> NamedURLCollection::url(std::string_view name) c
         return std::nullopt;
     }
     const auto found = urlsByName_.find(Unicode::lowercased(name));
-    if (found == urlsByName_.end()) {
+    if (found == urlsByName_.end() || found->second.size() > budget_ - spent_) {
         return std::nullopt;
     }
+    spent_ += found->second.size();
     return found->second;
 }
 

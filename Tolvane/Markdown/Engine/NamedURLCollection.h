@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +13,12 @@ namespace MarkdownEngine {
 class NamedURLCollection {
 public:
     NamedURLCollection() = default;
-    explicit NamedURLCollection(std::unordered_map<std::string, std::string_view> urlsByName)
-        : urlsByName_(std::move(urlsByName))
+    // `expansionBudget` bounds the total length of declared URLs handed out: a long URL used by many
+    // short references would otherwise make the output grow with their product. Once it is spent,
+    // references resolve as if undeclared.
+    explicit NamedURLCollection(std::unordered_map<std::string, std::string_view> urlsByName,
+                                std::size_t expansionBudget = SIZE_MAX)
+        : urlsByName_(std::move(urlsByName)), budget_(expansionBudget)
     {
     }
 
@@ -21,6 +27,8 @@ public:
 
 private:
     std::unordered_map<std::string, std::string_view> urlsByName_;
+    std::size_t budget_;
+    mutable std::size_t spent_ = 0;
 };
 
 } // namespace MarkdownEngine
