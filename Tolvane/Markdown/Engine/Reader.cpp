@@ -1,6 +1,7 @@
 #include "Tolvane/Markdown/Engine/Reader.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -38,7 +39,7 @@ std::size_t ParseContext::find(Cache& cache, std::size_t from, Predicate&& match
     return i;
 }
 
-std::size_t ParseContext::nextExact(char c, std::size_t from)
+std::size_t ParseContext::nextExact(char c, std::size_t from, std::size_t limit)
 {
     Cache* cache = nullptr;
     switch (c) {
@@ -52,11 +53,12 @@ std::size_t ParseContext::nextExact(char c, std::size_t from)
         cache = &closeParen_;
         break;
     default: {
+        const std::size_t end = std::min(limit, text_.size());
         std::size_t i = from;
-        while (i < text_.size()) {
-            const void* hit = std::memchr(text_.data() + i, c, text_.size() - i);
+        while (i < end) {
+            const void* hit = std::memchr(text_.data() + i, c, end - i);
             if (!hit) {
-                return text_.size();
+                return end;
             }
             i = static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
             if (Unicode::characterEnd(text_, i) == i + 1) {
@@ -64,7 +66,7 @@ std::size_t ParseContext::nextExact(char c, std::size_t from)
             }
             ++i;
         }
-        return text_.size();
+        return end;
     }
     }
     // An ASCII byte always starts a character; it is the whole character unless a mark attaches to it.
@@ -293,8 +295,12 @@ std::optional<std::string_view> Reader::readUntil(char terminator, bool required
         if (balancedParentheses) {
             found = context_->balancedCloseParen(position_);
         } else if (balance == 0) {
-            const std::size_t at = context_->nextExact(terminator, position_);
-            if (at < text_.size() && (allowLineBreaks || at < context_->nextNewline(position_))) {
+            // Look no further than the line, unless the parse remembers where this terminator comes next.
+            const bool remembered = terminator == ']' || terminator == ')' || terminator == '>';
+            const std::size_t limit = allowLineBreaks ? text_.size() : context_->nextNewline(position_);
+            const std::size_t at = remembered ? context_->nextExact(terminator, position_)
+                                              : context_->nextExact(terminator, position_, limit);
+            if (at < limit) {
                 found = at;
             }
         }

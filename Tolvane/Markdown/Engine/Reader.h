@@ -35,8 +35,9 @@ public:
                                        std::forward<Arguments>(arguments)...);
     }
 
-    // Position of the next character at or after `from` that is exactly `c` (ASCII), or the end.
-    std::size_t nextExact(char c, std::size_t from);
+    // Position of the next character at or after `from` that is exactly `c` (ASCII), or the end. For
+    // characters other than "]", ")" and ">" the search stops at `limit` (returned when nothing is found).
+    std::size_t nextExact(char c, std::size_t from, std::size_t limit = std::string_view::npos);
     // Position of the next character at or after `from` that is whitespace or exactly '>', or the end.
     std::size_t nextWhitespaceOrCloseAngle(std::size_t from);
     // Position of the next newline character at or after `from`, or the end.
