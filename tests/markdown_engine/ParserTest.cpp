@@ -37,6 +37,24 @@ TEST(ParserTest, BlockDispatch)
     }
 }
 
+TEST(ParserTest, EveryKindOfLineBreakSeparatesLines)
+{
+    struct Case {
+        const char* markdown;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"a\r\n\r\nb", "<p>a</p><p>b</p>"},
+        {"a\r\nb", "<p>a b</p>"},
+        {"a\u2028b", "<p>a b</p>"},
+        {"a\u0085#b", "<p>a</p><p>#b</p>"},
+        {"- a\u2029- b", "<ul><li>a</li><li>b</li></ul>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
+    }
+}
+
 TEST(ParserTest, ModifiersRunInOrderOnTheirTargetOnly)
 {
     auto tag = [](std::string label) {
@@ -95,6 +113,7 @@ TEST(ParserTest, NormalisesLineEndings)
         EXPECT_EQ(normalizeLineEndings(c.text), c.normalised);
     }
     EXPECT_EQ(html(normalizeLineEndings("---\r\na: b\r\n---\r\n# T\r\n")), "<h1>T</h1>");
+    EXPECT_EQ(html(normalizeLineEndings("# H\rtext")), "<h1>H</h1><p>text</p>");
 }
 
 } // namespace

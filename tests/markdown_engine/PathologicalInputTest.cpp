@@ -40,6 +40,8 @@ TEST(PathologicalInputTest, UnmatchedOpenersBecomeText)
     EXPECT_EQ(html("x" + repeated("<a", n)), "<p>x" + repeated("&lt;a", n) + "</p>");
     EXPECT_EQ(html("x" + repeated("[a](", n)), "<p>x" + repeated("[a](", n) + "</p>");
 
+    EXPECT_EQ(html("---\n" + repeated("a\n", n)), "<hr><p>a" + repeated(" a", n - 1) + "</p>");
+
     const std::string angles = html(repeated("<", n));
     EXPECT_EQ(occurrences(angles, "&lt;"), n - 1);
 }
