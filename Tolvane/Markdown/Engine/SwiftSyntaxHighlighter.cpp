@@ -10,6 +10,7 @@ namespace
 {
 
 using Kind = SwiftSyntaxHighlighter::TokenKind;
+static_assert(static_cast<std::size_t>(Kind::preprocessing) + 1 == SwiftSyntaxHighlighter::kindCount);
 
 bool isAsciiDigit(unsigned char c)
 {
@@ -124,22 +125,43 @@ constexpr std::string_view kKeywords[] = {
 };
 static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords)));
 
-// Most names are not keywords: a length check and a table of first letters turn them away before any
-// string comparison.
+// Most names are not keywords: a length check and the range of keywords with the same first letter
+// turn them away after a few character comparisons.
 constexpr std::size_t kLongestKeyword = 15;
-constexpr std::array<bool, 256> kKeywordFirstLetters = [] {
-    std::array<bool, 256> table {};
-    for (std::string_view keyword : kKeywords)
-        table[static_cast<unsigned char>(keyword.front())] = true;
+// Sorted keywords that share a first letter sit together: this gives each first letter its range.
+struct KeywordRange {
+    unsigned char begin = 0;
+    unsigned char end = 0;
+};
+constexpr std::array<KeywordRange, 256> kKeywordRanges = [] {
+    std::array<KeywordRange, 256> table {};
+    for (std::size_t k = 0; k < std::size(kKeywords); ++k) {
+        KeywordRange& range = table[static_cast<unsigned char>(kKeywords[k].front())];
+        if (range.begin == range.end)
+            range.begin = static_cast<unsigned char>(k);
+        range.end = static_cast<unsigned char>(k + 1);
+    }
     return table;
 }();
+static_assert(std::size(kKeywords) < 256);
 
 bool isKeyword(std::string_view word)
 {
-    if (word.size() < 2 || word.size() > kLongestKeyword
-        || !kKeywordFirstLetters[static_cast<unsigned char>(word[0])])
+    if (word.size() < 2 || word.size() > kLongestKeyword)
         return false;
-    return std::binary_search(std::begin(kKeywords), std::end(kKeywords), word);
+    const KeywordRange range = kKeywordRanges[static_cast<unsigned char>(word[0])];
+    for (std::size_t k = range.begin; k < range.end; ++k) {
+        const std::string_view keyword = kKeywords[k];
+        if (keyword.size() != word.size())
+            continue;
+        // Names are short: a plain loop beats a call into the C library's memcmp here.
+        std::size_t c = 1;
+        while (c < word.size() && keyword[c] == word[c])
+            ++c;
+        if (c == word.size())
+            return true;
+    }
+    return false;
 }
 static_assert(std::all_of(std::begin(kKeywords), std::end(kKeywords),
     [](std::string_view k) { return k.size() >= 2 && k.size() <= kLongestKeyword; }));
@@ -162,9 +184,9 @@ bool isExpressionKeyword(std::string_view word)
 class Writer
 {
 public:
-    Writer(std::string& out, const std::string& prefix)
+    Writer(std::string& out, const std::array<std::string, SwiftSyntaxHighlighter::kindCount>& openTags)
         : out(out)
-        , prefix(prefix)
+        , openTags(openTags)
     {
     }
 
@@ -186,10 +208,7 @@ public:
             closeSpan();
             flushPending();
             if (kind != Kind::plain) {
-                out += "<span class=\"";
-                out += prefix;
-                out += SwiftSyntaxHighlighter::className(kind);
-                out += "\">";
+                out += openTags[static_cast<std::size_t>(kind)];
                 open = kind;
             }
         } else {
@@ -219,7 +238,7 @@ private:
     }
 
     std::string& out;
-    const std::string& prefix;
+    const std::array<std::string, SwiftSyntaxHighlighter::kindCount>& openTags;
     Kind open = Kind::plain;
     std::string_view pending;
 };
@@ -610,7 +629,13 @@ private:
 
 SwiftSyntaxHighlighter::SwiftSyntaxHighlighter(std::string_view prefix)
 {
-    appendEscaped(classPrefix, prefix);
+    for (std::size_t k = 1; k < kindCount; ++k) {
+        std::string& tag = openTags[k];
+        tag = "<span class=\"";
+        appendEscaped(tag, prefix);
+        tag += className(static_cast<TokenKind>(k));
+        tag += "\">";
+    }
 }
 
 std::string SwiftSyntaxHighlighter::highlight(std::string_view code) const
@@ -623,7 +648,7 @@ std::string SwiftSyntaxHighlighter::highlight(std::string_view code) const
 void SwiftSyntaxHighlighter::appendHighlighted(std::string& out, std::string_view code) const
 {
     out.reserve(out.size() + 3 * code.size());
-    Writer writer(out, classPrefix);
+    Writer writer(out, openTags);
     Lexer(code, writer).run();
 }
 

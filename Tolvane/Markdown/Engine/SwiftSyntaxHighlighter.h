@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ public:
     // attribute value.
     static void appendEscaped(std::string& out, std::string_view text);
 
+    static constexpr std::size_t kindCount = 10;
+
 private:
-    std::string classPrefix;
+    // "<span class=\"PREFIX+kind\">" for every kind, made once (empty for plain).
+    std::array<std::string, kindCount> openTags;
 };
