@@ -13,9 +13,35 @@ namespace MarkdownEngine {
 namespace {
 
 constexpr std::string_view kSpace = " ";
-constexpr std::string_view kAmp = "&amp;";
-constexpr std::string_view kLt = "&lt;";
-constexpr std::string_view kGt = "&gt;";
+constexpr std::string_view kLessThan = "<";
+
+// Source text is kept as slices and escaped when it is written: "<", ">" and "&" become entities unless
+// a mark attaches to them, and an "&" that starts a character reference stays as it is. These are the
+// decisions inline reading takes for the same characters, so a long run of them stays one slice.
+void appendEscapedSourceText(std::string& out, std::string_view text)
+{
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '<' && c != '>' && c != '&') {
+            continue;
+        }
+        if (Unicode::characterEnd(text, i) != i + 1) {
+            continue;
+        }
+        if (c == '&') {
+            const std::size_t length = Unicode::characterReferenceLength(text, i);
+            if (length > 0 && Unicode::characterEnd(text, i + length - 1) == i + length) {
+                i += length - 1;
+                continue;
+            }
+        }
+        out.append(text.substr(runStart, i - runStart));
+        out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
+        runStart = i + 1;
+    }
+    out.append(text.substr(runStart));
+}
 
 std::uint8_t bit(TextStyle style)
 {
@@ -118,32 +144,33 @@ public:
     FormattedText result_;
 
 private:
-    void pushText(std::string_view text)
+    void pushText(std::string_view text, bool isSource = true)
     {
         constexpr std::size_t maxPiece = UINT32_MAX;
         while (!text.empty()) {
             const std::size_t piece = std::min(text.size(), maxPiece);
             FormattedText::Component component;
-            component.kind = FormattedText::Component::Kind::text;
+            component.kind = isSource ? FormattedText::Component::Kind::text : FormattedText::Component::Kind::literal;
             component.data = text.data();
             component.size = static_cast<std::uint32_t>(piece);
             scratch_.components.push_back(component);
             text.remove_prefix(piece);
         }
     }
-    void flush(bool trimming = false)
+    void flush(bool trimming = false) { flushUpTo(reader_.position(), trimming); }
+    void flushUpTo(std::size_t end, bool trimming = false)
     {
         if (pending_ >= text_.size()) {
             return;
         }
-        std::string_view slice = reader_.characters(pending_, reader_.position());
+        std::string_view slice = reader_.characters(pending_, end);
         if (trimming) {
             slice = trimmingTrailingWhitespaces(slice);
         }
         if (!slice.empty()) {
             pushText(slice);
         }
-        pending_ = reader_.position();
+        pending_ = end;
     }
     void skipCharacter()
     {
@@ -237,7 +264,7 @@ bool InlineParser::parse()
                     break;
                 }
                 if (!Unicode::isWhitespace(text_, next)) {
-                    pushText(kSpace);
+                    pushText(kSpace, false);
                 }
             } else {
                 FormattedText::Component component;
@@ -269,7 +296,6 @@ bool InlineParser::parse()
         }
 
         if (isStyleMarkerCharacter()) {
-            flush();
             if (!parseStyleMarker()) {
                 parseNonTriggeringCharacter();
             }
@@ -278,7 +304,11 @@ bool InlineParser::parse()
 
         if (reader_.currentIs('<')) {
             if (!reader_.hasNext()) {
+                // The very last "<" is written as it stands.
+                flush();
+                pushText(kLessThan, false);
                 reader_.advance();
+                pending_ = reader_.position();
                 break;
             }
             const std::size_t next = reader_.nextPosition();
@@ -296,7 +326,6 @@ bool InlineParser::parse()
             parseNonTriggeringCharacter();
             continue;
         }
-        flush();
         const std::size_t start = reader_.position();
         std::shared_ptr<const Fragment> fragment;
         bool linkFailed = false;
@@ -319,6 +348,7 @@ bool InlineParser::parse()
             }
         }
         if (fragment) {
+            flushUpTo(start);
             FormattedText::Component component;
             component.kind = FormattedText::Component::Kind::fragment;
             component.size = static_cast<std::uint32_t>(scratch_.fragments.size());
@@ -349,26 +379,13 @@ void InlineParser::parseNonTriggeringCharacter()
         skipCharacter();
         return;
     }
-    std::string_view escape;
     if (reader_.currentIs('&')) {
-        // Only a real character reference passes through; any other ampersand is escaped.
+        // Only a real character reference passes through; any other ampersand is escaped (on output).
         const std::size_t length = Unicode::characterReferenceLength(text_, i);
         if (length > 0 && reader_.characterEnd(i + length - 1) == i + length) {
             reader_.moveTo(i + length);
-            flush();
             return;
         }
-        escape = kAmp;
-    } else if (reader_.currentIs('<')) {
-        escape = kLt;
-    } else if (reader_.currentIs('>')) {
-        escape = kGt;
-    }
-    if (!escape.empty()) {
-        flush();
-        pushText(escape);
-        skipCharacter();
-        return;
     }
     reader_.advance();
 }
@@ -412,6 +429,7 @@ bool InlineParser::parseStyleMarker()
         reader_.moveTo(start);
         return false;
     }
+    flushUpTo(start);
     const auto index = static_cast<std::uint32_t>(scratch_.markers.size());
     scratch_.markers.push_back(marker);
     if (activeStyles_ & bit(marker.style)) {
@@ -553,7 +571,7 @@ void FormattedText::append(FormattedText&& other, std::string_view separator)
 {
     if (!separator.empty()) {
         Component component;
-        component.kind = Component::Kind::text;
+        component.kind = Component::Kind::literal;
         component.data = separator.data();
         component.size = static_cast<std::uint32_t>(separator.size());
         components_.push_back(component);
@@ -580,6 +598,9 @@ void FormattedText::appendHTML(std::string& out, const NamedURLCollection& urls,
     for (const Component& component : components_) {
         switch (component.kind) {
         case Component::Kind::text:
+            appendEscapedSourceText(out, component.text());
+            break;
+        case Component::Kind::literal:
             out += component.text();
             break;
         case Component::Kind::styleMarker:
@@ -601,6 +622,9 @@ void FormattedText::appendPlainText(std::string& out) const
     for (const Component& component : components_) {
         switch (component.kind) {
         case Component::Kind::text:
+            appendEscapedSourceText(out, component.text());
+            break;
+        case Component::Kind::literal:
             out += component.text();
             break;
         case Component::Kind::styleMarker:
