@@ -204,6 +204,11 @@ private:
             result_.fragments_.push_back(std::move(fragment));
         }
         scratch_.fragments.clear();
+        // A huge paragraph should not leave its buffers behind for the life of the thread.
+        constexpr std::size_t kept = 1 << 16;
+        if (scratch_.components.capacity() > kept || scratch_.markers.capacity() > kept) {
+            scratch_ = Scratch();
+        }
     }
 
     Scratch& scratch_;
