@@ -1,6 +1,15 @@
 #include "EngineTestSupport.h"
 
+#include "Tolvane/Markdown/Engine/Blockquote.h"
+#include "Tolvane/Markdown/Engine/CodeBlock.h"
+#include "Tolvane/Markdown/Engine/HTML.h"
+#include "Tolvane/Markdown/Engine/Heading.h"
+#include "Tolvane/Markdown/Engine/HorizontalLine.h"
+#include "Tolvane/Markdown/Engine/Link.h"
 #include "Tolvane/Markdown/Engine/MarkdownHtmlHelper.h"
+#include "Tolvane/Markdown/Engine/Paragraph.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +140,33 @@ TEST(SimpleBlocksTest, PlainTextOfBlocksFeedsTheTitle)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MarkdownParser().parse(c.markdown).title(), c.title) << c.markdown;
+    }
+}
+
+TEST(SimpleBlocksTest, PlainTextOfEachBlockKind)
+{
+    using namespace MarkdownEngine;
+    using Read = std::function<std::shared_ptr<const Fragment>(Reader&)>;
+    struct Case {
+        std::string_view markdown;
+        Read read;
+        const char* plainText;
+    };
+    const Case cases[] = {
+        {"a *b* & `c<`", [](Reader& r) { return Paragraph::read(r); }, "a b &amp; c&lt;"},
+        {"## Title ##", [](Reader& r) { return Heading::read(r); }, "Title"},
+        {"> a\n> **b**", [](Reader& r) { return Blockquote::read(r); }, "a b"},
+        {"```\nx < y\n```", [](Reader& r) { return CodeBlock::read(r); }, "x &lt; y\n"},
+        {"---", [](Reader& r) { return HorizontalLine::read(r); }, ""},
+        {"<div>text</div>", [](Reader& r) { return HTML::read(r); }, ""},
+        {"![an *image*](u)", [](Reader& r) { return MarkdownImage::Image::read(r, 0); }, "an image"},
+    };
+    for (const Case& c : cases) {
+        ParseContext context(c.markdown);
+        Reader reader(c.markdown, context);
+        const auto fragment = c.read(reader);
+        ASSERT_TRUE(fragment) << c.markdown;
+        EXPECT_EQ(fragment->plainText(), c.plainText) << c.markdown;
     }
 }
 
