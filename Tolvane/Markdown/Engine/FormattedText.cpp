@@ -1,0 +1,647 @@
+#include "Tolvane/Markdown/Engine/FormattedText.h"
+
+#include "Tolvane/Markdown/Engine/HTML.h"
+#include "Tolvane/Markdown/Engine/InlineCode.h"
+#include "Tolvane/Markdown/Engine/Link.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace MarkdownEngine {
+
+namespace {
+
+constexpr std::string_view kSpace = " ";
+constexpr std::string_view kLessThan = "<";
+
+// Source text is kept as slices and escaped when it is written: "<", ">" and "&" become entities unless
+// a mark attaches to them, and an "&" that starts a character reference stays as it is. These are the
+// decisions inline reading takes for the same characters, so a long run of them stays one slice.
+void appendEscapedSourceText(std::string& out, std::string_view text)
+{
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '<' && c != '>' && c != '&') {
+            continue;
+        }
+        if (Unicode::characterEnd(text, i) != i + 1) {
+            continue;
+        }
+        if (c == '&') {
+            const std::size_t length = Unicode::characterReferenceLength(text, i);
+            if (length > 0 && Unicode::characterEnd(text, i + length - 1) == i + length) {
+                i += length - 1;
+                continue;
+            }
+        }
+        out.append(text.substr(runStart, i - runStart));
+        out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
+        runStart = i + 1;
+    }
+    out.append(text.substr(runStart));
+}
+
+std::uint8_t bit(TextStyle style)
+{
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(style));
+}
+
+// ASCII characters that no inline rule treats specially: they simply join the pending text.
+constexpr std::array<bool, 128> makePlainTable()
+{
+    std::array<bool, 128> table{};
+    for (int c = 0x21; c < 0x7F; ++c) {
+        table[static_cast<std::size_t>(c)] = true;
+    }
+    for (char c : std::string_view("*_~<[!`\\&>]|")) {
+        table[static_cast<std::size_t>(c)] = false;
+    }
+    return table;
+}
+constexpr std::array<bool, 128> kPlain = makePlainTable();
+
+// Inline text is collected in buffers that keep their capacity from one read to the next, and copied
+// once, at its final size, into the parse's arena. Reads at the same link depth never overlap.
+struct Scratch {
+    std::vector<FormattedText::Component> components;
+    std::vector<TextStyleMarker> markers;
+    std::vector<FormattedText::EmbeddedFragment> fragments;
+};
+
+Scratch& scratchFor(int depth)
+{
+    thread_local std::array<Scratch, kMaxLinkDepth + 2> pool;
+    Scratch& scratch = pool[static_cast<std::size_t>(std::clamp(depth, 0, kMaxLinkDepth + 1))];
+    scratch.components.clear();
+    scratch.markers.clear();
+    scratch.fragments.clear();
+    return scratch;
+}
+
+} // namespace
+
+const char* htmlTagName(TextStyle style)
+{
+    switch (style) {
+    case TextStyle::italic:
+        return "em";
+    case TextStyle::bold:
+        return "strong";
+    case TextStyle::strikethrough:
+        return "s";
+    }
+    return "em";
+}
+
+void TextStyleMarker::appendHTML(std::string& out) const
+{
+    if (!isValid) {
+        out += raw();
+        return;
+    }
+    if (prefix) {
+        out += prefix;
+    }
+    out += kind == Kind::opening ? "<" : "</";
+    out += htmlTagName(style);
+    out += '>';
+    if (suffix) {
+        out += suffix;
+    }
+}
+
+// One left-to-right pass over inline text. Ordinary characters are never copied one by one: the
+// pending range of source characters is emitted as one slice whenever something else is emitted.
+class InlineParser {
+public:
+    InlineParser(const Reader& reader, InlineTerminators terminators, int depth, bool isLabel)
+        : reader_(reader),
+          text_(reader.text()),
+          terminators_(terminators),
+          depth_(depth),
+          isLabel_(isLabel),
+          result_(reader.context().resource()),
+          scratch_(scratchFor(depth)),
+          pending_(reader.position()),
+          readStart_(reader.position())
+    {
+    }
+
+    // Returns false when a label read was given up (see FormattedText::readLabel).
+    bool parse();
+
+    Reader reader_;
+
+private:
+    std::string_view text_;
+    InlineTerminators terminators_;
+    int depth_;
+    bool isLabel_;
+
+public:
+    FormattedText result_;
+
+private:
+    void pushText(std::string_view text, bool isSource = true)
+    {
+        constexpr std::size_t maxPiece = UINT32_MAX;
+        while (!text.empty()) {
+            const std::size_t piece = std::min(text.size(), maxPiece);
+            FormattedText::Component component;
+            component.kind = isSource ? FormattedText::Component::Kind::text : FormattedText::Component::Kind::literal;
+            component.data = text.data();
+            component.size = static_cast<std::uint32_t>(piece);
+            scratch_.components.push_back(component);
+            text.remove_prefix(piece);
+        }
+    }
+    void flush(bool trimming = false) { flushUpTo(reader_.position(), trimming); }
+    void flushUpTo(std::size_t end, bool trimming = false)
+    {
+        if (pending_ >= text_.size()) {
+            return;
+        }
+        std::string_view slice = reader_.characters(pending_, end);
+        if (trimming) {
+            slice = trimmingTrailingWhitespaces(slice);
+        }
+        if (!slice.empty()) {
+            pushText(slice);
+        }
+        pending_ = end;
+    }
+    void skipCharacter()
+    {
+        reader_.advance();
+        pending_ = reader_.position();
+    }
+    bool isTerminatorHere() const
+    {
+        const std::size_t i = reader_.position();
+        const char c = text_[i];
+        const bool candidate = (c == ']' && terminators_.closeBracket) || (c == '\n' && terminators_.lineFeed)
+            || (c == '|' && terminators_.verticalBar);
+        return candidate && reader_.characterEnd(i) == i + 1;
+    }
+    bool isStyleMarkerCharacter() const
+    {
+        return reader_.currentIs('*') || reader_.currentIs('_') || reader_.currentIs('~');
+    }
+
+    void parseNonTriggeringCharacter();
+    bool parseStyleMarker();
+    bool readStyleMarker(TextStyleMarker& marker);
+    void closeStyle(std::uint32_t markerIndex);
+    void handleUnterminatedStyleMarkers();
+    void finish()
+    {
+        result_.components_.assign(scratch_.components.begin(), scratch_.components.end());
+        result_.markers_.assign(scratch_.markers.begin(), scratch_.markers.end());
+        result_.fragments_.reserve(scratch_.fragments.size());
+        for (FormattedText::EmbeddedFragment& fragment : scratch_.fragments) {
+            result_.fragments_.push_back(std::move(fragment));
+        }
+        scratch_.fragments.clear();
+        // A huge paragraph should not leave its buffers behind for the life of the thread.
+        constexpr std::size_t kept = 1 << 16;
+        if (scratch_.components.capacity() > kept || scratch_.markers.capacity() > kept) {
+            scratch_ = Scratch();
+        }
+    }
+
+    Scratch& scratch_;
+    std::size_t pending_;
+    std::size_t readStart_;
+    std::uint8_t activeStyles_ = 0;
+    std::array<std::uint32_t, 3> activeMarkers_{};
+    int activeCount_ = 0;
+    int spaceCount_ = 0;
+};
+
+bool InlineParser::parse()
+{
+    const bool hasTerminators = terminators_.any();
+    const std::size_t n = text_.size();
+    while (!reader_.didReachEnd()) {
+        // Runs of ordinary ASCII characters, the bulk of any text.
+        {
+            std::size_t i = reader_.position();
+            const std::size_t start = i;
+            while (i < n) {
+                const auto b = static_cast<unsigned char>(text_[i]);
+                if (b >= 0x80 || !kPlain[b]) {
+                    break;
+                }
+                if (i + 1 < n && static_cast<unsigned char>(text_[i + 1]) >= 0x80) {
+                    break; // a mark might attach to it: take the careful path
+                }
+                ++i;
+            }
+            if (i != start) {
+                reader_.moveTo(i);
+                spaceCount_ = 0;
+                continue;
+            }
+        }
+
+        // A terminator ends the text unless escaped.
+        if (hasTerminators && !reader_.previousIs('\\') && isTerminatorHere()) {
+            break;
+        }
+
+        // Line breaks: soft (a space, or the end of the block) or hard.
+        if (reader_.currentIsNewline()) {
+            flush();
+            if (!reader_.hasNext()) {
+                break;
+            }
+            const std::size_t next = reader_.nextPosition();
+            if (!reader_.previousIs('\\') && spaceCount_ < 2) {
+                const char c = text_[next];
+                const bool endsBlock = reader_.isCharacter(next, '\n') || reader_.isCharacter(next, '#')
+                    || reader_.isCharacter(next, '<') || reader_.isCharacter(next, '`')
+                    || reader_.isCharacter(next, '-')
+                    || (c == '\r' && next + 1 < n && text_[next + 1] == '\n'
+                        && reader_.characterEnd(next) == next + 2);
+                if (endsBlock) {
+                    break;
+                }
+                if (!Unicode::isWhitespace(text_, next)) {
+                    pushText(kSpace, false);
+                }
+            } else {
+                FormattedText::Component component;
+                component.kind = FormattedText::Component::Kind::linebreak;
+                scratch_.components.push_back(std::move(component));
+            }
+            skipCharacter();
+            continue;
+        }
+
+        if (reader_.currentIs(' ')) {
+            ++spaceCount_;
+        } else {
+            spaceCount_ = 0;
+        }
+
+        // Of a run of same-line whitespace only the last character stays; trailing whitespace goes.
+        if (reader_.currentIsSameLineWhitespace()) {
+            if (!reader_.hasNext()) {
+                break;
+            }
+            if (Unicode::isWhitespace(text_, reader_.nextPosition())) {
+                flush();
+                skipCharacter();
+                continue;
+            }
+            reader_.advance();
+            continue;
+        }
+
+        if (isStyleMarkerCharacter()) {
+            if (!parseStyleMarker()) {
+                parseNonTriggeringCharacter();
+            }
+            continue;
+        }
+
+        if (reader_.currentIs('<')) {
+            if (!reader_.hasNext()) {
+                // The very last "<" is written as it stands.
+                flush();
+                pushText(kLessThan, false);
+                reader_.advance();
+                pending_ = reader_.position();
+                break;
+            }
+            const std::size_t next = reader_.nextPosition();
+            const bool startsP = reader_.isCharacter(next, 'p') || reader_.isCharacter(next, 'P');
+            const bool exempt = !hasTerminators && reader_.position() == readStart_;
+            if (startsP && !exempt) {
+                break;
+            }
+        }
+
+        const char opener = text_[reader_.position()];
+        const bool isOpener = (opener == '`' || opener == '[' || opener == '!' || opener == '<')
+            && reader_.currentIs(opener);
+        if (!isOpener) {
+            parseNonTriggeringCharacter();
+            continue;
+        }
+        const std::size_t start = reader_.position();
+        std::shared_ptr<const Fragment> fragment;
+        bool linkFailed = false;
+        if (!reader_.previousIs('\\')) {
+            switch (opener) {
+            case '`':
+                fragment = InlineCode::read(reader_);
+                break;
+            case '[':
+                fragment = Link::read(reader_, depth_);
+                linkFailed = !fragment;
+                break;
+            case '!':
+                fragment = MarkdownImage::Image::read(reader_, depth_);
+                linkFailed = !fragment && reader_.isCharacter(start + 1, '[');
+                break;
+            default:
+                fragment = HTML::read(reader_);
+                break;
+            }
+        }
+        if (fragment) {
+            flushUpTo(start);
+            FormattedText::Component component;
+            component.kind = FormattedText::Component::Kind::fragment;
+            component.size = static_cast<std::uint32_t>(scratch_.fragments.size());
+            scratch_.fragments.push_back({std::move(fragment), reader_.characters(start, reader_.position())});
+            scratch_.components.push_back(component);
+            pending_ = reader_.position();
+            continue;
+        }
+        reader_.moveTo(start);
+        if (isLabel_ && linkFailed) {
+            // Reading on would stop where the failed link's label stopped and fail the same way.
+            scratch_.fragments.clear();
+            return false;
+        }
+        parseNonTriggeringCharacter();
+    }
+    flush(true);
+    handleUnterminatedStyleMarkers();
+    finish();
+    return true;
+}
+
+void InlineParser::parseNonTriggeringCharacter()
+{
+    const std::size_t i = reader_.position();
+    if (reader_.currentIs('\\')) {
+        flush();
+        skipCharacter();
+        return;
+    }
+    if (reader_.currentIs('&')) {
+        // Only a real character reference passes through; any other ampersand is escaped (on output).
+        const std::size_t length = Unicode::characterReferenceLength(text_, i);
+        if (length > 0 && reader_.characterEnd(i + length - 1) == i + length) {
+            reader_.moveTo(i + length);
+            return;
+        }
+    }
+    reader_.advance();
+}
+
+bool InlineParser::readStyleMarker(TextStyleMarker& marker)
+{
+    marker.rangeStart = static_cast<std::uint32_t>(reader_.position());
+    if (reader_.currentIs('*') || reader_.currentIs('_')) {
+        marker.rawMarkers[0] = text_[reader_.position()];
+        reader_.advance();
+        if (reader_.currentIs('*') || reader_.currentIs('_')) {
+            marker.rawMarkers[1] = text_[reader_.position()];
+            reader_.advance();
+            marker.rawLength = 2;
+            marker.style = TextStyle::bold;
+        } else {
+            marker.rawLength = 1;
+            marker.style = TextStyle::italic;
+        }
+    } else {
+        if (!reader_.read('~') || !reader_.read('~')) {
+            return false;
+        }
+        marker.rawMarkers[0] = '~';
+        marker.rawMarkers[1] = '~';
+        marker.rawLength = 2;
+        marker.style = TextStyle::strikethrough;
+    }
+    marker.rangeEnd = static_cast<std::uint32_t>(reader_.position());
+    return true;
+}
+
+bool InlineParser::parseStyleMarker()
+{
+    if (reader_.previousIs('\\')) {
+        return false;
+    }
+    const std::size_t start = reader_.position();
+    TextStyleMarker marker;
+    if (!readStyleMarker(marker)) {
+        reader_.moveTo(start);
+        return false;
+    }
+    flushUpTo(start);
+    const auto index = static_cast<std::uint32_t>(scratch_.markers.size());
+    scratch_.markers.push_back(marker);
+    if (activeStyles_ & bit(marker.style)) {
+        closeStyle(index);
+    } else {
+        activeStyles_ |= bit(marker.style);
+        activeMarkers_[static_cast<std::size_t>(activeCount_++)] = index;
+    }
+    FormattedText::Component component;
+    component.kind = FormattedText::Component::Kind::styleMarker;
+    component.size = index;
+    scratch_.components.push_back(std::move(component));
+    pending_ = reader_.position();
+    return true;
+}
+
+void InlineParser::closeStyle(std::uint32_t markerIndex)
+{
+    auto& markers = scratch_.markers;
+    {
+        TextStyleMarker& marker = markers[markerIndex];
+        if (marker.style == TextStyle::bold && (activeStyles_ & bit(TextStyle::italic)) && !reader_.didReachEnd()
+            && (reader_.currentIs('*') || reader_.currentIs('_'))) {
+            marker.style = TextStyle::italic;
+            marker.rawLength = 1;
+            reader_.rewind();
+        }
+        marker.kind = TextStyleMarker::Kind::closing;
+    }
+    const TextStyle style = markers[markerIndex].style;
+    std::uint8_t collected = 0;
+    int removed = 0;
+    for (int k = activeCount_ - 1; k >= 0; --k) {
+        TextStyleMarker& open = markers[activeMarkers_[static_cast<std::size_t>(k)]];
+        collected |= bit(open.style);
+        ++removed;
+        if (open.style == style) {
+            break;
+        }
+        open.isValid = false;
+    }
+    activeCount_ -= removed;
+    activeStyles_ &= static_cast<std::uint8_t>(~collected);
+}
+
+void InlineParser::handleUnterminatedStyleMarkers()
+{
+    auto& markers = scratch_.markers;
+    constexpr std::uint32_t none = UINT32_MAX;
+    std::uint32_t boldRef = none;
+    std::uint32_t italicRef = none;
+    if ((activeStyles_ & bit(TextStyle::bold)) && (activeStyles_ & bit(TextStyle::italic))) {
+        for (int k = 0; k < activeCount_; ++k) {
+            const std::uint32_t index = activeMarkers_[static_cast<std::size_t>(k)];
+            TextStyleMarker& marker = markers[index];
+            if (marker.style == TextStyle::italic) {
+                if (boldRef != none) {
+                    TextStyleMarker& bold = markers[boldRef];
+                    if (marker.rangeStart == bold.rangeEnd) {
+                        if (bold.prefix) {
+                            bold.rawMarkers[1] = bold.rawMarkers[0];
+                            bold.rawMarkers[0] = bold.prefix;
+                            bold.rawLength = 2;
+                            bold.prefix = 0;
+                        } else if (bold.suffix) {
+                            bold.rawMarkers[1] = bold.suffix;
+                            bold.rawLength = 2;
+                            bold.suffix = 0;
+                        }
+                        boldRef = none;
+                        break;
+                    }
+                    marker.kind = TextStyleMarker::Kind::closing;
+                }
+                italicRef = index;
+            } else if (marker.style == TextStyle::bold) {
+                marker.style = TextStyle::italic;
+                if (italicRef != none) {
+                    if (marker.rangeStart == markers[italicRef].rangeEnd) {
+                        italicRef = none;
+                        break;
+                    }
+                    marker.suffix = marker.rawMarkers[1];
+                    marker.rawLength = 1;
+                    marker.kind = TextStyleMarker::Kind::closing;
+                } else {
+                    marker.prefix = marker.rawMarkers[0];
+                    marker.rawMarkers[0] = marker.rawMarkers[1];
+                    marker.rawLength = 1;
+                }
+                boldRef = index;
+            }
+        }
+    }
+    for (int k = 0; k < activeCount_; ++k) {
+        const std::uint32_t index = activeMarkers_[static_cast<std::size_t>(k)];
+        if (index != boldRef && index != italicRef) {
+            markers[index].isValid = false;
+        }
+    }
+}
+
+FormattedText FormattedText::read(Reader& reader, InlineTerminators terminators)
+{
+    InlineParser parser(reader, terminators, 0, false);
+    parser.parse();
+    reader = parser.reader_;
+    return std::move(parser.result_);
+}
+
+std::optional<FormattedText> FormattedText::readLabel(Reader& reader, int depth)
+{
+    InlineTerminators terminators;
+    terminators.closeBracket = true;
+    InlineParser parser(reader, terminators, depth, true);
+    if (!parser.parse()) {
+        return std::nullopt;
+    }
+    reader = parser.reader_;
+    return std::move(parser.result_);
+}
+
+FormattedText FormattedText::readLine(Reader& reader, bool& stoppedInsideLine)
+{
+    InlineTerminators terminators;
+    terminators.lineFeed = true;
+    FormattedText line = read(reader, terminators);
+    if (!reader.didReachEnd()) {
+        if (reader.currentIsNewline()) {
+            reader.advance();
+        } else {
+            stoppedInsideLine = true;
+        }
+    }
+    return line;
+}
+
+void FormattedText::append(FormattedText&& other, std::string_view separator)
+{
+    if (!separator.empty()) {
+        Component component;
+        component.kind = Component::Kind::literal;
+        component.data = separator.data();
+        component.size = static_cast<std::uint32_t>(separator.size());
+        components_.push_back(component);
+    }
+    const auto markerOffset = static_cast<std::uint32_t>(markers_.size());
+    const auto fragmentOffset = static_cast<std::uint32_t>(fragments_.size());
+    markers_.insert(markers_.end(), other.markers_.begin(), other.markers_.end());
+    for (EmbeddedFragment& fragment : other.fragments_) {
+        fragments_.push_back(std::move(fragment));
+    }
+    for (Component component : other.components_) {
+        if (component.kind == Component::Kind::styleMarker) {
+            component.size += markerOffset;
+        } else if (component.kind == Component::Kind::fragment) {
+            component.size += fragmentOffset;
+        }
+        components_.push_back(component);
+    }
+}
+
+void FormattedText::appendHTML(std::string& out, const NamedURLCollection& urls,
+                               const ModifierCollection& modifiers) const
+{
+    for (const Component& component : components_) {
+        switch (component.kind) {
+        case Component::Kind::text:
+            appendEscapedSourceText(out, component.text());
+            break;
+        case Component::Kind::literal:
+            out += component.text();
+            break;
+        case Component::Kind::styleMarker:
+            markers_[component.index()].appendHTML(out);
+            break;
+        case Component::Kind::fragment:
+            fragments_[component.index()].fragment->appendModifiedHTML(out, urls, fragments_[component.index()].rawString,
+                                                                     modifiers);
+            break;
+        case Component::Kind::linebreak:
+            out += "<br>";
+            break;
+        }
+    }
+}
+
+void FormattedText::appendPlainText(std::string& out) const
+{
+    for (const Component& component : components_) {
+        switch (component.kind) {
+        case Component::Kind::text:
+            appendEscapedSourceText(out, component.text());
+            break;
+        case Component::Kind::literal:
+            out += component.text();
+            break;
+        case Component::Kind::styleMarker:
+            break;
+        case Component::Kind::fragment:
+            fragments_[component.index()].fragment->appendPlainText(out);
+            break;
+        case Component::Kind::linebreak:
+            out += '\n';
+            break;
+        }
+    }
+}
+
+} // namespace MarkdownEngine

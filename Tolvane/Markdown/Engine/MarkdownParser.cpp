@@ -1,0 +1,161 @@
+#include "Tolvane/Markdown/Engine/MarkdownParser.h"
+
+#include "Tolvane/Markdown/Engine/Blockquote.h"
+#include "Tolvane/Markdown/Engine/CodeBlock.h"
+#include "Tolvane/Markdown/Engine/HTML.h"
+#include "Tolvane/Markdown/Engine/Heading.h"
+#include "Tolvane/Markdown/Engine/HorizontalLine.h"
+#include "Tolvane/Markdown/Engine/Link.h"
+#include "Tolvane/Markdown/Engine/List.h"
+#include "Tolvane/Markdown/Engine/Metadata.h"
+#include "Tolvane/Markdown/Engine/Paragraph.h"
+#include "Tolvane/Markdown/Engine/Table.h"
+#include "Tolvane/Markdown/Engine/URLDeclaration.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+using namespace MarkdownEngine;
+
+namespace {
+
+struct ParsedFragment {
+    std::shared_ptr<const Fragment> fragment;
+    std::string_view rawString;
+};
+
+// Chooses the block type from the first character (and the one after it) and reads it; nullptr when
+// that read does not match, and the block is then read as a paragraph.
+std::shared_ptr<const Fragment> readBlock(Reader& reader, const Heading** heading)
+{
+    if (reader.currentIs('#')) {
+        auto result = Heading::read(reader);
+        *heading = result.get();
+        return result;
+    }
+    if (reader.currentIs('!')) {
+        return MarkdownImage::Image::read(reader, 0);
+    }
+    if (reader.currentIs('<')) {
+        return HTML::read(reader);
+    }
+    if (reader.currentIs('>')) {
+        return Blockquote::read(reader);
+    }
+    if (reader.currentIs('`')) {
+        return CodeBlock::read(reader);
+    }
+    if ((reader.currentIs('-') && reader.nextIs('-')) || (reader.currentIs('*') && reader.nextIs('*'))) {
+        return HorizontalLine::read(reader);
+    }
+    if (reader.currentIs('-') || reader.currentIs('*') || reader.currentIs('+') || reader.currentIsNumeric()) {
+        return List::read(reader);
+    }
+    if (reader.currentIs('|')) {
+        return Table::read(reader);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MarkdownParser::MarkdownParser(std::vector<Modifier> modifiers) : modifiers_(std::move(modifiers)) {}
+
+void MarkdownParser::addModifier(Modifier modifier)
+{
+    modifiers_.insert(std::move(modifier));
+}
+
+std::string MarkdownParser::html(std::string_view markdown) const
+{
+    return parse(markdown).html;
+}
+
+Markdown MarkdownParser::parse(std::string_view markdown) const
+{
+    ParseContext context(markdown);
+    Reader reader(markdown, context);
+    std::vector<ParsedFragment> fragments;
+    std::unordered_map<std::string, std::string_view> declarations;
+    std::optional<std::string> title;
+    bool hasTitle = false;
+    std::optional<Metadata> metadata;
+
+    while (!reader.didReachEnd()) {
+        reader.discardWhitespacesAndNewlines();
+        if (reader.didReachEnd()) {
+            break;
+        }
+        const std::size_t start = reader.position();
+        // Nothing starts right after a backslash: the character is escaped.
+        const bool escaped = reader.previousIs('\\');
+
+        if (!metadata && fragments.empty() && reader.currentIs('-') && !escaped) {
+            if (auto frontMatter = Metadata::read(reader)) {
+                metadata = frontMatter->applyingModifiers(modifiers_);
+                continue;
+            }
+            reader.moveTo(start);
+        }
+
+        std::shared_ptr<const Fragment> fragment;
+        if (reader.currentIs('[')) {
+            if (!escaped) {
+                if (auto declaration = URLDeclaration::read(reader)) {
+                    declarations[std::move(declaration->name)] = declaration->url;
+                    continue;
+                }
+                reader.moveTo(start);
+            }
+        } else if (!escaped) {
+            const Heading* heading = nullptr;
+            fragment = readBlock(reader, &heading);
+            if (!fragment) {
+                reader.moveTo(start);
+            } else if (heading && heading->level == 1 && !hasTitle) {
+                hasTitle = true;
+                title = heading->plainText();
+            }
+        }
+        if (!fragment) {
+            fragment = Paragraph::read(reader);
+            if (reader.position() == start) {
+                // Inline text always moves on; this only guards the loop against a read that did not.
+                reader.advance();
+            }
+        }
+        fragments.push_back({std::move(fragment), reader.characters(start, reader.position())});
+    }
+
+    // References may repeat declared URLs up to ten times the text's length in all (at least 1 MB).
+    const std::size_t expansionBudget = std::max<std::size_t>(std::size_t{1} << 20, markdown.size() * 10);
+    const NamedURLCollection urls(std::move(declarations), expansionBudget);
+    std::string html;
+    html.reserve(markdown.size() + markdown.size() / 4 + 64);
+    for (const ParsedFragment& parsed : fragments) {
+        parsed.fragment->appendModifiedHTML(html, urls, parsed.rawString, modifiers_);
+    }
+    return Markdown(std::move(html), std::move(title),
+                    metadata ? std::move(metadata->values) : std::map<std::string, std::string>());
+}
+
+std::string normalizeLineEndings(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            continue;
+        }
+        result.append(text.substr(runStart, i - runStart));
+        result += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        }
+        runStart = i + 1;
+    }
+    result.append(text.substr(runStart));
+    return result;
+}

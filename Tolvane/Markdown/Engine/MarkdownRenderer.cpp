@@ -1,0 +1,112 @@
+#include "Tolvane/Markdown/Engine/MarkdownRenderer.h"
+
+#include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr std::string_view kUnicodeSpaces[] = {
+    "\u0085",
+    "\u00A0",
+    "\u1680",
+    "\u2000",
+    "\u2001",
+    "\u2002",
+    "\u2003",
+    "\u2004",
+    "\u2005",
+    "\u2006",
+    "\u2007",
+    "\u2008",
+    "\u2009",
+    "\u200A",
+    "\u2028",
+    "\u2029",
+    "\u202F",
+    "\u205F",
+    "\u3000",
+};
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Length of the white space or line break that ends the text (ASCII and the common Unicode spaces).
+std::size_t trailingSpaceLength(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    if (isAsciiSpace(text.back()))
+        return 1;
+    for (std::string_view space : kUnicodeSpaces) {
+        if (text.ends_with(space))
+            return space.size();
+    }
+    return 0;
+}
+
+// Length of the white space or line break that starts the text.
+std::size_t leadingSpaceLength(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    if (isAsciiSpace(text.front()))
+        return 1;
+    for (std::string_view space : kUnicodeSpaces) {
+        if (text.starts_with(space))
+            return space.size();
+    }
+    return 0;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (std::size_t n = leadingSpaceLength(text))
+        text.remove_prefix(n);
+    while (std::size_t n = trailingSpaceLength(text))
+        text.remove_suffix(n);
+    return text;
+}
+
+} // namespace
+
+MarkdownRenderer::MarkdownRenderer()
+    : parser_({ Modifier(Modifier::Target::codeBlocks,
+        [](std::string, std::string_view markdown) { return highlightedCodeBlock(markdown); }) })
+{
+}
+
+std::string MarkdownRenderer::renderHTML(std::string_view markdown) const
+{
+    return parser_.html(markdown);
+}
+
+std::string MarkdownRenderer::highlightedCodeBlock(std::string_view blockSource)
+{
+    static const SwiftSyntaxHighlighter highlighter;
+
+    // The opening fence line carries the language; the last line is the closing fence (or, for a block
+    // that runs to the end of the text, whatever its last line is). Everything between is the code.
+    const std::size_t firstBreak = blockSource.find('\n');
+    const std::string_view firstLine = blockSource.substr(0, firstBreak);
+    const std::string_view language = trimmed(firstLine.substr(std::min<std::size_t>(3, firstLine.size())));
+    std::string_view code;
+    if (firstBreak != std::string_view::npos) {
+        const std::size_t lastBreak = blockSource.rfind('\n');
+        if (lastBreak > firstBreak)
+            code = blockSource.substr(firstBreak + 1, lastBreak - firstBreak - 1);
+    }
+
+    std::string html;
+    html.reserve(code.size() * 2 + language.size() + 120);
+    html += "<pre>\n<code class=\"";
+    // The language comes straight from the note; escaped so it can never leave the attribute.
+    SwiftSyntaxHighlighter::appendEscaped(html, language);
+    html += "\">";
+    highlighter.appendHighlighted(html, code);
+    html += "</code>\n<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>\n</pre>";
+    return html;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Tolvane/Markdown/Engine/MarkdownParser.h"
+
+#include <string>
+#include <string_view>
+
+// Turns the notes text into the HTML fragment of the notes preview: the engine's own HTML, except that
+// every fenced code block is replaced by a syntax-highlighted block with a Copy button that calls the
+// preview page's copyCode script.
+class MarkdownRenderer
+{
+public:
+    MarkdownRenderer();
+
+    // Never fails; the empty text gives the engine's empty fragment.
+    std::string renderHTML(std::string_view markdown) const;
+
+    const MarkdownParser& parser() const { return parser_; }
+
+    // The replacement HTML for one code block, given the block's Markdown source (opening fence to
+    // closing fence, or to the end of the text when the block is never closed).
+    static std::string highlightedCodeBlock(std::string_view blockSource);
+
+private:
+    MarkdownParser parser_;
+};

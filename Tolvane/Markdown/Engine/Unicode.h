@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Character handling of the engine. A character is a user-perceived character (a base code point with
+// the marks and joiners that attach to it, or a CR LF pair). Text is UTF-8 held as bytes; malformed
+// bytes count as one character each. Everything here has an ASCII fast path.
+namespace MarkdownEngine::Unicode {
+
+struct Decoded {
+    char32_t codePoint;
+    std::size_t length;
+};
+
+// The code point at byte offset i (i < text.size()); a malformed sequence decodes as U+FFFD of length 1.
+Decoded decode(std::string_view text, std::size_t i);
+
+// The byte offset where the character that starts at i ends.
+std::size_t characterEndSlow(std::string_view text, std::size_t i);
+inline std::size_t characterEnd(std::string_view text, std::size_t i)
+{
+    const std::size_t n = text.size();
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (i + 1 >= n) {
+        return b < 0x80 ? n : characterEndSlow(text, i);
+    }
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (b < 0x80 && next < 0x80) {
+        return (b == '\r' && next == '\n') ? i + 2 : i + 1;
+    }
+    return characterEndSlow(text, i);
+}
+
+// The byte offset where the character that ends at i starts (i > 0, i on a character boundary).
+std::size_t characterStartBefore(std::string_view text, std::size_t i);
+
+bool isWhitespaceCodePoint(char32_t c);
+bool isNewlineCodePoint(char32_t c);
+bool isNumericCodePoint(char32_t c);
+
+// Classes of the character starting at i (decided by its first code point, as the engine defines them).
+bool isWhitespace(std::string_view text, std::size_t i);
+bool isNewline(std::string_view text, std::size_t i);
+bool isSameLineWhitespace(std::string_view text, std::size_t i);
+bool isNumeric(std::string_view text, std::size_t i);
+
+// The default lower-case mapping of a whole text.
+std::string lowercased(std::string_view text);
+
+// Length of the character reference (&name;, &#123; or &#x1F;) at text[i] == '&', or 0 when the
+// ampersand starts none.
+std::size_t characterReferenceLength(std::string_view text, std::size_t i);
+
+// Appends text escaped for an attribute value between double quotes: <, >, " always, & unless it
+// starts a character reference.
+void appendEscapedAttribute(std::string& out, std::string_view text);
+
+} // namespace MarkdownEngine::Unicode

@@ -1,0 +1,99 @@
+// Feeds arbitrary bytes to the Markdown parser, the notes renderer and the code highlighter. Besides
+// the sanitizers' own checks it traps when the highlighter loses or invents a character, or when the
+// parser gives different HTML for the same text twice.
+#include "Tolvane/Markdown/Engine/MarkdownHtmlHelper.h"
+#include "Tolvane/Markdown/Engine/MarkdownParser.h"
+#include "Tolvane/Markdown/Engine/MarkdownRenderer.h"
+#include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// The text a browser shows for the highlighter's output: tags dropped, its five entities decoded.
+std::string visibleText(std::string_view html)
+{
+    std::string text;
+    text.reserve(html.size());
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '<') {
+            const std::size_t end = html.find('>', i);
+            if (end == std::string_view::npos)
+                std::abort(); // an unfinished tag can only come from a highlighter fault
+            i = end + 1;
+        } else if (html[i] == '&') {
+            static constexpr std::pair<std::string_view, char> entities[] = { { "&amp;", '&' },
+                { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&#39;", '\'' } };
+            bool matched = false;
+            for (const auto& [entity, c] : entities) {
+                if (html.substr(i).starts_with(entity)) {
+                    text += c;
+                    i += entity.size();
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched)
+                std::abort(); // an unescaped ampersand
+        } else {
+            text += html[i++];
+        }
+    }
+    return text;
+}
+
+std::vector<Modifier> passThroughModifiers()
+{
+    std::vector<Modifier> modifiers;
+    for (std::size_t t = 0; t < Modifier::targetCount; ++t) {
+        modifiers.emplace_back(
+            static_cast<Modifier::Target>(t), [](std::string html, std::string_view markdown) {
+                // Touch every byte of the slice so a slice that outlived its text shows up under ASan.
+                std::size_t sum = 0;
+                for (char c : markdown)
+                    sum += static_cast<unsigned char>(c);
+                html.push_back(static_cast<char>('a' + sum % 2));
+                html.pop_back();
+                return html;
+            });
+    }
+    return modifiers;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    static const SwiftSyntaxHighlighter highlighter;
+    const std::string highlighted = highlighter.highlight(input);
+    if (visibleText(highlighted) != input)
+        std::abort();
+
+    static const MarkdownParser plainParser;
+    static const MarkdownParser modifiedParser(passThroughModifiers());
+    static const MarkdownRenderer renderer;
+
+    // Raw text first: callers normalise line ends, but the parser must survive any bytes.
+    const Markdown result = plainParser.parse(input);
+    (void)result.title();
+    if (plainParser.html(input) != result.html)
+        std::abort();
+
+    const std::string normalized = normalizeLineEndings(input);
+    if (normalized.find('\r') != std::string::npos)
+        std::abort();
+    if (modifiedParser.html(normalized) != plainParser.html(normalized))
+        std::abort(); // modifiers that give their input back must not change the output
+    const std::string rendered = renderer.renderHTML(normalized);
+    (void)MarkdownHtmlHelper(true).makeHTMLString(rendered);
+    return 0;
+}

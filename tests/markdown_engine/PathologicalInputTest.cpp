@@ -1,0 +1,97 @@
+#include "EngineTestSupport.h"
+
+#include "Tolvane/Markdown/Engine/List.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using EngineTest::html;
+
+namespace {
+
+std::string repeated(std::string_view piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+std::size_t occurrences(const std::string& text, std::string_view piece)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// Each of these completes, without running out of stack, and renders its input as escaped text.
+TEST(PathologicalInputTest, UnmatchedOpenersBecomeText)
+{
+    constexpr std::size_t n = 100000;
+    EXPECT_EQ(html(repeated("[", n)), "<p>" + repeated("[", n) + "</p>");
+    EXPECT_EQ(html("x" + repeated("![", n)), "<p>x" + repeated("![", n) + "</p>");
+    EXPECT_EQ(html(repeated("&", n)), "<p>" + repeated("&amp;", n) + "</p>");
+    EXPECT_EQ(html("x" + repeated("&a", n)), "<p>x" + repeated("&amp;a", n) + "</p>");
+    EXPECT_EQ(html("x" + repeated("<a", n)), "<p>x" + repeated("&lt;a", n) + "</p>");
+    EXPECT_EQ(html("x" + repeated("[a](", n)), "<p>x" + repeated("[a](", n) + "</p>");
+
+    EXPECT_EQ(html("---\n" + repeated("a\n", n)), "<hr><p>a" + repeated(" a", n - 1) + "</p>");
+
+    const std::string angles = html(repeated("<", n));
+    EXPECT_EQ(occurrences(angles, "&lt;"), n - 1);
+}
+
+TEST(PathologicalInputTest, DeepNestingIsBounded)
+{
+    constexpr std::size_t n = 10000;
+
+    const std::string links = html(repeated("[", n) + "x" + repeated("](u)", n));
+    EXPECT_NE(links.find('x'), std::string::npos);
+    EXPECT_LE(occurrences(links, "<a "), static_cast<std::size_t>(MarkdownEngine::kMaxLinkDepth) + 1);
+
+    const std::string quotes = html(repeated("> ", n) + "a");
+    EXPECT_EQ(occurrences(quotes, "<blockquote"), 1u);
+    EXPECT_EQ(occurrences(quotes, "&gt; "), n - 1);
+
+    std::string list;
+    for (std::size_t i = 0; i < n; ++i) {
+        list += std::string(i, ' ') + "- x\n";
+    }
+    const std::string lists = html(list);
+    EXPECT_EQ(occurrences(lists, "<ul>"), static_cast<std::size_t>(MarkdownEngine::kMaxListDepth));
+    EXPECT_EQ(occurrences(lists, "x"), n);
+
+    const std::string emphasis = html(repeated("*a _b ~~c ", n));
+    EXPECT_EQ(occurrences(emphasis, "c"), n);
+
+    const std::string lines = html(repeated("> a\n", n));
+    EXPECT_EQ(occurrences(lines, "<blockquote"), 1u);
+}
+
+TEST(PathologicalInputTest, ReferencesRepeatALongURLOnlyWithinABudget)
+{
+    // A 100 kB URL used by 100 000 references: expanding every one would make 10 GB of HTML.
+    const std::string url(100000, 'u');
+    const std::string markdown = "[r]: " + url + "\n\n" + repeated("[a][r] ", 100000);
+    const std::string result = html(markdown);
+    EXPECT_LE(result.size(), 12 * markdown.size() + (std::size_t{1} << 20));
+    EXPECT_EQ(result.find("<a href=\"" + url + "\">a</a>"), 3u);       // the first ones resolve
+    EXPECT_NE(result.find("<a href=\"r\">a</a>"), std::string::npos); // later ones fall back to the name
+}
+
+TEST(PathologicalInputTest, OpenElementsAndFencesTakeTheRest)
+{
+    constexpr std::size_t n = 10000;
+    EXPECT_EQ(html(repeated("<b>", n)), repeated("<b>", n));
+    EXPECT_EQ(html("x " + repeated("<div>", n)), "<p>x " + repeated("<div>", n) + "</p>");
+    EXPECT_EQ(html(repeated("<p", n)), repeated("<p>&lt;p</p>", n));
+    const std::string fences = html(repeated("```\n", n));
+    EXPECT_EQ(occurrences(fences, "<pre>"), (n + 2) / 3); // a fence right after the opening one is code
+}
+
+} // namespace

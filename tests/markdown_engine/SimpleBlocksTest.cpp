@@ -1,0 +1,173 @@
+#include "EngineTestSupport.h"
+
+#include "Tolvane/Markdown/Engine/Blockquote.h"
+#include "Tolvane/Markdown/Engine/CodeBlock.h"
+#include "Tolvane/Markdown/Engine/HTML.h"
+#include "Tolvane/Markdown/Engine/Heading.h"
+#include "Tolvane/Markdown/Engine/HorizontalLine.h"
+#include "Tolvane/Markdown/Engine/Link.h"
+#include "Tolvane/Markdown/Engine/MarkdownHtmlHelper.h"
+#include "Tolvane/Markdown/Engine/Paragraph.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using EngineTest::codeBlockHTML;
+using EngineTest::html;
+using EngineTest::lightQuote;
+
+namespace {
+
+struct BlockCase {
+    const char* markdown;
+    std::string html;
+};
+
+void expectBlocks(const std::vector<BlockCase>& cases)
+{
+    for (const BlockCase& c : cases) {
+        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
+    }
+}
+
+TEST(SimpleBlocksTest, Headings)
+{
+    expectBlocks({
+        {"# Title", "<h1>Title</h1>"},
+        {"###### Six", "<h6>Six</h6>"},
+        {"####### Seven", "<p>####### Seven</p>"},
+        {"#NoSpace", "<p>#NoSpace</p>"},
+        {"# Title ##", "<h1>Title</h1>"},
+        {"# Title##", "<h1>Titl</h1>"},
+        {"# Use C#", "<h1>Use </h1>"},
+        {"# ##", "<h1></h1>"},
+        {"# #", "<h1>#</h1>"},
+        {"# \nnext", "<h1></h1><p>next</p>"},
+        {"## *a* b", "<h2><em>a</em> b</h2>"},
+        {"# a\\\nb", "<h1>a<br>b</h1>"},
+    });
+}
+
+TEST(SimpleBlocksTest, HorizontalLines)
+{
+    expectBlocks({
+        {"---", "<hr>"},
+        {"***", "<hr>"},
+        {"*****", "<hr>"},
+        {"a\n\n--", "<p>a</p><p>--</p>"},
+        {"a\n\n---x", "<p>a</p><p>---x</p>"},
+        {"a\n\n--- ", "<p>a</p><p>---</p>"},
+        {"-*-", "<p>-*-</p>"},
+        {"**bold**", "<p><strong>bold</strong></p>"},
+        {"- - -", "<ul><li>- -</li></ul>"},
+    });
+}
+
+TEST(SimpleBlocksTest, Paragraphs)
+{
+    expectBlocks({
+        {"Line one\nline two", "<p>Line one line two</p>"},
+        {"Line one\n# H", "<p>Line one</p><h1>H</h1>"},
+        {"Line one\n> q", "<p>Line one &gt; q</p>"},
+        {"Line one\n| t |", "<p>Line one | t |</p>"},
+        {"a\n\nb", "<p>a</p><p>b</p>"},
+        {"a\n  b", "<p>a b</p>"},
+    });
+}
+
+TEST(SimpleBlocksTest, Blockquotes)
+{
+    expectBlocks({
+        {"> a\n> b", lightQuote("a b")},
+        {"> a\nb", lightQuote("ab")},
+        {"> a\n\n> b", lightQuote("a") + lightQuote("b")},
+        {">> a", "<p>&gt;&gt; a</p>"},
+        {"> > a", lightQuote("&gt; a")},
+        {"> a\n>> b", lightQuote("a&gt; b")},
+        {"> *a*", lightQuote("<em>a</em>")},
+    });
+}
+
+TEST(SimpleBlocksTest, BlockquotesFollowTheAppearance)
+{
+    MarkdownHtmlHelper::setCurrentAppearanceIsDark(true);
+    const std::string dark = html("> a");
+    MarkdownHtmlHelper::setCurrentAppearanceIsDark(false);
+    EXPECT_EQ(dark, MarkdownHtmlHelper(true).makeQuoteHTMLString("a"));
+    EXPECT_NE(dark.find("background: black;"), std::string::npos);
+    EXPECT_NE(dark.find("color: #E6EDF3;"), std::string::npos);
+    EXPECT_EQ(html("> a"), lightQuote("a"));
+}
+
+TEST(SimpleBlocksTest, CodeBlocks)
+{
+    expectBlocks({
+        {"```swift\nlet a = 1 < 2\n```", codeBlockHTML("let a = 1 &lt; 2\n")},
+        {"```\n```\nx\n```", codeBlockHTML("```\nx\n")},
+        {"````\na\n```\n````", codeBlockHTML("a\n```\n")},
+        {"```\na\n  ```\n```", codeBlockHTML("a\n  ```\n")},
+        {"```\nnever closed\n# not a heading", codeBlockHTML("never closed\n# not a heading")},
+        {"```\na & b > c\n```\nafter", codeBlockHTML("a &amp; b &gt; c\n") + "<p>after</p>"},
+        {"``x``", "<p><code></code>x<code></code></p>"},
+    });
+}
+
+TEST(SimpleBlocksTest, CodeBlockLanguageReachesModifiersThroughTheSource)
+{
+    std::string source;
+    MarkdownParser parser({Modifier(Modifier::Target::codeBlocks, [&](std::string html, std::string_view markdown) {
+        source = markdown;
+        return html;
+    })});
+    const std::string result = parser.html("```swift  \nlet a = 1\n```\n");
+    EXPECT_EQ(result, codeBlockHTML("let a = 1\n"));
+    EXPECT_EQ(source, "```swift  \nlet a = 1\n```");
+}
+
+TEST(SimpleBlocksTest, PlainTextOfBlocksFeedsTheTitle)
+{
+    struct Case {
+        const char* markdown;
+        std::optional<std::string> title;
+    };
+    const Case cases[] = {
+        {"# *Hello* `x<y` [w](u) ##", "Hello x&lt;y w"},
+        {"# One\n# Two", "One"},
+        {"## Only\n### Lower", std::nullopt},
+        {"text\n\n# Later", "Later"},
+        {"# a\\\nb", "a\nb"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MarkdownParser().parse(c.markdown).title(), c.title) << c.markdown;
+    }
+}
+
+TEST(SimpleBlocksTest, PlainTextOfEachBlockKind)
+{
+    using namespace MarkdownEngine;
+    using Read = std::function<std::shared_ptr<const Fragment>(Reader&)>;
+    struct Case {
+        std::string_view markdown;
+        Read read;
+        const char* plainText;
+    };
+    const Case cases[] = {
+        {"a *b* & `c<`", [](Reader& r) { return Paragraph::read(r); }, "a b &amp; c&lt;"},
+        {"## Title ##", [](Reader& r) { return Heading::read(r); }, "Title"},
+        {"> a\n> **b**", [](Reader& r) { return Blockquote::read(r); }, "a b"},
+        {"```\nx < y\n```", [](Reader& r) { return CodeBlock::read(r); }, "x &lt; y\n"},
+        {"---", [](Reader& r) { return HorizontalLine::read(r); }, ""},
+        {"<div>text</div>", [](Reader& r) { return HTML::read(r); }, ""},
+        {"![an *image*](u)", [](Reader& r) { return MarkdownImage::Image::read(r, 0); }, "an image"},
+    };
+    for (const Case& c : cases) {
+        ParseContext context(c.markdown);
+        Reader reader(c.markdown, context);
+        const auto fragment = c.read(reader);
+        ASSERT_TRUE(fragment) << c.markdown;
+        EXPECT_EQ(fragment->plainText(), c.plainText) << c.markdown;
+    }
+}
+
+} // namespace
