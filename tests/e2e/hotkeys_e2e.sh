@@ -13,6 +13,7 @@ grab_key="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_require Xvfb trayer xdotool xmessage dbus-run-session python3
 e2e_private_bus "$@"
+e2e_begin
 e2e_start_site
 e2e_private_home
 e2e_start_desktop

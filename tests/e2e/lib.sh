@@ -1,8 +1,8 @@
 # The rig the end-to-end tests of the real program share: a private session bus, a private HOME whose
 # chat address is a local fixture page, Xvfb with a system tray (trayer), and helpers to find the
 # program's windows and drive them with xdotool.
-# Sourced by a test script right after `set -uo pipefail`; the script sets `program` before
-# start_program.
+# Sourced by a test script right after `set -uo pipefail`, which then calls e2e_require,
+# e2e_private_bus "$@" and e2e_begin, and sets `program` before start_program.
 
 e2e_lib_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=../../scripts/lib/xvfb.sh
@@ -27,15 +27,22 @@ e2e_private_bus() {
     fi
 }
 
-work="$(mktemp -d)"
-shots="${TOLVANE_E2E_SHOTS:-$work/shots}"
-mkdir -p "$shots"
-pids=()
-failures=0
+# e2e_begin: the test's scratch folder `work` (screenshots in `shots`), removed at exit with every
+# process listed in `pids`. Called after e2e_private_bus, whose exec would leave it behind.
+e2e_begin() {
+    work="$(mktemp -d)"
+    shots="${TOLVANE_E2E_SHOTS:-$work/shots}"
+    mkdir -p "$shots"
+    pids=()
+    failures=0
+    trap e2e_cleanup EXIT
+}
 e2e_cleanup() {
-    local pid
+    # Only those still running as this shell's jobs: the id of one already waited for may be reused.
+    local pid live
+    live=" $(jobs -p | tr '\n' ' ') "
     for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
+        [[ "$live" == *" $pid "* ]] && kill "$pid" 2>/dev/null
     done
     wait 2>/dev/null
     if [ -n "${TOLVANE_E2E_KEEP:-}" ]; then
@@ -44,7 +51,6 @@ e2e_cleanup() {
         rm -rf "$work"
     fi
 }
-trap e2e_cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -126,6 +132,7 @@ shot() { import -window root "$shots/$1.png"; }
 start_program() {
     "$program" >>"$work/tolvane.log" 2>&1 &
     tolvane_pid=$!
+    pids+=("$tolvane_pid")
     wait_for '[ -n "$(icon_window)" ]' 30 || return 1
     read -r icon_id icon_x icon_y icon_w icon_h <<<"$(icon_window)"
     icon_cx=$((icon_x + icon_w / 2))

@@ -10,6 +10,7 @@ launcher_dir="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_require Xvfb trayer xdotool import convert dbus-run-session python3
 e2e_private_bus "$@"
+e2e_begin
 e2e_start_site
 e2e_private_home
 export PATH="$launcher_dir:$PATH"
