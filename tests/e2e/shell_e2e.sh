@@ -7,123 +7,22 @@ set -uo pipefail
 program="$1"
 launcher_dir="$2"
 
-for tool in Xvfb trayer xdotool import convert dbus-run-session python3; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-# Everything below runs on one private session bus, so a second start finds the first.
-if [ -z "${TOLVANE_E2E_INNER:-}" ]; then
-    TOLVANE_E2E_INNER=1 exec dbus-run-session -- "$0" "$@"
-fi
-
-work="$(mktemp -d)"
-shots="${TOLVANE_E2E_SHOTS:-$work/shots}"
-mkdir -p "$shots"
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    wait 2>/dev/null
-    if [ -n "${TOLVANE_E2E_KEEP:-}" ]; then
-        echo "kept $work"
-    else
-        rm -rf "$work"
-    fi
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "ok: $*"
-}
-# Polls a condition (a shell command) for up to $2 seconds.
-wait_for() {
-    local condition="$1" seconds="${2:-20}" i
-    for ((i = 0; i < seconds * 10; i++)); do
-        if eval "$condition"; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# ---- The fixture site: a green page served on a free local port.
-mkdir -p "$work/www"
-cat >"$work/www/chat.html" <<'HTML'
-<!DOCTYPE html><html><head><title>Fixture Chat</title></head>
-<body style="margin:0;background:#22aa77;font:40px sans-serif">Fixture chat page</body></html>
-HTML
-(cd "$work/www" && exec python3 -u -m http.server 0 --bind 127.0.0.1 >"$work/http.log" 2>&1) &
-pids+=("$!")
-wait_for "grep -q 'port' '$work/http.log'" 10 || { echo "FAIL: no fixture server"; exit 1; }
-port="$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/http.log" | head -1)"
-
-# ---- A private HOME whose chat address is the fixture.
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME/Tolvane" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-defaults="$XDG_CONFIG_HOME/Tolvane/com.Merrowin.Tolvane.json"
-printf '{"chatUrl": "http://127.0.0.1:%s/chat.html", "onboardingCompleted": true}\n' "$port" >"$defaults"
-autostart="$XDG_CONFIG_HOME/autostart/com.Merrowin.Tolvane-AutoLauncher.desktop"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_require Xvfb trayer xdotool import convert dbus-run-session python3
+e2e_private_bus "$@"
+e2e_begin
+e2e_start_site
+e2e_private_home
 export PATH="$launcher_dir:$PATH"
-export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox" QTWEBENGINE_DISABLE_SANDBOX=1
-unset QT_QPA_PLATFORM
-
-# ---- Virtual display and tray.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-wait_for "[ -s '$work/display' ]" 10 || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-trayer --edge top --align right --widthtype request --height 24 --tint 0x333333 --transparent true --alpha 0 \
-    >/dev/null 2>&1 &
-pids+=("$!")
-sleep 1
-
-setting() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get(sys.argv[2]))' "$defaults" "$1"; }
-# Visible windows of the program as "id x y w h".
-windows() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname tolvane 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        echo "$id $X $Y $WIDTH $HEIGHT"
-    done
-}
-popover() { windows | awk '$4 >= 300 && $5 >= 300' | head -1; }
-menu_window() { windows | awk '$4 > 100 && $4 < 600 && $5 > 100 && $5 < 500' | head -1; }
-pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
-shot() { import -window root "$shots/$1.png"; }
-
-start_program() {
-    "$program" >>"$work/tolvane.log" 2>&1 &
-    tolvane_pid=$!
-    wait_for "windows | awk '\$4 <= 32 && \$5 <= 32' | grep -q ." 30
-}
+e2e_start_desktop
 
 # ---- Start: only the tray icon.
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
 fi
-read -r icon_id icon_x icon_y icon_w icon_h <<<"$(windows | awk '$4 <= 32 && $5 <= 32' | head -1)"
-icon_cx=$((icon_x + icon_w / 2))
-icon_cy=$((icon_y + icon_h / 2))
 [ -z "$(popover)" ] && pass "start-up shows the icon alone" || fail "a popover showed at start-up"
 shot 01-icon
 icon_pixel="$(pixel "$shots/01-icon.png" "$icon_cx" "$((icon_y + 3))")"
-
-click_icon() { xdotool mousemove "$icon_cx" "$icon_cy" click "$1"; }
 
 # ---- Left click: the popover with the fixture page.
 click_icon 1
@@ -166,23 +65,7 @@ else
     fail "no popover for Esc"
 fi
 
-# ---- Right click: the status menu. Items are chosen with the keyboard: Down from the top steps through
-# the items that can be chosen: About, Shortcuts, Start at Login, Make Menu Sticky, Show Toolbar, ...
-choose_item() {
-    click_icon 3
-    if ! wait_for '[ -n "$(menu_window)" ]' 10; then
-        fail "right click opened no menu"
-        return 1
-    fi
-    # The menu takes the keyboard once it is mapped.
-    sleep 0.5
-    local i
-    for ((i = 0; i < $1; i++)); do
-        xdotool key Down
-    done
-    xdotool key Return
-    wait_for '[ -z "$(menu_window)" ]' 5
-}
+# ---- Right click: the status menu.
 click_icon 3
 if wait_for '[ -n "$(menu_window)" ]' 10; then
     pass "right click opens the status menu"
@@ -275,18 +158,7 @@ wait_for '[ -n "$(popover)" ]' 10 && pass "a second start shows the running prog
 kill -0 "$tolvane_pid" 2>/dev/null && pass "the first program still runs" || fail "the first program is gone"
 
 # ---- Quit from the menu ends the program with status 0.
-click_icon 3
-if wait_for '[ -n "$(menu_window)" ]' 10; then
-    xdotool key Up Return
-fi
-if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 20; then
-    wait "$tolvane_pid"
-    status=$?
-    [ "$status" -eq 0 ] && pass "Quit ends the program with status 0" || fail "Quit ended with status $status"
-else
-    fail "Quit did not end the program"
-    kill "$tolvane_pid"
-fi
+quit_program
 
 # ---- SIGTERM (the session ending) quits the same way.
 if start_program; then
@@ -303,9 +175,4 @@ else
     fail "the program did not start again"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s); program log:"
-    tail -40 "$work/tolvane.log"
-    exit 1
-fi
-echo "all end-to-end checks passed"
+e2e_finish

@@ -1,7 +1,9 @@
 // Runs against a private Xvfb display (see run-under-xvfb.sh): real grabs on the root window.
 #include "FakeShortcutStore.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
+#include "GlobalShortcuts/Recorder.h"
 #include "GlobalShortcuts/RecorderCocoa.h"
+#include "GlobalShortcutsEditUIView.h"
 #include "Platform/HotKeysX11.h"
 
 #include <QCoreApplication>
@@ -249,6 +251,49 @@ TEST(X11GlobalShortcuts, ARecorderReceivesTheProgramsOwnHotKeyInsteadOfRunningIt
     ASSERT_TRUE(
         runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
     EXPECT_TRUE(waitFor([&] { return downs == 1; })) << downs;
+
+    resetForTesting();
+    ShortcutStore::setStandardForTesting(nullptr);
+}
+
+TEST(X11GlobalShortcuts, APopUpShortcutRecordedInTheEditorTakesEffectAtOnce)
+{
+    FakeShortcutStore store;
+    ShortcutStore::setStandardForTesting(&store);
+    resetForTesting();
+    int downs = 0;
+    onKeyDown(Name::popUpShortcut(), [&] { ++downs; });
+    const Shortcut shiftCommandY = Shortcut::fromKey(Key::y, Qt::ShiftModifier | Qt::ControlModifier);
+    {
+        GlobalShortcutsEditUIView editor;
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        RecorderCocoa* recorder = editor.popUpRecorder()->control();
+        EXPECT_EQ(recorder->text(), QStringLiteral("⇧⌘T"));
+        ASSERT_TRUE(waitFor([&] { return recorder->focusPolicy() == Qt::StrongFocus; }));
+        recorder->setFocus();
+        ASSERT_TRUE(recorder->isRecording());
+
+        ASSERT_TRUE(
+            runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+y") }));
+        EXPECT_TRUE(waitFor([&] { return getShortcut(Name::popUpShortcut()) == shiftCommandY; }));
+        EXPECT_EQ(recorder->text(), QStringLiteral("⇧⌘Y"));
+        EXPECT_EQ(store.values.value(QStringLiteral("GlobalShortcuts_popUpShortcut")).toString(),
+            QString::fromUtf8(shiftCommandY.encode()));
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_EQ(downs, 0);
+
+        // With the editor still open, the new combination runs the pop-up action...
+        ASSERT_TRUE(
+            runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+y") }));
+        EXPECT_TRUE(waitFor([&] { return downs == 1; })) << downs;
+    }
+    // ...and the old one is no longer held: another client can take it.
+    OtherClient other;
+    ASSERT_TRUE(other.connected());
+    EXPECT_TRUE(other.grabCtrlShift('t'));
 
     resetForTesting();
     ShortcutStore::setStandardForTesting(nullptr);

@@ -1,0 +1,190 @@
+# The rig the end-to-end tests of the real program share: a private session bus, a private HOME whose
+# chat address is a local fixture page, Xvfb with a system tray (trayer), and helpers to find the
+# program's windows and drive them with xdotool.
+# Sourced by a test script right after `set -uo pipefail`, which then calls e2e_require,
+# e2e_private_bus "$@" and e2e_begin, and sets `program` before start_program.
+
+e2e_lib_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=../../scripts/lib/xvfb.sh
+source "$e2e_lib_dir/../../scripts/lib/xvfb.sh"
+
+# e2e_require TOOL...: skips the test (77) when one of the tools is not installed.
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+# e2e_private_bus "$@": runs the calling script again on a private session bus, so a second start of
+# the program finds the first and nothing reaches the desktop's own bus.
+e2e_private_bus() {
+    if [ -z "${TOLVANE_E2E_INNER:-}" ]; then
+        TOLVANE_E2E_INNER=1 exec dbus-run-session -- "$0" "$@"
+    fi
+}
+
+# e2e_begin: the test's scratch folder `work` (screenshots in `shots`), removed at exit with every
+# process listed in `pids`. Called after e2e_private_bus, whose exec would leave it behind.
+e2e_begin() {
+    work="$(mktemp -d)"
+    shots="${TOLVANE_E2E_SHOTS:-$work/shots}"
+    mkdir -p "$shots"
+    pids=()
+    failures=0
+    trap e2e_cleanup EXIT
+}
+e2e_cleanup() {
+    # Only those still running as this shell's jobs: the id of one already waited for may be reused.
+    local pid live
+    live=" $(jobs -p | tr '\n' ' ') "
+    for pid in "${pids[@]}"; do
+        [[ "$live" == *" $pid "* ]] && kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+    if [ -n "${TOLVANE_E2E_KEEP:-}" ]; then
+        echo "kept $work"
+    else
+        rm -rf "$work"
+    fi
+}
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+pass() {
+    echo "ok: $*"
+}
+# Polls a condition (a shell command) for up to $2 seconds.
+wait_for() {
+    local condition="$1" seconds="${2:-20}" i
+    for ((i = 0; i < seconds * 10; i++)); do
+        if eval "$condition"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# The fixture site: a green page served on a free local port; sets `port`.
+e2e_start_site() {
+    mkdir -p "$work/www"
+    cat >"$work/www/chat.html" <<'HTML'
+<!DOCTYPE html><html><head><title>Fixture Chat</title></head>
+<body style="margin:0;background:#22aa77;font:40px sans-serif">Fixture chat page</body></html>
+HTML
+    (cd "$work/www" && exec python3 -u -m http.server 0 --bind 127.0.0.1 >"$work/http.log" 2>&1) &
+    pids+=("$!")
+    wait_for "grep -q 'port' '$work/http.log'" 10 || { echo "FAIL: no fixture server"; exit 1; }
+    port="$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/http.log" | head -1)"
+}
+
+# A private HOME whose chat address is the fixture; sets `defaults` (the settings file) and
+# `autostart` (where the login item goes).
+e2e_private_home() {
+    export HOME="$work/home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$XDG_CONFIG_HOME/Tolvane" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    defaults="$XDG_CONFIG_HOME/Tolvane/com.Merrowin.Tolvane.json"
+    printf '{"chatUrl": "http://127.0.0.1:%s/chat.html", "onboardingCompleted": true}\n' "$port" >"$defaults"
+    autostart="$XDG_CONFIG_HOME/autostart/com.Merrowin.Tolvane-AutoLauncher.desktop"
+    export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox" QTWEBENGINE_DISABLE_SANDBOX=1
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+# The virtual display with a system tray at the top right.
+e2e_start_desktop() {
+    start_xvfb 1920x1080x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+    pids+=("$XVFB_PID")
+    trayer --edge top --align right --widthtype request --height 24 --tint 0x333333 --transparent true \
+        --alpha 0 >/dev/null 2>&1 &
+    pids+=("$!")
+    # The program docks its icon only once the tray holds the system-tray selection.
+    wait_for 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' 20 \
+        || { echo "FAIL: the tray did not start"; exit 1; }
+}
+
+# A stored setting as Python prints it (True, False, a number, a text or None).
+setting() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get(sys.argv[2]))' "$defaults" "$1"; }
+# Visible windows of the program as "id x y w h".
+windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname tolvane 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        echo "$id $X $Y $WIDTH $HEIGHT"
+    done
+}
+popover() { windows | awk '$4 >= 300 && $5 >= 300' | head -1; }
+menu_window() { windows | awk '$4 > 100 && $4 < 600 && $5 > 100 && $5 < 500' | head -1; }
+icon_window() { windows | awk '$4 <= 32 && $5 <= 32' | head -1; }
+pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
+shot() { import -window root "$shots/$1.png"; }
+
+# Starts the program (appending to $work/tolvane.log), sets `tolvane_pid` and waits for its tray
+# icon, whose centre it keeps in `icon_cx`, `icon_cy`.
+start_program() {
+    "$program" >>"$work/tolvane.log" 2>&1 &
+    tolvane_pid=$!
+    pids+=("$tolvane_pid")
+    wait_for '[ -n "$(icon_window)" ]' 30 || return 1
+    read -r icon_id icon_x icon_y icon_w icon_h <<<"$(icon_window)"
+    icon_cx=$((icon_x + icon_w / 2))
+    icon_cy=$((icon_y + icon_h / 2))
+}
+
+click_icon() { xdotool mousemove "$icon_cx" "$icon_cy" click "$1"; }
+
+# Right click on the icon, then Down $1 times and Return: chooses an item of the status menu. Down
+# from the top steps through the items that can be chosen: About, Shortcuts, Start at Login, Make
+# Menu Sticky, Show Toolbar, ...
+choose_item() {
+    click_icon 3
+    if ! wait_for '[ -n "$(menu_window)" ]' 10; then
+        fail "right click opened no menu"
+        return 1
+    fi
+    # The menu takes the keyboard once it is mapped.
+    sleep 0.5
+    local i
+    for ((i = 0; i < $1; i++)); do
+        xdotool key Down
+    done
+    xdotool key Return
+    wait_for '[ -z "$(menu_window)" ]' 5
+}
+
+# Quit from the status menu (its last item); fails the check when the program does not end with 0.
+quit_program() {
+    click_icon 3
+    if wait_for '[ -n "$(menu_window)" ]' 10; then
+        sleep 0.5
+        xdotool key Up Return
+    fi
+    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 20; then
+        wait "$tolvane_pid"
+        local status=$?
+        [ "$status" -eq 0 ] && pass "Quit ends the program with status 0" || fail "Quit ended with status $status"
+    else
+        fail "Quit did not end the program"
+        kill -KILL "$tolvane_pid"
+        wait "$tolvane_pid" 2>/dev/null
+    fi
+}
+
+# Ends the test: the count of failures with the end of the program's log, or success.
+e2e_finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures failure(s); program log:"
+        tail -40 "$work/tolvane.log"
+        exit 1
+    fi
+    echo "all end-to-end checks passed"
+    exit 0
+}
