@@ -12,10 +12,8 @@ int main(int argc, char** argv)
     // signal caught during start-up is handled once the event loop runs.
     QuitOnSignal::installHandlers();
     // The web engine is a module loaded when the first page is shown, but what it needs from the
-    // application must be chosen before the application exists: software compositing, and one graphics
-    // context shared across windows.
+    // application must be chosen before the application exists.
     WebEngineStartup::prepareBeforeApplication();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setDesktopFileName(QStringLiteral("com.Merrowin.Tolvane"));
