@@ -1,7 +1,6 @@
 #include "LocalPageLoader.h"
 
 #include "Platform/UrlOpener.h"
-
 #include "WebView/WebEngineLoader.h"
 
 #include <QCryptographicHash>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "WebView/WebEngineApi.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
-
-#include "WebView/WebEngineApi.h"
 
 #include <memory>
 
