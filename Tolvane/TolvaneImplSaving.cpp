@@ -8,9 +8,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
-#include <QWebEngineDownloadRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 
 #include <memory>
 
@@ -58,7 +55,7 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
                     if (page == nullptr) {
                         return;
                     }
-                    page->page()->printToPdf([popover](const QByteArray& bytes) {
+                    page->printToPdf([popover](const QByteArray& bytes) {
                         if (bytes.isEmpty()) {
                             PageSaver::diagnostic(QStringLiteral("PDF creation failed"));
                             return;
@@ -83,39 +80,21 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
         return;
     }
     const QString stagingPath = staging->filePath(QStringLiteral("page.mhtml"));
-    QWebEnginePage* enginePage = site->page();
-    QWebEngineProfile* profile = enginePage->profile();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(profile, &QWebEngineProfile::downloadRequested, this,
-        [enginePage, stagingPath, staging, popover, connection](QWebEngineDownloadRequest* download) {
-            if (download->page() != enginePage || !download->isSavePageDownload()) {
-                return;
-            }
-            QObject::disconnect(*connection);
-            QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download,
-                [download, stagingPath, staging, popover] {
-                    if (!download->isFinished()) {
-                        return;
-                    }
-                    if (download->state() != QWebEngineDownloadRequest::DownloadCompleted) {
-                        PageSaver::diagnostic(
-                            QString::fromLatin1(kArchiveError) + download->interruptReasonString());
-                        return;
-                    }
-                    QFile file(stagingPath);
-                    if (!file.open(QIODevice::ReadOnly)) {
-                        PageSaver::diagnostic(QString::fromLatin1(kArchiveError) + file.errorString());
-                        return;
-                    }
-                    const QByteArray bytes = file.readAll();
-                    PageSaver::ask(popover,
-                        { QStringLiteral("Choose Output Location"),
-                            QStringLiteral("Choose a location to save the web archive"), QString(),
-                            QStringLiteral("mhtml"), QString::fromLatin1(kArchiveError) },
-                        bytes, Platform::Clock::now());
-                });
-        });
-    enginePage->save(stagingPath, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-    // An archive that never starts must not leave the listener behind.
-    QTimer::singleShot(60000, this, [connection] { QObject::disconnect(*connection); });
+    site->saveArchive(stagingPath, [stagingPath, staging, popover](const QString& error) {
+        if (!error.isEmpty()) {
+            PageSaver::diagnostic(QString::fromLatin1(kArchiveError) + error);
+            return;
+        }
+        QFile file(stagingPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            PageSaver::diagnostic(QString::fromLatin1(kArchiveError) + file.errorString());
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        PageSaver::ask(popover,
+            { QStringLiteral("Choose Output Location"),
+                QStringLiteral("Choose a location to save the web archive"), QString(),
+                QStringLiteral("mhtml"), QString::fromLatin1(kArchiveError) },
+            bytes, Platform::Clock::now());
+    });
 }

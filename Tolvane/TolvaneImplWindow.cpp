@@ -8,7 +8,6 @@
 #include "UserData/AppearanceWidth.h"
 #include "WebView/ScriptingHelper.h"
 
-#include <QWebEngineView>
 
 #include <vector>
 
@@ -320,7 +319,7 @@ void TolvaneImpl::handleForward()
 {
     SiteWebView* site = m_state->currentWebView.webView.get();
     if (site != nullptr && site->hasEngine()) {
-        site->engineView()->forward();
+        site->forward();
     }
 }
 
@@ -328,7 +327,7 @@ void TolvaneImpl::handleBack()
 {
     SiteWebView* site = m_state->currentWebView.webView.get();
     if (site != nullptr && site->hasEngine()) {
-        site->engineView()->back();
+        site->back();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
 #include "TolvaneImpl.h"
+#include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
 
@@ -10,8 +11,9 @@ int main(int argc, char** argv)
     // From the first moment on, logout (SIGTERM) and Ctrl-C quit through the ordinary quit path; a
     // signal caught during start-up is handled once the event loop runs.
     QuitOnSignal::installHandlers();
-    // The web engine shares one graphics context across windows; this must precede the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine is a module loaded when the first page is shown, but what it needs from the
+    // application must be chosen before the application exists.
+    WebEngineStartup::prepareBeforeApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setDesktopFileName(QStringLiteral("com.Merrowin.Tolvane"));

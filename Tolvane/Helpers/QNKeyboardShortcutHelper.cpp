@@ -5,15 +5,15 @@
 #include "Helpers/QNKeyboardShortcutHelperDelegate.h"
 #include "Platform/EventMonitor.h"
 #include "Platform/HotKeys.h"
+#include "WebView/WebEngineLoader.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -114,27 +114,28 @@ const char* slotName(QNKeyboardShortcutHelper::EditingAction action)
     return nullptr;
 }
 
-QWebEnginePage::WebAction webAction(QNKeyboardShortcutHelper::EditingAction action)
+std::optional<WebEngineApi::EditingAction> webAction(QNKeyboardShortcutHelper::EditingAction action)
 {
     using A = QNKeyboardShortcutHelper::EditingAction;
+    using W = WebEngineApi::EditingAction;
     switch (action) {
     case A::cut:
-        return QWebEnginePage::Cut;
+        return W::cut;
     case A::copy:
-        return QWebEnginePage::Copy;
+        return W::copy;
     case A::paste:
-        return QWebEnginePage::Paste;
+        return W::paste;
     case A::selectAll:
-        return QWebEnginePage::SelectAll;
+        return W::selectAll;
     case A::undo:
-        return QWebEnginePage::Undo;
+        return W::undo;
     case A::redo:
-        return QWebEnginePage::Redo;
+        return W::redo;
     case A::deleteBackward:
     case A::deleteForward:
         break;
     }
-    return QWebEnginePage::NoWebAction;
+    return std::nullopt;
 }
 
 // The focused widget answers the action, or the nearest of its parents that can: a page takes the
@@ -155,9 +156,11 @@ bool sendToFocusedWidget(QNKeyboardShortcutHelper::EditingAction action, QKeyEve
         QCoreApplication::sendEvent(focused, &copy);
         return copy.isAccepted();
     }
+    // Without a loaded engine there is no page to take the action (and none is loaded for it).
+    WebEngineApi::Module* engine = WebEngineLoader::loadedModule();
+    const std::optional<WebEngineApi::EditingAction> pageAction = webAction(action);
     for (QWidget* w = focused; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (auto* view = qobject_cast<QWebEngineView*>(w)) {
-            view->page()->triggerAction(webAction(action));
+        if (engine != nullptr && pageAction && engine->triggerEditingAction(w, *pageAction)) {
             return true;
         }
         const QByteArray signature = QByteArray(slot) + "()";

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "WebView/WebEngineApi.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
-#include <QWebEngineView>
+#include <QWidget>
 
-class QWebEngineProfile;
-class LocalWebPage;
+#include <memory>
 
 namespace Platform
 {
@@ -29,29 +30,28 @@ struct LocalPage {
 // content security policy that lets only its declared scripts run and loads nothing from outside
 // (images only from data: and the page's own scheme). A clicked http or https link opens in the
 // default browser; the view itself never leaves the page, and other links do nothing.
-class LocalPageLoader : public QObject
+class LocalPageLoader : public QObject, private WebEngineApi::LocalPageClient
 {
     Q_OBJECT
 
 public:
-    static constexpr const char* kScheme = "tolvane-page";
+    static constexpr const char* kScheme = WebEngineApi::kLocalPageScheme;
 
-    // Must run before the QApplication is made (main() and the web tests' main call it).
-    static void registerScheme();
+    // A browser view for generated pages (the engine module is loaded for it), or, when the module
+    // cannot be loaded, a label that says so.
+    static QWidget* makeView(QWidget* parent = nullptr);
 
-    // The in-memory profile that serves generated pages; it keeps nothing on disk.
-    static QWebEngineProfile* profile();
-
-    // Gives `view` a page of the private profile. `opener` (not owned) receives clicked web links;
-    // null uses the shared opener.
-    explicit LocalPageLoader(QWebEngineView* view, Platform::UrlOpener* opener = nullptr);
+    // Gives `view` (a browser view of the engine module) a page of the private, in-memory profile,
+    // which keeps nothing on disk. `opener` (not owned) receives clicked web links; null uses the
+    // shared opener. A `view` that is no browser view shows nothing.
+    explicit LocalPageLoader(QWidget* view, Platform::UrlOpener* opener = nullptr);
     ~LocalPageLoader() override;
 
     void load(const LocalPage& page);
 
     // The address of the page shown last (empty before the first load).
     QUrl currentUrl() const { return m_currentUrl; }
-    QWebEngineView* view() const { return m_view; }
+    QWidget* view() const { return m_view; }
 
     // The policy a page is served with.
     static QString contentSecurityPolicy(const LocalPage& page);
@@ -64,12 +64,12 @@ signals:
     void loadFinished(bool ok);
 
 private:
-    friend class LocalWebPage;
-    bool acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame);
-    void openExternally(const QUrl& url);
+    bool acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame) override;
+    void openExternally(const QUrl& url) override;
+    void pageLoadFinished(bool ok) override;
 
-    QPointer<QWebEngineView> m_view;
-    QPointer<LocalWebPage> m_page;
+    QPointer<QWidget> m_view;
+    std::unique_ptr<WebEngineApi::LocalPageEngine> m_engine;
     Platform::UrlOpener* m_opener;
     QString m_host;
     quint64 m_generation = 0;

@@ -2,11 +2,9 @@
 
 #include <QString>
 
-class QWebEngineProfile;
-
 // The one browser profile every site page and every pop-up window share, so a login made in one
 // survives in the others and across restarts (cookies and storage live on disk under the program's
-// data directory).
+// data directory). The engine module owns it.
 //
 // Making the profile starts the web engine, which is the single largest cost of the program; it is
 // therefore made on first use, when the first page is actually shown, never at launch.
@@ -15,7 +13,7 @@ namespace SiteProfile
 
 inline constexpr const char* kStorageName = "Tolvane";
 
-QWebEngineProfile* shared();
+// Whether the profile was made (false while the engine module is not even loaded).
 bool exists();
 
 } // namespace SiteProfile

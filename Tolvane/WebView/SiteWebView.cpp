@@ -3,67 +3,11 @@
 #include "Platform/Log.h"
 #include "WebView/FileUploadChooser.h"
 #include "WebView/ScriptingHelper.h"
-#include "WebView/SiteProfile.h"
+#include "WebView/WebEngineLoader.h"
 
+#include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
-
-class UserAgentInterceptor final : public QWebEngineUrlRequestInterceptor
-{
-public:
-    explicit UserAgentInterceptor(QByteArray userAgent)
-        : m_userAgent(std::move(userAgent))
-    {
-    }
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        info.setHttpHeader(QByteArrayLiteral("User-Agent"), m_userAgent);
-    }
-
-private:
-    QByteArray m_userAgent;
-};
-
-// A page of a site or of one of its pop-ups; its new windows and file choosers go to the site view.
-class SitePage final : public QWebEnginePage
-{
-public:
-    SitePage(QWebEngineProfile* profile, SiteWebView* host, QObject* parent)
-        : QWebEnginePage(profile, parent)
-        , m_host(host)
-    {
-    }
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType) override { return m_host ? m_host->openPopup() : nullptr; }
-
-    QStringList chooseFiles(
-        FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override
-    {
-        if (mode == FileSelectUploadFolder) {
-            // Folders cannot be chosen; the page sees a cancelled choice.
-            return {};
-        }
-        QWidget* parent = m_host ? m_host->window() : nullptr;
-        return FileUploadChooser::shared().chooseFiles(
-            parent, mode == FileSelectOpenMultiple, acceptedMimeTypes);
-    }
-
-private:
-    QPointer<SiteWebView> m_host;
-};
-
-namespace
-{
-constexpr const char* kUserAgentScriptName = "tolvane-user-agent";
-} // namespace
 
 SiteWebView::SiteWebView(
     WebViewSwitchType kind, const Configuration& configuration, QSize startSize, QWidget* parent)
@@ -82,78 +26,106 @@ SiteWebView::~SiteWebView()
     for (const QPointer<QWidget>& popup : std::as_const(m_popups)) {
         delete popup.data();
     }
-    // The page goes before the interceptor it points at.
-    delete m_view;
-    m_view = nullptr;
+    m_engine.reset();
 }
 
 QUrl SiteWebView::url() const
 {
-    if (m_view != nullptr) {
-        const QUrl shown = m_view->url();
+    if (m_engine != nullptr) {
+        const QUrl shown = m_engine->url();
         return shown.isEmpty() ? m_pendingUrl : shown;
     }
     return m_pendingUrl;
 }
 
-QWebEngineView* SiteWebView::engineView()
+QWidget* SiteWebView::engineView()
 {
     startEngine();
-    return m_view;
+    return m_engine != nullptr ? m_engine->widget() : nullptr;
 }
 
-QWebEnginePage* SiteWebView::page()
+void SiteWebView::back()
+{
+    if (m_engine != nullptr) {
+        m_engine->back();
+    }
+}
+
+void SiteWebView::forward()
+{
+    if (m_engine != nullptr) {
+        m_engine->forward();
+    }
+}
+
+void SiteWebView::printToPdf(std::function<void(const QByteArray&)> done)
+{
+    if (m_engine != nullptr) {
+        m_engine->printToPdf(std::move(done));
+    }
+}
+
+void SiteWebView::saveArchive(const QString& path, std::function<void(const QString& error)> done)
 {
     startEngine();
-    return m_view->page();
+    if (m_engine == nullptr) {
+        done(engineFailureText());
+        return;
+    }
+    m_engine->saveArchive(path, std::move(done));
+}
+
+QString SiteWebView::engineFailureText() const
+{
+    return m_failure != nullptr ? m_failure->text() : QString();
 }
 
 void SiteWebView::load(const QUrl& url)
 {
-    if (m_view == nullptr) {
-        m_pendingUrl = url;
+    m_pendingUrl = url;
+    if (m_engine == nullptr) {
         if (isVisible()) {
             startEngine();
         }
         return;
     }
-    m_pendingUrl = url;
-    m_view->load(url);
+    m_engine->load(url);
 }
 
 void SiteWebView::reload()
 {
-    if (m_view != nullptr) {
-        m_view->reload();
+    if (m_engine != nullptr) {
+        m_engine->reload();
     }
 }
 
 void SiteWebView::setZoomFactor(double factor)
 {
     m_zoom = factor;
-    if (m_view != nullptr) {
-        m_view->setZoomFactor(factor);
+    if (m_engine != nullptr) {
+        m_engine->setZoomFactor(factor);
     }
 }
 
 void SiteWebView::setCustomUserAgent(const QString& userAgent)
 {
     m_userAgent = userAgent;
-    if (m_view != nullptr) {
-        configurePage(m_view->page(), true);
+    if (m_engine != nullptr) {
+        m_engine->setUserAgent(
+            m_userAgent, m_userAgent.isEmpty() ? QString() : userAgentOverrideScript(m_userAgent));
     }
 }
 
 void SiteWebView::runJavaScript(
     const QString& script, QObject* context, std::function<void(const QVariant&)> done)
 {
-    if (m_view == nullptr) {
+    if (m_engine == nullptr) {
         return;
     }
     QPointer<QObject> contextGuard(context);
     QPointer<SiteWebView> selfGuard(this);
-    m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-        [contextGuard, selfGuard, context, done = std::move(done)](const QVariant& value) {
+    m_engine->runJavaScript(
+        script, [contextGuard, selfGuard, context, done = std::move(done)](const QVariant& value) {
             if (!done || !selfGuard || (context != nullptr && !contextGuard)) {
                 return;
             }
@@ -190,91 +162,41 @@ void SiteWebView::showEvent(QShowEvent* event)
 
 void SiteWebView::startEngine()
 {
-    if (m_view != nullptr) {
+    if (m_engine != nullptr || m_failure != nullptr) {
         return;
     }
-    m_view = new QWebEngineView(this);
-    auto* sitePage = new SitePage(SiteProfile::shared(), this, m_view);
-    configurePage(sitePage, true);
-    m_view->setPage(sitePage);
-    m_view->setZoomFactor(m_zoom);
-    m_layout->addWidget(m_view);
+    WebEngineApi::Module* module = WebEngineLoader::module();
+    if (module == nullptr) {
+        // The rest of the program goes on; the page area says what is missing.
+        m_failure = new QLabel(
+            QStringLiteral("Web pages cannot be shown: the web engine module could not be loaded.\n%1")
+                .arg(WebEngineLoader::errorString()),
+            this);
+        m_failure->setAlignment(Qt::AlignCenter);
+        m_failure->setWordWrap(true);
+        m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_layout->addWidget(m_failure);
+        return;
+    }
+    m_engine = module->createSiteView(this, this, m_configuration.allowsContentJavaScript,
+        m_configuration.javaScriptCanOpenWindowsAutomatically);
+    if (!m_userAgent.isEmpty()) {
+        m_engine->setUserAgent(m_userAgent, userAgentOverrideScript(m_userAgent));
+    }
+    m_engine->setZoomFactor(m_zoom);
+    m_layout->addWidget(m_engine->widget());
     if (m_pendingUrl.isValid() && !m_pendingUrl.isEmpty()) {
-        m_view->load(m_pendingUrl);
+        m_engine->load(m_pendingUrl);
     }
     emit engineStarted();
 }
 
-void SiteWebView::configurePage(QWebEnginePage* page, bool withUserAgent)
+QStringList SiteWebView::chooseFiles(bool multiple, const QStringList& acceptedMimeTypes)
 {
-    QWebEngineSettings* settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, m_configuration.allowsContentJavaScript);
-    settings->setAttribute(
-        QWebEngineSettings::JavascriptCanOpenWindows, m_configuration.javaScriptCanOpenWindowsAutomatically);
-
-    if (!withUserAgent) {
-        // Pop-ups send the engine's own agent.
-        return;
-    }
-    const QString scriptName = QString::fromLatin1(kUserAgentScriptName);
-    for (const QWebEngineScript& old : page->scripts().find(scriptName)) {
-        page->scripts().remove(old);
-    }
-    if (m_userAgent.isEmpty()) {
-        page->setUrlRequestInterceptor(nullptr);
-        m_interceptor.reset();
-        return;
-    }
-    auto interceptor = std::make_unique<UserAgentInterceptor>(m_userAgent.toUtf8());
-    page->setUrlRequestInterceptor(interceptor.get());
-    m_interceptor = std::move(interceptor);
-
-    QWebEngineScript agentScript;
-    agentScript.setName(scriptName);
-    agentScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    agentScript.setWorldId(QWebEngineScript::MainWorld);
-    agentScript.setRunsOnSubFrames(true);
-    agentScript.setSourceCode(userAgentOverrideScript(m_userAgent));
-    page->scripts().insert(agentScript);
+    return FileUploadChooser::shared().chooseFiles(window(), multiple, acceptedMimeTypes);
 }
 
-QWebEnginePage* SiteWebView::openPopup()
+void SiteWebView::popupOpened(QWidget* window)
 {
-    // A window of its own, 800 x 600, titled, closable and resizable; the page decides nothing about
-    // its size or position.
-    auto* window = new QWidget(
-        nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-    window->resize(800, 600);
-    // Closed by the user or by its page, the window goes with its page, which stops running.
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new QWebEngineView(window);
-    auto* popupPage = new SitePage(SiteProfile::shared(), this, view);
-    configurePage(popupPage, false);
-    view->setPage(popupPage);
-    layout->addWidget(view);
-    connect(popupPage, &QWebEnginePage::windowCloseRequested, this,
-        [this, popupPage] { closePopupOf(popupPage); });
     m_popups.append(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return popupPage;
-}
-
-void SiteWebView::closePopupOf(QWebEnginePage* page)
-{
-    for (qsizetype i = 0; i < m_popups.size(); ++i) {
-        QWidget* window = m_popups[i];
-        if (window == nullptr) {
-            continue;
-        }
-        auto* view = window->findChild<QWebEngineView*>();
-        if (view != nullptr && view->page() == page) {
-            m_popups.removeAt(i);
-            window->close();
-            return;
-        }
-    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WebView/WebEngineApi.h"
 #include "WebView/WebViewSwitchType.h"
 
 #include <QList>
@@ -11,21 +12,20 @@
 #include <functional>
 #include <memory>
 
-class QWebEnginePage;
-class QWebEngineView;
+class QLabel;
 class QVBoxLayout;
 
 // The one browser view a site keeps for the whole run.
 //
-// The widget itself is cheap: the browser engine behind it (QWebEngineView, the shared profile and
+// The widget itself is cheap: the browser engine behind it (the engine module, the shared profile and
 // Chromium's processes) starts only when the widget is first shown on screen or when a caller asks for
 // the engine view. A load asked for before that is remembered and counts as the page's address, and
 // runs as soon as the engine is up; so the program idles at the cost of a tray icon until a page is
-// actually looked at.
+// actually looked at. When the engine module cannot be loaded, the view says so in place of the page.
 //
 // It also plays the page's host: pop-up windows the page opens (in the same profile, so a login done
 // in a pop-up reaches the site) and the file chooser of its upload inputs.
-class SiteWebView : public QWidget
+class SiteWebView : public QWidget, private WebEngineApi::SiteHost
 {
     Q_OBJECT
 
@@ -43,11 +43,21 @@ public:
 
     // The address shown or being loaded; empty while nothing was ever asked to load.
     QUrl url() const;
-    bool hasEngine() const { return m_view != nullptr; }
+    bool hasEngine() const { return m_engine != nullptr; }
 
-    // The engine's view and page, starting the engine when it is not up yet.
-    QWebEngineView* engineView();
-    QWebEnginePage* page();
+    // The engine's view widget, starting the engine when it is not up yet; null when the engine
+    // module is not available.
+    QWidget* engineView();
+
+    void back();
+    void forward();
+    // `done` gets the page as PDF bytes (empty when it failed); nothing happens without an engine.
+    void printToPdf(std::function<void(const QByteArray&)> done);
+    // Writes the page as MHTML to `path`; `done` gets an empty text on success, else the reason.
+    // Starts the engine when it is not up yet.
+    void saveArchive(const QString& path, std::function<void(const QString& error)> done);
+    // The text shown in place of the page when the engine could not be started (else empty).
+    QString engineFailureText() const;
 
     void load(const QUrl& url);
     void reload();
@@ -80,20 +90,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class SitePage;
-
     void startEngine();
-    void configurePage(QWebEnginePage* page, bool withUserAgent);
-    QWebEnginePage* openPopup();
-    void closePopupOf(QWebEnginePage* page);
+    QStringList chooseFiles(bool multiple, const QStringList& acceptedMimeTypes) override;
+    void popupOpened(QWidget* window) override;
 
     WebViewSwitchType m_kind;
     Configuration m_configuration;
     QVBoxLayout* m_layout = nullptr;
-    QWebEngineView* m_view = nullptr;
+    std::unique_ptr<WebEngineApi::SiteView> m_engine;
+    QLabel* m_failure = nullptr;
     QUrl m_pendingUrl;
     double m_zoom = 1.0;
     QString m_userAgent;
-    std::unique_ptr<class UserAgentInterceptor> m_interceptor;
     QList<QPointer<QWidget>> m_popups;
 };

@@ -1,6 +1,7 @@
 #include "WebView/WebEngineStartup.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace WebEngineStartup
@@ -8,6 +9,9 @@ namespace WebEngineStartup
 
 void prepareBeforeApplication()
 {
+    // The engine, loaded later as a module, crashes on X11 unless the application was made with one
+    // graphics context shared across windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qEnvironmentVariableIntValue("TOLVANE_WEB_GPU") == 1) {
         return;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
-// Process-wide choices for the web engine, made once in main() before the QApplication exists.
+// Process-wide choices for the web engine, made once in main() before the QApplication exists. The
+// engine itself is a module loaded only when the first page is shown, but these must be made before
+// the application object: one graphics context shared across windows (without it the late-loaded
+// engine crashes on X11), and software compositing.
 //
 // Pages are composited in software, not through OpenGL: otherwise merely linking the web engine makes
 // the application create an OpenGL context at start-up, which loads the whole Mesa stack (tens of

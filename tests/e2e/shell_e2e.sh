@@ -21,6 +21,10 @@ if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
 fi
 [ -z "$(popover)" ] && pass "start-up shows the icon alone" || fail "a popover showed at start-up"
+# The browser engine is a module loaded on the first shown page: an idle program maps none of it.
+maps_engine() { grep -c 'libQt6WebEngineCore' "/proc/$tolvane_pid/maps" 2>/dev/null || true; }
+[ "$(maps_engine)" = 0 ] && pass "the idle program has not loaded the web engine" \
+    || fail "the web engine is mapped before any page was shown"
 shot 01-icon
 icon_pixel="$(pixel "$shots/01-icon.png" "$icon_cx" "$((icon_y + 3))")"
 
@@ -38,6 +42,8 @@ if wait_for '[ -n "$(popover)" ]' 20; then
         fail "the fixture page is not on screen (pixel $(pixel "$shots/02-popover.png" $page_x $page_y))"
     fi
     grep -q "GET /chat.html" "$work/http.log" && pass "the chat address was loaded" || fail "the fixture was never requested"
+    [ "$(maps_engine)" != 0 ] && pass "showing the page loaded the web engine module" \
+        || fail "a page shows but the web engine is not mapped"
     toolbar_y=$((pop_y + 20))
     [ "$(pixel "$shots/02-popover.png" "$page_x" "$toolbar_y")" != 22AA77 ] && pass "the toolbar is above the page" \
         || fail "no toolbar above the page"

@@ -1,9 +1,8 @@
-// Entry of the page-loader tests: the private page scheme is registered before the QApplication,
-// as the program's own main() does.
-#include "WebView/LocalPageLoader.h"
+// Entry of the page-loader tests. The linked engine module registers the private page scheme as it
+// is set up, before the QApplication exists.
 #include "support/QtTestRun.h"
 
 int main(int argc, char** argv)
 {
-    return runQtTests(argc, argv, [] { LocalPageLoader::registerScheme(); });
+    return runQtTests(argc, argv);
 }

@@ -3,7 +3,7 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QWebEnginePage>
+#include "support/linked/LinkedWebEngine.h"
 
 using Kind = WebViewSwitchType;
 
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(site(Kind::chatgpt)->hasEngine());
         bool loaded = false;
         QObject::connect(
-            site(Kind::chatgpt)->page(), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+            webtest::pageOf(*site(Kind::chatgpt)), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
         site(Kind::chatgpt)->load(QUrl::fromLocalFile(page.fileName()));
         ASSERT_TRUE(waitFor([&] { return loaded; }));
     }

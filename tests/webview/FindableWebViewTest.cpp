@@ -196,7 +196,7 @@ TEST_F(FindableWebViewTest, SiteViewsSurviveEveryRebuildAndTheRootViewGoing)
     root->resize(980, 980);
     root->show();
     ASSERT_TRUE(webtest::waitUntil([&] { return sites.chat.webView->hasEngine(); }));
-    QWebEngineView* chatEngine = sites.chat.webView->engineView();
+    QWebEngineView* chatEngine = webtest::engineViewOf(*sites.chat.webView);
 
     for (K flag : { K::bard, K::jira, K::gitlab, K::hemingway, K::bitbucket, K::chatgpt }) {
         state->setSideBarFlag(flag, true);
@@ -218,7 +218,7 @@ TEST_F(FindableWebViewTest, SiteViewsSurviveEveryRebuildAndTheRootViewGoing)
         EXPECT_FALSE(guard->isVisible());
     }
     // The chat page kept its engine (and so its page) through all of it.
-    EXPECT_EQ(sites.chat.webView->engineView(), chatEngine);
+    EXPECT_EQ(webtest::engineViewOf(*sites.chat.webView), chatEngine);
 }
 
 TEST_F(FindableWebViewTest, FindWiringDrivesTheBarFlags)
@@ -232,7 +232,7 @@ TEST_F(FindableWebViewTest, FindWiringDrivesTheBarFlags)
     root->show();
     ASSERT_TRUE(webtest::waitUntil([&] { return chat.webView->hasEngine(); }));
     ASSERT_TRUE(webtest::waitUntil(
-        [&] { return chat.webView->engineView()->title() == QStringLiteral("find fixture"); }));
+        [&] { return webtest::engineViewOf(*chat.webView)->title() == QStringLiteral("find fixture"); }));
 
     EXPECT_EQ(root->findBar(), nullptr);
     state->setIsSearching(true);

@@ -56,8 +56,8 @@ QImage render(const QPalette& palette, const QString& name)
     root.show();
     webtest::waitUntil([&] {
         return chat.webView->hasEngine() && jira.webView->hasEngine()
-            && chat.webView->engineView()->title() == QStringLiteral("site fixture")
-            && jira.webView->engineView()->title() == QStringLiteral("site fixture");
+            && webtest::engineViewOf(*chat.webView)->title() == QStringLiteral("site fixture")
+            && webtest::engineViewOf(*jira.webView)->title() == QStringLiteral("site fixture");
     });
     root.findBar()->setNotFoundTextHidden(false);
     webtest::spin(800); // let the pages paint

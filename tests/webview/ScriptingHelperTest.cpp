@@ -186,7 +186,7 @@ TEST_F(ScriptingHelperPage, SubmitRunsTheFullScriptThenTheShortOneAtTheSameAddre
     // After the home command reloads the page, the full script runs again in the new document.
     bool loaded = false;
     QObject guard;
-    QObject::connect(view->page(), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
+    QObject::connect(webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
     view->load(fixtureUrl("chat.html"));
     ASSERT_TRUE(waitUntil([&] { return loaded; }));
     helper.pageReloaded();

@@ -84,7 +84,7 @@ TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
         QObject guard;
         bool loaded = false;
         QObject::connect(
-            page.webView->page(), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
+            webtest::pageOf(*page.webView), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
         page.webView->load(server.url("/agent"));
         ASSERT_TRUE(waitUntil([&] { return loaded; }));
         const QList<QByteArray> agents = server.userAgentsFor("/agent").mid(before);
@@ -114,11 +114,11 @@ TEST_F(SiteWebViewTest, FirstShowLoadsTheLaunchAddressOnceAndNeverAgain)
     host->show();
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine() && !page.webView->url().isEmpty(); }));
     EXPECT_EQ(page.webView->url(), fixtureUrl("site.html"));
-    ASSERT_TRUE(waitUntil([&] { return page.webView->engineView()->title() == QStringLiteral("site fixture"); }));
+    ASSERT_TRUE(waitUntil([&] { return webtest::engineViewOf(*page.webView)->title() == QStringLiteral("site fixture"); }));
     // Count only from here: the first load has finished, so any further start is a reload.
     int loads = 0;
     QObject guard;
-    QObject::connect(page.webView->page(), &QWebEnginePage::loadStarted, &guard, [&] { ++loads; });
+    QObject::connect(webtest::pageOf(*page.webView), &QWebEnginePage::loadStarted, &guard, [&] { ++loads; });
 
     // Leaving the screen and coming back (here: into a side bar) does not reload.
     delete host;
@@ -145,7 +145,7 @@ TEST_F(SiteWebViewTest, ALoadByTheShellBeforeFirstShowWins)
     page.makeHost(&window)->show();
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine(); }));
     ASSERT_TRUE(
-        waitUntil([&] { return page.webView->engineView()->title() == QStringLiteral("find fixture"); }));
+        waitUntil([&] { return webtest::engineViewOf(*page.webView)->title() == QStringLiteral("find fixture"); }));
     webtest::spin(200);
     EXPECT_EQ(page.webView->url(), fixtureUrl("find.html"));
 }
@@ -165,7 +165,7 @@ TEST_F(SiteWebViewTest, PuttingOnScreenAppliesTheSavedZoom)
     page.makeHost(&window)->show();
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine(); }));
     EXPECT_DOUBLE_EQ(page.webView->zoomFactor(), 1.2);
-    EXPECT_NEAR(page.webView->engineView()->zoomFactor(), 1.2, 1e-6);
+    EXPECT_NEAR(webtest::engineViewOf(*page.webView)->zoomFactor(), 1.2, 1e-6);
     // A stored zoom the presets do not know (an old file, an import) shows at normal size, as the
     // shell's switch sets it; a rebuild must not bring the odd value back.
     settings.defaults().set(QStringLiteral("zoomLevel"), 0.9);
@@ -194,7 +194,7 @@ TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageOrTheUse
     // The pop-up shares the site's profile, so a login made there reaches the site.
     auto* popupView = first->findChild<QWebEngineView*>();
     ASSERT_NE(popupView, nullptr);
-    EXPECT_EQ(popupView->page()->profile(), view->page()->profile());
+    EXPECT_EQ(popupView->page()->profile(), webtest::pageOf(*view)->profile());
     ASSERT_TRUE(waitUntil([&] { return popupView->title() == QStringLiteral("popup fixture"); }));
 
     // The first pop-up closes itself: only its window goes.
@@ -255,7 +255,7 @@ TEST_F(SiteWebViewTest, FileInputsAskTheChooserAndReceiveItsFiles)
                 .arg(c.multipleAttribute ? "true" : "false"));
         chooser.answer = c.answer;
         const qsizetype asked = chooser.multipleAsked.size();
-        QWidget* target = view->engineView()->focusProxy();
+        QWidget* target = webtest::engineViewOf(*view)->focusProxy();
         ASSERT_NE(target, nullptr);
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
         ASSERT_TRUE(waitUntil([&] { return chooser.multipleAsked.size() > asked; }));

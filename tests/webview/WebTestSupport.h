@@ -172,7 +172,7 @@ using ScopedDefaults = ::ScopedDefaults;
 
 #include "WebView/SiteWebView.h"
 
-#include <QWebEnginePage>
+#include "support/linked/LinkedWebEngine.h"
 
 #include <optional>
 
@@ -191,7 +191,7 @@ inline std::unique_ptr<SiteWebView> showAndLoad(
     QObject guard;
     bool finished = false;
     QObject::connect(
-        view->page(), &QWebEnginePage::loadFinished, &guard, [&finished](bool) { finished = true; });
+        webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard, [&finished](bool) { finished = true; });
     view->load(url);
     waitUntil([&] { return finished; });
     return view;

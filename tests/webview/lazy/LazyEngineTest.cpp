@@ -40,7 +40,7 @@ TEST(LazyEngine, NothingStartsUntilAPageIsShown)
     ASSERT_TRUE(webtest::waitUntil([&] { return chat.webView->hasEngine(); }));
     EXPECT_TRUE(SiteProfile::exists());
     ASSERT_TRUE(webtest::waitUntil(
-        [&] { return chat.webView->engineView()->title() == QStringLiteral("site fixture"); }));
+        [&] { return webtest::engineViewOf(*chat.webView)->title() == QStringLiteral("site fixture"); }));
     for (const WebView& page : pages) {
         EXPECT_EQ(page.webView->hasEngine(), page.webView == chat.webView);
     }

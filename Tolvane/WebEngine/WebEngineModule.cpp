@@ -1,0 +1,526 @@
+// The browser-engine module: every use of Qt WebEngine in the program lives here, behind the
+// interfaces of WebView/WebEngineApi.h. It links none of the program's own code.
+#include "WebView/SiteProfile.h"
+#include "WebView/WebEngineApi.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace
+{
+
+using namespace WebEngineApi;
+
+constexpr const char* kUserAgentScriptName = "tolvane-user-agent";
+// An archive that never starts must not leave its listener behind.
+constexpr int kArchiveStartTimeoutMs = 60000;
+
+// ---- Profiles -------------------------------------------------------------------------------------
+
+QWebEngineProfile* g_siteProfile = nullptr;
+
+QWebEngineProfile* siteProfile()
+{
+    if (g_siteProfile == nullptr) {
+        // Parented to the application so it outlives every page (the site pages are gone before the
+        // application object is).
+        g_siteProfile
+            = new QWebEngineProfile(QString::fromLatin1(SiteProfile::kStorageName), QCoreApplication::instance());
+        g_siteProfile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        g_siteProfile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+        g_siteProfile->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+        g_siteProfile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        QObject::connect(g_siteProfile, &QObject::destroyed, [] { g_siteProfile = nullptr; });
+    }
+    return g_siteProfile;
+}
+
+// No storage name: an off-the-record profile, nothing of the generated pages reaches the disk.
+QWebEngineProfile* localProfile()
+{
+    static QWebEngineProfile* shared = new QWebEngineProfile(QCoreApplication::instance());
+    return shared;
+}
+
+// Must precede every profile: the engine fixes its schemes when it starts.
+void registerLocalScheme()
+{
+    if (QWebEngineUrlScheme::schemeByName(kLocalPageScheme).name() == kLocalPageScheme) {
+        return;
+    }
+    QWebEngineUrlScheme scheme(kLocalPageScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Secure, so the pages count as a secure context (clipboard writes), and nothing more.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+// ---- Site pages -----------------------------------------------------------------------------------
+
+class UserAgentInterceptor final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    explicit UserAgentInterceptor(QByteArray userAgent)
+        : m_userAgent(std::move(userAgent))
+    {
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        info.setHttpHeader(QByteArrayLiteral("User-Agent"), m_userAgent);
+    }
+
+private:
+    QByteArray m_userAgent;
+};
+
+class SiteViewImpl;
+
+// A page of a site or of one of its pop-ups; its new windows and file choosers go to the site.
+class SitePage final : public QWebEnginePage
+{
+public:
+    SitePage(SiteViewImpl* owner, QObject* parent);
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType) override;
+    QStringList chooseFiles(
+        FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override;
+
+private:
+    QPointer<SiteViewImpl> m_owner;
+};
+
+class SiteViewImpl final : public QObject, public SiteView
+{
+public:
+    SiteViewImpl(SiteHost* host, QWidget* parent, bool allowsScripts, bool scriptsCanOpenWindows)
+        : m_host(host)
+        , m_allowsScripts(allowsScripts)
+        , m_scriptsCanOpenWindows(scriptsCanOpenWindows)
+        , m_view(new QWebEngineView(parent))
+    {
+        auto* page = new SitePage(this, m_view);
+        configure(page);
+        m_view->setPage(page);
+    }
+
+    ~SiteViewImpl() override
+    {
+        // The page goes before the interceptor it points at.
+        delete m_view.data();
+    }
+
+    QWidget* widget() override { return m_view; }
+    QUrl url() const override { return m_view ? m_view->url() : QUrl(); }
+    void load(const QUrl& url) override { m_view->load(url); }
+    void reload() override { m_view->reload(); }
+    void back() override { m_view->back(); }
+    void forward() override { m_view->forward(); }
+    void setZoomFactor(double factor) override { m_view->setZoomFactor(factor); }
+
+    void setUserAgent(const QString& userAgent, const QString& overrideScript) override
+    {
+        QWebEnginePage* page = m_view->page();
+        const QString scriptName = QString::fromLatin1(kUserAgentScriptName);
+        for (const QWebEngineScript& old : page->scripts().find(scriptName)) {
+            page->scripts().remove(old);
+        }
+        if (userAgent.isEmpty()) {
+            page->setUrlRequestInterceptor(nullptr);
+            m_interceptor.reset();
+            return;
+        }
+        auto interceptor = std::make_unique<UserAgentInterceptor>(userAgent.toUtf8());
+        page->setUrlRequestInterceptor(interceptor.get());
+        m_interceptor = std::move(interceptor);
+
+        QWebEngineScript agentScript;
+        agentScript.setName(scriptName);
+        agentScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        agentScript.setWorldId(QWebEngineScript::MainWorld);
+        agentScript.setRunsOnSubFrames(true);
+        agentScript.setSourceCode(overrideScript);
+        page->scripts().insert(agentScript);
+    }
+
+    void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override
+    {
+        m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+            [done = std::move(done)](const QVariant& value) {
+                if (done) {
+                    done(value);
+                }
+            });
+    }
+
+    void printToPdf(std::function<void(const QByteArray&)> done) override
+    {
+        m_view->page()->printToPdf([done = std::move(done)](const QByteArray& bytes) { done(bytes); });
+    }
+
+    void saveArchive(const QString& path, std::function<void(const QString& error)> done) override
+    {
+        QWebEnginePage* page = m_view->page();
+        QWebEngineProfile* profile = page->profile();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(profile, &QWebEngineProfile::downloadRequested, page,
+            [page, connection, done](QWebEngineDownloadRequest* download) {
+                if (download->page() != page || !download->isSavePageDownload()) {
+                    return;
+                }
+                QObject::disconnect(*connection);
+                QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download,
+                    [download, done] {
+                        if (!download->isFinished()) {
+                            return;
+                        }
+                        done(download->state() == QWebEngineDownloadRequest::DownloadCompleted
+                                ? QString()
+                                : download->interruptReasonString());
+                    });
+            });
+        page->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+        QTimer::singleShot(kArchiveStartTimeoutMs, page, [connection] { QObject::disconnect(*connection); });
+    }
+
+    QWebEnginePage* openPopup()
+    {
+        // A window of its own, 800 x 600, titled, closable and resizable; the page decides nothing
+        // about its size or position.
+        auto* window = new QWidget(nullptr,
+            Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+        window->resize(800, 600);
+        // Closed by the user or by its page, the window goes with its page, which stops running.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new QWebEngineView(window);
+        auto* popupPage = new SitePage(this, view);
+        // Pop-ups send the engine's own agent.
+        configure(popupPage);
+        view->setPage(popupPage);
+        layout->addWidget(view);
+        QPointer<QWidget> windowGuard(window);
+        connect(popupPage, &QWebEnginePage::windowCloseRequested, window, [windowGuard] {
+            if (windowGuard) {
+                windowGuard->close();
+            }
+        });
+        m_host->popupOpened(window);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return popupPage;
+    }
+
+    QStringList chooseFiles(bool multiple, const QStringList& acceptedMimeTypes)
+    {
+        return m_host->chooseFiles(multiple, acceptedMimeTypes);
+    }
+
+private:
+    void configure(QWebEnginePage* page) const
+    {
+        QWebEngineSettings* settings = page->settings();
+        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, m_allowsScripts);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, m_scriptsCanOpenWindows);
+    }
+
+    SiteHost* m_host;
+    bool m_allowsScripts;
+    bool m_scriptsCanOpenWindows;
+    QPointer<QWebEngineView> m_view;
+    std::unique_ptr<UserAgentInterceptor> m_interceptor;
+};
+
+SitePage::SitePage(SiteViewImpl* owner, QObject* parent)
+    : QWebEnginePage(siteProfile(), parent)
+    , m_owner(owner)
+{
+}
+
+QWebEnginePage* SitePage::createWindow(WebWindowType)
+{
+    return m_owner ? m_owner->openPopup() : nullptr;
+}
+
+QStringList SitePage::chooseFiles(FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes)
+{
+    if (mode == FileSelectUploadFolder || !m_owner) {
+        // Folders cannot be chosen; the page sees a cancelled choice.
+        return {};
+    }
+    return m_owner->chooseFiles(mode == FileSelectOpenMultiple, acceptedMimeTypes);
+}
+
+// ---- Generated pages ------------------------------------------------------------------------------
+
+// Serves the current page of each loader; anything else under the scheme is "not found".
+class LocalPageSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void put(const QString& host, const QString& path, const QByteArray& body)
+    {
+        m_pages.insert(host, { path, body });
+    }
+    void drop(const QString& host) { m_pages.remove(host); }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const QUrl url = job->requestUrl();
+        const auto found = m_pages.constFind(url.host());
+        if (job->requestMethod() != QByteArrayLiteral("GET") || found == m_pages.cend()
+            || found->path != url.path()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(found->body);
+        body->open(QIODevice::ReadOnly);
+        job->reply(QByteArrayLiteral("text/html"), body);
+    }
+
+private:
+    struct Entry {
+        QString path;
+        QByteArray body;
+    };
+    QHash<QString, Entry> m_pages;
+};
+
+// Tracked weakly: the profile owns it, and a loader outliving the profile (at exit) must not touch it.
+QPointer<LocalPageSchemeHandler>& handlerSlot()
+{
+    static QPointer<LocalPageSchemeHandler> handler;
+    return handler;
+}
+
+LocalPageSchemeHandler* schemeHandler()
+{
+    QPointer<LocalPageSchemeHandler>& handler = handlerSlot();
+    if (!handler) {
+        handler = new LocalPageSchemeHandler(localProfile());
+        localProfile()->installUrlSchemeHandler(kLocalPageScheme, handler);
+    }
+    return handler;
+}
+
+class LocalPageEngineImpl;
+
+// The page inside the view: it lets the view show only its loader's current page and turns clicked
+// web links into a hand-over to the browser.
+class LocalWebPage : public QWebEnginePage
+{
+public:
+    LocalWebPage(LocalPageEngineImpl* engine, QObject* parent)
+        : QWebEnginePage(localProfile(), parent)
+        , m_engine(engine)
+    {
+        QWebEngineSettings* s = settings();
+        s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        // The preview's Copy buttons put code on the clipboard; pasting from it stays off.
+        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+        s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    // A link that asks for a new window: catch the address it leads to and hand it over instead.
+    QWebEnginePage* createWindow(WebWindowType) override;
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override
+    {
+        // Page messages may hold user text; they are not logged.
+    }
+
+private:
+    QPointer<LocalPageEngineImpl> m_engine;
+};
+
+class LocalPageEngineImpl final : public QObject, public LocalPageEngine
+{
+public:
+    LocalPageEngineImpl(QWebEngineView* view, LocalPageClient* client)
+        : m_client(client)
+    {
+        schemeHandler();
+        m_page = new LocalWebPage(this, view);
+        view->setPage(m_page);
+        connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            if (m_client != nullptr) {
+                m_client->pageLoadFinished(ok);
+            }
+        });
+    }
+
+    ~LocalPageEngineImpl() override
+    {
+        m_client = nullptr;
+        if (handlerSlot() && !m_servedHost.isEmpty()) {
+            handlerSlot()->drop(m_servedHost);
+        }
+    }
+
+    void show(const QUrl& url, const QByteArray& body) override
+    {
+        if (!m_page) {
+            return;
+        }
+        if (!m_servedHost.isEmpty() && m_servedHost != url.host()) {
+            schemeHandler()->drop(m_servedHost);
+        }
+        m_servedHost = url.host();
+        schemeHandler()->put(m_servedHost, url.path(), body);
+        m_page->load(url);
+    }
+
+    bool acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame)
+    {
+        return m_client != nullptr && m_client->acceptNavigation(url, isLinkClick, isMainFrame);
+    }
+
+    void openExternally(const QUrl& url)
+    {
+        if (m_client != nullptr) {
+            m_client->openExternally(url);
+        }
+    }
+
+private:
+    LocalPageClient* m_client;
+    QString m_servedHost;
+    QPointer<LocalWebPage> m_page;
+};
+
+class LinkCatcher : public QWebEnginePage
+{
+public:
+    LinkCatcher(LocalPageEngineImpl* engine, QObject* parent)
+        : QWebEnginePage(localProfile(), parent)
+        , m_engine(engine)
+    {
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame && !m_done) {
+            m_done = true;
+            if (m_engine) {
+                m_engine->openExternally(url);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<LocalPageEngineImpl> m_engine;
+    bool m_done = false;
+};
+
+bool LocalWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    return m_engine && m_engine->acceptNavigation(url, type == NavigationTypeLinkClicked, isMainFrame);
+}
+
+QWebEnginePage* LocalWebPage::createWindow(WebWindowType)
+{
+    if (!m_engine) {
+        return nullptr;
+    }
+    return new LinkCatcher(m_engine, this);
+}
+
+// ---- The module -----------------------------------------------------------------------------------
+
+QWebEnginePage::WebAction webAction(EditingAction action)
+{
+    switch (action) {
+    case EditingAction::cut:
+        return QWebEnginePage::Cut;
+    case EditingAction::copy:
+        return QWebEnginePage::Copy;
+    case EditingAction::paste:
+        return QWebEnginePage::Paste;
+    case EditingAction::selectAll:
+        return QWebEnginePage::SelectAll;
+    case EditingAction::undo:
+        return QWebEnginePage::Undo;
+    case EditingAction::redo:
+        return QWebEnginePage::Redo;
+    }
+    return QWebEnginePage::NoWebAction;
+}
+
+class ModuleImpl final : public Module
+{
+public:
+    int version() const override { return kVersion; }
+
+    std::unique_ptr<SiteView> createSiteView(
+        SiteHost* host, QWidget* parent, bool allowsScripts, bool scriptsCanOpenWindows) override
+    {
+        return std::make_unique<SiteViewImpl>(host, parent, allowsScripts, scriptsCanOpenWindows);
+    }
+
+    QWidget* createView(QWidget* parent) override { return new QWebEngineView(parent); }
+
+    std::unique_ptr<LocalPageEngine> attachLocalPage(QWidget* view, LocalPageClient* client) override
+    {
+        auto* engineView = qobject_cast<QWebEngineView*>(view);
+        if (engineView == nullptr) {
+            return nullptr;
+        }
+        return std::make_unique<LocalPageEngineImpl>(engineView, client);
+    }
+
+    bool triggerEditingAction(QWidget* widget, EditingAction action) override
+    {
+        auto* view = qobject_cast<QWebEngineView*>(widget);
+        if (view == nullptr) {
+            return false;
+        }
+        view->page()->triggerAction(webAction(action));
+        return true;
+    }
+
+    bool siteProfileExists() const override { return g_siteProfile != nullptr; }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT WebEngineApi::Module* tolvane_web_engine_module()
+{
+    static ModuleImpl* module = [] {
+        registerLocalScheme();
+        return new ModuleImpl;
+    }();
+    return module;
+}
