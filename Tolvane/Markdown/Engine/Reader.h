@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tolvane/Markdown/Engine/BlockArena.h"
 #include "Tolvane/Markdown/Engine/Unicode.h"
 
 #include <cstddef>
@@ -20,10 +21,10 @@ class Link;
 // position it is asked for, so remembering it changes no output.
 class ParseContext {
     // Declared first so that it goes last, after every memo that still holds fragments.
-    std::pmr::monotonic_buffer_resource arena_;
+    BlockArena arena_;
 
 public:
-    explicit ParseContext(std::string_view text) : arena_(text.size() + 4096), text_(text) {}
+    explicit ParseContext(std::string_view text) : text_(text) {}
 
     // Everything one parse builds comes from this arena and goes at once when the parse ends, so
     // fragments must not outlive their context.
