@@ -13,6 +13,7 @@
 #include "Tolvane/Markdown/Engine/URLDeclaration.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
@@ -76,7 +77,8 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
 {
     ParseContext context(markdown);
     Reader reader(markdown, context);
-    std::vector<ParsedFragment> fragments;
+    // Chunks from the parse's arena: no large buffer copied as the list grows.
+    std::pmr::deque<ParsedFragment> fragments(context.resource());
     std::unordered_map<std::string, std::string_view> declarations;
     std::optional<std::string> title;
     bool hasTitle = false;
@@ -132,7 +134,9 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
     const std::size_t expansionBudget = std::max<std::size_t>(std::size_t{1} << 20, markdown.size() * 10);
     const NamedURLCollection urls(std::move(declarations), expansionBudget);
     std::string html;
-    html.reserve(markdown.size() + markdown.size() / 4 + 64);
+    // Tags usually make the HTML up to half as long again as the text; a text that needs more grows the
+    // string once. Room reserved but never written costs no memory for large texts.
+    html.reserve(markdown.size() + markdown.size() / 2 + 64);
     for (const ParsedFragment& parsed : fragments) {
         parsed.fragment->appendModifiedHTML(html, urls, parsed.rawString, modifiers_);
     }
