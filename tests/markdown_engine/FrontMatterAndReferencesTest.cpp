@@ -83,4 +83,38 @@ TEST(ReferenceLinkTest, DeclarationsResolveAnywhereWithoutRegardToCase)
     }
 }
 
+// Without modifiers blocks are written as they are read, leaving the addresses of references for the end;
+// with any modifier they are written at the end. Both must give the same HTML, wherever a reference sits.
+TEST(ReferenceLinkTest, ReferencesDeclaredLaterResolveInEveryKindOfBlock)
+{
+    struct Case {
+        const char* markdown;
+        const char* html; // nullptr: only compared between the two ways of writing
+    };
+    const Case cases[] = {
+        {"# T [a][r] ##\n\n[r]: /u", "<h1>T <a href=\"/u\">a</a></h1>"},
+        {"- x [a][r]\n- y [b][s]\n\n[s]: /s\n[r]: /r",
+         "<ul><li>x <a href=\"/r\">a</a></li><li>y <a href=\"/s\">b</a></li></ul>"},
+        {"[a][r] & [b][r]\n\n[r]: /x?a=1&b=\"2\"",
+         "<p><a href=\"/x?a=1&amp;b=&quot;2&quot;\">a</a> &amp; <a href=\"/x?a=1&amp;b=&quot;2&quot;\">b</a></p>"},
+        {"[a][r]\n\n[r]: /one\n\n[b][r]\n\n[r]: /two",
+         "<p><a href=\"/two\">a</a></p><p><a href=\"/two\">b</a></p>"},
+        {"> q [a][r]\n\n[r]: /u", nullptr},
+        {"| h [a][r] |\n|---|\n| c [b][r] |\n\n[r]: /u", nullptr},
+        {"[a [b][r]](/out)\n\n[r]: /in", nullptr},
+        {"[x][r] ![i [a][r]](p.png) [y][r] and more\n\n# [z][r]\n\n[r]: /u", nullptr},
+        {"![i][r] [a][missing]\n\n---\n\n[b][r]\n\n[r]: p.png", nullptr},
+    };
+    const MarkdownParser kept(
+        {Modifier(Modifier::Target::horizontalLines, [](std::string html, std::string_view) { return html; })});
+    for (const Case& c : cases) {
+        const std::string written = html(c.markdown);
+        EXPECT_EQ(written, kept.html(c.markdown)) << c.markdown;
+        if (c.html) {
+            EXPECT_EQ(written, c.html) << c.markdown;
+        }
+        EXPECT_EQ(written.find("href=\"r\""), std::string::npos) << c.markdown;
+    }
+}
+
 } // namespace

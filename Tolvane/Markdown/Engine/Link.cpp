@@ -10,6 +10,15 @@ std::string_view Link::Target::url(const NamedURLCollection& urls) const
     return urls.url(value).value_or(value);
 }
 
+void Link::Target::appendEscapedURL(std::string& out, const NamedURLCollection& urls) const
+{
+    if (kind == Kind::url) {
+        Unicode::appendEscapedAttribute(out, value);
+    } else {
+        urls.appendEscapedURL(out, value);
+    }
+}
+
 std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
 {
     const std::size_t start = reader.position();
@@ -51,7 +60,7 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
 void Link::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<a href=\"";
-    Unicode::appendEscapedAttribute(out, target.url(urls));
+    target.appendEscapedURL(out, urls);
     out += "\">";
     text.appendHTML(out, urls, modifiers);
     out += "</a>";
@@ -74,7 +83,7 @@ std::shared_ptr<const Image> Image::read(Reader& reader, int depth)
 void Image::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<img src=\"";
-    Unicode::appendEscapedAttribute(out, link->target.url(urls));
+    link->target.appendEscapedURL(out, urls);
     out += '"';
     const std::string description = link->text.html(urls, modifiers);
     if (!description.empty()) {

@@ -77,8 +77,24 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
 {
     ParseContext context(markdown);
     Reader reader(markdown, context);
-    // Chunks from the parse's arena: no large buffer copied as the list grows.
-    std::pmr::deque<ParsedFragment> fragments(context.resource());
+    std::string html;
+    // Tags usually make the HTML up to half as long again as the text; a text that needs more grows the
+    // string once. Room reserved but never written costs no memory for large texts.
+    html.reserve(markdown.size() + markdown.size() / 2 + 64);
+
+    // Without modifiers each block is written as soon as it is read, while its pieces are still fresh in
+    // memory; references leave gaps filled once every declaration is known. Modifiers see whole HTML in
+    // document order, so with any of them (or once a reference lands in HTML built aside, such as an
+    // image description) the blocks are kept and written at the end.
+    bool writeAtOnce = true;
+    for (std::size_t target = 0; target < Modifier::targetCount; ++target) {
+        if (modifiers_.hasModifiers(static_cast<Modifier::Target>(target))) {
+            writeAtOnce = false;
+        }
+    }
+    NamedURLCollection gaps = NamedURLCollection::deferring(html);
+    std::deque<ParsedFragment> fragments;
+    bool sawBlock = false;
     std::unordered_map<std::string, std::string_view> declarations;
     std::optional<std::string> title;
     bool hasTitle = false;
@@ -93,7 +109,7 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
         // Nothing starts right after a backslash: the character is escaped.
         const bool escaped = reader.previousIs('\\');
 
-        if (!metadata && fragments.empty() && reader.currentIs('-') && !escaped) {
+        if (!metadata && !sawBlock && reader.currentIs('-') && !escaped) {
             if (auto frontMatter = Metadata::read(reader)) {
                 metadata = frontMatter->applyingModifiers(modifiers_);
                 continue;
@@ -127,16 +143,25 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
                 reader.advance();
             }
         }
+        sawBlock = true;
+        if (writeAtOnce) {
+            const std::size_t htmlEnd = html.size();
+            const std::size_t gapCount = gaps.gapCount();
+            fragment->appendHTML(html, gaps, modifiers_);
+            if (!gaps.wroteReferenceAside()) {
+                continue;
+            }
+            html.resize(htmlEnd);
+            gaps.takeBackGaps(gapCount);
+            writeAtOnce = false;
+        }
         fragments.push_back({std::move(fragment), reader.characters(start, reader.position())});
     }
 
     // References may repeat declared URLs up to ten times the text's length in all (at least 1 MB).
     const std::size_t expansionBudget = std::max<std::size_t>(std::size_t{1} << 20, markdown.size() * 10);
     const NamedURLCollection urls(std::move(declarations), expansionBudget);
-    std::string html;
-    // Tags usually make the HTML up to half as long again as the text; a text that needs more grows the
-    // string once. Room reserved but never written costs no memory for large texts.
-    html.reserve(markdown.size() + markdown.size() / 2 + 64);
+    gaps.fillGaps(html, urls);
     for (const ParsedFragment& parsed : fragments) {
         parsed.fragment->appendModifiedHTML(html, urls, parsed.rawString, modifiers_);
     }
