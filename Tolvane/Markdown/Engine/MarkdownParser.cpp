@@ -149,6 +149,9 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
             const std::size_t gapCount = gaps.gapCount();
             fragment->appendHTML(html, gaps, modifiers_);
             if (!gaps.wroteReferenceAside()) {
+                // Nothing read so far is needed again: the next block reuses its memory.
+                fragment.reset();
+                context.releaseBefore(reader.position());
                 continue;
             }
             html.resize(htmlEnd);

@@ -206,8 +206,23 @@ const ParseContext::LinkMemo* ParseContext::link(std::size_t position) const
     }
 }
 
+bool ParseContext::releaseBefore(std::size_t end)
+{
+    if (!linkMemos_.empty()) {
+        if (furthestLink_ >= end) {
+            return false;
+        }
+        // Reads start at or after `end` from now on, so these are never asked for again.
+        linkMemos_.clear();
+        linkSlots_.clear();
+    }
+    arena_.reset();
+    return true;
+}
+
 void ParseContext::rememberLink(std::size_t position, LinkMemo memo)
 {
+    furthestLink_ = std::max(furthestLink_, position);
     if ((linkMemos_.size() + 1) * 2 > linkSlots_.size()) {
         std::vector<std::pair<std::size_t, std::uint32_t>> old = std::move(linkSlots_);
         linkSlots_.assign(old.empty() ? 64 : old.size() * 2, {0, 0});

@@ -26,8 +26,8 @@ class ParseContext {
 public:
     explicit ParseContext(std::string_view text) : text_(text) {}
 
-    // Everything one parse builds comes from this arena and goes at once when the parse ends, so
-    // fragments must not outlive their context.
+    // Everything one parse builds comes from this arena and goes when the parse ends (or earlier, see
+    // releaseBefore), so fragments must not outlive their context.
     std::pmr::memory_resource* resource() { return &arena_; }
     template <typename T, typename... Arguments>
     std::shared_ptr<T> make(Arguments&&... arguments)
@@ -35,6 +35,11 @@ public:
         return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&arena_),
                                        std::forward<Arguments>(arguments)...);
     }
+
+    // Called once everything before `end` is written and no fragment built so far is kept: hands the
+    // arena's memory back for the rest of the text. Declines (false) while a remembered link lies at or
+    // after `end`, since a later read may still ask for it.
+    bool releaseBefore(std::size_t end);
 
     // Position of the next character at or after `from` that is exactly `c` (ASCII), or the end. For
     // characters other than "]", ")" and ">" the search stops at `limit` (returned when nothing is found).
@@ -69,6 +74,7 @@ private:
     // as key, 0 for an empty slot).
     std::vector<std::pair<std::size_t, std::uint32_t>> linkSlots_;
     std::vector<LinkMemo> linkMemos_;
+    std::size_t furthestLink_ = 0; // the largest position among the remembered links
     Cache closeAngle_, whitespaceOrCloseAngle_, newline_, closeBracket_, closeParen_;
     // Balanced-parenthesis answers for one line, computed when the line is first asked about.
     std::size_t parenLineStart_ = std::string_view::npos;
