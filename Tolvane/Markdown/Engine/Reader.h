@@ -38,7 +38,7 @@ public:
 
     // Called once everything before `end` is written and no fragment built so far is kept: hands the
     // arena's memory back for the rest of the text. Declines (false) while a remembered link lies at or
-    // after `end`, since a later read may still ask for it.
+    // after `end`, since a later read may still ask for it. Failed reads stay remembered: they hold nothing.
     bool releaseBefore(std::size_t end);
 
     // Position of the next character at or after `from` that is exactly `c` (ASCII), or the end. For
@@ -68,13 +68,17 @@ private:
     };
     template <typename Predicate>
     std::size_t find(Cache& cache, std::size_t from, Predicate&& matches);
+    const LinkMemo* linkInTable(std::size_t position) const;
 
     std::string_view text_;
-    // Remembered link outcomes, found by position through a small open-addressing table (position + 1
-    // as key, 0 for an empty slot).
+    // Failed link reads, one bit per position of the text: the common outcome in long runs of brackets,
+    // kept without the cost of a table entry each.
+    std::vector<std::uint64_t> failedLinks_;
+    // Links read, found by position through a small open-addressing table (position + 1 as key, 0 for an
+    // empty slot).
     std::vector<std::pair<std::size_t, std::uint32_t>> linkSlots_;
     std::vector<LinkMemo> linkMemos_;
-    std::size_t furthestLink_ = 0; // the largest position among the remembered links
+    std::size_t furthestLink_ = 0; // the largest position among the links in the table
     Cache closeAngle_, whitespaceOrCloseAngle_, newline_, closeBracket_, closeParen_;
     // Balanced-parenthesis answers for one line, computed when the line is first asked about.
     std::size_t parenLineStart_ = std::string_view::npos;
