@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 using EngineTest::html;
 
@@ -115,6 +117,26 @@ TEST(ReferenceLinkTest, ReferencesDeclaredLaterResolveInEveryKindOfBlock)
         }
         EXPECT_EQ(written.find("href=\"r\""), std::string::npos) << c.markdown;
     }
+}
+
+TEST(ReferenceLinkTest, ModifiersSeeResolvedReferencesInDocumentOrder)
+{
+    std::vector<std::string> seen;
+    const MarkdownParser parser({Modifier(Modifier::Target::paragraphs, [&seen](std::string html, std::string_view) {
+                                     seen.push_back(html);
+                                     return html;
+                                 }),
+                                 Modifier(Modifier::Target::links, [&seen](std::string html, std::string_view) {
+                                     seen.push_back(html);
+                                     return html;
+                                 })});
+    const std::string markdown = "one [x](/x)\n\ntwo [a][r]\n\nthree\n\n[r]: /u";
+    EXPECT_EQ(parser.html(markdown),
+              "<p>one <a href=\"/x\">x</a></p><p>two <a href=\"/u\">a</a></p><p>three</p>");
+    const std::vector<std::string> expected = {
+        "<a href=\"/x\">x</a>", "<p>one <a href=\"/x\">x</a></p>", "<a href=\"/u\">a</a>",
+        "<p>two <a href=\"/u\">a</a></p>", "<p>three</p>"};
+    EXPECT_EQ(seen, expected);
 }
 
 } // namespace

@@ -29,6 +29,9 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     if (const ParseContext::LinkMemo* memo = context.link(start)) {
         if (memo->link) {
             reader.moveTo(memo->end);
+            if (memo->link->target.kind == Target::Kind::reference) {
+                context.noteReference();
+            }
         }
         return memo->link;
     }
@@ -46,6 +49,7 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
         } else if (reader.read('[')) {
             if (auto name = reader.readUntil(']', true, true, false)) {
                 link = context.make<Link>(Target{Target::Kind::reference, *name}, std::move(*label));
+                context.noteReference();
             }
         }
     }

@@ -82,16 +82,16 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
     // string once. Room reserved but never written costs no memory for large texts.
     html.reserve(markdown.size() + markdown.size() / 2 + 64);
 
-    // Without modifiers each block is written as soon as it is read, while its pieces are still fresh in
-    // memory; references leave gaps filled once every declaration is known. Modifiers see whole HTML in
-    // document order, so with any of them (or once a reference lands in HTML built aside, such as an
-    // image description) the blocks are kept and written at the end.
-    bool writeAtOnce = true;
+    // Each block is written as soon as it is read, while its pieces are still fresh in memory, and its
+    // memory then serves the next block. References leave gaps, filled once every declaration is known.
+    // Modifiers must see finished HTML, in document order: with modifiers the first block that may hold
+    // a reference, and every block after it, is kept and written at the end. So is every block from the
+    // first reference written into HTML built aside (an image description), where no gap can be left.
+    bool hasModifiers = false;
     for (std::size_t target = 0; target < Modifier::targetCount; ++target) {
-        if (modifiers_.hasModifiers(static_cast<Modifier::Target>(target))) {
-            writeAtOnce = false;
-        }
+        hasModifiers = hasModifiers || modifiers_.hasModifiers(static_cast<Modifier::Target>(target));
     }
+    bool writeAtOnce = true;
     NamedURLCollection gaps = NamedURLCollection::deferring(html);
     std::deque<ParsedFragment> fragments;
     bool sawBlock = false;
@@ -106,6 +106,7 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
             break;
         }
         const std::size_t start = reader.position();
+        const std::size_t referencesBefore = context.references();
         // Nothing starts right after a backslash: the character is escaped.
         const bool escaped = reader.previousIs('\\');
 
@@ -144,10 +145,14 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
             }
         }
         sawBlock = true;
+        if (hasModifiers && context.references() != referencesBefore) {
+            writeAtOnce = false;
+        }
         if (writeAtOnce) {
             const std::size_t htmlEnd = html.size();
             const std::size_t gapCount = gaps.gapCount();
-            fragment->appendHTML(html, gaps, modifiers_);
+            const std::string_view rawString = reader.characters(start, reader.position());
+            fragment->appendModifiedHTML(html, gaps, rawString, modifiers_);
             if (!gaps.wroteReferenceAside()) {
                 // Nothing read so far is needed again: the next block reuses its memory.
                 fragment.reset();

@@ -36,6 +36,11 @@ public:
                                        std::forward<Arguments>(arguments)...);
     }
 
+    // Counts the reference links handed out so far (read or found remembered), so a caller can tell
+    // whether a piece of text may need the declarations.
+    void noteReference() { ++references_; }
+    std::size_t references() const { return references_; }
+
     // Called once everything before `end` is written and no fragment built so far is kept: hands the
     // arena's memory back for the rest of the text. Declines (false) while a remembered link lies at or
     // after `end`, since a later read may still ask for it. Failed reads stay remembered: they hold nothing.
@@ -78,6 +83,7 @@ private:
     // empty slot).
     std::vector<std::pair<std::size_t, std::uint32_t>> linkSlots_;
     std::vector<LinkMemo> linkMemos_;
+    std::size_t references_ = 0;
     std::size_t furthestLink_ = 0; // the largest position among the links in the table
     Cache closeAngle_, whitespaceOrCloseAngle_, newline_, closeBracket_, closeParen_;
     // Balanced-parenthesis answers for one line, computed when the line is first asked about.
