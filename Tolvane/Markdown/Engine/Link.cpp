@@ -29,7 +29,7 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     if (const ParseContext::LinkMemo* memo = context.link(start)) {
         if (memo->link) {
             reader.moveTo(memo->end);
-            if (memo->link->target.kind == Target::Kind::reference) {
+            if (memo->holdsReference) {
                 context.noteReference();
             }
         }
@@ -39,6 +39,7 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
         return nullptr;
     }
     reader.advance();
+    const std::size_t referencesBefore = context.references();
     std::shared_ptr<const Link> link;
     std::optional<FormattedText> label = FormattedText::readLabel(reader, depth + 1);
     if (label && reader.read(']') && !reader.didReachEnd()) {
@@ -56,7 +57,8 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     if (depth > 0) {
         // Only links inside labels are ever tried again (when the enclosing link fails); text outside any
         // label is read once.
-        context.rememberLink(start, ParseContext::LinkMemo{link, reader.position()});
+        context.rememberLink(start,
+                             ParseContext::LinkMemo{link, reader.position(), context.references() != referencesBefore});
     }
     return link;
 }

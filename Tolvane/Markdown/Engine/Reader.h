@@ -60,6 +60,7 @@ public:
     struct LinkMemo {
         std::shared_ptr<const Link> link; // null: the read failed
         std::size_t end = 0;
+        bool holdsReference = false; // the link, or one inside its label, is a reference link
     };
     // The outcome of the link read at a position, when one is remembered.
     const LinkMemo* link(std::size_t position) const;
