@@ -85,8 +85,9 @@ TEST(ReferenceLinkTest, DeclarationsResolveAnywhereWithoutRegardToCase)
     }
 }
 
-// Without modifiers blocks are written as they are read, leaving the addresses of references for the end;
-// with any modifier they are written at the end. Both must give the same HTML, wherever a reference sits.
+// Blocks are written as they are read, leaving the addresses of references for the end, unless a modifier
+// could see the HTML of a reference (then they are written at the end). Every way must give the same
+// HTML, wherever a reference sits.
 TEST(ReferenceLinkTest, ReferencesDeclaredLaterResolveInEveryKindOfBlock)
 {
     struct Case {
@@ -107,11 +108,13 @@ TEST(ReferenceLinkTest, ReferencesDeclaredLaterResolveInEveryKindOfBlock)
         {"[x][r] ![i [a][r]](p.png) [y][r] and more\n\n# [z][r]\n\n[r]: /u", nullptr},
         {"![i][r] [a][missing]\n\n---\n\n[b][r]\n\n[r]: p.png", nullptr},
     };
-    const MarkdownParser kept(
-        {Modifier(Modifier::Target::horizontalLines, [](std::string html, std::string_view) { return html; })});
+    const auto passThrough = [](std::string html, std::string_view) { return html; };
+    const MarkdownParser kept({Modifier(Modifier::Target::paragraphs, passThrough)});
+    const MarkdownParser unrelated({Modifier(Modifier::Target::horizontalLines, passThrough)});
     for (const Case& c : cases) {
         const std::string written = html(c.markdown);
         EXPECT_EQ(written, kept.html(c.markdown)) << c.markdown;
+        EXPECT_EQ(written, unrelated.html(c.markdown)) << c.markdown;
         if (c.html) {
             EXPECT_EQ(written, c.html) << c.markdown;
         }
@@ -136,6 +139,26 @@ TEST(ReferenceLinkTest, ModifiersSeeResolvedReferencesInDocumentOrder)
     const std::vector<std::string> expected = {
         "<a href=\"/x\">x</a>", "<p>one <a href=\"/x\">x</a></p>", "<a href=\"/u\">a</a>",
         "<p>two <a href=\"/u\">a</a></p>", "<p>three</p>"};
+    EXPECT_EQ(seen, expected);
+}
+
+// Also when the modifiers themselves never see a reference: those of code blocks here, and those of
+// inline code inside an image description that holds a reference.
+TEST(ReferenceLinkTest, ModifiersOfOtherFragmentsRunOnceInDocumentOrder)
+{
+    std::vector<std::string> seen;
+    const auto record = [&seen](std::string html, std::string_view markdown) {
+        seen.push_back(std::string(markdown));
+        return html;
+    };
+    const MarkdownParser parser(
+        {Modifier(Modifier::Target::codeBlocks, record), Modifier(Modifier::Target::inlineCode, record)});
+    const std::string markdown =
+        "```\none\n```\n\n[a][r] `two`\n\n![i `three` [b][r]](p.png)\n\n```\nfour\n```\n\n[r]: /u";
+    const std::string result = parser.html(markdown);
+    EXPECT_NE(result.find("<a href=\"/u\">a</a>"), std::string::npos) << result;
+    EXPECT_NE(result.find("&lt;a href=&quot;/u&quot;&gt;b&lt;/a&gt;"), std::string::npos) << result;
+    const std::vector<std::string> expected = {"```\none\n```", "`two`", "`three`", "```\nfour\n```"};
     EXPECT_EQ(seen, expected);
 }
 

@@ -29,7 +29,10 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     if (const ParseContext::LinkMemo* memo = context.link(start)) {
         if (memo->link) {
             reader.moveTo(memo->end);
-            if (memo->holdsReference) {
+            if (memo->labelHoldsReference) {
+                context.noteReference();
+            }
+            if (memo->link->target.kind == Target::Kind::reference) {
                 context.noteReference();
             }
         }
@@ -42,6 +45,7 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     const std::size_t referencesBefore = context.references();
     std::shared_ptr<const Link> link;
     std::optional<FormattedText> label = FormattedText::readLabel(reader, depth + 1);
+    const bool labelHoldsReference = context.references() != referencesBefore;
     if (label && reader.read(']') && !reader.didReachEnd()) {
         if (reader.read('(')) {
             if (auto address = reader.readUntil(')', true, true, false, '(')) {
@@ -58,7 +62,7 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
         // Only links inside labels are ever tried again (when the enclosing link fails); text outside any
         // label is read once.
         context.rememberLink(start,
-                             ParseContext::LinkMemo{link, reader.position(), context.references() != referencesBefore});
+                             ParseContext::LinkMemo{link, reader.position(), labelHoldsReference});
     }
     return link;
 }
@@ -79,11 +83,17 @@ std::shared_ptr<const Image> Image::read(Reader& reader, int depth)
     if (!reader.read('!')) {
         return nullptr;
     }
+    ParseContext& context = reader.context();
+    const std::size_t referencesBefore = context.references();
     auto link = Link::read(reader, depth);
     if (!link) {
         return nullptr;
     }
-    return reader.context().make<Image>(std::move(link));
+    const std::size_t ownReference = link->target.kind == Link::Target::Kind::reference ? 1 : 0;
+    if (context.references() - referencesBefore > ownReference) {
+        context.noteReferenceInImage();
+    }
+    return context.make<Image>(std::move(link));
 }
 
 void Image::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const

@@ -84,12 +84,19 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
 
     // Each block is written as soon as it is read, while its pieces are still fresh in memory, and its
     // memory then serves the next block. References leave gaps, filled once every declaration is known.
-    // Modifiers must see finished HTML, in document order: with modifiers the first block that may hold
-    // a reference, and every block after it, is kept and written at the end. So is every block from the
-    // first reference written into HTML built aside (an image description), where no gap can be left.
+    // Modifiers must see finished HTML, in document order: when a modifier could see a gap (one for
+    // blocks or links that can hold a reference), the first block that may hold a reference and every
+    // block after it are kept and written at the end. So is every block from the first reference
+    // written into HTML built aside (an image description), where no gap can be left.
     bool hasModifiers = false;
     for (std::size_t target = 0; target < Modifier::targetCount; ++target) {
         hasModifiers = hasModifiers || modifiers_.hasModifiers(static_cast<Modifier::Target>(target));
+    }
+    bool modifiersSeeReferences = false;
+    for (Modifier::Target target : {Modifier::Target::paragraphs, Modifier::Target::headings,
+                                    Modifier::Target::blockquotes, Modifier::Target::lists, Modifier::Target::tables,
+                                    Modifier::Target::links, Modifier::Target::images}) {
+        modifiersSeeReferences = modifiersSeeReferences || modifiers_.hasModifiers(target);
     }
     bool writeAtOnce = true;
     NamedURLCollection gaps = NamedURLCollection::deferring(html);
@@ -107,6 +114,7 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
         }
         const std::size_t start = reader.position();
         const std::size_t referencesBefore = context.references();
+        const std::size_t imageReferencesBefore = context.referencesInImages();
         // Nothing starts right after a backslash: the character is escaped.
         const bool escaped = reader.previousIs('\\');
 
@@ -145,7 +153,9 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
             }
         }
         sawBlock = true;
-        if (hasModifiers && context.references() != referencesBefore) {
+        // With modifiers nothing may be taken back once written, since they have already been called.
+        if (hasModifiers && context.references() != referencesBefore
+            && (modifiersSeeReferences || context.referencesInImages() != imageReferencesBefore)) {
             writeAtOnce = false;
         }
         if (writeAtOnce) {

@@ -40,6 +40,9 @@ public:
     // whether a piece of text may need the declarations.
     void noteReference() { ++references_; }
     std::size_t references() const { return references_; }
+    // The same for references inside image descriptions, which are written into HTML built aside.
+    void noteReferenceInImage() { ++referencesInImages_; }
+    std::size_t referencesInImages() const { return referencesInImages_; }
 
     // Called once everything before `end` is written and no fragment built so far is kept: hands the
     // arena's memory back for the rest of the text. Declines (false) while a remembered link lies at or
@@ -60,7 +63,7 @@ public:
     struct LinkMemo {
         std::shared_ptr<const Link> link; // null: the read failed
         std::size_t end = 0;
-        bool holdsReference = false; // the link, or one inside its label, is a reference link
+        bool labelHoldsReference = false; // a reference link sits inside the label
     };
     // The outcome of the link read at a position, when one is remembered.
     const LinkMemo* link(std::size_t position) const;
@@ -85,6 +88,7 @@ private:
     std::vector<std::pair<std::size_t, std::uint32_t>> linkSlots_;
     std::vector<LinkMemo> linkMemos_;
     std::size_t references_ = 0;
+    std::size_t referencesInImages_ = 0;
     std::size_t furthestLink_ = 0; // the largest position among the links in the table
     Cache closeAngle_, whitespaceOrCloseAngle_, newline_, closeBracket_, closeParen_;
     // Balanced-parenthesis answers for one line, computed when the line is first asked about.
