@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 using EngineTest::html;
 
@@ -81,6 +83,83 @@ TEST(ReferenceLinkTest, DeclarationsResolveAnywhereWithoutRegardToCase)
     for (const Case& c : cases) {
         EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
     }
+}
+
+// Blocks are written as they are read, leaving the addresses of references for the end, unless a modifier
+// could see the HTML of a reference (then they are written at the end). Every way must give the same
+// HTML, wherever a reference sits.
+TEST(ReferenceLinkTest, ReferencesDeclaredLaterResolveInEveryKindOfBlock)
+{
+    struct Case {
+        const char* markdown;
+        const char* html; // nullptr: only compared between the two ways of writing
+    };
+    const Case cases[] = {
+        {"# T [a][r] ##\n\n[r]: /u", "<h1>T <a href=\"/u\">a</a></h1>"},
+        {"- x [a][r]\n- y [b][s]\n\n[s]: /s\n[r]: /r",
+         "<ul><li>x <a href=\"/r\">a</a></li><li>y <a href=\"/s\">b</a></li></ul>"},
+        {"[a][r] & [b][r]\n\n[r]: /x?a=1&b=\"2\"",
+         "<p><a href=\"/x?a=1&amp;b=&quot;2&quot;\">a</a> &amp; <a href=\"/x?a=1&amp;b=&quot;2&quot;\">b</a></p>"},
+        {"[a][r]\n\n[r]: /one\n\n[b][r]\n\n[r]: /two",
+         "<p><a href=\"/two\">a</a></p><p><a href=\"/two\">b</a></p>"},
+        {"> q [a][r]\n\n[r]: /u", nullptr},
+        {"| h [a][r] |\n|---|\n| c [b][r] |\n\n[r]: /u", nullptr},
+        {"[a [b][r]](/out)\n\n[r]: /in", nullptr},
+        {"[x][r] ![i [a][r]](p.png) [y][r] and more\n\n# [z][r]\n\n[r]: /u", nullptr},
+        {"![i][r] [a][missing]\n\n---\n\n[b][r]\n\n[r]: p.png", nullptr},
+    };
+    const auto passThrough = [](std::string html, std::string_view) { return html; };
+    const MarkdownParser kept({Modifier(Modifier::Target::paragraphs, passThrough)});
+    const MarkdownParser unrelated({Modifier(Modifier::Target::horizontalLines, passThrough)});
+    for (const Case& c : cases) {
+        const std::string written = html(c.markdown);
+        EXPECT_EQ(written, kept.html(c.markdown)) << c.markdown;
+        EXPECT_EQ(written, unrelated.html(c.markdown)) << c.markdown;
+        if (c.html) {
+            EXPECT_EQ(written, c.html) << c.markdown;
+        }
+        EXPECT_EQ(written.find("href=\"r\""), std::string::npos) << c.markdown;
+    }
+}
+
+TEST(ReferenceLinkTest, ModifiersSeeResolvedReferencesInDocumentOrder)
+{
+    std::vector<std::string> seen;
+    const MarkdownParser parser({Modifier(Modifier::Target::paragraphs, [&seen](std::string html, std::string_view) {
+                                     seen.push_back(html);
+                                     return html;
+                                 }),
+                                 Modifier(Modifier::Target::links, [&seen](std::string html, std::string_view) {
+                                     seen.push_back(html);
+                                     return html;
+                                 })});
+    const std::string markdown = "one [x](/x)\n\ntwo [a][r]\n\nthree\n\n[r]: /u";
+    EXPECT_EQ(parser.html(markdown),
+              "<p>one <a href=\"/x\">x</a></p><p>two <a href=\"/u\">a</a></p><p>three</p>");
+    const std::vector<std::string> expected = {
+        "<a href=\"/x\">x</a>", "<p>one <a href=\"/x\">x</a></p>", "<a href=\"/u\">a</a>",
+        "<p>two <a href=\"/u\">a</a></p>", "<p>three</p>"};
+    EXPECT_EQ(seen, expected);
+}
+
+// Also when the modifiers themselves never see a reference: those of code blocks here, and those of
+// inline code inside an image description that holds a reference.
+TEST(ReferenceLinkTest, ModifiersOfOtherFragmentsRunOnceInDocumentOrder)
+{
+    std::vector<std::string> seen;
+    const auto record = [&seen](std::string html, std::string_view markdown) {
+        seen.push_back(std::string(markdown));
+        return html;
+    };
+    const MarkdownParser parser(
+        {Modifier(Modifier::Target::codeBlocks, record), Modifier(Modifier::Target::inlineCode, record)});
+    const std::string markdown =
+        "```\none\n```\n\n[a][r] `two`\n\n![i `three` [b][r]](p.png)\n\n```\nfour\n```\n\n[r]: /u";
+    const std::string result = parser.html(markdown);
+    EXPECT_NE(result.find("<a href=\"/u\">a</a>"), std::string::npos) << result;
+    EXPECT_NE(result.find("&lt;a href=&quot;/u&quot;&gt;b&lt;/a&gt;"), std::string::npos) << result;
+    const std::vector<std::string> expected = {"```\none\n```", "`two`", "`three`", "```\nfour\n```"};
+    EXPECT_EQ(seen, expected);
 }
 
 } // namespace

@@ -30,8 +30,18 @@ std::shared_ptr<const Blockquote> Blockquote::read(Reader& reader)
 void Blockquote::appendHTML(std::string& out, const NamedURLCollection& urls,
                             const ModifierCollection& modifiers) const
 {
+    // The helper wraps the body as it stands; the body is written in place between the wrapper's two
+    // halves, found around a character that the wrapper itself never contains.
     const MarkdownHtmlHelper helper(MarkdownHtmlHelper::currentAppearanceIsDark());
-    out += helper.makeQuoteHTMLString(text.html(urls, modifiers));
+    const std::string wrapper = helper.makeQuoteHTMLString("\x01");
+    const std::size_t split = wrapper.find('\x01');
+    if (split == std::string::npos) {
+        out += helper.makeQuoteHTMLString(text.html(urls, modifiers));
+        return;
+    }
+    out.append(wrapper, 0, split);
+    text.appendHTML(out, urls, modifiers);
+    out.append(wrapper, split + 1);
 }
 
 } // namespace MarkdownEngine

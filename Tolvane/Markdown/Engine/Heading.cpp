@@ -34,12 +34,14 @@ std::string_view Heading::stripTrailingMarkers(std::string_view text)
 
 void Heading::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
-    const std::string body = text.html(urls, modifiers);
     const char digit = static_cast<char>('0' + level);
     out += "<h";
     out += digit;
     out += '>';
-    out += stripTrailingMarkers(body);
+    // The body is written in place and its closing markers cut off there.
+    const std::size_t bodyStart = out.size();
+    text.appendHTML(out, urls, modifiers);
+    out.resize(bodyStart + stripTrailingMarkers(std::string_view(out).substr(bodyStart)).size());
     out += "</h";
     out += digit;
     out += '>';

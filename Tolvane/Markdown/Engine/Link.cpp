@@ -10,6 +10,15 @@ std::string_view Link::Target::url(const NamedURLCollection& urls) const
     return urls.url(value).value_or(value);
 }
 
+void Link::Target::appendEscapedURL(std::string& out, const NamedURLCollection& urls) const
+{
+    if (kind == Kind::url) {
+        Unicode::appendEscapedAttribute(out, value);
+    } else {
+        urls.appendEscapedURL(out, value);
+    }
+}
+
 std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
 {
     const std::size_t start = reader.position();
@@ -20,6 +29,12 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     if (const ParseContext::LinkMemo* memo = context.link(start)) {
         if (memo->link) {
             reader.moveTo(memo->end);
+            if (memo->labelHoldsReference) {
+                context.noteReference();
+            }
+            if (memo->link->target.kind == Target::Kind::reference) {
+                context.noteReference();
+            }
         }
         return memo->link;
     }
@@ -27,8 +42,10 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
         return nullptr;
     }
     reader.advance();
+    const std::size_t referencesBefore = context.references();
     std::shared_ptr<const Link> link;
     std::optional<FormattedText> label = FormattedText::readLabel(reader, depth + 1);
+    const bool labelHoldsReference = context.references() != referencesBefore;
     if (label && reader.read(']') && !reader.didReachEnd()) {
         if (reader.read('(')) {
             if (auto address = reader.readUntil(')', true, true, false, '(')) {
@@ -37,13 +54,15 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
         } else if (reader.read('[')) {
             if (auto name = reader.readUntil(']', true, true, false)) {
                 link = context.make<Link>(Target{Target::Kind::reference, *name}, std::move(*label));
+                context.noteReference();
             }
         }
     }
     if (depth > 0) {
         // Only links inside labels are ever tried again (when the enclosing link fails); text outside any
         // label is read once.
-        context.rememberLink(start, ParseContext::LinkMemo{link, reader.position()});
+        context.rememberLink(start,
+                             ParseContext::LinkMemo{link, reader.position(), labelHoldsReference});
     }
     return link;
 }
@@ -51,7 +70,7 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
 void Link::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<a href=\"";
-    Unicode::appendEscapedAttribute(out, target.url(urls));
+    target.appendEscapedURL(out, urls);
     out += "\">";
     text.appendHTML(out, urls, modifiers);
     out += "</a>";
@@ -64,17 +83,23 @@ std::shared_ptr<const Image> Image::read(Reader& reader, int depth)
     if (!reader.read('!')) {
         return nullptr;
     }
+    ParseContext& context = reader.context();
+    const std::size_t referencesBefore = context.references();
     auto link = Link::read(reader, depth);
     if (!link) {
         return nullptr;
     }
-    return reader.context().make<Image>(std::move(link));
+    const std::size_t ownReference = link->target.kind == Link::Target::Kind::reference ? 1 : 0;
+    if (context.references() - referencesBefore > ownReference) {
+        context.noteReferenceInImage();
+    }
+    return context.make<Image>(std::move(link));
 }
 
 void Image::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<img src=\"";
-    Unicode::appendEscapedAttribute(out, link->target.url(urls));
+    link->target.appendEscapedURL(out, urls);
     out += '"';
     const std::string description = link->text.html(urls, modifiers);
     if (!description.empty()) {

@@ -17,6 +17,8 @@ public:
 
         // The address to write: the URL, the declared URL of the reference, or the reference name.
         std::string_view url(const NamedURLCollection& urls) const;
+        // Writes that address escaped for an attribute.
+        void appendEscapedURL(std::string& out, const NamedURLCollection& urls) const;
     };
 
     Link(Target target, FormattedText text) : target(target), text(std::move(text)) {}

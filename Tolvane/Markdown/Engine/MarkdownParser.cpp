@@ -13,6 +13,7 @@
 #include "Tolvane/Markdown/Engine/URLDeclaration.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
@@ -76,7 +77,31 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
 {
     ParseContext context(markdown);
     Reader reader(markdown, context);
-    std::vector<ParsedFragment> fragments;
+    std::string html;
+    // Tags usually make the HTML up to half as long again as the text; a text that needs more grows the
+    // string once. Room reserved but never written costs no memory for large texts.
+    html.reserve(markdown.size() + markdown.size() / 2 + 64);
+
+    // Each block is written as soon as it is read, while its pieces are still fresh in memory, and its
+    // memory then serves the next block. References leave gaps, filled once every declaration is known.
+    // Modifiers must see finished HTML, in document order: when a modifier could see a gap (one for
+    // blocks or links that can hold a reference), the first block that may hold a reference and every
+    // block after it are kept and written at the end. So is every block from the first reference
+    // written into HTML built aside (an image description), where no gap can be left.
+    bool hasModifiers = false;
+    for (std::size_t target = 0; target < Modifier::targetCount; ++target) {
+        hasModifiers = hasModifiers || modifiers_.hasModifiers(static_cast<Modifier::Target>(target));
+    }
+    bool modifiersSeeReferences = false;
+    for (Modifier::Target target : {Modifier::Target::paragraphs, Modifier::Target::headings,
+                                    Modifier::Target::blockquotes, Modifier::Target::lists, Modifier::Target::tables,
+                                    Modifier::Target::links, Modifier::Target::images}) {
+        modifiersSeeReferences = modifiersSeeReferences || modifiers_.hasModifiers(target);
+    }
+    bool writeAtOnce = true;
+    NamedURLCollection gaps = NamedURLCollection::deferring(html);
+    std::deque<ParsedFragment> fragments;
+    bool sawBlock = false;
     std::unordered_map<std::string, std::string_view> declarations;
     std::optional<std::string> title;
     bool hasTitle = false;
@@ -88,10 +113,12 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
             break;
         }
         const std::size_t start = reader.position();
+        const std::size_t referencesBefore = context.references();
+        const std::size_t imageReferencesBefore = context.referencesInImages();
         // Nothing starts right after a backslash: the character is escaped.
         const bool escaped = reader.previousIs('\\');
 
-        if (!metadata && fragments.empty() && reader.currentIs('-') && !escaped) {
+        if (!metadata && !sawBlock && reader.currentIs('-') && !escaped) {
             if (auto frontMatter = Metadata::read(reader)) {
                 metadata = frontMatter->applyingModifiers(modifiers_);
                 continue;
@@ -125,14 +152,34 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
                 reader.advance();
             }
         }
+        sawBlock = true;
+        // With modifiers nothing may be taken back once written, since they have already been called.
+        if (hasModifiers && context.references() != referencesBefore
+            && (modifiersSeeReferences || context.referencesInImages() != imageReferencesBefore)) {
+            writeAtOnce = false;
+        }
+        if (writeAtOnce) {
+            const std::size_t htmlEnd = html.size();
+            const std::size_t gapCount = gaps.gapCount();
+            const std::string_view rawString = reader.characters(start, reader.position());
+            fragment->appendModifiedHTML(html, gaps, rawString, modifiers_);
+            if (!gaps.wroteReferenceAside()) {
+                // Nothing read so far is needed again: the next block reuses its memory.
+                fragment.reset();
+                context.releaseBefore(reader.position());
+                continue;
+            }
+            html.resize(htmlEnd);
+            gaps.takeBackGaps(gapCount);
+            writeAtOnce = false;
+        }
         fragments.push_back({std::move(fragment), reader.characters(start, reader.position())});
     }
 
     // References may repeat declared URLs up to ten times the text's length in all (at least 1 MB).
     const std::size_t expansionBudget = std::max<std::size_t>(std::size_t{1} << 20, markdown.size() * 10);
     const NamedURLCollection urls(std::move(declarations), expansionBudget);
-    std::string html;
-    html.reserve(markdown.size() + markdown.size() / 4 + 64);
+    gaps.fillGaps(html, urls);
     for (const ParsedFragment& parsed : fragments) {
         parsed.fragment->appendModifiedHTML(html, urls, parsed.rawString, modifiers_);
     }

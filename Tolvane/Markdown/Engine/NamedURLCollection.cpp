@@ -2,6 +2,8 @@
 
 #include "Tolvane/Markdown/Engine/Unicode.h"
 
+#include <cstring>
+
 namespace MarkdownEngine {
 
 std::optional<std::string_view> NamedURLCollection::url(std::string_view name) const
@@ -15,6 +17,46 @@ std::optional<std::string_view> NamedURLCollection::url(std::string_view name) c
     }
     spent_ += found->second.size();
     return found->second;
+}
+
+void NamedURLCollection::appendEscapedURL(std::string& out, std::string_view name) const
+{
+    if (!gapOutput_) {
+        Unicode::appendEscapedAttribute(out, url(name).value_or(name));
+    } else if (&out == gapOutput_) {
+        gaps_.push_back({out.size(), name});
+    } else {
+        wroteReferenceAside_ = true;
+    }
+}
+
+void NamedURLCollection::fillGaps(std::string& output, const NamedURLCollection& urls) const
+{
+    if (gaps_.empty()) {
+        return;
+    }
+    // Resolved in document order (the expansion budget is spent in that order), then the text between
+    // the gaps is moved back to front, so the output grows in place.
+    std::string addresses;
+    std::vector<std::size_t> ends;
+    ends.reserve(gaps_.size());
+    for (const Gap& gap : gaps_) {
+        urls.appendEscapedURL(addresses, gap.name);
+        ends.push_back(addresses.size());
+    }
+    std::size_t textEnd = output.size();
+    output.resize(output.size() + addresses.size());
+    char* data = output.data();
+    std::size_t addressEnd = addresses.size();
+    for (std::size_t k = gaps_.size(); k-- > 0;) {
+        const std::size_t gap = gaps_[k].offset;
+        const std::size_t addressStart = k > 0 ? ends[k - 1] : 0;
+        // Everything up to this gap stays `addressStart` bytes further on than in the unfilled output.
+        std::memmove(data + gap + addressEnd, data + gap, textEnd - gap);
+        std::memcpy(data + gap + addressStart, addresses.data() + addressStart, addressEnd - addressStart);
+        textEnd = gap;
+        addressEnd = addressStart;
+    }
 }
 
 } // namespace MarkdownEngine

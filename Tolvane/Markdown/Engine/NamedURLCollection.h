@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace MarkdownEngine {
 
@@ -22,13 +23,45 @@ public:
     {
     }
 
+    // A collection for writing HTML before the declarations are known: a reference written straight into
+    // `output` leaves a gap there, filled later by `fillGaps`.
+    static NamedURLCollection deferring(const std::string& output)
+    {
+        NamedURLCollection result;
+        result.gapOutput_ = &output;
+        return result;
+    }
+
     // The URL declared under the name, compared without regard to letter case.
     std::optional<std::string_view> url(std::string_view name) const;
+    // Writes the address of a reference, escaped for an attribute: the declared URL, or the name itself.
+    void appendEscapedURL(std::string& out, std::string_view name) const;
+
+    // For a deferring collection: gaps left so far, and whether a reference was written into some other
+    // string (a piece of HTML built aside), where no gap can follow it.
+    std::size_t gapCount() const { return gaps_.size(); }
+    bool wroteReferenceAside() const { return wroteReferenceAside_; }
+    // Forgets the gaps from `count` on and the reference written aside (their HTML was taken back).
+    void takeBackGaps(std::size_t count)
+    {
+        gaps_.resize(count);
+        wroteReferenceAside_ = false;
+    }
+    // Writes into `output` the address of every gap, in order, resolved by `urls`.
+    void fillGaps(std::string& output, const NamedURLCollection& urls) const;
 
 private:
+    struct Gap {
+        std::size_t offset;
+        std::string_view name;
+    };
+
     std::unordered_map<std::string, std::string_view> urlsByName_;
-    std::size_t budget_;
+    std::size_t budget_ = SIZE_MAX;
     mutable std::size_t spent_ = 0;
+    const std::string* gapOutput_ = nullptr;
+    mutable std::vector<Gap> gaps_;
+    mutable bool wroteReferenceAside_ = false;
 };
 
 } // namespace MarkdownEngine

@@ -192,6 +192,15 @@ std::size_t slotFor(std::size_t position, std::size_t mask)
 
 const ParseContext::LinkMemo* ParseContext::link(std::size_t position) const
 {
+    static const LinkMemo failed;
+    if (position / 64 < failedLinks_.size() && (failedLinks_[position / 64] >> (position % 64)) & 1) {
+        return &failed;
+    }
+    return linkInTable(position);
+}
+
+const ParseContext::LinkMemo* ParseContext::linkInTable(std::size_t position) const
+{
     if (linkSlots_.empty()) {
         return nullptr;
     }
@@ -206,8 +215,33 @@ const ParseContext::LinkMemo* ParseContext::link(std::size_t position) const
     }
 }
 
+bool ParseContext::releaseBefore(std::size_t end)
+{
+    if (!linkMemos_.empty()) {
+        if (furthestLink_ >= end) {
+            return false;
+        }
+        // Reads start at or after `end` from now on, so these are never asked for again.
+        linkMemos_.clear();
+        linkSlots_.clear();
+    }
+    arena_.reset();
+    return true;
+}
+
 void ParseContext::rememberLink(std::size_t position, LinkMemo memo)
 {
+    if (!memo.link && position < text_.size() && !linkInTable(position)) {
+        if (failedLinks_.empty()) {
+            failedLinks_.assign(text_.size() / 64 + 1, 0);
+        }
+        failedLinks_[position / 64] |= std::uint64_t{1} << (position % 64);
+        return;
+    }
+    if (memo.link && position / 64 < failedLinks_.size()) {
+        failedLinks_[position / 64] &= ~(std::uint64_t{1} << (position % 64));
+    }
+    furthestLink_ = std::max(furthestLink_, position);
     if ((linkMemos_.size() + 1) * 2 > linkSlots_.size()) {
         std::vector<std::pair<std::size_t, std::uint32_t>> old = std::move(linkSlots_);
         linkSlots_.assign(old.empty() ? 64 : old.size() * 2, {0, 0});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tolvane/Markdown/Engine/BlockArena.h"
 #include "Tolvane/Markdown/Engine/Unicode.h"
 
 #include <cstddef>
@@ -20,13 +21,13 @@ class Link;
 // position it is asked for, so remembering it changes no output.
 class ParseContext {
     // Declared first so that it goes last, after every memo that still holds fragments.
-    std::pmr::monotonic_buffer_resource arena_;
+    BlockArena arena_;
 
 public:
-    explicit ParseContext(std::string_view text) : arena_(text.size() + 4096), text_(text) {}
+    explicit ParseContext(std::string_view text) : text_(text) {}
 
-    // Everything one parse builds comes from this arena and goes at once when the parse ends, so
-    // fragments must not outlive their context.
+    // Everything one parse builds comes from this arena and goes when the parse ends (or earlier, see
+    // releaseBefore), so fragments must not outlive their context.
     std::pmr::memory_resource* resource() { return &arena_; }
     template <typename T, typename... Arguments>
     std::shared_ptr<T> make(Arguments&&... arguments)
@@ -34,6 +35,19 @@ public:
         return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&arena_),
                                        std::forward<Arguments>(arguments)...);
     }
+
+    // Counts the reference links handed out so far (read or found remembered), so a caller can tell
+    // whether a piece of text may need the declarations.
+    void noteReference() { ++references_; }
+    std::size_t references() const { return references_; }
+    // The same for references inside image descriptions, which are written into HTML built aside.
+    void noteReferenceInImage() { ++referencesInImages_; }
+    std::size_t referencesInImages() const { return referencesInImages_; }
+
+    // Called once everything before `end` is written and no fragment built so far is kept: hands the
+    // arena's memory back for the rest of the text. Declines (false) while a remembered link lies at or
+    // after `end`, since a later read may still ask for it. Failed reads stay remembered: they hold nothing.
+    bool releaseBefore(std::size_t end);
 
     // Position of the next character at or after `from` that is exactly `c` (ASCII), or the end. For
     // characters other than "]", ")" and ">" the search stops at `limit` (returned when nothing is found).
@@ -49,6 +63,7 @@ public:
     struct LinkMemo {
         std::shared_ptr<const Link> link; // null: the read failed
         std::size_t end = 0;
+        bool labelHoldsReference = false; // a reference link sits inside the label
     };
     // The outcome of the link read at a position, when one is remembered.
     const LinkMemo* link(std::size_t position) const;
@@ -62,12 +77,19 @@ private:
     };
     template <typename Predicate>
     std::size_t find(Cache& cache, std::size_t from, Predicate&& matches);
+    const LinkMemo* linkInTable(std::size_t position) const;
 
     std::string_view text_;
-    // Remembered link outcomes, found by position through a small open-addressing table (position + 1
-    // as key, 0 for an empty slot).
+    // Failed link reads, one bit per position of the text: the common outcome in long runs of brackets,
+    // kept without the cost of a table entry each.
+    std::vector<std::uint64_t> failedLinks_;
+    // Links read, found by position through a small open-addressing table (position + 1 as key, 0 for an
+    // empty slot).
     std::vector<std::pair<std::size_t, std::uint32_t>> linkSlots_;
     std::vector<LinkMemo> linkMemos_;
+    std::size_t references_ = 0;
+    std::size_t referencesInImages_ = 0;
+    std::size_t furthestLink_ = 0; // the largest position among the links in the table
     Cache closeAngle_, whitespaceOrCloseAngle_, newline_, closeBracket_, closeParen_;
     // Balanced-parenthesis answers for one line, computed when the line is first asked about.
     std::size_t parenLineStart_ = std::string_view::npos;
