@@ -44,8 +44,11 @@ QString ScriptingHelper::getFindScript(const QString& text, WebViewFindType type
 
 QString ScriptingHelper::fullSubmitScript()
 {
-    return QStringLiteral("const textAreas = document.querySelectorAll(\"form .m-0\");\n"
-                          "const textArea = textAreas[textAreas.length - 1];\n"
+    // Its names stay in the page's global scope for the short script. They are declared with `var`, which
+    // may be declared again: a chat page that changes its address without a new document gets the full
+    // script a second time, and top-level constants would make that run fail.
+    return QStringLiteral("var textAreas = document.querySelectorAll(\"form .m-0\");\n"
+                          "var textArea = textAreas[textAreas.length - 1];\n"
                           "var submitButton = textArea.nextSibling;\n"
                           "while (submitButton && submitButton.nodeType !== Node.ELEMENT_NODE) {\n"
                           "    submitButton = submitButton.nextSibling;\n"

@@ -196,6 +196,25 @@ TEST_F(ScriptingHelperPage, SubmitRunsTheFullScriptThenTheShortOneAtTheSameAddre
     EXPECT_EQ(clicks(*view), 1);
 }
 
+TEST_F(ScriptingHelperPage, SubmitStillWorksAfterThePageChangedItsAddressInTheSameDocument)
+{
+    // A chat page changes its address when a conversation starts without loading a new document; the
+    // next submit then runs the full script again in the document where it ran before.
+    settings.defaults().set(QStringLiteral("lastVisibleWebView"), 0);
+    auto view = showAndLoad(fixtureUrl("chat.html"), WebViewSwitchType::chatgpt);
+    ScriptingHelper helper;
+    bool ok = false;
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    ASSERT_TRUE(ok);
+
+    ASSERT_TRUE(evaluate(*view, QStringLiteral("history.pushState({}, '', '#conversation'); true")));
+    ASSERT_TRUE(waitUntil([&] { return view->url().fragment() == QStringLiteral("conversation"); }, 5000));
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(clicks(*view), 2);
+    EXPECT_EQ(helper.currentWebUrl(), view->url().toString());
+}
+
 TEST_F(ScriptingHelperPage, SubmitAndReloadNoticeIgnoredUnlessTheChatPageWasLastShown)
 {
     auto view = showAndLoad(fixtureUrl("chat.html"), WebViewSwitchType::chatgpt);
