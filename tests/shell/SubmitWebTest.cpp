@@ -52,8 +52,9 @@ protected:
     {
         QObject context;
         std::optional<QVariant> value;
-        site(Kind::chatgpt)->runJavaScript(QStringLiteral("Number(document.body.dataset.clicks)"), &context,
-            [&](const QVariant& result) { value = result; });
+        site(Kind::chatgpt)
+            ->runJavaScript(QStringLiteral("Number(document.body.dataset.clicks)"), &context,
+                [&](const QVariant& result) { value = result; });
         waitFor([&] { return value.has_value(); }, 5000);
         return value ? value->toInt() : -1;
     }
