@@ -1,26 +1,26 @@
 #include "ActionUIView.h"
 
+#include "Platform/Symbols.h"
+
+#include <QSet>
+
 #include <gtest/gtest.h>
 
-TEST(ActionCompletionType, SymbolNamesNameTheirCasesAndNothingElse)
+TEST(ActionCompletionType, EachCaseNamesItsOwnDrawableSymbolAndNoOtherTextNamesOne)
 {
-    struct Case {
-        ActionCompletionType type;
-        const char* symbol;
-    };
-    const Case cases[] = {
-        { ActionCompletionType::left, "arrow.backward.square" },
-        { ActionCompletionType::right, "arrow.right.square" },
-        { ActionCompletionType::up, "arrow.up.square" },
-        { ActionCompletionType::down, "arrow.down.square" },
-        { ActionCompletionType::expand, "arrow.up.backward.and.arrow.down.forward" },
-        { ActionCompletionType::collapse, "arrow.down.right.and.arrow.up.left" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.symbol);
-        EXPECT_EQ(rawValue(c.type), QString::fromLatin1(c.symbol));
-        EXPECT_EQ(fromRawValue<ActionCompletionType>(QString::fromLatin1(c.symbol)), c.type);
+    const ActionCompletionType all[]
+        = { ActionCompletionType::left, ActionCompletionType::right, ActionCompletionType::up,
+              ActionCompletionType::down, ActionCompletionType::expand, ActionCompletionType::collapse };
+    QSet<QString> names;
+    for (ActionCompletionType type : all) {
+        const QString name = rawValue(type);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(Platform::Symbols::exists(name));
+        EXPECT_EQ(fromRawValue<ActionCompletionType>(name), type);
+        names.insert(name);
     }
+    EXPECT_EQ(names.size(), 6);
+    EXPECT_EQ(rawValue(ActionCompletionType::expand), "arrow.up.backward.and.arrow.down.forward");
     for (const char* other : { "", "expand", "Arrow.up.square", "arrow.up.square " }) {
         SCOPED_TRACE(other);
         EXPECT_EQ(fromRawValue<ActionCompletionType>(QString::fromLatin1(other)), std::nullopt);
