@@ -107,8 +107,6 @@ void TolvaneImpl::reloadClicked()
     QTimer::singleShot(0, this, [this] {
         if (m_state->currentWebView.webView) {
             m_state->currentWebView.webView->reload();
-            // A new document, as after the home command: the next submit looks for the form again.
-            m_scriptingHelper->pageReloaded();
         }
     });
 }

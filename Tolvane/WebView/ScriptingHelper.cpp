@@ -123,19 +123,31 @@ void ScriptingHelper::submitForm(SiteWebView* webView)
     if (webView == nullptr || m_defaults.lastVisibleWebView() != WebViewSwitchType::chatgpt) {
         return;
     }
-    const QString script = shouldSubmitButtonScript(webView) ? shortSubmitScript() : fullSubmitScript();
+    runSubmit(webView, shouldSubmitButtonScript(webView));
+}
+
+void ScriptingHelper::runSubmit(SiteWebView* webView, bool shortScript)
+{
+    const QString script = shortScript ? shortSubmitScript() : fullSubmitScript();
     QPointer<SiteWebView> page(webView);
     // The completion value of both scripts is `undefined` on success and invalid after an exception,
     // so success is marked by a trailing `true`.
-    webView->runJavaScript(script + QStringLiteral(";\ntrue;"), this, [this, page](const QVariant& value) {
-        m_currentWebUrl = page ? page->url().toString() : QString();
-        m_chatSubmitClicked = true;
-        const bool succeeded = value.typeId() == QMetaType::Bool && value.toBool();
-        if (!succeeded) {
-            TOLVANE_LOG(QStringLiteral("JavaScript error: the submit script failed"));
-        }
-        emit submitFinished(succeeded);
-    });
+    webView->runJavaScript(
+        script + QStringLiteral(";\ntrue;"), this, [this, page, shortScript](const QVariant& value) {
+            const bool succeeded = value.typeId() == QMetaType::Bool && value.toBool();
+            if (!succeeded && shortScript && page) {
+                // The page made a new document at the same address (it reloaded itself), so the button
+                // found before is gone: look for it again in this submit.
+                runSubmit(page, false);
+                return;
+            }
+            m_currentWebUrl = page ? page->url().toString() : QString();
+            m_chatSubmitClicked = true;
+            if (!succeeded) {
+                TOLVANE_LOG(QStringLiteral("JavaScript error: the submit script failed"));
+            }
+            emit submitFinished(succeeded);
+        });
 }
 
 void ScriptingHelper::pageReloaded()
