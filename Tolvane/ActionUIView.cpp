@@ -27,22 +27,12 @@ const Entry kEntries[] = {
 
 QString rawValue(ActionCompletionType type)
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.type == type) {
-            return QString::fromLatin1(entry.name);
-        }
-    }
-    return {};
+    return RawValueTable::rawValueOf(kEntries, &Entry::type, &Entry::name, type);
 }
 
-std::optional<ActionCompletionType> actionCompletionTypeFromRawValue(const QString& raw)
+template <> std::optional<ActionCompletionType> fromRawValue<ActionCompletionType>(const QString& raw)
 {
-    for (const Entry& entry : kEntries) {
-        if (raw == QLatin1String(entry.name)) {
-            return entry.type;
-        }
-    }
-    return std::nullopt;
+    return RawValueTable::caseOf(kEntries, &Entry::type, &Entry::name, raw);
 }
 
 ActionUIView::ActionUIView(ActionCompletionType imageName, QWidget* parent)

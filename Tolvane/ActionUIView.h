@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Helpers/RawValue.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -8,8 +10,15 @@
 // The symbols the overlay can show; the raw values are symbol names.
 enum class ActionCompletionType { left, right, up, down, expand, collapse };
 
+template <> struct RawValueTraits<ActionCompletionType> {
+    using Raw = QString;
+    using Result = std::optional<ActionCompletionType>;
+};
+
+// The symbol name.
 QString rawValue(ActionCompletionType type);
-std::optional<ActionCompletionType> actionCompletionTypeFromRawValue(const QString& raw);
+// The case named by the symbol name, or none.
+template <> std::optional<ActionCompletionType> fromRawValue<ActionCompletionType>(const QString& raw);
 
 // A 128 x 128 symbol with rounded corners, centred over its parent and kept centred when the parent
 // changes size; it lets every mouse event through to the page below.

@@ -94,12 +94,7 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     m_tray->setVisible(true);
 
     if (!m_services.attachHotKeys) {
-        m_services.attachHotKeys = [](TolvaneImpl& controller) {
-            GlobalShortcuts::onKeyDown(GlobalShortcuts::Name::searchBarShortcut(),
-                [&controller] { controller.handleSearchBarDelegate(); });
-            GlobalShortcuts::onKeyDown(
-                GlobalShortcuts::Name::popUpShortcut(), [&controller] { controller.didUseGlobalHotKeys(); });
-        };
+        m_services.attachHotKeys = &TolvaneImpl::attachGlobalHotKeys;
     }
     m_services.attachHotKeys(*this);
 
@@ -117,6 +112,23 @@ TolvaneImpl::~TolvaneImpl()
     for (QPointer<QWidget> window : { m_searchPanel, m_aboutPanel, m_shortcutsPanel, m_appearancePanel }) {
         delete window.data();
     }
+}
+
+void TolvaneImpl::attachGlobalHotKeys(TolvaneImpl& controller)
+{
+    // The shortcut library keeps its handlers for the life of the process; they reach the controller
+    // only while it exists.
+    const QPointer<TolvaneImpl> target(&controller);
+    GlobalShortcuts::onKeyDown(GlobalShortcuts::Name::searchBarShortcut(), [target] {
+        if (target) {
+            target->handleSearchBarDelegate();
+        }
+    });
+    GlobalShortcuts::onKeyDown(GlobalShortcuts::Name::popUpShortcut(), [target] {
+        if (target) {
+            target->didUseGlobalHotKeys();
+        }
+    });
 }
 
 MenuHelper* TolvaneImpl::menuBarHelper()

@@ -64,9 +64,13 @@ public:
         // The screen the search panel and the panels are placed on; none when there is no screen.
         std::function<std::optional<QRect>()> mainScreen;
         // Attaches the two global hot keys to handleSearchBarDelegate() and didUseGlobalHotKeys();
-        // by default through the shortcut library, which keeps them for the life of the process.
+        // by default attachGlobalHotKeys().
         std::function<void(TolvaneImpl&)> attachHotKeys;
     };
+
+    // Attaches the two global hot keys through the shortcut library, which keeps its handlers for the
+    // life of the process; once `controller` is destroyed they do nothing.
+    static void attachGlobalHotKeys(TolvaneImpl& controller);
 
     TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, WebView bitbucketWebView,
         WebView chatWebView, WebView gitlabWebView, WebView hemingwayWebView, WebView jiraWebView,

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
+#include "QuitOnSignal.h"
 #include "TolvaneImpl.h"
 #include "WebView/WebEngineStartup.h"
 

@@ -28,7 +28,7 @@ namespace
 using namespace WebEngineApi;
 
 constexpr const char* kUserAgentScriptName = "tolvane-user-agent";
-// An archive that never starts must not leave its listener behind.
+// An archive that never starts must not leave its listener behind, nor its caller waiting.
 constexpr int kArchiveStartTimeoutMs = 60000;
 
 // ---- Profiles -------------------------------------------------------------------------------------
@@ -40,8 +40,8 @@ QWebEngineProfile* siteProfile()
     if (g_siteProfile == nullptr) {
         // Parented to the application so it outlives every page (the site pages are gone before the
         // application object is).
-        g_siteProfile
-            = new QWebEngineProfile(QString::fromLatin1(SiteProfile::kStorageName), QCoreApplication::instance());
+        g_siteProfile = new QWebEngineProfile(
+            QString::fromLatin1(SiteProfile::kStorageName), QCoreApplication::instance());
         g_siteProfile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         g_siteProfile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
         g_siteProfile->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
@@ -161,8 +161,8 @@ public:
 
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override
     {
-        m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-            [done = std::move(done)](const QVariant& value) {
+        m_view->page()->runJavaScript(
+            script, QWebEngineScript::ApplicationWorld, [done = std::move(done)](const QVariant& value) {
                 if (done) {
                     done(value);
                 }
@@ -176,17 +176,25 @@ public:
 
     void saveArchive(const QString& path, std::function<void(const QString& error)> done) override
     {
+        // The engine keeps one file name for the next page save: a second save asked before the first
+        // one's download exists would take the first's name and send the first to the Downloads folder.
+        if (m_archiveStarting) {
+            done(QStringLiteral("another archive of this page is still being started"));
+            return;
+        }
+        m_archiveStarting = true;
         QWebEnginePage* page = m_view->page();
         QWebEngineProfile* profile = page->profile();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = connect(profile, &QWebEngineProfile::downloadRequested, page,
-            [page, connection, done](QWebEngineDownloadRequest* download) {
+            [this, page, connection, done](QWebEngineDownloadRequest* download) {
                 if (download->page() != page || !download->isSavePageDownload()) {
                     return;
                 }
                 QObject::disconnect(*connection);
-                QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download,
-                    [download, done] {
+                m_archiveStarting = false;
+                QObject::connect(
+                    download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, done] {
                         if (!download->isFinished()) {
                             return;
                         }
@@ -196,7 +204,13 @@ public:
                     });
             });
         page->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-        QTimer::singleShot(kArchiveStartTimeoutMs, page, [connection] { QObject::disconnect(*connection); });
+        QTimer::singleShot(kArchiveStartTimeoutMs, page, [this, connection, done] {
+            // Still listening: the archive never started, and the caller hears so.
+            if (QObject::disconnect(*connection)) {
+                m_archiveStarting = false;
+                done(QStringLiteral("the archive did not start"));
+            }
+        });
     }
 
     QWebEnginePage* openPopup()
@@ -247,6 +261,8 @@ private:
     bool m_scriptsCanOpenWindows;
     QPointer<QWebEngineView> m_view;
     std::unique_ptr<UserAgentInterceptor> m_interceptor;
+    // A page save was asked for and its download does not exist yet.
+    bool m_archiveStarting = false;
 };
 
 SitePage::SitePage(SiteViewImpl* owner, QObject* parent)
@@ -260,7 +276,8 @@ QWebEnginePage* SitePage::createWindow(WebWindowType)
     return m_owner ? m_owner->openPopup() : nullptr;
 }
 
-QStringList SitePage::chooseFiles(FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes)
+QStringList SitePage::chooseFiles(
+    FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes)
 {
     if (mode == FileSelectUploadFolder || !m_owner) {
         // Folders cannot be chosen; the page sees a cancelled choice.

@@ -1,6 +1,5 @@
 #include "WebView/PageCommands.h"
 
-#include "Platform/Log.h"
 #include "Platform/UrlOpener.h"
 
 namespace PageCommands
@@ -8,7 +7,6 @@ namespace PageCommands
 
 bool openInBrowser(const WebView& page)
 {
-    TOLVANE_LOG(QStringLiteral("open in browser"));
     if (!page.webView) {
         return false;
     }
@@ -21,7 +19,6 @@ bool openInBrowser(const WebView& page)
 
 bool loadHome(const WebView& page, WebViewSwitchType kind)
 {
-    TOLVANE_LOG(QStringLiteral("home"));
     if (!page.webView) {
         return false;
     }

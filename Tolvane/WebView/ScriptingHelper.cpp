@@ -44,8 +44,11 @@ QString ScriptingHelper::getFindScript(const QString& text, WebViewFindType type
 
 QString ScriptingHelper::fullSubmitScript()
 {
-    return QStringLiteral("const textAreas = document.querySelectorAll(\"form .m-0\");\n"
-                          "const textArea = textAreas[textAreas.length - 1];\n"
+    // Its names stay in the page's global scope for the short script. They are declared with `var`, which
+    // may be declared again: a chat page that changes its address without a new document gets the full
+    // script a second time, and top-level constants would make that run fail.
+    return QStringLiteral("var textAreas = document.querySelectorAll(\"form .m-0\");\n"
+                          "var textArea = textAreas[textAreas.length - 1];\n"
                           "var submitButton = textArea.nextSibling;\n"
                           "while (submitButton && submitButton.nodeType !== Node.ELEMENT_NODE) {\n"
                           "    submitButton = submitButton.nextSibling;\n"
@@ -120,19 +123,31 @@ void ScriptingHelper::submitForm(SiteWebView* webView)
     if (webView == nullptr || m_defaults.lastVisibleWebView() != WebViewSwitchType::chatgpt) {
         return;
     }
-    const QString script = shouldSubmitButtonScript(webView) ? shortSubmitScript() : fullSubmitScript();
+    runSubmit(webView, shouldSubmitButtonScript(webView));
+}
+
+void ScriptingHelper::runSubmit(SiteWebView* webView, bool shortScript)
+{
+    const QString script = shortScript ? shortSubmitScript() : fullSubmitScript();
     QPointer<SiteWebView> page(webView);
     // The completion value of both scripts is `undefined` on success and invalid after an exception,
     // so success is marked by a trailing `true`.
-    webView->runJavaScript(script + QStringLiteral(";\ntrue;"), this, [this, page](const QVariant& value) {
-        m_currentWebUrl = page ? page->url().toString() : QString();
-        m_chatSubmitClicked = true;
-        const bool succeeded = value.typeId() == QMetaType::Bool && value.toBool();
-        if (!succeeded) {
-            TOLVANE_LOG(QStringLiteral("JavaScript error: the submit script failed"));
-        }
-        emit submitFinished(succeeded);
-    });
+    webView->runJavaScript(
+        script + QStringLiteral(";\ntrue;"), this, [this, page, shortScript](const QVariant& value) {
+            const bool succeeded = value.typeId() == QMetaType::Bool && value.toBool();
+            if (!succeeded && shortScript && page) {
+                // The page made a new document at the same address (it reloaded itself), so the button
+                // found before is gone: look for it again in this submit.
+                runSubmit(page, false);
+                return;
+            }
+            m_currentWebUrl = page ? page->url().toString() : QString();
+            m_chatSubmitClicked = true;
+            if (!succeeded) {
+                TOLVANE_LOG(QStringLiteral("JavaScript error: the submit script failed"));
+            }
+            emit submitFinished(succeeded);
+        });
 }
 
 void ScriptingHelper::pageReloaded()

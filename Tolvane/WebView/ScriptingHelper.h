@@ -49,6 +49,8 @@ signals:
 
 private:
     bool shouldSubmitButtonScript(SiteWebView* webView) const;
+    // Runs the short or the full submit script; a short one that fails is followed by the full one.
+    void runSubmit(SiteWebView* webView, bool shortScript);
 
     UserDefaultsHelper m_defaults;
     bool m_chatSubmitClicked = false;

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "AppDelegate.h"
+#include "QuitOnSignal.h"
 
 #include <csignal>
 

@@ -1,9 +1,11 @@
 // The controller's start-up, page switching, popover behaviour and size, Esc and the hot keys.
 #include "ShellFixture.h"
 
+#include "GlobalShortcuts/GlobalShortcuts.h"
 #include "Helpers/QNKeyboardShortcutHelper.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "PendingSaves.h"
+#include "fakes/FakeHotKeyBackend.h"
 
 #include <QAction>
 #include <QFile>
@@ -321,6 +323,57 @@ TEST_F(ShellFixture, FirstToggleOfARunReadsFullScreenFromTheStoredSize)
     controller->didUseGlobalHotKeys();
     controller->didUseGlobalHotKeys();
     EXPECT_FALSE(state().isInFullScreenMode());
+}
+
+// The real hot keys, on a backend where the test presses the keys.
+class GlobalHotKeyTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Platform::HotKeyBackend::setSharedForTesting(&backend);
+        GlobalShortcuts::resetForTesting();
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        GlobalShortcuts::resetForTesting();
+        Platform::HotKeyBackend::setSharedForTesting(nullptr);
+    }
+    void makeWithHotKeys()
+    {
+        GlobalShortcuts::setShortcut(
+            GlobalShortcuts::Name::popUpShortcut().defaultShortcut(), GlobalShortcuts::Name::popUpShortcut());
+        TolvaneImpl::Services services;
+        services.attachHotKeys = &TolvaneImpl::attachGlobalHotKeys;
+        make(std::move(services));
+    }
+    bool press(const GlobalShortcuts::Name& name)
+    {
+        const std::optional<GlobalShortcuts::Shortcut> shortcut = GlobalShortcuts::getShortcut(name);
+        return shortcut && backend.press(shortcut->carbonKeyCode, shortcut->carbonModifiers);
+    }
+
+    FakeHotKeyBackend backend;
+};
+
+TEST_F(GlobalHotKeyTest, ThePopUpKeyReachesOnlyTheControllerThatStillExists)
+{
+    makeWithHotKeys();
+    ASSERT_TRUE(press(GlobalShortcuts::Name::popUpShortcut()));
+    EXPECT_TRUE(popover->isShown());
+
+    // The library keeps the first controller's handlers after it is gone; a press must reach only
+    // the controller made after it, once.
+    controller.reset();
+    makeWithHotKeys();
+    EXPECT_FALSE(popover->isShown());
+    ASSERT_TRUE(press(GlobalShortcuts::Name::popUpShortcut()));
+    EXPECT_TRUE(popover->isShown());
+    controller.reset();
+    ASSERT_TRUE(press(GlobalShortcuts::Name::popUpShortcut()));
+    EXPECT_TRUE(popover->isShown());
 }
 
 class SearchPanelTest : public ShellFixture

@@ -186,7 +186,8 @@ TEST_F(ScriptingHelperPage, SubmitRunsTheFullScriptThenTheShortOneAtTheSameAddre
     // After the home command reloads the page, the full script runs again in the new document.
     bool loaded = false;
     QObject guard;
-    QObject::connect(webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
+    QObject::connect(
+        webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
     view->load(fixtureUrl("chat.html"));
     ASSERT_TRUE(waitUntil([&] { return loaded; }));
     helper.pageReloaded();
@@ -194,6 +195,52 @@ TEST_F(ScriptingHelperPage, SubmitRunsTheFullScriptThenTheShortOneAtTheSameAddre
     ASSERT_TRUE(submit(helper, *view, &ok));
     EXPECT_TRUE(ok);
     EXPECT_EQ(clicks(*view), 1);
+}
+
+TEST_F(ScriptingHelperPage, SubmitStillWorksAfterThePageChangedItsAddressInTheSameDocument)
+{
+    // A chat page changes its address when a conversation starts without loading a new document; the
+    // next submit then runs the full script again in the document where it ran before.
+    settings.defaults().set(QStringLiteral("lastVisibleWebView"), 0);
+    auto view = showAndLoad(fixtureUrl("chat.html"), WebViewSwitchType::chatgpt);
+    ScriptingHelper helper;
+    bool ok = false;
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    ASSERT_TRUE(ok);
+
+    ASSERT_TRUE(evaluate(*view, QStringLiteral("history.pushState({}, '', '#conversation'); true")));
+    ASSERT_TRUE(waitUntil([&] { return view->url().fragment() == QStringLiteral("conversation"); }, 5000));
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(clicks(*view), 2);
+    EXPECT_EQ(helper.currentWebUrl(), view->url().toString());
+}
+
+TEST_F(ScriptingHelperPage, SubmitStillWorksAfterThePageReloadedItselfAtTheSameAddress)
+{
+    settings.defaults().set(QStringLiteral("lastVisibleWebView"), 0);
+    auto view = showAndLoad(fixtureUrl("chat.html"), WebViewSwitchType::chatgpt);
+    ScriptingHelper helper;
+    bool ok = false;
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    ASSERT_TRUE(ok);
+
+    // A new document at the same address that the program did not ask for: the button found in the
+    // old one is gone.
+    bool loaded = false;
+    QObject guard;
+    QObject::connect(
+        webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
+    view->runJavaScript(QStringLiteral("location.reload()"), &guard);
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    ASSERT_EQ(clicks(*view), 0);
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(clicks(*view), 1);
+    // And the next submit at that address takes the short way again.
+    ASSERT_TRUE(submit(helper, *view, &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(clicks(*view), 2);
 }
 
 TEST_F(ScriptingHelperPage, SubmitAndReloadNoticeIgnoredUnlessTheChatPageWasLastShown)

@@ -5,8 +5,10 @@
 #include "WebView/WebViewHelper.h"
 #include "WebTestSupport.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -83,8 +85,8 @@ TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
         page.webView->show();
         QObject guard;
         bool loaded = false;
-        QObject::connect(
-            webtest::pageOf(*page.webView), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
+        QObject::connect(webtest::pageOf(*page.webView), &QWebEnginePage::loadFinished, &guard,
+            [&](bool) { loaded = true; });
         page.webView->load(server.url("/agent"));
         ASSERT_TRUE(waitUntil([&] { return loaded; }));
         const QList<QByteArray> agents = server.userAgentsFor("/agent").mid(before);
@@ -114,7 +116,8 @@ TEST_F(SiteWebViewTest, FirstShowLoadsTheLaunchAddressOnceAndNeverAgain)
     host->show();
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine() && !page.webView->url().isEmpty(); }));
     EXPECT_EQ(page.webView->url(), fixtureUrl("site.html"));
-    ASSERT_TRUE(waitUntil([&] { return webtest::engineViewOf(*page.webView)->title() == QStringLiteral("site fixture"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return webtest::engineViewOf(*page.webView)->title() == QStringLiteral("site fixture"); }));
     // Count only from here: the first load has finished, so any further start is a reload.
     int loads = 0;
     QObject guard;
@@ -144,8 +147,8 @@ TEST_F(SiteWebViewTest, ALoadByTheShellBeforeFirstShowWins)
     window.show();
     page.makeHost(&window)->show();
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine(); }));
-    ASSERT_TRUE(
-        waitUntil([&] { return webtest::engineViewOf(*page.webView)->title() == QStringLiteral("find fixture"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return webtest::engineViewOf(*page.webView)->title() == QStringLiteral("find fixture"); }));
     webtest::spin(200);
     EXPECT_EQ(page.webView->url(), fixtureUrl("find.html"));
 }
@@ -272,6 +275,39 @@ TEST_F(SiteWebViewTest, FileInputsAskTheChooserAndReceiveItsFiles)
         EXPECT_EQ(count.toInt(), c.expectedFiles);
     }
     FileUploadChooser::setSharedForTesting(nullptr);
+}
+
+TEST_F(SiteWebViewTest, AnArchiveAskedWhileAnotherStartsIsRefusedAndTheFirstKeepsItsFile)
+{
+    auto view = showAndLoad(fixtureUrl("site.html"), WebViewSwitchType::jira);
+    QTemporaryDir dir;
+    struct Answer {
+        QString path;
+        std::optional<QString> error;
+        bool fileWasThere = false;
+    };
+    Answer answers[] = { { dir.filePath("first.mhtml"), std::nullopt, false },
+        { dir.filePath("second.mhtml"), std::nullopt, false },
+        { dir.filePath("third.mhtml"), std::nullopt, false } };
+    auto ask = [&view](Answer& answer) {
+        view->saveArchive(answer.path, [&answer](const QString& error) {
+            answer.error = error;
+            answer.fileWasThere = QFileInfo(answer.path).size() > 0;
+        });
+    };
+    ask(answers[0]);
+    ask(answers[1]);
+    ASSERT_TRUE(waitUntil([&] { return answers[0].error && answers[1].error; }, 30000));
+    EXPECT_EQ(*answers[0].error, QString());
+    EXPECT_TRUE(answers[0].fileWasThere);
+    EXPECT_FALSE(answers[1].error->isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(answers[1].path));
+
+    // Once the first has started, the next one is taken.
+    ask(answers[2]);
+    ASSERT_TRUE(waitUntil([&] { return answers[2].error.has_value(); }, 30000));
+    EXPECT_EQ(*answers[2].error, QString());
+    EXPECT_TRUE(answers[2].fileWasThere);
 }
 
 TEST(SiteWebViewScripts, UserAgentEntersItsScriptOnlyAsALiteral)
