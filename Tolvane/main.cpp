@@ -1,11 +1,13 @@
 #include "AppDelegate.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
+#include "PendingSaves.h"
 #include "QuitOnSignal.h"
 #include "TolvaneImpl.h"
 #include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char** argv)
 {
@@ -38,6 +40,10 @@ int main(int argc, char** argv)
         });
         // Logout and Ctrl-C quit as the Quit item does.
         QuitOnSignal quitOnSignal([controller](int) { controller->quitClicked(); });
+        // A session manager ending the session asks for unsaved data first and may then quit the
+        // application directly, past the Quit path: write what is pending at that moment too.
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
+                         [](QSessionManager&) { PendingSaves::runAll(); });
         status = QApplication::exec();
         delegate.applicationWillTerminate();
     }
