@@ -1,4 +1,5 @@
 #include "Extensions/MarkdownUIButton.h"
+#include "fakes/RecordingMenuDelegate.h"
 #include "Helpers/MenuHelperDelegate.h"
 #include "Platform/UserDefaults.h"
 #include "WebView/ToolbarUIView.h"
@@ -11,32 +12,12 @@
 namespace
 {
 
-// Records each delegate command by name.
-class RecordingDelegate final : public MenuHelperDelegate
-{
-public:
-    QStringList calls;
-    void aboutClicked() override { calls << "about"; }
-    void homeClicked() override { calls << "home"; }
-    void shortcutsClicked() override { calls << "shortcuts"; }
-    void appearanceClicked() override { calls << "appearance"; }
-    void preferencesClicked() override { calls << "preferences"; }
-    void previewClicked() override { calls << "preview"; }
-    void toolbarClicked() override { calls << "toolbar"; }
-    void stickyClicked() override { calls << "sticky"; }
-    void experimentalClicked() override { calls << "experimental"; }
-    void startAtLoginClicked() override { calls << "startAtLogin"; }
-    void reloadClicked() override { calls << "reload"; }
-    void openClicked() override { calls << "open"; }
-    void quitClicked() override { calls << "quit"; }
-};
-
 class ToolbarTest : public ::testing::Test
 {
 protected:
     ScopedDefaults settings;
     Platform::UserDefaults& defaults = settings.defaults();
-    RecordingDelegate delegate;
+    RecordingMenuDelegate delegate;
 };
 
 struct Expected {

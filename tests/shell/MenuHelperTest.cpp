@@ -1,4 +1,5 @@
 #include "Helpers/TolvaneMenuBar.h"
+#include "fakes/RecordingMenuDelegate.h"
 
 #include "Platform/UserDefaults.h"
 
@@ -12,26 +13,6 @@
 
 namespace
 {
-
-// Records which command ran.
-class RecordingDelegate : public MenuHelperDelegate
-{
-public:
-    void aboutClicked() override { calls << "about"; }
-    void homeClicked() override { calls << "home"; }
-    void shortcutsClicked() override { calls << "shortcuts"; }
-    void appearanceClicked() override { calls << "appearance"; }
-    void preferencesClicked() override { calls << "preferences"; }
-    void previewClicked() override { calls << "preview"; }
-    void toolbarClicked() override { calls << "toolbar"; }
-    void stickyClicked() override { calls << "sticky"; }
-    void experimentalClicked() override { calls << "experimental"; }
-    void startAtLoginClicked() override { calls << "startAtLogin"; }
-    void reloadClicked() override { calls << "reload"; }
-    void openClicked() override { calls << "open"; }
-    void quitClicked() override { calls << "quit"; }
-    QStringList calls;
-};
 
 class MenuHelperTest : public ::testing::Test
 {
@@ -51,7 +32,7 @@ protected:
 
 TEST_F(MenuHelperTest, ListsSixteenEntriesWithTitlesKeysAndCommands)
 {
-    RecordingDelegate delegate;
+    RecordingMenuDelegate delegate;
     MenuHelper helper(&delegate);
     struct Row {
         const char* title; // nullptr: a separator
@@ -141,7 +122,7 @@ TEST_F(MenuHelperTest, FirstCheckMarksFollowTheSettings)
 
 TEST_F(MenuHelperTest, ChoosingATickedItemLeavesTheTickToTheCommand)
 {
-    RecordingDelegate delegate;
+    RecordingMenuDelegate delegate;
     MenuHelper helper(&delegate);
     MenuHelper alone(nullptr);
     for (MenuHelper* menu : { &helper, &alone }) {
@@ -158,7 +139,7 @@ TEST_F(MenuHelperTest, ChoosingATickedItemLeavesTheTickToTheCommand)
 
 TEST_F(MenuHelperTest, WithoutADelegateChoosingAnItemDoesNothing)
 {
-    RecordingDelegate bystander;
+    RecordingMenuDelegate bystander;
     MenuHelper withDelegate(&bystander);
     MenuHelper helper(nullptr);
     ASSERT_EQ(helper.menuItems().size(), withDelegate.menuItems().size());
