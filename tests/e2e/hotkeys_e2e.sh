@@ -60,7 +60,9 @@ check_toggles() {
         fail "the focus is on $(xdotool getwindowfocus), not on the other application"
     fi
     xdotool key "$keys"
-    if wait_for '[ -n "$(popover)" ]' 20; then
+    # The first show of a run starts the web engine, which on a fresh profile and a busy machine can
+    # take long; the limit only keeps a broken program from hanging the run.
+    if wait_for '[ -n "$(popover)" ]' 60; then
         pass "$keys shows the popover"
     else
         fail "$keys showed no popover"

@@ -30,7 +30,7 @@ icon_pixel="$(pixel "$shots/01-icon.png" "$icon_cx" "$((icon_y + 3))")"
 
 # ---- Left click: the popover with the fixture page.
 click_icon 1
-if wait_for '[ -n "$(popover)" ]' 20; then
+if wait_for '[ -n "$(popover)" ]' 60; then
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
     pass "left click shows the popover (${pop_w}x${pop_h} at ${pop_x},${pop_y})"
     [ "$pop_w" -eq 600 ] && [ "$pop_h" -ge 600 ] || fail "popover is ${pop_w}x${pop_h}, not 600 wide and tall"
