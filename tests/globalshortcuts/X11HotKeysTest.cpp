@@ -80,9 +80,9 @@ bool runTool(const QString& program, const QStringList& arguments)
 }
 
 // Lets events arrive until the condition holds or a generous limit passes.
-template <typename Condition> bool waitFor(Condition condition)
+template <typename Condition> bool waitFor(Condition condition, int milliseconds = 15000)
 {
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(milliseconds);
     while (!condition() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
@@ -198,10 +198,15 @@ TEST(X11GlobalShortcuts, HotKeysFollowAKeyboardLayoutChange)
     ASSERT_TRUE(runTool(QStringLiteral("setxkbmap"),
         { QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-variant"),
             QStringLiteral("dvorak") }));
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-    ASSERT_TRUE(
-        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
-    EXPECT_TRUE(waitFor([&] { return downs == 1; })) << downs;
+    // The layout change reaches the program as an event of its own, later on a busy machine; a press
+    // before the grab has moved goes nowhere, so press until one arrives. Without the re-grab none
+    // ever does.
+    for (int attempt = 0; attempt < 30 && downs == 0; ++attempt) {
+        ASSERT_TRUE(
+            runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
+        waitFor([&] { return downs > 0; }, 500);
+    }
+    EXPECT_EQ(downs, 1);
 
     runTool(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("us") });
     resetForTesting();
