@@ -3,6 +3,7 @@
 #include "Tolvane/Markdown/Engine/FormattedText.h"
 #include "Tolvane/Markdown/Engine/MarkdownParser.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,19 @@ inline InlineResult readInline(std::string_view source)
     MarkdownEngine::Reader reader(source, context);
     const MarkdownEngine::FormattedText text = MarkdownEngine::FormattedText::read(reader);
     return {text.html({}, {}), text.plainText(), reader.position()};
+}
+
+// The plain text of one block of kind Block read from the start of `markdown`; none when the text
+// does not start with such a block.
+template <typename Block> std::optional<std::string> blockPlainText(std::string_view markdown)
+{
+    MarkdownEngine::ParseContext context(markdown);
+    MarkdownEngine::Reader reader(markdown, context);
+    const auto block = Block::read(reader);
+    if (!block) {
+        return std::nullopt;
+    }
+    return std::string(block->plainText());
 }
 
 inline std::string codeBlockHTML(std::string_view code)

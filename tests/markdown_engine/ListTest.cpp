@@ -50,8 +50,6 @@ TEST(ListTest, ListsAndTheirEnds)
 TEST(ListTest, PlainTextJoinsTopLevelItems)
 {
     using MarkdownEngine::List;
-    using MarkdownEngine::ParseContext;
-    using MarkdownEngine::Reader;
     struct Case {
         std::string_view markdown;
         const char* plainText;
@@ -61,11 +59,9 @@ TEST(ListTest, PlainTextJoinsTopLevelItems)
         {"- a\n- b", "a, b"},
     };
     for (const Case& c : cases) {
-        ParseContext context(c.markdown);
-        Reader reader(c.markdown, context);
-        const auto list = List::read(reader);
-        ASSERT_TRUE(list) << c.markdown;
-        EXPECT_EQ(list->plainText(), c.plainText) << c.markdown;
+        const auto plainText = EngineTest::blockPlainText<List>(c.markdown);
+        ASSERT_TRUE(plainText) << c.markdown;
+        EXPECT_EQ(*plainText, c.plainText) << c.markdown;
     }
 }
 

@@ -74,8 +74,6 @@ TEST(TableTest, VeryWideRowsDoNotWidenEveryOtherRow)
 
 TEST(TableTest, PlainTextListsRowsWithoutLeadingBar)
 {
-    using MarkdownEngine::ParseContext;
-    using MarkdownEngine::Reader;
     struct Case {
         std::string_view markdown;
         const char* plainText;
@@ -86,11 +84,9 @@ TEST(TableTest, PlainTextListsRowsWithoutLeadingBar)
         {"| A |\n|---|", "A |"},
     };
     for (const Case& c : cases) {
-        ParseContext context(c.markdown);
-        Reader reader(c.markdown, context);
-        const auto table = Table::read(reader);
-        ASSERT_TRUE(table) << c.markdown;
-        EXPECT_EQ(table->plainText(), c.plainText) << c.markdown;
+        const auto plainText = EngineTest::blockPlainText<Table>(c.markdown);
+        ASSERT_TRUE(plainText) << c.markdown;
+        EXPECT_EQ(*plainText, c.plainText) << c.markdown;
     }
 }
 
