@@ -1,6 +1,7 @@
 #include "WebView/ScriptingHelper.h"
 
 #include "Platform/Log.h"
+#include "WebView/LocalPageLoader.h"
 #include "WebView/SiteWebView.h"
 
 #include <QJsonArray>
@@ -61,13 +62,14 @@ QString ScriptingHelper::shortSubmitScript()
     return QStringLiteral("submitButton.click()");
 }
 
-void ScriptingHelper::startFinding(
-    const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
+// Both kinds of page (a site and a page the program writes itself) run scripts the same way.
+template <typename Page>
+void ScriptingHelper::startFindingIn(const QString& text, Page* webView, std::function<void(bool)> onResult)
 {
     if (webView == nullptr) {
         return;
     }
-    QPointer<SiteWebView> page(webView);
+    QPointer<Page> page(webView);
     webView->runJavaScript(getFindScript(text, WebViewFindType::find), this,
         [this, page, text, onResult = std::move(onResult)](const QVariant& value) {
             if (value.typeId() != QMetaType::Bool) {
@@ -82,7 +84,7 @@ void ScriptingHelper::startFinding(
             }
             if (found) {
                 if (page) {
-                    nextClicked(text, page);
+                    runFind(text, page.data(), WebViewFindType::next);
                 }
             } else {
                 std::printf("No results found\n");
@@ -91,25 +93,54 @@ void ScriptingHelper::startFinding(
         });
 }
 
-void ScriptingHelper::nextClicked(const QString& text, SiteWebView* webView)
+template <typename Page>
+void ScriptingHelper::runFind(const QString& text, Page* webView, WebViewFindType type)
 {
     if (webView != nullptr) {
-        webView->runJavaScript(getFindScript(text, WebViewFindType::next), this);
+        webView->runJavaScript(getFindScript(text, type), this);
     }
+}
+
+void ScriptingHelper::startFinding(
+    const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
+{
+    startFindingIn(text, webView, std::move(onResult));
+}
+
+void ScriptingHelper::nextClicked(const QString& text, SiteWebView* webView)
+{
+    runFind(text, webView, WebViewFindType::next);
 }
 
 void ScriptingHelper::previousClicked(const QString& text, SiteWebView* webView)
 {
-    if (webView != nullptr) {
-        webView->runJavaScript(getFindScript(text, WebViewFindType::previous), this);
-    }
+    runFind(text, webView, WebViewFindType::previous);
 }
 
 void ScriptingHelper::stopFinding(const QString& text, SiteWebView* webView)
 {
-    if (webView != nullptr) {
-        webView->runJavaScript(getFindScript(text, WebViewFindType::done), this);
-    }
+    runFind(text, webView, WebViewFindType::done);
+}
+
+void ScriptingHelper::startFinding(
+    const QString& text, LocalPageLoader* page, std::function<void(bool)> onResult)
+{
+    startFindingIn(text, page, std::move(onResult));
+}
+
+void ScriptingHelper::nextClicked(const QString& text, LocalPageLoader* page)
+{
+    runFind(text, page, WebViewFindType::next);
+}
+
+void ScriptingHelper::previousClicked(const QString& text, LocalPageLoader* page)
+{
+    runFind(text, page, WebViewFindType::previous);
+}
+
+void ScriptingHelper::stopFinding(const QString& text, LocalPageLoader* page)
+{
+    runFind(text, page, WebViewFindType::done);
 }
 
 bool ScriptingHelper::shouldSubmitButtonScript(SiteWebView* webView) const

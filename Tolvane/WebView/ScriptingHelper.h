@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class LocalPageLoader;
 class SiteWebView;
 
 enum class WebViewFindType { next, previous, done, find };
@@ -36,6 +37,11 @@ public:
     void nextClicked(const QString& text, SiteWebView* webView);
     void previousClicked(const QString& text, SiteWebView* webView);
     void stopFinding(const QString& text, SiteWebView* webView);
+    // The same in a page the program writes itself (the release notes).
+    void startFinding(const QString& text, LocalPageLoader* page, std::function<void(bool found)> onResult);
+    void nextClicked(const QString& text, LocalPageLoader* page);
+    void previousClicked(const QString& text, LocalPageLoader* page);
+    void stopFinding(const QString& text, LocalPageLoader* page);
 
     void submitForm(SiteWebView* webView);
     void pageReloaded();
@@ -48,6 +54,9 @@ signals:
     void submitFinished(bool succeeded);
 
 private:
+    template <typename Page>
+    void startFindingIn(const QString& text, Page* webView, std::function<void(bool)> onResult);
+    template <typename Page> void runFind(const QString& text, Page* webView, WebViewFindType type);
     bool shouldSubmitButtonScript(SiteWebView* webView) const;
     // Runs the short or the full submit script; a short one that fails is followed by the full one.
     void runSubmit(SiteWebView* webView, bool shortScript);
