@@ -61,9 +61,8 @@ public:
         // Builds the floating search panel's content; none until the search bar exists, and then no
         // panel opens.
         std::function<QWidget*()> searchBarView;
-        // Build the About, Shortcuts and Appearance panels' pages. By default the About page is the
-        // About panel and the Shortcuts page the shortcut sheet; the Appearance page is none until it
-        // exists, and then its command opens nothing.
+        // Build the About, Shortcuts and Appearance panels' pages: by default the About panel, the
+        // shortcut sheet and the appearance settings.
         std::function<QWidget*()> aboutView;
         std::function<QWidget*()> shortcutsView;
         std::function<QWidget*()> appearanceView;
@@ -92,6 +91,8 @@ public:
     void toggleMenu();
     void menuDidClose();
     void updateStartAtLoginBehavior(bool enabled);
+    // After a settings import: menu ticks, toolbar, login item and page zoom follow the store.
+    void didImportSettings();
     bool getIsInFullScreenMode() const;
     void updateWebViewWindowSize(double width, double height);
 

@@ -36,6 +36,16 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
+// The address without the user name and password it may carry; any other text as it is.
+QString withoutUserInfo(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.userInfo().isEmpty()) {
+        return text;
+    }
+    return url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+}
+
 bool isDark(const QPalette& palette)
 {
     return Platform::Style::color(SemanticColor::windowBackground, palette).lightnessF() < 0.5;
@@ -167,9 +177,14 @@ void OnboardingEditChatUrlUIView::toggleEditing()
 
 void OnboardingEditChatUrlUIView::confirm()
 {
-    const QString text = inputText();
-    if (text.isEmpty()) {
+    const QString typed = inputText();
+    if (typed.isEmpty()) {
         return;
+    }
+    // A user name and password never go into the settings file.
+    const QString text = withoutUserInfo(typed);
+    if (text != typed) {
+        m_field->setText(text);
     }
     check(text, true);
 }

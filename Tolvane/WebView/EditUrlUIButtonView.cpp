@@ -129,7 +129,8 @@ void EditUrlUIButtonView::resetUpdateUrlTet()
     if (m_webView.webView) {
         const QUrl shown = m_webView.webView->url();
         if (!shown.isEmpty()) {
-            m_updateUrlText = shown.toString(QUrl::FullyEncoded);
+            // What Update stores and its tooltip shows: never a user name or password in it.
+            m_updateUrlText = shown.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
         }
     }
     refreshButtons();

@@ -70,8 +70,15 @@ void ScriptingHelper::startFindingIn(const QString& text, Page* webView, std::fu
         return;
     }
     QPointer<Page> page(webView);
+    const bool sameSearch = m_lastFindPage == static_cast<QObject*>(webView) && m_lastFindText == text;
+    m_lastFindText = text;
+    m_lastFindPage = webView;
+    if (!sameSearch) {
+        // The page's find goes on from the selection: a new text starts from the top instead.
+        webView->runJavaScript(clearSelectionScript(), this);
+    }
     webView->runJavaScript(getFindScript(text, WebViewFindType::find), this,
-        [this, page, text, onResult = std::move(onResult)](const QVariant& value) {
+        [this, page, onResult = std::move(onResult)](const QVariant& value) {
             if (value.typeId() != QMetaType::Bool) {
                 // The search text stays out of the log: it is what the user typed.
                 std::printf("Error searching the page: the find script gave no answer\n");
@@ -82,23 +89,33 @@ void ScriptingHelper::startFindingIn(const QString& text, Page* webView, std::fu
             if (onResult) {
                 onResult(found);
             }
-            if (found) {
+            // The find itself selected the match: stepping on here would skip it. When nothing
+            // matched, the previous match must not stay highlighted as if it were one.
+            if (!found) {
                 if (page) {
-                    runFind(text, page.data(), WebViewFindType::next);
+                    page->runJavaScript(clearSelectionScript(), this);
                 }
-            } else {
                 std::printf("No results found\n");
                 std::fflush(stdout);
             }
         });
 }
 
-template <typename Page>
-void ScriptingHelper::runFind(const QString& text, Page* webView, WebViewFindType type)
+template <typename Page> void ScriptingHelper::runFind(const QString& text, Page* webView, WebViewFindType type)
 {
     if (webView != nullptr) {
         webView->runJavaScript(getFindScript(text, type), this);
     }
+}
+
+template <typename Page> void ScriptingHelper::stopFindingIn(const QString& text, Page* webView)
+{
+    if (webView != nullptr) {
+        webView->runJavaScript(getFindScript(text, WebViewFindType::done), this);
+        webView->runJavaScript(clearSelectionScript(), this);
+    }
+    m_lastFindText.clear();
+    m_lastFindPage.clear();
 }
 
 void ScriptingHelper::startFinding(
@@ -119,7 +136,7 @@ void ScriptingHelper::previousClicked(const QString& text, SiteWebView* webView)
 
 void ScriptingHelper::stopFinding(const QString& text, SiteWebView* webView)
 {
-    runFind(text, webView, WebViewFindType::done);
+    stopFindingIn(text, webView);
 }
 
 void ScriptingHelper::startFinding(
@@ -140,7 +157,12 @@ void ScriptingHelper::previousClicked(const QString& text, LocalPageLoader* page
 
 void ScriptingHelper::stopFinding(const QString& text, LocalPageLoader* page)
 {
-    runFind(text, page, WebViewFindType::done);
+    stopFindingIn(text, page);
+}
+
+QString ScriptingHelper::clearSelectionScript()
+{
+    return QStringLiteral("window.getSelection().removeAllRanges();");
 }
 
 bool ScriptingHelper::shouldSubmitButtonScript(SiteWebView* webView) const
