@@ -8,6 +8,7 @@
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 #include "FindBar/FindTextBarUIView.h"
+#include "Onboarding/OnboardingUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/ToolbarUIView.h"
@@ -123,7 +124,7 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         break;
     case WebViewSwitchType::onboarding:
         m_defaults.set(rawValue(WebViewSwitchType::onboarding), UserDefault::lastVisibleWebView);
-        // The onboarding page is installed here once it exists.
+        setPopoverContent(new OnboardingUIView(this));
         updateWebViewWindowSize(rawValue(AppearanceWidth::medium), rawValue(AppearanceHeight::medium));
         break;
     case WebViewSwitchType::releaseNotes: {
