@@ -15,7 +15,7 @@ int SearchResultTextUIView::resultFontSize()
     return Platform::Style::pixelSize(Platform::Style::TextStyle::title3);
 }
 
-int SearchResultTextUIView::height(bool useSmallerHeight, bool isMissingApiKey)
+int SearchResultTextUIView::heightFor(bool useSmallerHeight, bool isMissingApiKey)
 {
     return (isMissingApiKey || useSmallerHeight) ? 7 * resultFontSize() : kResultRowCountLimit * resultFontSize();
 }

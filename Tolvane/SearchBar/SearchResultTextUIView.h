@@ -28,8 +28,8 @@ public:
     // The point size of the answer text, from the Title 3 style.
     static int resultFontSize();
     // 7 rows of text while the key is missing or the smaller height is asked for, else 24.
-    static int height(bool useSmallerHeight, bool isMissingApiKey);
-    int getHeight() const { return height(m_useSmallerHeight, m_isMissingApiKey); }
+    static int heightFor(bool useSmallerHeight, bool isMissingApiKey);
+    int getHeight() const { return heightFor(m_useSmallerHeight, m_isMissingApiKey); }
 
     bool isMissingApiKey() const { return m_isMissingApiKey; }
     QString resultHtml() const { return m_resultHtml; }

@@ -54,6 +54,7 @@ void FakeChatServer::respond(QTcpSocket* socket)
 {
     switch (next.mode) {
     case Mode::silent:
+        m_pending.append(socket);
         return;
     case Mode::reset:
         socket->abort();
@@ -72,4 +73,16 @@ void FakeChatServer::respond(QTcpSocket* socket)
         return;
     }
     }
+}
+
+void FakeChatServer::answerPending(const QByteArray& body)
+{
+    const Reply saved = next;
+    next = { 200, body };
+    for (const QPointer<QTcpSocket>& socket : std::exchange(m_pending, {})) {
+        if (socket) {
+            respond(socket);
+        }
+    }
+    next = saved;
 }

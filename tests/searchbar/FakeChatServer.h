@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -68,6 +69,9 @@ public:
     // A JSON body whose first choice holds `content`.
     static QByteArray answer(const QString& content);
 
+    // Answers every request the silent mode left waiting with a 200 and `body`.
+    void answerPending(const QByteArray& body);
+
     Reply next;
     QList<Request> requests;
     int connections = 0;
@@ -78,4 +82,5 @@ private:
 
     QTcpServer m_server;
     QMap<QTcpSocket*, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_pending;
 };
