@@ -24,7 +24,8 @@ key_in() { grep -rqsFf <(printf '%s\n' "$key") "$@"; }
 
 # ---- The throw-away keyring, unlocked with a password so its file is encrypted.
 mkdir -p "$XDG_DATA_HOME"
-printf 'e2e-password' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/keyring.log" 2>&1 &
+# Not a pipeline: the daemon itself must be the job, so the clean-up at exit finds and ends it.
+gnome-keyring-daemon --foreground --unlock --components=secrets <<<'e2e-password' >"$work/keyring.log" 2>&1 &
 pids+=("$!")
 has_secrets() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
