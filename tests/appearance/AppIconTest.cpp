@@ -29,7 +29,8 @@ TEST(AppIcon, SevenTapCounterRunsTheActionOnEverySeventhTap)
     };
     for (const Case& c : cases) {
         int runs = 0;
-        AppIconUIView view(IconSize::small, [&runs] { ++runs; }, c.start);
+        AppIconUIView view(
+            IconSize::small, [&runs] { ++runs; }, c.start);
         for (int i = 0; i < c.taps; ++i) {
             view.tap();
         }

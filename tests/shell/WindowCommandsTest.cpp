@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "ActionUIView.h"
+#include "Appearance/AppearanceUIView.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "Platform/BundleInfo.h"
 #include "ShortcutsUIView.h"
@@ -508,9 +509,18 @@ TEST_F(ShellFixture, APanelOpensOnceAndIsBuiltAfreshAfterClosing)
     EXPECT_EQ(built, 2);
     EXPECT_TRUE(controller->aboutPanel()->isVisible());
 
-    // Appearance has no page here: nothing opens.
+    // Appearance opens the appearance settings, once while its panel stays open.
     controller->appearanceClicked();
-    EXPECT_EQ(controller->appearancePanel(), nullptr);
+    QWidget* appearance = controller->appearancePanel();
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_TRUE(appearance->isVisible());
+    EXPECT_EQ(appearance->windowTitle(), QStringLiteral("Tolvane - Appearance"));
+    auto* page = appearance->findChild<AppearanceUIView*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(appearance->width(), AppearanceUIView::width);
+    controller->appearanceClicked();
+    EXPECT_EQ(controller->appearancePanel(), appearance);
+    EXPECT_EQ(appearance->findChild<AppearanceUIView*>(), page);
 }
 
 TEST_F(ShellFixture, PanelsCloseWithEsc)
