@@ -133,6 +133,25 @@ if wait_for '[ -n "$(panel)" ]' 20; then
     shot 05-reopened
     [ "$panel_h" -lt 150 ] && pass "with a key stored the panel opens as the prompt row alone" \
         || fail "the reopened panel is ${panel_h} high"
+    # The chevron opens the recent searches; picking the prompt shows its stored answer again.
+    xdotool mousemove "$((panel_x + 4 + 8 + 21))" "$((panel_y + 25))" click 1
+    recents() { windows | awk -v p="$panel_id" '$1 != p && $4 >= 250 && $4 <= 280' | head -1; }
+    if wait_for '[ -n "$(recents)" ]' 10; then
+        pass "the chevron opens the recent searches"
+        sleep 0.5
+        shot 06-recents
+        read -r rec_id rec_x rec_y rec_w rec_h <<<"$(recents)"
+        xdotool mousemove "$((rec_x + 60))" "$((rec_y + 8 + 8 + 12))" click 1
+        if wait_for '[ "$(panel | awk "{print \$5}")" -gt 300 ]' 20; then
+            pass "picking a recent search shows its answer again"
+            sleep 1
+            shot 07-restored
+        else
+            fail "picking a recent search showed no answer"
+        fi
+    else
+        fail "the chevron opened no pop-over: $(windows | tr "\n" ";")"
+    fi
     xdotool key --clearmodifiers shift+ctrl+r
     wait_for '[ -z "$(panel)" ]' 10 && pass "the hot key closes the panel" || fail "the hot key left the panel open"
 else
