@@ -22,7 +22,8 @@ using Platform::Style::SystemColor;
 
 bool isDark(const QWidget* widget)
 {
-    return Platform::Style::color(Platform::Style::SemanticColor::windowBackground, widget->palette()).lightnessF()
+    return Platform::Style::color(Platform::Style::SemanticColor::windowBackground, widget->palette())
+               .lightnessF()
         < 0.5;
 }
 
@@ -47,7 +48,8 @@ AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled,
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(8);
 
-    m_icon = new AppIconUIView(IconSize::large, [this] { easterEggAction(); }, 0, this);
+    m_icon = new AppIconUIView(
+        IconSize::large, [this] { easterEggAction(); }, 0, this);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
 
     auto* version = new QLabel(versionText(), this);
@@ -74,8 +76,10 @@ AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled,
         line->setFrameShape(QFrame::HLine);
         line->setFrameShadow(QFrame::Plain);
         line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("color: %1;").arg(
-            Platform::Style::color(Platform::Style::SemanticColor::separator, palette()).name(QColor::HexArgb)));
+        line->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(Platform::Style::color(Platform::Style::SemanticColor::separator, palette())
+                         .name(QColor::HexArgb)));
         column->addWidget(line);
         m_list = new EasterEggEnabledUIView(false, m_isHemingwayEnabled, 0, QString(), this);
         column->addWidget(m_list, 0, Qt::AlignHCenter);
@@ -151,10 +155,11 @@ void AboutUIView::refresh()
     }
     if (m_editLink != nullptr) {
         // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
-        m_editLink->setText(QStringLiteral("-- Edit URL") + (m_isHemingwayEnabled ? QStringLiteral("s") : QString())
-            + QStringLiteral(" && API Key --"));
+        m_editLink->setText(QStringLiteral("-- Edit URL")
+            + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"));
         setTextColor(m_editLink,
-            Platform::Style::systemColor(m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, isDark(this)));
+            Platform::Style::systemColor(
+                m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, isDark(this)));
     }
     m_buttons->setVisible(UserDefaultsHelper().lastVisibleWebView() != WebViewSwitchType::onboarding);
     adjustSize();

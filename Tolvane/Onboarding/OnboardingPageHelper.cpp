@@ -21,18 +21,24 @@ QList<OnboardingPage> pages(bool withSearchBar)
     QList<OnboardingPage> list;
     int id = 0;
     list << OnboardingPage(++id, QStringLiteral("Welcome to Tolvane"),
-        QStringLiteral("The feature rich AI menu bar app. \nEnter chat URL then Click \"Next\" to get started. :-)"),
-        [] { return new AppIconUIView(IconSize::large, [] {}, 0); });
+        QStringLiteral(
+            "The feature rich AI menu bar app. \nEnter chat URL then Click \"Next\" to get started. :-)"),
+        [] {
+            return new AppIconUIView(
+                IconSize::large, [] {}, 0);
+        });
     // The picker sets the zoom setting; the page shown in the popover takes it when it is shown again.
     list << OnboardingPage(++id, QStringLiteral("Select Font Size"),
         QStringLiteral("Use shortcuts or Appearance to change later."),
         [] { return new ZoomPickerUIView(nullptr); });
     list << OnboardingPage(++id, QStringLiteral("Select Window Size"),
-        QStringLiteral("Use shortcuts or Appearance to change later."), [] { return new SizePickerUIView(); });
+        QStringLiteral("Use shortcuts or Appearance to change later."),
+        [] { return new SizePickerUIView(); });
     if (withSearchBar) {
         list << OnboardingPage(++id, QStringLiteral("Quick Search Bar"),
-            QStringLiteral("Spotlight style search bar for quick one line chat prompts. Results can be easily "
-                           "copied for use later.\n\nEnter api key to get started."),
+            QStringLiteral(
+                "Spotlight style search bar for quick one line chat prompts. Results can be easily "
+                "copied for use later.\n\nEnter api key to get started."),
             [] {
                 const double medium = rawValue(AppearanceWidth::medium);
                 auto* sample = new QWidget;

@@ -62,14 +62,17 @@ OnboardingUIView::OnboardingUIView(OnboardingUIViewDelegate* delegate, QWidget* 
 OnboardingPage OnboardingUIView::welcomePage(const std::function<QWidget*()>& entryBuilder)
 {
     return OnboardingPage(1, QStringLiteral("Welcome to Tolvane"),
-        QStringLiteral("The feature rich menubar browser app. \nEnter URL then Click \"Next\" to get started. :-)"),
+        QStringLiteral(
+            "The feature rich menubar browser app. \nEnter URL then Click \"Next\" to get started. :-)"),
         [entryBuilder] {
             auto* content = new QWidget;
             auto* stack = new QVBoxLayout(content);
             stack->setContentsMargins(0, 0, 0, 0);
             stack->setSpacing(0);
             // Taps on this icon change nothing: its count only runs an empty action.
-            stack->addWidget(new AppIconUIView(IconSize::large, [] {}, 0, content), 0, Qt::AlignHCenter);
+            stack->addWidget(new AppIconUIView(
+                                 IconSize::large, [] {}, 0, content),
+                0, Qt::AlignHCenter);
             stack->addSpacing(16);
             stack->addWidget(entryBuilder(), 0, Qt::AlignHCenter);
             return content;
@@ -104,9 +107,8 @@ OnboardingUIView::OnboardingUIView(
         QWidget* slot = nullptr;
         if (i == 0) {
             slot = welcomePage([this, storedChatUrl] {
-                m_entry = new OnboardingEditChatUrlUIView(
-                    EasterEggItem::chatGPT, m_shouldAllowChatUrlEditing, storedChatUrl,
-                    [this](const QString& text) { m_chatURL = text; });
+                m_entry = new OnboardingEditChatUrlUIView(EasterEggItem::chatGPT, m_shouldAllowChatUrlEditing,
+                    storedChatUrl, [this](const QString& text) { m_chatURL = text; });
                 QPalette entryPalette = m_entry->palette();
                 m_entry->setAutoFillBackground(false);
                 m_entry->setPalette(entryPalette);
@@ -123,9 +125,8 @@ OnboardingUIView::OnboardingUIView(
 
     if (m_entry != nullptr) {
         m_chatURL = m_entry->inputText();
-        connect(m_entry, &OnboardingEditChatUrlUIView::inputTextChanged, this, [this](const QString& text) {
-            m_chatURL = text;
-        });
+        connect(m_entry, &OnboardingEditChatUrlUIView::inputTextChanged, this,
+            [this](const QString& text) { m_chatURL = text; });
         connect(m_entry, &OnboardingEditChatUrlUIView::validChanged, this, [this](bool valid) {
             m_isValidURL = valid;
             refresh();
@@ -140,7 +141,8 @@ OnboardingUIView::OnboardingUIView(
     auto* controlRow = new QHBoxLayout(controls);
     controlRow->setContentsMargins(12, 6, 12, 6);
     controlRow->setSpacing(8);
-    m_previous = new OnboardingButton(QStringLiteral("Previous"), [this] { previous(); }, QString(), controls);
+    m_previous = new OnboardingButton(
+        QStringLiteral("Previous"), [this] { previous(); }, QString(), controls);
     QSizePolicy keepPlace(QSizePolicy::Fixed, QSizePolicy::Fixed);
     keepPlace.setRetainSizeWhenHidden(true);
     m_previous->setSizePolicy(keepPlace);
@@ -154,7 +156,8 @@ OnboardingUIView::OnboardingUIView(
         m_dots << dot;
     }
     controlRow->addStretch(1);
-    m_forward = new OnboardingButton(QStringLiteral("Next"), [this] { nextOrDone(); }, QString(), controls);
+    m_forward = new OnboardingButton(
+        QStringLiteral("Next"), [this] { nextOrDone(); }, QString(), controls);
     m_forward->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_forward->setMinimumWidth(112);
     controlRow->addWidget(m_forward);

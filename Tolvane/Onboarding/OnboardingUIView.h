@@ -46,7 +46,8 @@ public:
 
     // Without `pages` the guide takes the list that the stored hidden-features flag chooses.
     explicit OnboardingUIView(OnboardingUIViewDelegate* delegate, QWidget* parent = nullptr);
-    OnboardingUIView(OnboardingUIViewDelegate* delegate, const QList<OnboardingPage>& pages, QWidget* parent = nullptr);
+    OnboardingUIView(
+        OnboardingUIViewDelegate* delegate, const QList<OnboardingPage>& pages, QWidget* parent = nullptr);
 
     int currentPage() const { return m_currentPage; }
     int pageCount() const { return m_pages.size(); }
