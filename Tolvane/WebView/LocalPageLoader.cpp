@@ -55,6 +55,20 @@ void LocalPageLoader::load(const LocalPage& page)
     m_engine->show(url, withPolicy(page.html, contentSecurityPolicy(page)).toUtf8());
 }
 
+void LocalPageLoader::setZoomFactor(double factor)
+{
+    if (m_engine != nullptr) {
+        m_engine->setZoomFactor(factor);
+    }
+}
+
+void LocalPageLoader::setKeepsScrollPosition(bool keep)
+{
+    if (m_engine != nullptr) {
+        m_engine->setKeepsScrollPosition(keep);
+    }
+}
+
 bool LocalPageLoader::acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame)
 {
     if (isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_currentUrl) {

@@ -48,6 +48,10 @@ public:
     ~LocalPageLoader() override;
 
     void load(const LocalPage& page);
+    // Page zoom of the view (1.0 is 100 %).
+    void setZoomFactor(double factor);
+    // A page loaded in place of another keeps the reader's scroll position.
+    void setKeepsScrollPosition(bool keep);
 
     // The address of the page shown last (empty before the first load).
     QUrl currentUrl() const { return m_currentUrl; }

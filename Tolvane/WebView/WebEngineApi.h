@@ -20,7 +20,7 @@ namespace WebEngineApi
 {
 
 // Raised whenever an interface below changes, so a stale module beside a newer program is refused.
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 // The private scheme generated pages are served under; the module registers it as it loads, before it
 // makes any profile.
@@ -83,6 +83,11 @@ public:
     virtual ~LocalPageEngine() = default;
     // Serves `body` (UTF-8 HTML) at `url` from now on, instead of what was served before, and loads it.
     virtual void show(const QUrl& url, const QByteArray& body) = 0;
+    // Page zoom of the view; 1.0 is 100 %.
+    virtual void setZoomFactor(double factor) = 0;
+    // When set, a page shown in place of another opens where the reader had scrolled the previous one
+    // (a live preview reloaded at each keystroke must not jump back to the top).
+    virtual void setKeepsScrollPosition(bool keep) = 0;
 };
 
 class Module
