@@ -44,6 +44,8 @@ MacEditorTextView::MacEditorTextView(Binding<QString> text, Binding<TextRange> s
     m_textView->setFont(font);
     m_textView->setUndoRedoEnabled(true);
     m_textView->document()->setDocumentMargin(8);
+    // Setting up the document leaves steps on its undo stack that no user made.
+    m_textView->document()->clearUndoRedoStacks();
     m_textView->installEventFilter(this);
     layout->addWidget(m_textView);
 
@@ -98,7 +100,9 @@ void MacEditorTextView::updateFromBindings()
         QTextDocument* document = m_textView->document();
         if (m_viewText.isEmpty() && !document->isUndoAvailable() && !document->isRedoAvailable()) {
             // The first text of an empty editor (the loaded notes) is not an edit to undo.
+            document->setUndoRedoEnabled(false);
             m_textView->setPlainText(wanted);
+            document->setUndoRedoEnabled(true);
         } else {
             QTextCursor cursor(document);
             cursor.beginEditBlock();
