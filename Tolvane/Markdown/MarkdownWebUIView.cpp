@@ -17,26 +17,34 @@ MarkdownWebUIView::MarkdownWebUIView(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_webView = LocalPageLoader::makeView(this);
-    m_webView->setObjectName(QStringLiteral("NotesPreview"));
-    layout->addWidget(m_webView);
-    if (m_webView->inherits("QLabel")) {
-        // No engine: nothing will ever load.
-        m_loader = nullptr;
-    } else {
-        m_loader = new LocalPageLoader(m_webView);
-        m_loader->setKeepsScrollPosition(true);
-        connect(m_loader, &LocalPageLoader::loadFinished, this, [this](bool ok) {
-            m_isLoading = false;
-            emit pageLoaded(ok);
-        });
-    }
     if (!isDarkMode) {
         connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this, [this](bool dark) {
             setDarkMode(dark);
         });
     }
     updateFromBindings();
+}
+
+void MarkdownWebUIView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The browser engine is loaded only for a preview that is really shown: an idle program, whose
+    // notes page is built but never opened, maps none of it.
+    if (m_webView == nullptr) {
+        m_webView = LocalPageLoader::makeView(this);
+        m_webView->setObjectName(QStringLiteral("NotesPreview"));
+        layout()->addWidget(m_webView);
+        if (!m_webView->inherits("QLabel")) {
+            m_loader = new LocalPageLoader(m_webView);
+            m_loader->setKeepsScrollPosition(true);
+            connect(m_loader, &LocalPageLoader::loadFinished, this, [this](bool ok) {
+                m_isLoading = false;
+                emit pageLoaded(ok);
+            });
+        }
+        m_appliedZoom = 0;
+        updateFromBindings();
+    }
 }
 
 QString MarkdownWebUIView::pageHtml(const QString& fragment, bool isDarkMode)
@@ -61,6 +69,10 @@ void MarkdownWebUIView::setDarkMode(bool dark)
 
 void MarkdownWebUIView::updateFromBindings()
 {
+    if (m_webView == nullptr) {
+        // Not shown yet: the page is made when the view first shows.
+        return;
+    }
     const double zoom = std::clamp(m_zoomLevel.get(), kMinZoom, kMaxZoom);
     if (zoom != m_appliedZoom && m_loader) {
         m_loader->setZoomFactor(zoom);

@@ -33,7 +33,8 @@ public:
 
     bool isDarkMode() const { return m_isDarkMode; }
     void setDarkMode(bool dark);
-    // The browser view (or, without the engine module, the label that says why nothing shows).
+    // The browser view (or, without the engine module, the label that says why nothing shows); none
+    // until the view is first shown.
     QWidget* webView() const { return m_webView; }
     LocalPageLoader* loader() const;
     double appliedZoom() const { return m_appliedZoom; }
@@ -42,6 +43,9 @@ public:
 
     // The whole page for `fragment`, with the scripts it declares.
     static QString pageHtml(const QString& fragment, bool isDarkMode);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 signals:
     // The page of the last update has finished loading (or could not be shown).
