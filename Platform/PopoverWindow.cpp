@@ -28,11 +28,19 @@ void PopoverWindow::setBehavior(Behavior behavior)
 void PopoverWindow::setContentSize(const QSize& size)
 {
     m_contentSize = size;
-    setFixedSize(size);
     if (isVisible()) {
-        const QRect anchor = m_iconGeometry.value_or(QRect(m_cursorAnchor, QSize(1, 1)));
-        setGeometry(placement(size, m_iconGeometry, m_cursorAnchor, availableAreaFor(anchor)));
+        place();
+    } else {
+        setFixedSize(size);
     }
+}
+
+void PopoverWindow::place()
+{
+    const QRect anchor = m_iconGeometry.value_or(QRect(m_cursorAnchor, QSize(1, 1)));
+    const QRect frame = placement(m_contentSize, m_iconGeometry, m_cursorAnchor, availableAreaFor(anchor));
+    setFixedSize(frame.size());
+    setGeometry(frame);
 }
 
 void PopoverWindow::setContentWidget(QWidget* widget)
@@ -65,8 +73,7 @@ void PopoverWindow::showAt(const std::optional<QRect>& iconGeometry)
 {
     m_iconGeometry = iconGeometry;
     m_cursorAnchor = QCursor::pos();
-    const QRect anchor = iconGeometry.value_or(QRect(m_cursorAnchor, QSize(1, 1)));
-    setGeometry(placement(m_contentSize, iconGeometry, m_cursorAnchor, availableAreaFor(anchor)));
+    place();
     show();
     raise();
     activateWindow();
@@ -77,9 +84,12 @@ void PopoverWindow::performClose()
     hide();
 }
 
-QRect PopoverWindow::placement(
-    const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor, const QRect& available)
+QRect PopoverWindow::placement(const QSize& wanted, const std::optional<QRect>& iconGeometry,
+    const QPoint& cursor, const QRect& available)
 {
+    // A size larger than the screen (full screen is stored as 3840 by 2160) fills the available area
+    // instead: the popover's own controls must stay on screen.
+    const QSize size = wanted.boundedTo(available.size());
     const QRect anchor = iconGeometry.value_or(QRect(cursor, QSize(1, 1)));
     const int anchorBottom = anchor.y() + anchor.height();
     const int x = anchor.x() + anchor.width() / 2 - size.width() / 2;

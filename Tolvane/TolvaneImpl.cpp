@@ -1,5 +1,6 @@
 #include "TolvaneImpl.h"
 
+#include "Appearance/AppearanceUIView.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "Helpers/QNKeyboardShortcutHelper.h"
 #include "Helpers/TolvaneMenuBar.h"
@@ -10,6 +11,7 @@
 #include "ShortcutsUIView.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
+#include "UserData/SettingsImportNotice.h"
 #include "WebView/ScriptingHelper.h"
 
 #include <QAction>
@@ -61,6 +63,11 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
             return new ShortcutsUIView(this, m_defaults.hemingwayEnabled(), false, true);
         };
     }
+    if (!m_services.appearanceView) {
+        m_services.appearanceView = [this]() -> QWidget* {
+            return new AppearanceUIView(this, m_state->currentWebView.webView, m_state);
+        };
+    }
     if (!m_services.exit) {
         m_services.exit = [](int status) { QCoreApplication::exit(status); };
     }
@@ -105,6 +112,8 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     m_keyboardHelper->resetKeyPressBools();
     m_keyboardHelper->resetModifierKeyBools();
     switchWebViews(WebViewSwitchType::chatgpt);
+    connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
+        &TolvaneImpl::didImportSettings);
 }
 
 TolvaneImpl::~TolvaneImpl()
@@ -236,6 +245,24 @@ void TolvaneImpl::toggleMenu()
 void TolvaneImpl::menuDidClose()
 {
     m_isShowingPopUpMenu = false;
+}
+
+void TolvaneImpl::didImportSettings()
+{
+    // An imported file changed the store under the running program: the ticks, the toolbar, the login
+    // item and the shown page's zoom follow it now instead of at the next start.
+    MenuHelper* menu = menuBarHelper();
+    menu->showToolbarMenuItem()->setChecked(m_defaults.showToolBar());
+    m_state->setShowToolbar(m_defaults.showToolBar());
+    menu->stickyMenuItem()->setChecked(m_defaults.stickyMenu());
+    menu->experimentalMenuItem()->setChecked(m_defaults.experimentalEnabled());
+    updatePopoverBehavior(false);
+    if (m_defaults.startAtLogin() != m_services.autostart->isEnabled()) {
+        updateStartAtLoginBehavior(m_defaults.startAtLogin());
+    }
+    if (m_state->currentWebView.webView) {
+        m_state->currentWebView.webView->setZoomFactor(m_defaults.webViewZoom());
+    }
 }
 
 void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)

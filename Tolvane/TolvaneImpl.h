@@ -56,8 +56,8 @@ public:
         // panel opens.
         std::function<QWidget*()> searchBarView;
         // Build the About, Shortcuts and Appearance panels' pages. The Shortcuts page is the
-        // shortcut sheet; the About and Appearance pages are none until they exist, and then their
-        // commands open nothing.
+        // shortcut sheet and the Appearance page the appearance settings; the About page is none
+        // until it exists, and then its command opens nothing.
         std::function<QWidget*()> aboutView;
         std::function<QWidget*()> shortcutsView;
         std::function<QWidget*()> appearanceView;
@@ -86,6 +86,8 @@ public:
     void toggleMenu();
     void menuDidClose();
     void updateStartAtLoginBehavior(bool enabled);
+    // After a settings import: menu ticks, toolbar, login item and page zoom follow the store.
+    void didImportSettings();
     bool getIsInFullScreenMode() const;
     void updateWebViewWindowSize(double width, double height);
 

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -31,6 +32,16 @@ QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
     return label;
 }
 
+// The address without the user name and password it may carry; any other text as it is.
+QString withoutUserInfo(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.userInfo().isEmpty()) {
+        return text;
+    }
+    return url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+}
+
 } // namespace
 
 // ----- PageUrlEntryBox -----
@@ -43,6 +54,8 @@ PageUrlEntryBox::PageUrlEntryBox(WebViewSwitchType site, bool isEditable, const 
     , m_isEditing(isEditable)
 {
     setFixedWidth(kWidth);
+    // The hover tint is drawn from the pointer's position: repaint as it comes and goes.
+    setAttribute(Qt::WA_Hover);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 4);
     outer->setSpacing(4);
@@ -121,9 +134,14 @@ void PageUrlEntryBox::toggleEditing()
 
 void PageUrlEntryBox::confirm()
 {
-    const QString text = inputText();
-    if (text.isEmpty()) {
+    const QString typed = inputText();
+    if (typed.isEmpty()) {
         return;
+    }
+    // A user name and password never go into the settings file.
+    const QString text = withoutUserInfo(typed);
+    if (text != typed) {
+        m_field->setText(text);
     }
     // Stored at once, as typed; the check only decides whether the box closes.
     ::setUrl(m_site, text);
@@ -200,6 +218,14 @@ void PageUrlEntryBox::mouseReleaseEvent(QMouseEvent* event)
         toggleEditing();
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+bool PageUrlEntryBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+        update();
+    }
+    return QWidget::event(event);
 }
 
 void PageUrlEntryBox::paintEvent(QPaintEvent*)
@@ -311,7 +337,8 @@ void EditUrlUIButtonView::resetUpdateUrlTet()
     if (m_webView.webView) {
         const QUrl shown = m_webView.webView->url();
         if (!shown.isEmpty()) {
-            m_updateUrlText = shown.toString(QUrl::FullyEncoded);
+            // What Update stores and its tooltip shows: never a user name or password in it.
+            m_updateUrlText = shown.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
         }
     }
     refreshButtons();

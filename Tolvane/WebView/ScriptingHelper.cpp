@@ -68,8 +68,15 @@ void ScriptingHelper::startFinding(
         return;
     }
     QPointer<SiteWebView> page(webView);
+    const bool sameSearch = m_lastFindPage == webView && m_lastFindText == text;
+    m_lastFindText = text;
+    m_lastFindPage = page;
+    if (!sameSearch) {
+        // The page's find goes on from the selection: a new text starts from the top instead.
+        webView->runJavaScript(clearSelectionScript(), this);
+    }
     webView->runJavaScript(getFindScript(text, WebViewFindType::find), this,
-        [this, page, text, onResult = std::move(onResult)](const QVariant& value) {
+        [this, page, onResult = std::move(onResult)](const QVariant& value) {
             if (value.typeId() != QMetaType::Bool) {
                 // The search text stays out of the log: it is what the user typed.
                 std::printf("Error searching the page: the find script gave no answer\n");
@@ -80,11 +87,12 @@ void ScriptingHelper::startFinding(
             if (onResult) {
                 onResult(found);
             }
-            if (found) {
+            // The find itself selected the match: stepping on here would skip it. When nothing
+            // matched, the previous match must not stay highlighted as if it were one.
+            if (!found) {
                 if (page) {
-                    nextClicked(text, page);
+                    page->runJavaScript(clearSelectionScript(), this);
                 }
-            } else {
                 std::printf("No results found\n");
                 std::fflush(stdout);
             }
@@ -109,7 +117,15 @@ void ScriptingHelper::stopFinding(const QString& text, SiteWebView* webView)
 {
     if (webView != nullptr) {
         webView->runJavaScript(getFindScript(text, WebViewFindType::done), this);
+        webView->runJavaScript(clearSelectionScript(), this);
     }
+    m_lastFindText.clear();
+    m_lastFindPage.clear();
+}
+
+QString ScriptingHelper::clearSelectionScript()
+{
+    return QStringLiteral("window.getSelection().removeAllRanges();");
 }
 
 bool ScriptingHelper::shouldSubmitButtonScript(SiteWebView* webView) const

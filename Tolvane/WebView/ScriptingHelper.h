@@ -3,6 +3,7 @@
 #include "Helpers/UserDefaultsHelper.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -30,11 +31,16 @@ public:
     static QString fullSubmitScript();
     static QString shortSubmitScript();
 
-    // A new search; `onResult` hears whether the text was found (and a hit is then stepped to once
-    // more). A failed script reports nothing.
+    // Drops the page's selection, which is what shows the current match.
+    static QString clearSelectionScript();
+
+    // A search for `text`: a text other than the last one searched in this page starts at the top
+    // of the page, the same text again goes on to the next match. `onResult` hears whether the text
+    // was found; when it was not, the old match is no longer shown. A failed script reports nothing.
     void startFinding(const QString& text, SiteWebView* webView, std::function<void(bool found)> onResult);
     void nextClicked(const QString& text, SiteWebView* webView);
     void previousClicked(const QString& text, SiteWebView* webView);
+    // Done: stops loading, as the find bar always did, and takes the match's highlight away.
     void stopFinding(const QString& text, SiteWebView* webView);
 
     void submitForm(SiteWebView* webView);
@@ -53,6 +59,9 @@ private:
     void runSubmit(SiteWebView* webView, bool shortScript);
 
     UserDefaultsHelper m_defaults;
+    // The text and page of the last search, so the same text again moves on from its match.
+    QString m_lastFindText;
+    QPointer<SiteWebView> m_lastFindPage;
     bool m_chatSubmitClicked = false;
     QString m_currentWebUrl;
 };

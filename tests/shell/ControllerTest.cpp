@@ -221,6 +221,26 @@ TEST_F(ShellFixture, StoredZoomReachesTheMainPageAtEverySwitch)
     }
 }
 
+TEST_F(ShellFixture, HomeLoadsTheShownSitesAddressWhateverKindWasLast)
+{
+    defaults->set("hemingwayEnabled", true);
+    defaults->set("jiraUrl", QStringLiteral("https://jira.example.com/board"));
+    make();
+    firstClicks();
+    // Kinds that are no site of their own: the shown site still decides what Home loads.
+    for (Kind last : { Kind::editUrls, Kind::search, Kind::jira }) {
+        SCOPED_TRACE(name(last));
+        controller->switchWebViews(Kind::jira);
+        ASSERT_EQ(current(), site(Kind::jira));
+        defaults->set("lastVisibleWebView", rawValue(last));
+        site(Kind::jira)->load(QUrl(QStringLiteral("https://jira.example.com/elsewhere")));
+        const QUrl chatBefore = site(Kind::chatgpt)->url();
+        controller->homeClicked();
+        EXPECT_EQ(site(Kind::jira)->url(), QUrl(QStringLiteral("https://jira.example.com/board")));
+        EXPECT_EQ(site(Kind::chatgpt)->url(), chatBefore);
+    }
+}
+
 TEST_F(ShellFixture, PopoverBehaviourTable)
 {
     struct Case {

@@ -36,8 +36,15 @@ TEST(PopoverPlacement, HangsUnderTheIconOrPointerAndStaysOnScreen)
             QRect(200, 396, 600, 600) },
         { "too tall either way: clamped at the bottom", QRect(900, 300, 22, 22), {}, QSize(600, 980), screen,
             QRect(611, 100, 600, 980) },
-        { "larger than the screen: top-left", QRect(900, 0, 22, 22), {}, QSize(3840, 2160), screen,
-            QRect(0, 0, 3840, 2160) },
+        // Full screen is stored as 3840 by 2160: it fills the available area of the icon's screen.
+        { "full screen fills the screen", QRect(900, 0, 22, 22), {}, QSize(3840, 2160), screen,
+            QRect(0, 0, 1920, 1080) },
+        { "full screen on a small screen with a panel", QRect(1000, 0, 22, 22), {}, QSize(3840, 2160),
+            QRect(0, 28, 1024, 740), QRect(0, 28, 1024, 740) },
+        { "full screen on the second screen", QRect(2000, 1000, 22, 22), {}, QSize(3840, 2160),
+            QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024) },
+        { "wider than a small screen only", QRect(500, 0, 22, 22), {}, QSize(1420, 600),
+            QRect(0, 0, 1024, 768), QRect(0, 26, 1024, 600) },
         { "second screen", QRect(3000, 0, 22, 22), {}, size, QRect(1920, 0, 1280, 1024),
             QRect(2600, 26, 600, 600) },
     };
@@ -64,6 +71,28 @@ TEST(PopoverWindow, ShowsAtTheIconOnItsScreenAndKeepsPlaceWhenResized)
     popover.performClose();
     EXPECT_FALSE(popover.isShown());
     EXPECT_EQ(popover.contentSize(), QSize(400, 250));
+}
+
+TEST(PopoverWindow, FullScreenFillsTheAvailableAreaAndLeavingRestoresTheStoredSize)
+{
+    PopoverWindow popover;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect icon(available.center().x(), available.top(), 22, 22);
+    popover.setContentSize(QSize(600, 480));
+    popover.showAt(icon);
+
+    popover.setContentSize(QSize(3840, 2160));
+    EXPECT_EQ(popover.contentSize(), QSize(3840, 2160));
+    EXPECT_EQ(popover.geometry(), available);
+
+    // Opened again at the full size: still the available area, never larger.
+    popover.performClose();
+    popover.showAt(icon);
+    EXPECT_EQ(popover.geometry(), available);
+
+    popover.setContentSize(QSize(600, 480));
+    EXPECT_EQ(popover.size(), QSize(600, 480));
+    EXPECT_EQ(popover.geometry(), PopoverWindow::placement(QSize(600, 480), icon, {}, available));
 }
 
 TEST(PopoverWindow, OnlyTransientPopoversCloseWhenTheApplicationLosesActivation)
