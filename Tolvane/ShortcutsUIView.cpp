@@ -1,6 +1,7 @@
 #include "ShortcutsUIView.h"
 
 #include "About/AboutUIViewDelegate.h"
+#include "About/EasterEggEnabledUIView.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -151,11 +152,13 @@ ShortcutsUIView::ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingway
     }
     if (m_delegate) {
         layout->addStretch(1);
-        if (const auto& factory = hiddenItemListFactory()) {
-            if (QWidget* list = factory(m_isHemingwayEnabled)) {
-                list->setParent(this);
-                layout->addWidget(list);
-            }
+        // The hidden-item list, editable; a test may put its own stand-in there.
+        const auto& factory = hiddenItemListFactory();
+        QWidget* list = factory ? factory(m_isHemingwayEnabled)
+                                : new EasterEggEnabledUIView(true, m_isHemingwayEnabled);
+        if (list != nullptr) {
+            list->setParent(this);
+            layout->addWidget(list, 0, Qt::AlignHCenter);
         }
         // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
         m_editLink = new QPushButton(QStringLiteral("-- Edit URL")

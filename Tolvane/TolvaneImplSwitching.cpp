@@ -127,12 +127,15 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         // The onboarding page is installed here once it exists.
         updateWebViewWindowSize(rawValue(AppearanceWidth::medium), rawValue(AppearanceHeight::medium));
         break;
-    case WebViewSwitchType::releaseNotes:
-        // The release-notes page is installed (and kept as the hosted notes view) here once it exists.
+    case WebViewSwitchType::releaseNotes: {
+        auto* notes = new ReleaseNotesUIView(this, m_state);
+        m_hostedNotesView = notes;
+        setPopoverContent(notes);
         m_defaults.set(rawValue(WebViewSwitchType::releaseNotes), UserDefault::lastVisibleWebView);
         break;
+    }
     case WebViewSwitchType::editUrls:
-        // The address-editing page is installed here once it exists.
+        setPopoverContent(new EasterEggUrlEditingUIView(this, m_defaults.hemingwayEnabled()));
         m_defaults.set(rawValue(WebViewSwitchType::editUrls), UserDefault::lastVisibleWebView);
         break;
     case WebViewSwitchType::search:
@@ -140,6 +143,15 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         break;
     }
     emit contentSwitched(kind);
+}
+
+void TolvaneImpl::setPopoverContent(QWidget* page)
+{
+    if (m_popover != nullptr) {
+        m_popover->setContentWidget(page);
+    } else {
+        page->deleteLater();
+    }
 }
 
 void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown)

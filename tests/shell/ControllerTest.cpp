@@ -144,7 +144,13 @@ TEST_F(ShellFixture, SwitchingTable)
         if (c.requested == Kind::markdown) {
             EXPECT_FALSE(state().isMarking());
         }
-        EXPECT_EQ(controller->hostedNotesView(), nullptr);
+        // Only the release-notes page is kept as the hosted notes view, and it is the popover's page.
+        if (c.requested == Kind::releaseNotes) {
+            ASSERT_NE(controller->hostedNotesView(), nullptr);
+            EXPECT_EQ(popover->contentWidget(), controller->hostedNotesView());
+        } else {
+            EXPECT_EQ(controller->hostedNotesView(), nullptr);
+        }
         EXPECT_FALSE(popover->isShown());
     }
 }
