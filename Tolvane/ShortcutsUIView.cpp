@@ -3,6 +3,7 @@
 #include "About/AboutUIViewDelegate.h"
 #include "About/EasterEggEnabledUIView.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -292,4 +293,23 @@ QWidget* ShortcutsUIView::section(QNKeyboardShortcutCategory category, int rows,
     outer->addLayout(column);
     outer->addStretch(1);
     return section;
+}
+
+void ShortcutsUIView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) {
+        return;
+    }
+    const QColor text = palette().color(QPalette::WindowText);
+    for (QLabel* key : findChildren<QLabel*>(QStringLiteral("key"))) {
+        setTextColor(key, text, 0.65);
+    }
+    QColor line = palette().color(QPalette::PlaceholderText);
+    line.setAlphaF(0.45f);
+    for (QFrame* divider : findChildren<QFrame*>(QStringLiteral("divider"))) {
+        QPalette colours = divider->palette();
+        colours.setColor(QPalette::Window, line);
+        divider->setPalette(colours);
+    }
 }

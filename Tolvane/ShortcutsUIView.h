@@ -49,6 +49,11 @@ public:
     using HiddenItemListFactory = std::function<QWidget*(bool isHemingwayEnabled)>;
     static void setHiddenItemListFactory(HiddenItemListFactory factory);
 
+protected:
+    // The key texts and dividers take their tints from the palette: a light/dark switch while the
+    // sheet is shown tints them anew.
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* commandBlock(QNKeyboardShortcutCategory category);
     QWidget* section(QNKeyboardShortcutCategory category, int rows, int rowSpacing);

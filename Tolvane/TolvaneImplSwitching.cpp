@@ -4,6 +4,7 @@
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/ScreenGeometry.h"
+#include "Platform/WindowShape.h"
 #include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
@@ -16,6 +17,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace
@@ -61,6 +63,13 @@ protected:
         }
     }
     void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), kSearchPanelCornerRadius, kSearchPanelCornerRadius);
+        Platform::WindowShape::fit(*this, outline);
+    }
 
 private:
     QPoint m_dragFrom;
