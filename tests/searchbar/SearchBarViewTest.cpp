@@ -198,6 +198,12 @@ TEST_F(ViewFixture, APromptIsAnsweredShownAndRecordedUnderThePromptSent)
     EXPECT_EQ(view->resultArea()->height(), 24 * SearchResultTextUIView::resultFontSize());
     EXPECT_TRUE(view->buttonRow()->copyButton()->isVisibleTo(view->buttonRow()));
 
+    // A click on the answer disables the field again.
+    clickField();
+    EXPECT_FALSE(view->isTextFieldDisabled());
+    QTest::mouseClick(view->resultArea()->pageView(), Qt::LeftButton);
+    EXPECT_TRUE(view->isTextFieldDisabled());
+
     // The answered prompt again sends nothing and enables the field.
     field()->setText(QStringLiteral("first question"));
     clickField();
