@@ -72,6 +72,9 @@ void ScriptingHelper::startFinding(
         [this, page, text, onResult = std::move(onResult)](const QVariant& value) {
             if (value.typeId() != QMetaType::Bool) {
                 // The search text stays out of the log: it is what the user typed.
+                if (!Platform::debugOutputEnabled()) {
+                    return;
+                }
                 std::printf("Error searching the page: the find script gave no answer\n");
                 std::fflush(stdout);
                 return;
@@ -84,7 +87,7 @@ void ScriptingHelper::startFinding(
                 if (page) {
                     nextClicked(text, page);
                 }
-            } else {
+            } else if (Platform::debugOutputEnabled()) {
                 std::printf("No results found\n");
                 std::fflush(stdout);
             }
