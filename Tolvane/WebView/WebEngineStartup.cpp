@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace WebEngineStartup
@@ -12,6 +13,25 @@ namespace WebEngineStartup
 
 namespace
 {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// What Qt and the engine always say at start-up with software drawing, or without the sandbox as
+// root: expected, and nothing the user can act on.
+void dropExpectedStartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static const QStringList expected {
+        QStringLiteral("QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"),
+        QStringLiteral("No suitable graphics backend found"),
+        QStringLiteral("Sandboxing disabled by user."),
+    };
+    if (type != QtCriticalMsg && type != QtFatalMsg && expected.contains(message.trimmed())) {
+        return;
+    }
+    if (g_previousHandler != nullptr) {
+        g_previousHandler(type, context, message);
+    }
+}
 
 void addChromiumFlag(const QByteArray& flag, const QByteArray& unlessPresent)
 {
@@ -37,6 +57,7 @@ void prepareBeforeApplication()
                                                         "js.*=false\n"
                                                         "js=false"));
         addChromiumFlag("--log-level=3", "--log-level");
+        g_previousHandler = qInstallMessageHandler(dropExpectedStartupMessages);
     }
     if (qEnvironmentVariableIntValue("TOLVANE_WEB_GPU") == 1) {
         return;
