@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "Platform/Appearance.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
 #include "PendingSaves.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     if (!instance.claim()) {
         return 0;
     }
+
+    // The program's own widgets follow the desktop's light or dark scheme.
+    Platform::Appearance::shared().followWithApplicationPalette();
 
     int status = 0;
     {
