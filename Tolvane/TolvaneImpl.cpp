@@ -10,6 +10,7 @@
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
+#include "SearchBar/SearchBarView.h"
 #include "ShortcutsUIView.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
@@ -64,6 +65,9 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
         m_services.shortcutsView = [this]() -> QWidget* {
             return new ShortcutsUIView(this, m_defaults.hemingwayEnabled(), false, true);
         };
+    }
+    if (!m_services.searchBarView) {
+        m_services.searchBarView = []() -> QWidget* { return new SearchBarView(); };
     }
     if (!m_services.appearanceView) {
         m_services.appearanceView = [this]() -> QWidget* {
