@@ -1,9 +1,11 @@
 #include "Platform/PopoverWindow.h"
 
 #include "Platform/ScreenGeometry.h"
+#include "Platform/WindowShape.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -101,6 +103,15 @@ QRect PopoverWindow::placement(const QSize& wanted, const std::optional<QRect>& 
         y = anchor.y() - anchorGap - size.height();
     }
     return ScreenGeometry::clampToScreen(QRect(QPoint(x, y), size), available);
+}
+
+void PopoverWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A square window would show its corners around the rounded content: clip it to that shape.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    WindowShape::fit(*this, outline, true);
 }
 
 void PopoverWindow::onApplicationStateChanged(Qt::ApplicationState state)

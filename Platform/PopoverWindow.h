@@ -27,6 +27,9 @@ public:
 
     // Gap between the icon (or pointer) and the popover.
     static constexpr int anchorGap = 4;
+    // The window is clipped to a rounded rectangle of this radius, the radius of the outline its
+    // pages draw.
+    static constexpr qreal kCornerRadius = 10;
 
     explicit PopoverWindow(QWidget* parent = nullptr);
 
@@ -65,6 +68,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);

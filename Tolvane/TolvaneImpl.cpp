@@ -2,12 +2,15 @@
 
 #include "Appearance/AppearanceUIView.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
+#include "GlobalShortcuts/Shortcut.h"
 #include "Helpers/QNKeyboardShortcutHelper.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "PendingSaves.h"
+#include "Platform/BundleInfo.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
+#include "SearchBar/SearchBarView.h"
 #include "ShortcutsUIView.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
@@ -63,6 +66,9 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
             return new ShortcutsUIView(this, m_defaults.hemingwayEnabled(), false, true);
         };
     }
+    if (!m_services.searchBarView) {
+        m_services.searchBarView = []() -> QWidget* { return new SearchBarView(); };
+    }
     if (!m_services.appearanceView) {
         m_services.appearanceView = [this]() -> QWidget* {
             return new AppearanceUIView(this, m_state->currentWebView.webView, m_state);
@@ -97,6 +103,8 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     for (QAction* item : menuBarHelper()->menuItems()) {
         m_menu->addAction(item);
     }
+    // The shortcut recorders refuse a combination that this menu already answers to.
+    GlobalShortcuts::Shortcut::setMainMenu(m_menu.get());
     connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { menuDidClose(); });
     m_tray->setVisible(true);
 
@@ -114,6 +122,13 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     switchWebViews(WebViewSwitchType::chatgpt);
     connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
         &TolvaneImpl::didImportSettings);
+}
+
+qint64 TolvaneImpl::runningBuild()
+{
+    bool ok = false;
+    const qint64 build = Platform::BundleInfo::buildNumber().toLongLong(&ok);
+    return ok ? build : 0;
 }
 
 TolvaneImpl::~TolvaneImpl()

@@ -265,11 +265,7 @@ void TolvaneImpl::didCompleteOnboarding()
 {
     TOLVANE_LOG(QStringLiteral("onboarding completed"));
     m_defaults.set(true, UserDefault::onboardingCompleted);
-    bool ok = false;
-    qint64 build = Platform::BundleInfo::buildNumber().toLongLong(&ok);
-    if (!ok) {
-        build = 0;
-    }
+    const qint64 build = runningBuild();
     if (build == m_defaults.releaseNoteBuildVersion()) {
         switchWebViews(WebViewSwitchType::chatgpt);
         showPopover(false);

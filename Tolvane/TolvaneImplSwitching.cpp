@@ -4,6 +4,7 @@
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/ScreenGeometry.h"
+#include "Platform/WindowShape.h"
 #include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
@@ -15,6 +16,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -45,9 +49,28 @@ public:
         inner->setContentsMargins(0, 0, 0, 0);
         inner->addWidget(content);
         outer->addWidget(frame);
+        m_content = content;
+        content->installEventFilter(this);
     }
 
 protected:
+    // Once shown, the panel takes the height its content asks for (an answer is taller than the
+    // prompt row alone); its top edge stays where it is.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_content == nullptr) {
+                    return;
+                }
+                const int height = m_content->sizeHint().height();
+                if (height > 0 && height != this->height()) {
+                    resize(width(), height);
+                }
+            });
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     void mousePressEvent(QMouseEvent* event) override
     {
         m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
@@ -60,8 +83,16 @@ protected:
         }
     }
     void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), kSearchPanelCornerRadius, kSearchPanelCornerRadius);
+        Platform::WindowShape::fit(*this, outline);
+    }
 
 private:
+    QPointer<QWidget> m_content;
     QPoint m_dragFrom;
     bool m_dragging = false;
 };
@@ -87,8 +118,12 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         m_popover->performClose();
         popoverWasShown = true;
     }
-    m_hostedNotesView = nullptr;
-    m_hostedWebView = nullptr;
+    // The search panel floats apart from the popover, whose page stays what it was: its find and
+    // side-bar keys keep working.
+    if (kind != WebViewSwitchType::search) {
+        m_hostedNotesView = nullptr;
+        m_hostedWebView = nullptr;
+    }
 
     switch (kind) {
     case WebViewSwitchType::chatgpt: {
@@ -126,12 +161,15 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         // The onboarding page is installed here once it exists.
         updateWebViewWindowSize(rawValue(AppearanceWidth::medium), rawValue(AppearanceHeight::medium));
         break;
-    case WebViewSwitchType::releaseNotes:
-        // The release-notes page is installed (and kept as the hosted notes view) here once it exists.
+    case WebViewSwitchType::releaseNotes: {
+        auto* notes = new ReleaseNotesUIView(this, m_state);
+        m_hostedNotesView = notes;
+        setPopoverContent(notes);
         m_defaults.set(rawValue(WebViewSwitchType::releaseNotes), UserDefault::lastVisibleWebView);
         break;
+    }
     case WebViewSwitchType::editUrls:
-        // The address-editing page is installed here once it exists.
+        setPopoverContent(new EasterEggUrlEditingUIView(this, m_defaults.hemingwayEnabled()));
         m_defaults.set(rawValue(WebViewSwitchType::editUrls), UserDefault::lastVisibleWebView);
         break;
     case WebViewSwitchType::search:
@@ -139,6 +177,15 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         break;
     }
     emit contentSwitched(kind);
+}
+
+void TolvaneImpl::setPopoverContent(QWidget* page)
+{
+    if (m_popover != nullptr) {
+        m_popover->setContentWidget(page);
+    } else {
+        page->deleteLater();
+    }
 }
 
 void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown)
@@ -190,11 +237,11 @@ void TolvaneImpl::openSearchPanel()
     // One search panel at a time: a second switch replaces the first instead of stacking another
     // that nothing could close any more.
     closeSearchPanel();
-    m_defaults.set(rawValue(WebViewSwitchType::search), UserDefault::lastVisibleWebView);
     QWidget* content = m_services.searchBarView ? m_services.searchBarView() : nullptr;
     if (content == nullptr) {
         return;
     }
+    m_defaults.set(rawValue(WebViewSwitchType::search), UserDefault::lastVisibleWebView);
     const int width = qRound(searchBarSize(AppearanceWidth::medium));
     content->setFixedWidth(width);
     auto* panel = new SearchPanelWindow(content);

@@ -1,6 +1,7 @@
 #include "WebView/ScriptingHelper.h"
 
 #include "Platform/Log.h"
+#include "WebView/LocalPageLoader.h"
 #include "WebView/SiteWebView.h"
 
 #include <QJsonArray>
@@ -61,16 +62,17 @@ QString ScriptingHelper::shortSubmitScript()
     return QStringLiteral("submitButton.click()");
 }
 
-void ScriptingHelper::startFinding(
-    const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
+// Both kinds of page (a site and a page the program writes itself) run scripts the same way.
+template <typename Page>
+void ScriptingHelper::startFindingIn(const QString& text, Page* webView, std::function<void(bool)> onResult)
 {
     if (webView == nullptr) {
         return;
     }
-    QPointer<SiteWebView> page(webView);
-    const bool sameSearch = m_lastFindPage == webView && m_lastFindText == text;
+    QPointer<Page> page(webView);
+    const bool sameSearch = m_lastFindPage == static_cast<QObject*>(webView) && m_lastFindText == text;
     m_lastFindText = text;
-    m_lastFindPage = page;
+    m_lastFindPage = webView;
     if (!sameSearch) {
         // The page's find goes on from the selection: a new text starts from the top instead.
         webView->runJavaScript(clearSelectionScript(), this);
@@ -99,21 +101,14 @@ void ScriptingHelper::startFinding(
         });
 }
 
-void ScriptingHelper::nextClicked(const QString& text, SiteWebView* webView)
+template <typename Page> void ScriptingHelper::runFind(const QString& text, Page* webView, WebViewFindType type)
 {
     if (webView != nullptr) {
-        webView->runJavaScript(getFindScript(text, WebViewFindType::next), this);
+        webView->runJavaScript(getFindScript(text, type), this);
     }
 }
 
-void ScriptingHelper::previousClicked(const QString& text, SiteWebView* webView)
-{
-    if (webView != nullptr) {
-        webView->runJavaScript(getFindScript(text, WebViewFindType::previous), this);
-    }
-}
-
-void ScriptingHelper::stopFinding(const QString& text, SiteWebView* webView)
+template <typename Page> void ScriptingHelper::stopFindingIn(const QString& text, Page* webView)
 {
     if (webView != nullptr) {
         webView->runJavaScript(getFindScript(text, WebViewFindType::done), this);
@@ -121,6 +116,48 @@ void ScriptingHelper::stopFinding(const QString& text, SiteWebView* webView)
     }
     m_lastFindText.clear();
     m_lastFindPage.clear();
+}
+
+void ScriptingHelper::startFinding(
+    const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
+{
+    startFindingIn(text, webView, std::move(onResult));
+}
+
+void ScriptingHelper::nextClicked(const QString& text, SiteWebView* webView)
+{
+    runFind(text, webView, WebViewFindType::next);
+}
+
+void ScriptingHelper::previousClicked(const QString& text, SiteWebView* webView)
+{
+    runFind(text, webView, WebViewFindType::previous);
+}
+
+void ScriptingHelper::stopFinding(const QString& text, SiteWebView* webView)
+{
+    stopFindingIn(text, webView);
+}
+
+void ScriptingHelper::startFinding(
+    const QString& text, LocalPageLoader* page, std::function<void(bool)> onResult)
+{
+    startFindingIn(text, page, std::move(onResult));
+}
+
+void ScriptingHelper::nextClicked(const QString& text, LocalPageLoader* page)
+{
+    runFind(text, page, WebViewFindType::next);
+}
+
+void ScriptingHelper::previousClicked(const QString& text, LocalPageLoader* page)
+{
+    runFind(text, page, WebViewFindType::previous);
+}
+
+void ScriptingHelper::stopFinding(const QString& text, LocalPageLoader* page)
+{
+    stopFindingIn(text, page);
 }
 
 QString ScriptingHelper::clearSelectionScript()

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class LocalPageLoader;
 class SiteWebView;
 
 enum class WebViewFindType { next, previous, done, find };
@@ -42,6 +43,11 @@ public:
     void previousClicked(const QString& text, SiteWebView* webView);
     // Done: stops loading, as the find bar always did, and takes the match's highlight away.
     void stopFinding(const QString& text, SiteWebView* webView);
+    // The same in a page the program writes itself (the release notes).
+    void startFinding(const QString& text, LocalPageLoader* page, std::function<void(bool found)> onResult);
+    void nextClicked(const QString& text, LocalPageLoader* page);
+    void previousClicked(const QString& text, LocalPageLoader* page);
+    void stopFinding(const QString& text, LocalPageLoader* page);
 
     void submitForm(SiteWebView* webView);
     void pageReloaded();
@@ -54,6 +60,10 @@ signals:
     void submitFinished(bool succeeded);
 
 private:
+    template <typename Page>
+    void startFindingIn(const QString& text, Page* webView, std::function<void(bool)> onResult);
+    template <typename Page> void runFind(const QString& text, Page* webView, WebViewFindType type);
+    template <typename Page> void stopFindingIn(const QString& text, Page* webView);
     bool shouldSubmitButtonScript(SiteWebView* webView) const;
     // Runs the short or the full submit script; a short one that fails is followed by the full one.
     void runSubmit(SiteWebView* webView, bool shortScript);
@@ -61,7 +71,8 @@ private:
     UserDefaultsHelper m_defaults;
     // The text and page of the last search, so the same text again moves on from its match.
     QString m_lastFindText;
-    QPointer<SiteWebView> m_lastFindPage;
+    // The page of the last search: a site or a page the program writes itself.
+    QPointer<QObject> m_lastFindPage;
     bool m_chatSubmitClicked = false;
     QString m_currentWebUrl;
 };

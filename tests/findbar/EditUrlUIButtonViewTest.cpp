@@ -3,6 +3,7 @@
 #include "Extensions/PopOverWindow.h"
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
+#include "Onboarding/OnboardingEditChatUrlUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "support/ScopedDefaults.h"
 
@@ -147,7 +148,7 @@ TEST_F(EditUrlTest, AddressesInLabelsStayPlainText)
 TEST_F(EditUrlTest, EntryBoxStoresCheckedAddressesAndShowsFailures)
 {
     auto view = shownOver(WebViewSwitchType::chatgpt);
-    PageUrlEntryBox* box = view->entryBox();
+    OnboardingEditChatUrlUIView* box = view->entryBox();
     box->toggleEditing();
     EXPECT_TRUE(box->isEditing());
     EXPECT_TRUE(view->shouldAllowUrlEditing());
@@ -155,7 +156,7 @@ TEST_F(EditUrlTest, EntryBoxStoresCheckedAddressesAndShowsFailures)
     reachability.answer = false;
     box->field()->setText(QStringLiteral("https://down.example.com/chat"));
     box->confirm();
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://down.example.com/chat")); // stored even so
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>")); // kept only once it answers
     EXPECT_TRUE(box->isErrorShown());
     EXPECT_EQ(box->errorLine()->text(), QStringLiteral("URL invalid. Try again."));
     EXPECT_TRUE(box->isEditing());

@@ -422,6 +422,7 @@ TEST_F(ShellFixture, OnboardingCompletionShowsReleaseNotesOncePerBuild)
     firstClicks();
     const qint64 build = Platform::BundleInfo::buildNumber().toLongLong();
     defaults->set("onboardingCompleted", false);
+    defaults->remove("releaseNoteVersion"); // no release notes shown yet
     defaults->set("viewWidth", 1420);
     defaults->set("viewHeight", 980);
     controller->didCompleteOnboarding();
