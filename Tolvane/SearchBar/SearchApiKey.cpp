@@ -15,8 +15,9 @@ QString controlCharacterMessage()
 
 QString keyringWriteMessage()
 {
-    return QStringLiteral("The key was not saved: no keyring answered, or it is locked. Tolvane keeps the key "
-                          "only in the desktop's keyring (Secret Service).");
+    return QStringLiteral(
+        "The key was not saved: no keyring answered, or it is locked. Tolvane keeps the key "
+        "only in the desktop's keyring (Secret Service).");
 }
 
 QString keyringResetMessage()

@@ -29,14 +29,16 @@ SearchBarRecentsUIView::SearchBarRecentsUIView(Action action, ClearAction clearA
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(
-        Platform::Style::color(Platform::Style::SemanticColor::separator).name(QColor::HexArgb)));
+    divider->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(Platform::Style::color(Platform::Style::SemanticColor::separator).name(QColor::HexArgb)));
     column->addSpacing(4);
     column->addWidget(divider);
     column->addSpacing(4);
 
     auto* clearButton = new MarkdownUIMenuButton(
-        QStringLiteral("Clear Recents"), QStringLiteral("Clear Recents"), true, [this] { clear(); }, false, m_content);
+        QStringLiteral("Clear Recents"), QStringLiteral("Clear Recents"), true, [this] { clear(); }, false,
+        m_content);
     clearButton->setObjectName(QStringLiteral("ClearRecentsButton"));
     column->addWidget(clearButton);
 
@@ -50,8 +52,8 @@ SearchBarRecentsUIView::SearchBarRecentsUIView(Action action, ClearAction clearA
     note->setPalette(notePalette);
     column->addWidget(note);
 
-    m_button = new MarkdownUIPopOver(
-        QStringLiteral("chevron.down"), QStringLiteral("Recent Searches"), m_content, std::nullopt, {}, false, this);
+    m_button = new MarkdownUIPopOver(QStringLiteral("chevron.down"), QStringLiteral("Recent Searches"),
+        m_content, std::nullopt, {}, false, this);
     m_button->setObjectName(QStringLiteral("RecentSearchesButton"));
     m_button->setFixedHeight(kHeight);
     auto* layout = new QHBoxLayout(this);
@@ -120,8 +122,8 @@ void SearchBarRecentsUIView::rebuildRows()
         delete item;
     }
     for (const QString& prompt : std::as_const(m_searchesText)) {
-        auto* row = new MarkdownUIMenuLabelButton(prompt, QString(), false, [this, prompt] { pick(prompt); },
-            false, m_content);
+        auto* row = new MarkdownUIMenuLabelButton(
+            prompt, QString(), false, [this, prompt] { pick(prompt); }, false, m_content);
         row->setObjectName(QStringLiteral("RecentSearchRow"));
         m_rows->addWidget(row);
     }

@@ -76,22 +76,25 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
     auto* top = new QHBoxLayout;
     top->setContentsMargins(8, 8, 8, 8);
     top->setSpacing(4);
-    m_recents = new SearchBarRecentsUIView(
-        [this](const SearchBarSearch& search) { recentSearchClicked(search); }, [this] { clearSearches(); }, this);
-    m_field = new SearchTextFieldUIView([this] {
-        if (m_isMissingApiKey) {
-            setApiKey();
-        } else {
-            completeChatQuery();
-        }
-    },
+    m_recents
+        = new SearchBarRecentsUIView([this](const SearchBarSearch& search) { recentSearchClicked(search); },
+            [this] { clearSearches(); }, this);
+    m_field = new SearchTextFieldUIView(
+        [this] {
+            if (m_isMissingApiKey) {
+                setApiKey();
+            } else {
+                completeChatQuery();
+            }
+        },
         [this](const QString& text) {
             m_text = text;
             handleTextChange(text);
         },
         this);
     m_field->setOnEnable([this] { m_isTextFieldDisabled = false; });
-    m_icon = new AppIconUIView(IconSize::small, [this] { toggleResetKeyView(); }, 0, this);
+    m_icon = new AppIconUIView(
+        IconSize::small, [this] { toggleResetKeyView(); }, 0, this);
     top->addWidget(m_recents, 0, Qt::AlignVCenter);
     top->addWidget(m_field, 1, Qt::AlignVCenter);
     top->addWidget(m_icon, 0, Qt::AlignVCenter);
@@ -239,7 +242,8 @@ void SearchBarView::applyResult(const QString& prompt, const SearchResult& resul
         m_resultHtml = failureHtml(result.error);
     } else {
         const MarkdownParser parser;
-        m_resultHtml = QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString())));
+        m_resultHtml
+            = QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString())));
         m_searchedText = prompt;
         m_searches = recordAnswer(prompt, m_resultHtml);
     }
@@ -305,7 +309,8 @@ void SearchBarView::setApiKey()
 
 void SearchBarView::didSetApiKey(bool isSet)
 {
-    TOLVANE_LOG(QStringLiteral("API key set: %1").arg(isSet ? QStringLiteral("true") : QStringLiteral("false")));
+    TOLVANE_LOG(
+        QStringLiteral("API key set: %1").arg(isSet ? QStringLiteral("true") : QStringLiteral("false")));
     setText(QString());
     m_resultHtml.clear();
     m_hasResult = false;
@@ -404,7 +409,8 @@ void SearchBarView::rebuildLowerArea()
             setMessage(failure);
             rebuildLowerArea();
         };
-        m_row = new SearchButtonRowUIView(m_isMissingApiKey, m_isTextEmpty, m_showResetKeyView, callbacks, this);
+        m_row = new SearchButtonRowUIView(
+            m_isMissingApiKey, m_isTextEmpty, m_showResetKeyView, callbacks, this);
         add(m_row);
     };
     auto addMessage = [this, &add] {

@@ -79,12 +79,15 @@ SearchButtonRowUIView::SearchButtonRowUIView(
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
-    m_reset = new SearchButtonUIView(QStringLiteral("Reset Key"), Platform::Style::systemColor(SystemColor::red),
-        [this] { resetKey(); }, this);
-    m_getKey = new SearchButtonUIView(QStringLiteral("Get Key"), Platform::Style::systemColor(SystemColor::purple),
+    m_reset = new SearchButtonUIView(
+        QStringLiteral("Reset Key"), Platform::Style::systemColor(SystemColor::red), [this] { resetKey(); },
+        this);
+    m_getKey = new SearchButtonUIView(
+        QStringLiteral("Get Key"), Platform::Style::systemColor(SystemColor::purple),
         [this] { openKeyPage(); }, this);
-    m_saveKey = new SearchButtonUIView(QStringLiteral("Save Key"), Platform::Style::systemColor(SystemColor::blue),
-        [this] { saveKey(); }, this);
+    m_saveKey = new SearchButtonUIView(
+        QStringLiteral("Save Key"), Platform::Style::systemColor(SystemColor::blue), [this] { saveKey(); },
+        this);
     m_copy = new SearchButtonUIView(
         QStringLiteral("Copy"), Platform::Style::systemColor(SystemColor::blue), [this] { copy(); }, this);
     row->addWidget(m_reset);

@@ -13,7 +13,8 @@ class SearchButtonUIView : public QAbstractButton
     Q_OBJECT
 
 public:
-    SearchButtonUIView(const QString& title, const QColor& color, std::function<void()> action, QWidget* parent = nullptr);
+    SearchButtonUIView(
+        const QString& title, const QColor& color, std::function<void()> action, QWidget* parent = nullptr);
 
     QString title() const { return text(); }
     QColor color() const { return m_color; }

@@ -49,7 +49,8 @@ std::optional<SearchEndpoint> SearchEndpoint::loopback(const QUrl& base)
     // Only the literal loopback addresses: a name such as "localhost" would be looked up, and the
     // lookup may be answered by anything.
     const QHostAddress address(base.host());
-    if (address != QHostAddress(QHostAddress::LocalHost) && address != QHostAddress(QHostAddress::LocalHostIPv6)) {
+    if (address != QHostAddress(QHostAddress::LocalHost)
+        && address != QHostAddress(QHostAddress::LocalHostIPv6)) {
         return std::nullopt;
     }
     QUrl url = base;

@@ -35,7 +35,11 @@ public:
     static constexpr const char* kPath = "/v1/chat/completions";
 
 private:
-    SearchEndpoint(QUrl url, bool loopback) : m_url(std::move(url)), m_loopback(loopback) { }
+    SearchEndpoint(QUrl url, bool loopback)
+        : m_url(std::move(url))
+        , m_loopback(loopback)
+    {
+    }
 
     QUrl m_url;
     bool m_loopback = false;

@@ -47,7 +47,8 @@ QNetworkAccessManager& SearchRequestHelper::networkAccessManager()
 bool SearchRequestHelper::hasControlCharacters(const QString& text)
 {
     for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator) {
             return true;
         }
     }
@@ -102,7 +103,8 @@ SearchResult SearchRequestHelper::parseReply(const QByteArray& body)
     return SearchResult::success(content.toString().trimmed());
 }
 
-void SearchRequestHelper::chatGPTRequest(const QString& prompt, const QString& apiKey, Completion completion) const
+void SearchRequestHelper::chatGPTRequest(
+    const QString& prompt, const QString& apiKey, Completion completion) const
 {
     QNetworkAccessManager& manager = networkAccessManager();
     // Every outcome arrives later on the main thread, never inside this call.

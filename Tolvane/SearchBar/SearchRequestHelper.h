@@ -46,8 +46,8 @@ public:
     }
 
     // `timeout` is how long the transfer may go without any data before it is given up.
-    explicit SearchRequestHelper(
-        SearchEndpoint endpoint = SearchEndpoint::configured(), std::chrono::milliseconds timeout = kDefaultTimeout);
+    explicit SearchRequestHelper(SearchEndpoint endpoint = SearchEndpoint::configured(),
+        std::chrono::milliseconds timeout = kDefaultTimeout);
 
     // Reads the model setting now, sends the prompt unchanged with `apiKey`, and returns at once.
     void chatGPTRequest(const QString& prompt, const QString& apiKey, Completion completion) const;

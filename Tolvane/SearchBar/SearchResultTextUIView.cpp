@@ -17,7 +17,8 @@ int SearchResultTextUIView::resultFontSize()
 
 int SearchResultTextUIView::heightFor(bool useSmallerHeight, bool isMissingApiKey)
 {
-    return (isMissingApiKey || useSmallerHeight) ? 7 * resultFontSize() : kResultRowCountLimit * resultFontSize();
+    return (isMissingApiKey || useSmallerHeight) ? 7 * resultFontSize()
+                                                 : kResultRowCountLimit * resultFontSize();
 }
 
 QString SearchResultTextUIView::pageHtml(const QString& fragment, bool isDark)

@@ -77,7 +77,10 @@ struct ViewFixture : ::testing::Test {
         type(prompt);
         pressReturn();
     }
-    bool waitForArea(Area area) { return QTest::qWaitFor([&] { return view->lowerArea() == area; }, 30000); }
+    bool waitForArea(Area area)
+    {
+        return QTest::qWaitFor([&] { return view->lowerArea() == area; }, 30000);
+    }
     QStringList storedPrompts() const
     {
         QStringList prompts;
@@ -198,6 +201,12 @@ TEST_F(ViewFixture, APromptIsAnsweredShownAndRecordedUnderThePromptSent)
     EXPECT_EQ(view->resultArea()->height(), 24 * SearchResultTextUIView::resultFontSize());
     EXPECT_TRUE(view->buttonRow()->copyButton()->isVisibleTo(view->buttonRow()));
 
+    // A click on the answer disables the field again.
+    clickField();
+    EXPECT_FALSE(view->isTextFieldDisabled());
+    QTest::mouseClick(view->resultArea()->pageView(), Qt::LeftButton);
+    EXPECT_TRUE(view->isTextFieldDisabled());
+
     // The answered prompt again sends nothing and enables the field.
     field()->setText(QStringLiteral("first question"));
     clickField();
@@ -225,9 +234,11 @@ TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
     make();
     submit(QStringLiteral("<b>why</b>"));
     ASSERT_TRUE(waitForArea(Area::answer));
-    EXPECT_EQ(view->resultHtml(), QStringLiteral("Could not complete request.:-( <br>\nError:HTTP Status Code: 500"));
+    EXPECT_EQ(view->resultHtml(),
+        QStringLiteral("Could not complete request.:-( <br>\nError:HTTP Status Code: 500"));
     EXPECT_EQ(SearchBarView::failureHtml(QStringLiteral("<script>x</script> & \"q\"")),
-        QStringLiteral("Could not complete request.:-( <br>\nError:&lt;script&gt;x&lt;/script&gt; &amp; &quot;q&quot;"));
+        QStringLiteral(
+            "Could not complete request.:-( <br>\nError:&lt;script&gt;x&lt;/script&gt; &amp; &quot;q&quot;"));
     EXPECT_EQ(view->searchedText(), QString());
     EXPECT_TRUE(storedPrompts().isEmpty());
     EXPECT_TRUE(view->isTextFieldDisabled());
@@ -238,7 +249,8 @@ TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
     EXPECT_EQ(server.requests.size(), 1);
     clickField();
     pressReturn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 2 && view->lowerArea() == Area::answer; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.requests.size() == 2 && view->lowerArea() == Area::answer; }, 30000));
     // A blank answer is shown as an empty answer (with its row), not as nothing.
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->resultHtml().isEmpty(); }, 30000));
     EXPECT_EQ(view->lowerArea(), Area::answer);
@@ -251,13 +263,15 @@ TEST_F(ViewFixture, AClosedPanelsAnswerIsRecorded)
     storeKey();
     UserDefaultsHelper defaults;
     defaults.set(2, UserDefault::searchBarHistoryCount);
-    defaults.setSearchBarSearches({ { 1.0, QStringLiteral("a"), QString() }, { 2.0, QStringLiteral("b"), QString() } });
+    defaults.setSearchBarSearches(
+        { { 1.0, QStringLiteral("a"), QString() }, { 2.0, QStringLiteral("b"), QString() } });
     // The server waits for the test to let it answer.
     server.next = { 200, {}, {}, FakeChatServer::Mode::silent };
     make();
     submit(QStringLiteral("late"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 30000));
-    defaults.setSearchBarSearches({ { 3.0, QStringLiteral("c"), QString() }, { 4.0, QStringLiteral("d"), QString() } });
+    defaults.setSearchBarSearches(
+        { { 3.0, QStringLiteral("c"), QString() }, { 4.0, QStringLiteral("d"), QString() } });
     view.reset();
     server.answerPending(FakeChatServer::answer(QStringLiteral("**late** answer")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return storedPrompts().contains(QStringLiteral("late")); }, 30000));
@@ -270,7 +284,8 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
 {
     storeKey();
     UserDefaultsHelper().setSearchBarSearches({ { 1.0, QStringLiteral("one"), QStringLiteral("<p>1</p>") },
-        { 2.0, QStringLiteral("two"), QStringLiteral("<p>2</p>") }, { 3.0, QStringLiteral("three"), std::nullopt } });
+        { 2.0, QStringLiteral("two"), QStringLiteral("<p>2</p>") },
+        { 3.0, QStringLiteral("three"), std::nullopt } });
     make();
     EXPECT_EQ(view->recents()->searchesText(), QStringList({ "one", "two", "three" }));
     ASSERT_TRUE(view->recents()->button()->isEnabled());
@@ -303,7 +318,8 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
 
 TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
 {
-    UserDefaultsHelper().setSearchBarSearches({ { 1.0, QStringLiteral("secret prompt"), QStringLiteral("<p>1</p>") } });
+    UserDefaultsHelper().setSearchBarSearches(
+        { { 1.0, QStringLiteral("secret prompt"), QStringLiteral("<p>1</p>") } });
     make();
     ASSERT_TRUE(view->isMissingApiKey());
     view->recentSearchClicked(view->searches().first());

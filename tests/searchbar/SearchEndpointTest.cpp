@@ -55,7 +55,8 @@ TEST(SearchEndpointTest, TheEnvironmentCanNameOnlyALoopbackServer)
 {
     const char* name = SearchEndpoint::kTestEndpointVariable;
     qputenv(name, "http://127.0.0.1:4567");
-    EXPECT_EQ(SearchEndpoint::configured().url(), QUrl(QStringLiteral("http://127.0.0.1:4567/v1/chat/completions")));
+    EXPECT_EQ(SearchEndpoint::configured().url(),
+        QUrl(QStringLiteral("http://127.0.0.1:4567/v1/chat/completions")));
     qputenv(name, "http://attacker.example:80");
     EXPECT_EQ(SearchEndpoint::configured().url(), SearchEndpoint::provider().url());
     qputenv(name, "https://10.1.1.1:443");

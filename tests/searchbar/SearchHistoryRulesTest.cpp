@@ -49,17 +49,18 @@ TEST(SearchHistoryRulesTest, AnAnswerIsAddedUnderTheLimitOncePerPrompt)
             { "p7", "p8", "p9", "p10", "p11", "p12", "new" } },
         { "limit 1 keeps only the new one", 3, 1, fresh, true, { "new" } },
         { "a negative limit keeps only the new one", 3, -4, fresh, true, { "new" } },
-        { "a known prompt changes nothing", 3, 7, { 6000.0, QStringLiteral("p2"), QStringLiteral("<p>other</p>") },
-            false, { "p1", "p2", "p3" } },
-        { "a known prompt at the limit drops nothing", 7, 7, { 6000.0, QStringLiteral("p1"), QString() }, false,
-            { "p1", "p2", "p3", "p4", "p5", "p6", "p7" } },
+        { "a known prompt changes nothing", 3, 7,
+            { 6000.0, QStringLiteral("p2"), QStringLiteral("<p>other</p>") }, false, { "p1", "p2", "p3" } },
+        { "a known prompt at the limit drops nothing", 7, 7, { 6000.0, QStringLiteral("p1"), QString() },
+            false, { "p1", "p2", "p3", "p4", "p5", "p6", "p7" } },
         { "prompts differing only in case or space are different", 2, 7,
             { 6000.0, QStringLiteral("p1 "), QString() }, true, { "p1", "p2", "p1 " } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool added = !c.added;
-        const QList<SearchBarSearch> result = SearchBarView::addingSearch(numbered(c.stored), c.entry, c.limit, &added);
+        const QList<SearchBarSearch> result
+            = SearchBarView::addingSearch(numbered(c.stored), c.entry, c.limit, &added);
         EXPECT_EQ(added, c.added);
         EXPECT_EQ(prompts(result), c.result);
         if (c.added) {
@@ -75,7 +76,10 @@ struct RecordFixture : ::testing::Test {
     void TearDown() override { Platform::Clock::setNowForTesting(std::nullopt); }
     QByteArray stored() const
     {
-        return scoped.defaults().string(QStringLiteral("searchBarRecentSearches")).value_or(QString()).toUtf8();
+        return scoped.defaults()
+            .string(QStringLiteral("searchBarRecentSearches"))
+            .value_or(QString())
+            .toUtf8();
     }
 };
 
@@ -86,10 +90,16 @@ TEST_F(RecordFixture, AnAnswerIsStoredWithTheDateSince2001AndTheStoredLimit)
     ASSERT_TRUE(defaults.setSearchBarSearches(numbered(8)));
     // 0 means "not set": the limit is 7.
     defaults.set(0, UserDefault::searchBarHistoryCount);
-    const QList<SearchBarSearch> result = SearchBarView::recordAnswer(QStringLiteral("why?"), QStringLiteral("<p>because</p>"));
+    const QList<SearchBarSearch> result
+        = SearchBarView::recordAnswer(QStringLiteral("why?"), QStringLiteral("<p>because</p>"));
     EXPECT_EQ(prompts(result), QStringList({ "p3", "p4", "p5", "p6", "p7", "p8", "why?" }));
     EXPECT_EQ(defaults.getSearchBarSearches(), result);
-    const QJsonObject last = QJsonDocument::fromJson(stored()).object().value(QStringLiteral("searches")).toArray().last().toObject();
+    const QJsonObject last = QJsonDocument::fromJson(stored())
+                                 .object()
+                                 .value(QStringLiteral("searches"))
+                                 .toArray()
+                                 .last()
+                                 .toObject();
     EXPECT_EQ(last.value(QStringLiteral("date")).toDouble(), 86401.5);
     EXPECT_EQ(last.value(QStringLiteral("resultMarkdown")).toString(), QStringLiteral("<p>because</p>"));
 
@@ -106,9 +116,11 @@ TEST_F(RecordFixture, AnAnswerIsStoredWithTheDateSince2001AndTheStoredLimit)
 TEST_F(RecordFixture, OneBadEntryLosesTheOldHistoryAndTheNextAnswerStartsANewOne)
 {
     scoped.defaults().set(QStringLiteral("searchBarRecentSearches"),
-        QStringLiteral(R"({"searches":[{"date":1,"searchPrompt":"ok"},{"date":"yesterday","searchPrompt":"bad"}]})"));
+        QStringLiteral(
+            R"({"searches":[{"date":1,"searchPrompt":"ok"},{"date":"yesterday","searchPrompt":"bad"}]})"));
     EXPECT_TRUE(UserDefaultsHelper().getSearchBarSearches().isEmpty());
-    const QList<SearchBarSearch> result = SearchBarView::recordAnswer(QStringLiteral("q"), QStringLiteral("<p>a</p>"));
+    const QList<SearchBarSearch> result
+        = SearchBarView::recordAnswer(QStringLiteral("q"), QStringLiteral("<p>a</p>"));
     EXPECT_EQ(prompts(result), QStringList({ "q" }));
     EXPECT_EQ(prompts(UserDefaultsHelper().getSearchBarSearches()), QStringList({ "q" }));
 }

@@ -36,9 +36,8 @@ struct RequestFixture : ::testing::Test {
         }
         auto results = std::make_shared<QList<SearchResult>>();
         completions = results;
-        SearchRequestHelper(*endpoint, timeout).chatGPTRequest(prompt, key, [results](const SearchResult& result) {
-            results->append(result);
-        });
+        SearchRequestHelper(*endpoint, timeout)
+            .chatGPTRequest(prompt, key, [results](const SearchResult& result) { results->append(result); });
         // Nothing is reported inside the call.
         EXPECT_TRUE(results->isEmpty());
         if (!QTest::qWaitFor([&] { return !results->isEmpty(); }, 60000)) {
@@ -98,9 +97,10 @@ TEST_F(RequestFixture, EachReplyGivesExactlyOneCompletionWithItsText)
         { "20 MB body", { 200, bigAnswer() }, std::nullopt, SearchRequestHelper::tooLargeText() },
         { "body cut off by the server", { 200, R"({"choices":[)", {}, Mode::truncated }, std::nullopt,
             QStringLiteral("Connection closed") },
-        { "connection reset", { 200, {}, {}, Mode::reset }, std::nullopt, QStringLiteral("Connection closed") },
-        { "server never answers", { 200, {}, {}, Mode::silent }, std::nullopt, SearchRequestHelper::timedOutText(),
-            1500ms },
+        { "connection reset", { 200, {}, {}, Mode::reset }, std::nullopt,
+            QStringLiteral("Connection closed") },
+        { "server never answers", { 200, {}, {}, Mode::silent }, std::nullopt,
+            SearchRequestHelper::timedOutText(), 1500ms },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +172,8 @@ TEST_F(RequestFixture, TheRequestCarriesMethodPathTwoHeadersAndACompactBody)
         { QStringLiteral("o4-mini"), QStringLiteral("gpt-3.5-turbo") },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.model.toStdString() + " from " + c.stored.value_or(QStringLiteral("nothing")).toStdString());
+        SCOPED_TRACE(
+            c.model.toStdString() + " from " + c.stored.value_or(QStringLiteral("nothing")).toStdString());
         if (c.stored) {
             UserDefaultsHelper().set(*c.stored, UserDefault::searchBarModel);
         }

@@ -46,12 +46,12 @@ TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
     });
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const QString remote = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
-    const QString answer = QStringLiteral(
-        "Here is **bold**.\n\n<script>window.flags = {ran: true};</script>\n\n"
-        "<img src=\"x.png\" onerror=\"window.flags = {onerror: true}\">\n\n"
-        "![remote](%1/pixel.png)\n\n<link rel=\"stylesheet\" href=\"%1/s.css\">\n\n"
-        "[js](javascript:window.flags={link:true})")
-                               .arg(remote);
+    const QString answer
+        = QStringLiteral("Here is **bold**.\n\n<script>window.flags = {ran: true};</script>\n\n"
+                         "<img src=\"x.png\" onerror=\"window.flags = {onerror: true}\">\n\n"
+                         "![remote](%1/pixel.png)\n\n<link rel=\"stylesheet\" href=\"%1/s.css\">\n\n"
+                         "[js](javascript:window.flags={link:true})")
+              .arg(remote);
     const QString fragment = QString::fromStdString(MarkdownParser().html(answer.toStdString()));
     ASSERT_TRUE(fragment.contains(QStringLiteral("<script>")));
 
@@ -69,14 +69,16 @@ TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return view->url() == area.loader()->currentUrl()
-                && evaluate(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete");
+                && evaluate(view, QStringLiteral("document.readyState")).toString()
+                == QStringLiteral("complete");
         },
         kWaitMs));
     EXPECT_EQ(evaluate(view, QStringLiteral("document.querySelector('strong').textContent")).toString(),
         QStringLiteral("bold"));
     evaluate(view, QStringLiteral("document.querySelector('a').click()"));
     QTest::qWait(300);
-    EXPECT_EQ(evaluate(view, QStringLiteral("JSON.stringify(window.flags || {})")).toString(), QStringLiteral("{}"));
+    EXPECT_EQ(evaluate(view, QStringLiteral("JSON.stringify(window.flags || {})")).toString(),
+        QStringLiteral("{}"));
     EXPECT_EQ(connections, 0);
     EXPECT_EQ(view->url(), area.loader()->currentUrl());
 }
