@@ -9,6 +9,7 @@
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 #include "FindBar/FindTextBarUIView.h"
+#include "Markdown/MarkdownUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/ToolbarUIView.h"
@@ -193,8 +194,8 @@ void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool 
     m_defaults.set(rawValue(promotion ? kind : WebViewSwitchType::chatgpt), UserDefault::lastVisibleWebView);
     m_defaults.set(promotion, UserDefault::isAlternateViewVisible);
 
-    // The notes editor is handed to the root view here once it exists.
-    QWidget* markdownView = nullptr;
+    // A new notes page with every rebuild; it loads the notes when it first appears.
+    QWidget* markdownView = new MarkdownUIView(m_state, [] {}, [](const QString&) {}, QString());
     auto* root = new FindableWebView(this, m_state->currentWebView, m_state->bardWebView,
         m_state->bitbucketWebView, m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
         m_state->jiraWebView, markdownView, m_state);

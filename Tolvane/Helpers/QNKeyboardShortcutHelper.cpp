@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <cstdio>
@@ -168,6 +170,20 @@ bool sendToFocusedWidget(QNKeyboardShortcutHelper::EditingAction action, QKeyEve
         if (w->metaObject()->indexOfMethod(signature.constData()) >= 0) {
             return QMetaObject::invokeMethod(w, slot, Qt::DirectConnection);
         }
+    }
+    return false;
+}
+
+// Whether the keyboard is in a multi-line text editor (the notes), where Return starts a new line and
+// the page keys move the caret: those keys are the editor's own, not commands for the page.
+bool focusIsMultiLineEditor()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focused)) {
+        return !plain->isReadOnly();
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(focused)) {
+        return !rich->isReadOnly();
     }
     return false;
 }
@@ -730,6 +746,9 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
                 return true;
             }
         }
+    }
+    if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn) || key(KeyFlag::enter)) && focusIsMultiLineEditor()) {
+        return false;
     }
     if (key(KeyFlag::pgUp)) {
         call(&D::handlePageUp);

@@ -396,8 +396,28 @@ public:
         m_page = new LocalWebPage(this, view);
         view->setPage(m_page);
         connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            m_loading = false;
+            if (m_keepsScroll && ok && !m_lastScroll.isNull()) {
+                // Back to where the reader was; scroll reports until the page has got there are the
+                // new page's own start and are not taken as the reader's.
+                m_restoring = true;
+                const QString script = QStringLiteral("window.scrollTo(%1, %2);")
+                                           .arg(m_lastScroll.x())
+                                           .arg(m_lastScroll.y());
+                QPointer<LocalPageEngineImpl> self(this);
+                m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self](const QVariant&) {
+                    if (self) {
+                        self->m_restoring = false;
+                    }
+                });
+            }
             if (m_client != nullptr) {
                 m_client->pageLoadFinished(ok);
+            }
+        });
+        connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {
+            if (!m_loading && !m_restoring) {
+                m_lastScroll = position;
             }
         });
     }
@@ -420,6 +440,7 @@ public:
         }
         m_servedHost = url.host();
         schemeHandler()->put(m_servedHost, url.path(), body);
+        m_loading = true;
         m_page->load(url);
     }
 
@@ -461,6 +482,8 @@ public:
         }
     }
 
+    void setKeepsScrollPosition(bool keep) override { m_keepsScroll = keep; }
+
     bool acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame)
     {
         return m_client != nullptr && m_client->acceptNavigation(url, isLinkClick, isMainFrame);
@@ -478,6 +501,10 @@ private:
     bool m_archiveStarting = false;
     QString m_servedHost;
     QPointer<LocalWebPage> m_page;
+    bool m_keepsScroll = false;
+    bool m_loading = false;
+    bool m_restoring = false;
+    QPointF m_lastScroll;
 };
 
 class LinkCatcher : public QWebEnginePage

@@ -95,6 +95,13 @@ void LocalPageLoader::setZoomFactor(double factor)
     }
 }
 
+void LocalPageLoader::setKeepsScrollPosition(bool keep)
+{
+    if (m_engine != nullptr) {
+        m_engine->setKeepsScrollPosition(keep);
+    }
+}
+
 bool LocalPageLoader::acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame)
 {
     if (isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_currentUrl) {

@@ -20,7 +20,7 @@ namespace WebEngineApi
 {
 
 // Raised whenever an interface below changes, so a stale module beside a newer program is refused.
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 // The private scheme generated pages are served under; the module registers it as it loads, before it
 // makes any profile.
@@ -90,6 +90,9 @@ public:
     // Writes the page as MHTML to `path`; `done` gets an empty text on success, else the reason.
     virtual void saveArchive(const QString& path, std::function<void(const QString& error)> done) = 0;
     virtual void setZoomFactor(double factor) = 0;
+    // When set, a page shown in place of another opens where the reader had scrolled the previous one
+    // (a live preview reloaded at each keystroke must not jump back to the top).
+    virtual void setKeepsScrollPosition(bool keep) = 0;
 };
 
 class Module
