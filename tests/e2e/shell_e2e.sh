@@ -77,8 +77,9 @@ if wait_for '[ -n "$(menu_window)" ]' 10; then
     pass "right click opens the status menu"
     shot 03-menu
     [ -z "$(popover)" ] && pass "right click opens no popover" || fail "right click opened the popover"
+    sleep 0.5
     xdotool key Escape
-    wait_for '[ -z "$(menu_window)" ]' 5
+    wait_for '[ -z "$(menu_window)" ]' 5 && pass "Esc closes the status menu" || fail "Esc left the status menu open"
 else
     fail "right click opened no menu"
 fi
