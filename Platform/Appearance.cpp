@@ -6,7 +6,10 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QStyle>
+#include <QToolTip>
 
 namespace Platform
 {
@@ -114,6 +117,70 @@ bool Appearance::paletteIsDark(const QPalette& palette)
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
+QPalette Appearance::darkPalette()
+{
+    const QColor window(0x2b, 0x2d, 0x31);
+    const QColor text(0xe8, 0xe8, 0xea);
+    const QColor base(0x1e, 0x1f, 0x22);
+    const QColor button(0x3a, 0x3c, 0x41);
+    const QColor disabledText(0x80, 0x82, 0x87);
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x35, 0x3a));
+    palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3c, 0x41));
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8e, 0x90, 0x95));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::white);
+    palette.setColor(QPalette::Light, QColor(0x4a, 0x4c, 0x52));
+    palette.setColor(QPalette::Midlight, QColor(0x42, 0x44, 0x49));
+    palette.setColor(QPalette::Mid, QColor(0x2f, 0x31, 0x35));
+    palette.setColor(QPalette::Dark, QColor(0x18, 0x19, 0x1b));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x4c, 0xa2, 0xff));
+    palette.setColor(QPalette::LinkVisited, QColor(0xbf, 0x5a, 0xf2));
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText }) {
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Button, window);
+    palette.setColor(QPalette::Disabled, QPalette::Base, window);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x50, 0x52, 0x57));
+    return palette;
+}
+
+void Appearance::followWithApplicationPalette()
+{
+    if (m_followsWithPalette || !qApp) {
+        return;
+    }
+    m_followsWithPalette = true;
+    m_lightPalette = QGuiApplication::palette();
+    if (paletteIsDark(m_lightPalette)) {
+        if (auto* application = qobject_cast<QApplication*>(qApp)) {
+            m_lightPalette = application->style()->standardPalette();
+        }
+    }
+    applyApplicationPalette();
+}
+
+void Appearance::applyApplicationPalette()
+{
+    if (!m_followsWithPalette || !m_portalDark) {
+        return;
+    }
+    const QPalette wanted = *m_portalDark ? darkPalette() : m_lightPalette;
+    if (QGuiApplication::palette() != wanted) {
+        QGuiApplication::setPalette(wanted);
+        QToolTip::setPalette(wanted);
+    }
+}
+
 bool Appearance::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
@@ -128,6 +195,8 @@ void Appearance::onSettingChanged(const QString& nameSpace, const QString& key, 
         return;
     }
     m_portalDark = darkFromColorScheme(value.variant());
+    // The palette first: a page that redraws on the change notice sees the new colours.
+    applyApplicationPalette();
     emitIfChanged();
 }
 

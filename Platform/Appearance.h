@@ -38,6 +38,15 @@ public:
     static std::optional<bool> darkFromColorScheme(const QVariant& value);
     static bool paletteIsDark(const QPalette& palette);
 
+    // The palette of the program's own widgets on a dark desktop.
+    static QPalette darkPalette();
+
+    // From now on the application palette follows the desktop's stated colour scheme, switched
+    // live as it changes: the dark palette for dark, the palette the application had before (or
+    // the style's own when that was dark) for light. Without a stated scheme the palette is left
+    // as the desktop gave it.
+    void followWithApplicationPalette();
+
 signals:
     void changed(bool isDark);
 
@@ -50,11 +59,14 @@ private slots:
 private:
     void readPortal();
     void emitIfChanged();
+    void applyApplicationPalette();
 
     QDBusConnection m_bus;
     QString m_service;
     std::optional<bool> m_portalDark;
     bool m_lastDark = false;
+    bool m_followsWithPalette = false;
+    QPalette m_lightPalette;
 };
 
 } // namespace Platform

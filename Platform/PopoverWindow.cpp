@@ -1,9 +1,11 @@
 #include "Platform/PopoverWindow.h"
 
 #include "Platform/ScreenGeometry.h"
+#include "Platform/WindowShape.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -28,11 +30,19 @@ void PopoverWindow::setBehavior(Behavior behavior)
 void PopoverWindow::setContentSize(const QSize& size)
 {
     m_contentSize = size;
-    setFixedSize(size);
     if (isVisible()) {
-        const QRect anchor = m_iconGeometry.value_or(QRect(m_cursorAnchor, QSize(1, 1)));
-        setGeometry(placement(size, m_iconGeometry, m_cursorAnchor, availableAreaFor(anchor)));
+        place();
+    } else {
+        setFixedSize(size);
     }
+}
+
+void PopoverWindow::place()
+{
+    const QRect anchor = m_iconGeometry.value_or(QRect(m_cursorAnchor, QSize(1, 1)));
+    const QRect frame = placement(m_contentSize, m_iconGeometry, m_cursorAnchor, availableAreaFor(anchor));
+    setFixedSize(frame.size());
+    setGeometry(frame);
 }
 
 void PopoverWindow::setContentWidget(QWidget* widget)
@@ -65,8 +75,7 @@ void PopoverWindow::showAt(const std::optional<QRect>& iconGeometry)
 {
     m_iconGeometry = iconGeometry;
     m_cursorAnchor = QCursor::pos();
-    const QRect anchor = iconGeometry.value_or(QRect(m_cursorAnchor, QSize(1, 1)));
-    setGeometry(placement(m_contentSize, iconGeometry, m_cursorAnchor, availableAreaFor(anchor)));
+    place();
     show();
     raise();
     activateWindow();
@@ -77,9 +86,12 @@ void PopoverWindow::performClose()
     hide();
 }
 
-QRect PopoverWindow::placement(
-    const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor, const QRect& available)
+QRect PopoverWindow::placement(const QSize& wanted, const std::optional<QRect>& iconGeometry,
+    const QPoint& cursor, const QRect& available)
 {
+    // A size larger than the screen (full screen is stored as 3840 by 2160) fills the available area
+    // instead: the popover's own controls must stay on screen.
+    const QSize size = wanted.boundedTo(available.size());
     const QRect anchor = iconGeometry.value_or(QRect(cursor, QSize(1, 1)));
     const int anchorBottom = anchor.y() + anchor.height();
     const int x = anchor.x() + anchor.width() / 2 - size.width() / 2;
@@ -91,6 +103,15 @@ QRect PopoverWindow::placement(
         y = anchor.y() - anchorGap - size.height();
     }
     return ScreenGeometry::clampToScreen(QRect(QPoint(x, y), size), available);
+}
+
+void PopoverWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A square window would show its corners around the rounded content: clip it to that shape.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    WindowShape::fit(*this, outline, true);
 }
 
 void PopoverWindow::onApplicationStateChanged(Qt::ApplicationState state)

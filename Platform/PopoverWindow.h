@@ -27,12 +27,16 @@ public:
 
     // Gap between the icon (or pointer) and the popover.
     static constexpr int anchorGap = 4;
+    // The window is clipped to a rounded rectangle of this radius, the radius of the outline its
+    // pages draw.
+    static constexpr qreal kCornerRadius = 10;
 
     explicit PopoverWindow(QWidget* parent = nullptr);
 
     Behavior behavior() const { return m_behavior; }
     void setBehavior(Behavior behavior);
 
+    // The size asked for; the window itself is never larger than the available area of its screen.
     QSize contentSize() const { return m_contentSize; }
     // Resizes; while shown, the popover stays at its anchor and on screen.
     void setContentSize(const QSize& size);
@@ -51,8 +55,9 @@ public:
 
     bool isShown() const { return isVisible(); }
 
-    // Where a popover of `size` goes: centred under the anchor, above it when there is more room
-    // above than below and it does not fit below, then kept fully on `available`.
+    // Where a popover of `size` goes: no larger than `available`, centred under the anchor, above it
+    // when there is more room above than below and it does not fit below, then kept fully on
+    // `available`.
     static QRect placement(const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor,
         const QRect& available);
 
@@ -63,10 +68,13 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
     QRect availableAreaFor(const QRect& anchor) const;
+    // Sizes and moves the window to its placement at the current anchor.
+    void place();
 
     Behavior m_behavior = Behavior::ApplicationDefined;
     QSize m_contentSize { 600, 600 };

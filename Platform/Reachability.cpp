@@ -69,40 +69,88 @@ void NetworkReachability::isReachable(const QUrl& url, QObject* context, Complet
         return;
     }
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-    request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply* reply = manager().head(request);
-
-    // One flag shared by the three ways a check can end (answer, time-out, context gone), so the
+    // One flag shared by every way a check can end (answer, time-out, context gone), so the
     // completion can never run twice.
     auto finished = std::make_shared<bool>(false);
     QPointer<QObject> guard(context);
-    auto finish = [finished, guard, completion = std::move(completion)](bool reachable) {
-        if (*finished) {
-            return;
-        }
-        *finished = true;
-        if (guard) {
-            completion(reachable);
-        }
-    };
+    auto finish = std::make_shared<std::function<void(bool)>>(
+        [finished, guard, completion = std::move(completion)](bool reachable) {
+            if (*finished) {
+                return;
+            }
+            *finished = true;
+            if (guard) {
+                completion(reachable);
+            }
+        });
+    ask(url, context, false, finish);
+}
+
+void NetworkReachability::ask(
+    const QUrl& url, QObject* context, bool withGet, std::shared_ptr<std::function<void(bool)>> finish)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    // A redirect is itself an answer: the site exists.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(m_timeoutMs);
+    QNetworkReply* reply = withGet ? manager().get(request) : manager().head(request);
 
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, [reply, finish] {
-        finish(false);
+        (*finish)(false);
         reply->abort();
     });
     timer->start(m_timeoutMs);
 
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, finish] {
+    // The status is known as soon as the headers are in; the body of a GET is never read.
+    auto decided = std::make_shared<bool>(false);
+    QPointer<QObject> guard(context);
+    auto decide = [this, reply, url, withGet, finish, decided, guard] {
+        if (*decided) {
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        finish(reply->error() == QNetworkReply::NoError && status.isValid() && status.toInt() == 200);
-    });
+        if (!status.isValid()) {
+            if (reply->isFinished()) {
+                *decided = true;
+                (*finish)(false);
+            }
+            return;
+        }
+        *decided = true;
+        const Verdict verdict = verdictFor(status.toInt(), withGet);
+        if (verdict == Verdict::askWithGet && guard) {
+            ask(url, guard, true, finish);
+        } else {
+            (*finish)(verdict == Verdict::reachable);
+        }
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, context, decide);
+    QObject::connect(reply, &QNetworkReply::finished, context, decide);
     // The reply cleans itself up whether or not anyone is still listening.
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     QObject::connect(context, &QObject::destroyed, reply, [reply] { reply->abort(); });
+}
+
+NetworkReachability::Verdict NetworkReachability::verdictFor(int status, bool afterGet)
+{
+    if (status >= 200 && status < 400) {
+        return Verdict::reachable;
+    }
+    if (!afterGet && (status == 401 || status == 403 || status == 405)) {
+        // Many sites refuse HEAD or want a login for it; their GET answer decides.
+        return Verdict::askWithGet;
+    }
+    if (afterGet && (status == 401 || status == 403)) {
+        // The site is there and wants a login.
+        return Verdict::reachable;
+    }
+    return Verdict::unreachable;
 }
 
 } // namespace Platform

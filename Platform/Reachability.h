@@ -4,18 +4,21 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 
 namespace Platform
 {
 
-// Tells whether an address answers a HEAD request with HTTP status 200.
+// Tells whether an address answers as a web site: a HEAD request answered with any 2xx or 3xx status.
+// A site that refuses HEAD (401, 403, 405) is asked again with GET, whose 2xx, 3xx, 401 or 403 answer
+// counts too (the site exists and may want a login); 404, 5xx and no answer do not.
 //
 // The completion runs on the main thread, at most once, and never after `context` is destroyed: a page
 // that went away while its check was under way simply never hears the answer. While the context lives
-// it hears exactly one answer: true for status 200, false for any other status, a transport failure, an
-// address that is not http or https, or no answer within the time-out.
+// it hears exactly one answer: false for an address that is not http or https with a host, a transport
+// failure or no answer within the time-out.
 class Reachability
 {
 public:
@@ -30,8 +33,8 @@ public:
     static void setSharedForTesting(Reachability* reachability);
 };
 
-// The real check over QNetworkAccessManager. Redirects are followed as a browser would, so an address
-// that redirects to a page answering 200 counts as reachable.
+// The real check over QNetworkAccessManager. Redirects are not followed: a redirect already shows that
+// the site answers.
 class NetworkReachability : public Reachability
 {
 public:
@@ -42,7 +45,12 @@ public:
 
     void isReachable(const QUrl& url, QObject* context, Completion completion) override;
 
+    enum class Verdict { reachable, unreachable, askWithGet };
+    static Verdict verdictFor(int status, bool afterGet);
+
 private:
+    void ask(
+        const QUrl& url, QObject* context, bool withGet, std::shared_ptr<std::function<void(bool)>> finish);
     QNetworkAccessManager& manager();
 
     int m_timeoutMs;

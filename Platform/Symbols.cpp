@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <cmath>
 #include <memory>
 
 static void initTolvaneResources()
@@ -33,25 +34,59 @@ bool isWellFormedName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-QSvgRenderer* renderer(const QString& name)
+// Sizes for which some symbols have a drawing of their own on that size's pixel grid
+// (`:/icons/<n>px/<name>.svg`): a drawing scaled down to a few pixels blurs its strokes away.
+constexpr int kGridSizes[] = { 12, 16 };
+
+QString gridResourcePath(const QString& name, int grid)
 {
-    ensureResources();
+    return QStringLiteral(":/icons/%1px/").arg(grid) + name + QStringLiteral(".svg");
+}
+
+QSvgRenderer* load(const QString& path)
+{
     static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
-    if (!isWellFormedName(name)) {
-        return nullptr;
-    }
-    auto found = cache.find(name);
+    auto found = cache.find(path);
     if (found == cache.end()) {
         std::shared_ptr<QSvgRenderer> loaded;
-        if (QFile::exists(resourcePath(name))) {
-            loaded = std::make_shared<QSvgRenderer>(resourcePath(name));
+        if (QFile::exists(path)) {
+            loaded = std::make_shared<QSvgRenderer>(path);
             if (!loaded->isValid()) {
                 loaded.reset();
             }
         }
-        found = cache.insert(name, loaded);
+        found = cache.insert(path, loaded);
     }
     return found->get();
+}
+
+QSvgRenderer* renderer(const QString& name)
+{
+    ensureResources();
+    if (!isWellFormedName(name)) {
+        return nullptr;
+    }
+    return load(resourcePath(name));
+}
+
+// The drawing for `name` shown at `logical` size with `ratio` device pixels per pixel: the one made
+// for that grid when there is one and every grid pixel covers whole device pixels, else the
+// scalable one.
+QSvgRenderer* renderer(const QString& name, const QSizeF& logical, qreal ratio)
+{
+    QSvgRenderer* scalable = renderer(name);
+    if (scalable == nullptr || logical.width() != logical.height() || ratio < 1
+        || ratio != std::floor(ratio)) {
+        return scalable;
+    }
+    for (int grid : kGridSizes) {
+        if (logical.width() == grid) {
+            if (QSvgRenderer* own = load(gridResourcePath(name, grid))) {
+                return own;
+            }
+        }
+    }
+    return scalable;
 }
 
 QImage render(QSvgRenderer& svg, const QSize& pixels, const QColor& color)
@@ -149,11 +184,11 @@ QIcon icon(const QString& name, const QColor& color)
 
 QPixmap pixmap(const QString& name, const QSize& size, const QColor& color, qreal devicePixelRatio)
 {
-    QSvgRenderer* svg = renderer(name);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QSvgRenderer* svg = renderer(name, QSizeF(size), ratio);
     if (!svg || size.isEmpty()) {
         return {};
     }
-    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     QPixmap result = QPixmap::fromImage(render(*svg, (QSizeF(size) * ratio).toSize(), color));
     result.setDevicePixelRatio(ratio);
     return result;
@@ -161,11 +196,16 @@ QPixmap pixmap(const QString& name, const QSize& size, const QColor& color, qrea
 
 void paint(QPainter& painter, const QRectF& target, const QString& name, const QColor& color)
 {
-    QSvgRenderer* svg = renderer(name);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // A grid drawing lands on whole device pixels only from a whole-pixel position.
+    const QTransform& transform = painter.worldTransform();
+    auto whole = [](qreal value) { return value == std::floor(value); };
+    const bool onGrid = transform.type() <= QTransform::TxTranslate && whole(transform.dx())
+        && whole(transform.dy()) && whole(target.x()) && whole(target.y());
+    QSvgRenderer* svg = renderer(name, target.size(), onGrid ? ratio : 0.5);
     if (!svg || target.isEmpty()) {
         return;
     }
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
     QImage image = render(*svg, pixels, color);
     image.setDevicePixelRatio(ratio);

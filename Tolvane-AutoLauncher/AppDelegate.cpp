@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 namespace
@@ -50,9 +53,15 @@ std::optional<int> AutoLauncherAppDelegate::applicationDidFinishLaunching()
             log(__func__, QStringLiteral("another launcher runs; nothing to do"));
             return 0;
         }
-        // Listen before the main program starts: its start-up sends the signal.
+        // Listen before the main program starts: its start-up sends the signal. Its bus name
+        // appearing is enough too: a program that dies before it sends the signal (or an older one
+        // that never does) must not keep the launcher waiting.
         m_bus.connect(
             QString(), signalPath, signalInterface, killLauncher, this, SLOT(onKillLauncher(QDBusMessage)));
+        auto* watcher = new QDBusServiceWatcher(
+            QString::fromLatin1(mainAppBundleId), m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+        connect(watcher, &QDBusServiceWatcher::serviceRegistered, this,
+            &AutoLauncherAppDelegate::onMainProgramRegistered);
 
         const auto running = busInterface->isServiceRegistered(mainAppBundleId);
         if (running.isValid() && running.value()) {
@@ -78,7 +87,26 @@ std::optional<int> AutoLauncherAppDelegate::applicationDidFinishLaunching()
     if (!haveBus) {
         return 0;
     }
+    const int seconds = timeoutSeconds();
+    QTimer::singleShot(std::chrono::seconds(seconds), this, [seconds] {
+        log("applicationDidFinishLaunching",
+            QStringLiteral("Tolvane did not come up within %1 s; giving up").arg(seconds));
+        QCoreApplication::exit(1);
+    });
     return std::nullopt;
+}
+
+int AutoLauncherAppDelegate::timeoutSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue(timeoutVariable, &ok);
+    return ok && seconds >= 1 ? seconds : defaultTimeoutSeconds;
+}
+
+void AutoLauncherAppDelegate::onMainProgramRegistered()
+{
+    log(__func__, QStringLiteral("Tolvane is up; quitting"));
+    terminate();
 }
 
 void AutoLauncherAppDelegate::terminate()

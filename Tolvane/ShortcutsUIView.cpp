@@ -1,7 +1,9 @@
 #include "ShortcutsUIView.h"
 
 #include "About/AboutUIViewDelegate.h"
+#include "About/EasterEggEnabledUIView.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -151,11 +153,13 @@ ShortcutsUIView::ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingway
     }
     if (m_delegate) {
         layout->addStretch(1);
-        if (const auto& factory = hiddenItemListFactory()) {
-            if (QWidget* list = factory(m_isHemingwayEnabled)) {
-                list->setParent(this);
-                layout->addWidget(list);
-            }
+        // The hidden-item list, editable; a test may put its own stand-in there.
+        const auto& factory = hiddenItemListFactory();
+        QWidget* list = factory ? factory(m_isHemingwayEnabled)
+                                : new EasterEggEnabledUIView(true, m_isHemingwayEnabled);
+        if (list != nullptr) {
+            list->setParent(this);
+            layout->addWidget(list, 0, Qt::AlignHCenter);
         }
         // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
         m_editLink = new QPushButton(QStringLiteral("-- Edit URL")
@@ -289,4 +293,23 @@ QWidget* ShortcutsUIView::section(QNKeyboardShortcutCategory category, int rows,
     outer->addLayout(column);
     outer->addStretch(1);
     return section;
+}
+
+void ShortcutsUIView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) {
+        return;
+    }
+    const QColor text = palette().color(QPalette::WindowText);
+    for (QLabel* key : findChildren<QLabel*>(QStringLiteral("key"))) {
+        setTextColor(key, text, 0.65);
+    }
+    QColor line = palette().color(QPalette::PlaceholderText);
+    line.setAlphaF(0.45f);
+    for (QFrame* divider : findChildren<QFrame*>(QStringLiteral("divider"))) {
+        QPalette colours = divider->palette();
+        colours.setColor(QPalette::Window, line);
+        divider->setPalette(colours);
+    }
 }

@@ -45,10 +45,14 @@ public:
     // to upper-case letters and arrows.
     static QString getDisplayString(const QString& string, QNKeyboardShortcutCategory category);
 
-    // Makes the hidden-item list of the footer (editable, with the given hidden-features flag). Until
-    // one is set the footer has the link alone.
+    // Makes the hidden-item list of the footer in place of the editable hidden-feature list (tests).
     using HiddenItemListFactory = std::function<QWidget*(bool isHemingwayEnabled)>;
     static void setHiddenItemListFactory(HiddenItemListFactory factory);
+
+protected:
+    // The key texts and dividers take their tints from the palette: a light/dark switch while the
+    // sheet is shown tints them anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* commandBlock(QNKeyboardShortcutCategory category);

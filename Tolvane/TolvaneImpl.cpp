@@ -1,15 +1,19 @@
 #include "TolvaneImpl.h"
 
+#include "Appearance/AppearanceUIView.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
+#include "GlobalShortcuts/Shortcut.h"
 #include "Helpers/QNKeyboardShortcutHelper.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "PendingSaves.h"
+#include "Platform/BundleInfo.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
 #include "ShortcutsUIView.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
+#include "UserData/SettingsImportNotice.h"
 #include "WebView/ScriptingHelper.h"
 
 #include <QAction>
@@ -61,6 +65,11 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
             return new ShortcutsUIView(this, m_defaults.hemingwayEnabled(), false, true);
         };
     }
+    if (!m_services.appearanceView) {
+        m_services.appearanceView = [this]() -> QWidget* {
+            return new AppearanceUIView(this, m_state->currentWebView.webView, m_state);
+        };
+    }
     if (!m_services.exit) {
         m_services.exit = [](int status) { QCoreApplication::exit(status); };
     }
@@ -90,6 +99,8 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     for (QAction* item : menuBarHelper()->menuItems()) {
         m_menu->addAction(item);
     }
+    // The shortcut recorders refuse a combination that this menu already answers to.
+    GlobalShortcuts::Shortcut::setMainMenu(m_menu.get());
     connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { menuDidClose(); });
     m_tray->setVisible(true);
 
@@ -105,6 +116,15 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     m_keyboardHelper->resetKeyPressBools();
     m_keyboardHelper->resetModifierKeyBools();
     switchWebViews(WebViewSwitchType::chatgpt);
+    connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
+        &TolvaneImpl::didImportSettings);
+}
+
+qint64 TolvaneImpl::runningBuild()
+{
+    bool ok = false;
+    const qint64 build = Platform::BundleInfo::buildNumber().toLongLong(&ok);
+    return ok ? build : 0;
 }
 
 TolvaneImpl::~TolvaneImpl()
@@ -236,6 +256,24 @@ void TolvaneImpl::toggleMenu()
 void TolvaneImpl::menuDidClose()
 {
     m_isShowingPopUpMenu = false;
+}
+
+void TolvaneImpl::didImportSettings()
+{
+    // An imported file changed the store under the running program: the ticks, the toolbar, the login
+    // item and the shown page's zoom follow it now instead of at the next start.
+    MenuHelper* menu = menuBarHelper();
+    menu->showToolbarMenuItem()->setChecked(m_defaults.showToolBar());
+    m_state->setShowToolbar(m_defaults.showToolBar());
+    menu->stickyMenuItem()->setChecked(m_defaults.stickyMenu());
+    menu->experimentalMenuItem()->setChecked(m_defaults.experimentalEnabled());
+    updatePopoverBehavior(false);
+    if (m_defaults.startAtLogin() != m_services.autostart->isEnabled()) {
+        updateStartAtLoginBehavior(m_defaults.startAtLogin());
+    }
+    if (m_state->currentWebView.webView) {
+        m_state->currentWebView.webView->setZoomFactor(m_defaults.webViewZoom());
+    }
 }
 
 void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "About/AboutUIViewDelegate.h"
+#include "About/EasterEggUrlEditingUIView.h"
 #include "Helpers/MenuHelperDelegate.h"
 #include "Helpers/QNKeyboardShortcutHelperDelegate.h"
 #include "Helpers/UserDefaultsHelper.h"
+#include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Autostart.h"
 #include "Platform/PopoverWindow.h"
+#include "ReleaseNotes/ReleaseNotesUIView.h"
 #include "WebView/SharedState.h"
 #include "WebView/WebView.h"
 
@@ -37,7 +40,10 @@ class Tray;
 class TolvaneImpl : public QObject,
                     public MenuHelperDelegate,
                     public QNKeyboardShortcutHelperDelegate,
-                    public AboutUIViewDelegate
+                    public AboutUIViewDelegate,
+                    public EasterEggUrlEditingUIViewDelegate,
+                    public ReleaseNotesUIViewDelegate,
+                    public OnboardingUIViewDelegate
 {
     Q_OBJECT
 
@@ -55,9 +61,8 @@ public:
         // Builds the floating search panel's content; none until the search bar exists, and then no
         // panel opens.
         std::function<QWidget*()> searchBarView;
-        // Build the About, Shortcuts and Appearance panels' pages. The Shortcuts page is the
-        // shortcut sheet; the About and Appearance pages are none until they exist, and then their
-        // commands open nothing.
+        // Build the About, Shortcuts and Appearance panels' pages: by default the About panel, the
+        // shortcut sheet and the appearance settings.
         std::function<QWidget*()> aboutView;
         std::function<QWidget*()> shortcutsView;
         std::function<QWidget*()> appearanceView;
@@ -86,6 +91,8 @@ public:
     void toggleMenu();
     void menuDidClose();
     void updateStartAtLoginBehavior(bool enabled);
+    // After a settings import: menu ticks, toolbar, login item and page zoom follow the store.
+    void didImportSettings();
     bool getIsInFullScreenMode() const;
     void updateWebViewWindowSize(double width, double height);
 
@@ -125,9 +132,9 @@ public:
     void didClickOnboardingButton() override;
     void didClickEditUrlsButton() override;
     void didClickToolbarCheckbox() override;
-    void didClickEasterEggUrlEditingDone();
-    void didClickReleaseNotesDone();
-    void didCompleteOnboarding();
+    void didClickEasterEggUrlEditingDone() override;
+    void didClickReleaseNotesDone() override;
+    void didCompleteOnboarding() override;
 
     // ---- Side bars and full screen
     void handleSideGroupClick(int group) override;
@@ -203,12 +210,17 @@ signals:
 
 private:
     void switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown);
+    void setPopoverContent(QWidget* page);
     void toggleSideBar(WebViewSwitchType kind);
     bool flipMenuItem(class QAction* item);
     void openSearchPanel();
     void closeSearchPanel();
     std::optional<QRect> mainScreenFrame() const;
     void saveCurrentPage(bool pdf);
+    void savePage(bool pdf, const std::function<void(std::function<void(const QByteArray&)>)>& print,
+        const std::function<void(const QString&, std::function<void(const QString&)>)>& archive);
+    // The build number of the running program as a whole number, 0 when it is none.
+    static qint64 runningBuild();
 
     Services m_services;
     UserDefaultsHelper m_defaults;

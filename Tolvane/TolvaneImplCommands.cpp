@@ -1,5 +1,6 @@
 #include "TolvaneImpl.h"
 
+#include "Helpers/QNKeyboardShortcutHelper.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Log.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,6 +29,7 @@ public:
         , m_willClose(std::move(willClose))
     {
         setWindowTitle(title);
+        setProperty(QNKeyboardShortcutHelper::kClosesOnEscProperty, true);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
@@ -34,6 +37,16 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Esc closes the panel, as the close button does: without a window manager there is none.
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         if (m_willClose) {
@@ -96,7 +109,13 @@ void TolvaneImpl::homeClicked()
 void TolvaneImpl::handleReloadFromOrigin()
 {
     TOLVANE_LOG(QStringLiteral("home"));
-    PageCommands::loadHome(m_state->currentWebView, m_defaults.lastVisibleWebView());
+    // The site of the page being shown: the last kind switched to may be the search bar or the
+    // address editor, whose key would load the chat address into whatever site is on screen.
+    const WebView& page = m_state->currentWebView;
+    const WebViewSwitchType kind = page.webView && ::isSite(page.webView->kind())
+        ? page.webView->kind()
+        : m_defaults.lastVisibleWebView();
+    PageCommands::loadHome(page, kind);
     m_scriptingHelper->pageReloaded();
 }
 
@@ -246,11 +265,7 @@ void TolvaneImpl::didCompleteOnboarding()
 {
     TOLVANE_LOG(QStringLiteral("onboarding completed"));
     m_defaults.set(true, UserDefault::onboardingCompleted);
-    bool ok = false;
-    qint64 build = Platform::BundleInfo::buildNumber().toLongLong(&ok);
-    if (!ok) {
-        build = 0;
-    }
+    const qint64 build = runningBuild();
     if (build == m_defaults.releaseNoteBuildVersion()) {
         switchWebViews(WebViewSwitchType::chatgpt);
         showPopover(false);

@@ -4,6 +4,10 @@
 #include "Platform/Clock.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/PrivateTempDir.h"
+#include "ReleaseNotes/ReleaseNotesUIView.h"
+#include "ReleaseNotes/ReleaseNotesWebView.h"
+#include "WebView/LocalPageLoader.h"
+#include "WebView/SiteWebView.h"
 
 #include <QFile>
 #include <QPointer>
@@ -30,45 +34,77 @@ void TolvaneImpl::handleScreenCaptureAction()
 
 void TolvaneImpl::saveCurrentPage(bool pdf)
 {
-    SiteWebView* site = nullptr;
     if (m_defaults.lastVisibleWebView() == WebViewSwitchType::releaseNotes) {
-        // The release-notes page is saved while it is shown; its page plugs in here once it exists.
-        if (m_hostedNotesView == nullptr) {
+        // The release-notes page is saved while it is shown.
+        auto* notes = qobject_cast<ReleaseNotesUIView*>(m_hostedNotesView.data());
+        if (notes == nullptr || !notes->notesView()->getWebView()->hasEngine()) {
             return;
         }
-    } else {
-        site = m_state->currentWebView.webView.get();
+        QPointer<LocalPageLoader> page(notes->notesView()->getWebView());
+        savePage(
+            pdf,
+            [page](std::function<void(const QByteArray&)> done) {
+                if (page) {
+                    page->printToPdf(std::move(done));
+                }
+            },
+            [page](const QString& path, std::function<void(const QString&)> done) {
+                if (page) {
+                    page->saveArchive(path, std::move(done));
+                } else {
+                    done(QStringLiteral("the page is gone"));
+                }
+            });
+        return;
     }
+    SiteWebView* site = m_state->currentWebView.webView.get();
     if (site == nullptr || !site->hasEngine()) {
         return;
     }
     QPointer<SiteWebView> page(site);
-    QPointer<Platform::PopoverWindow> popover(m_popover);
-
-    if (pdf) {
-        site->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), this,
-            [this, page, popover](const QVariant& markup) {
+    auto print = [this, page](std::function<void(const QByteArray&)> done) {
+        if (page == nullptr) {
+            return;
+        }
+        // A site page is given time to finish drawing what its scripts build before it is printed.
+        page->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), this,
+            [this, page, done = std::move(done)](const QVariant& markup) {
                 if (markup.typeId() != QMetaType::QString) {
                     return;
                 }
-                QTimer::singleShot(2000, this, [page, popover] {
-                    if (page == nullptr) {
-                        return;
+                QTimer::singleShot(2000, this, [page, done] {
+                    if (page != nullptr) {
+                        page->printToPdf(done);
                     }
-                    page->printToPdf([popover](const QByteArray& bytes) {
-                        if (bytes.isEmpty()) {
-                            PageSaver::diagnostic(QStringLiteral("PDF creation failed"));
-                            return;
-                        }
-                        PageSaver::ask(popover,
-                            { QStringLiteral("Choose Output Location"),
-                                QStringLiteral("Choose a location to save the PDF"), QStringLiteral("-PDF"),
-                                QStringLiteral("pdf"),
-                                QStringLiteral("Encountered error during PDF save: ") },
-                            bytes, Platform::Clock::now());
-                    });
                 });
             });
+    };
+    auto archive = [page](const QString& path, std::function<void(const QString&)> done) {
+        if (page) {
+            page->saveArchive(path, std::move(done));
+        } else {
+            done(QStringLiteral("the page is gone"));
+        }
+    };
+    savePage(pdf, print, archive);
+}
+
+void TolvaneImpl::savePage(bool pdf, const std::function<void(std::function<void(const QByteArray&)>)>& print,
+    const std::function<void(const QString&, std::function<void(const QString&)>)>& archive)
+{
+    QPointer<Platform::PopoverWindow> popover(m_popover);
+    if (pdf) {
+        print([popover](const QByteArray& bytes) {
+            if (bytes.isEmpty()) {
+                PageSaver::diagnostic(QStringLiteral("PDF creation failed"));
+                return;
+            }
+            PageSaver::ask(popover,
+                { QStringLiteral("Choose Output Location"),
+                    QStringLiteral("Choose a location to save the PDF"), QStringLiteral("-PDF"),
+                    QStringLiteral("pdf"), QStringLiteral("Encountered error during PDF save: ") },
+                bytes, Platform::Clock::now());
+        });
         return;
     }
 
@@ -80,7 +116,7 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
         return;
     }
     const QString stagingPath = staging->filePath(QStringLiteral("page.mhtml"));
-    site->saveArchive(stagingPath, [stagingPath, staging, popover](const QString& error) {
+    archive(stagingPath, [stagingPath, staging, popover](const QString& error) {
         if (!error.isEmpty()) {
             PageSaver::diagnostic(QString::fromLatin1(kArchiveError) + error);
             return;

@@ -4,6 +4,7 @@
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/ScreenGeometry.h"
+#include "Platform/WindowShape.h"
 #include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
@@ -15,6 +16,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace
@@ -60,6 +62,13 @@ protected:
         }
     }
     void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()), kSearchPanelCornerRadius, kSearchPanelCornerRadius);
+        Platform::WindowShape::fit(*this, outline);
+    }
 
 private:
     QPoint m_dragFrom;
@@ -126,12 +135,15 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         // The onboarding page is installed here once it exists.
         updateWebViewWindowSize(rawValue(AppearanceWidth::medium), rawValue(AppearanceHeight::medium));
         break;
-    case WebViewSwitchType::releaseNotes:
-        // The release-notes page is installed (and kept as the hosted notes view) here once it exists.
+    case WebViewSwitchType::releaseNotes: {
+        auto* notes = new ReleaseNotesUIView(this, m_state);
+        m_hostedNotesView = notes;
+        setPopoverContent(notes);
         m_defaults.set(rawValue(WebViewSwitchType::releaseNotes), UserDefault::lastVisibleWebView);
         break;
+    }
     case WebViewSwitchType::editUrls:
-        // The address-editing page is installed here once it exists.
+        setPopoverContent(new EasterEggUrlEditingUIView(this, m_defaults.hemingwayEnabled()));
         m_defaults.set(rawValue(WebViewSwitchType::editUrls), UserDefault::lastVisibleWebView);
         break;
     case WebViewSwitchType::search:
@@ -139,6 +151,15 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         break;
     }
     emit contentSwitched(kind);
+}
+
+void TolvaneImpl::setPopoverContent(QWidget* page)
+{
+    if (m_popover != nullptr) {
+        m_popover->setContentWidget(page);
+    } else {
+        page->deleteLater();
+    }
 }
 
 void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown)

@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "Platform/Appearance.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
 #include "PendingSaves.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // The program's own widgets follow the desktop's light or dark scheme.
+    Platform::Appearance::shared().followWithApplicationPalette();
+
     int status = 0;
     {
         AppDelegate delegate;
@@ -43,7 +47,7 @@ int main(int argc, char** argv)
         // A session manager ending the session asks for unsaved data first and may then quit the
         // application directly, past the Quit path: write what is pending at that moment too.
         QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
-                         [](QSessionManager&) { PendingSaves::runAll(); });
+            [](QSessionManager&) { PendingSaves::runAll(); });
         status = QApplication::exec();
         delegate.applicationWillTerminate();
     }

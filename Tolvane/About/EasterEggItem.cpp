@@ -78,7 +78,9 @@ QString url(EasterEggItem item)
 {
     const WebViewSwitchType kind = webViewSwitchType(item);
     if (item == EasterEggItem::search) {
-        return UserDefaultsHelper().getString(UserDefault::searchKey, getUrl(kind).toString());
+        // A key never stored reads as no key: a site's address standing in for it would be saved as
+        // the key by the first "✓".
+        return UserDefaultsHelper().getString(UserDefault::searchKey, QString());
     }
     return getUrl(kind).toString();
 }

@@ -23,8 +23,7 @@ QString title(EasterEggItem item);
 QString keyString(EasterEggItem item);
 WebViewSwitchType webViewSwitchType(EasterEggItem item);
 // The row's current value, read afresh: a site's address as text, or the stored API key (a secret:
-// callers show it masked and never log it); for `search` with no key ever stored, the search kind's
-// built-in address.
+// callers show it masked and never log it); for `search` with no key stored, the empty text.
 QString url(EasterEggItem item);
 // Stores the text unchanged as the site's address or as the API key; false when the write failed.
 bool setUrl(EasterEggItem item, const QString& text);

@@ -20,6 +20,7 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
     , m_countBy(countBy)
     , m_setting(setting)
     , m_selection(UserDefaultsHelper().getInt(setting, minValue))
+    , m_effectiveDefault(minValue)
 {
     setToolTip(Platform::Style::plainToolTip(toolTip));
 
@@ -39,9 +40,7 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
 
     const QList<qint64> options = getPickerOptionsArray();
     for (qint64 value : options) {
-        m_picker->addItem(QString::number(value), QVariant::fromValue(value));
-        m_picker->setItemData(m_picker->count() - 1, QSize(kLabelWidth, m_picker->fontMetrics().height() + 6),
-            Qt::SizeHintRole);
+        addOption(value);
     }
     m_picker->setMinimumContentsLength(0);
     setFixedWidth(width);
@@ -73,6 +72,32 @@ QList<qint64> AppearancePicker::pickerOptions(qint64 minValue, qint64 maxValue, 
         }
     }
     return options;
+}
+
+void AppearancePicker::addOption(qint64 value)
+{
+    int index = 0;
+    while (index < m_picker->count() && m_picker->itemData(index).toLongLong() < value) {
+        ++index;
+    }
+    if (index < m_picker->count() && m_picker->itemData(index).toLongLong() == value) {
+        return;
+    }
+    m_picker->insertItem(index, QString::number(value), QVariant::fromValue(value));
+    m_picker->setItemData(index, QSize(kLabelWidth, m_picker->fontMetrics().height() + 6), Qt::SizeHintRole);
+}
+
+void AppearancePicker::setEffectiveDefault(qint64 value)
+{
+    m_effectiveDefault = value;
+    addOption(value);
+    reloadFromSettings();
+}
+
+void AppearancePicker::reloadFromSettings()
+{
+    m_selection = UserDefaultsHelper().getInt(m_setting, m_effectiveDefault);
+    refreshMarks();
 }
 
 QList<qint64> AppearancePicker::getPickerOptionsArray() const

@@ -32,6 +32,13 @@ public:
     // The user's choice of an option (what picking it in the list does).
     void choose(qint64 value);
 
+    // The value the program itself uses while nothing (or 0) is stored: shown as the selection then,
+    // and offered even when the steps miss it, so the picker never shows a value that is not in use.
+    // Writes nothing.
+    void setEffectiveDefault(qint64 value);
+    // Reads the stored value again (after a settings import); writes nothing.
+    void reloadFromSettings();
+
     QComboBox* picker() const { return m_picker; }
     QLabel* titleLabel() const { return m_title; }
     UserDefault setting() const { return m_setting; }
@@ -41,12 +48,14 @@ signals:
 
 private:
     void refreshMarks();
+    void addOption(qint64 value);
 
     qint64 m_minValue;
     qint64 m_maxValue;
     qint64 m_countBy;
     UserDefault m_setting;
     qint64 m_selection;
+    qint64 m_effectiveDefault;
     QComboBox* m_picker = nullptr;
     QLabel* m_title = nullptr;
 };

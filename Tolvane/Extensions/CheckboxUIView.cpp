@@ -29,6 +29,14 @@ CheckboxUIView::CheckboxUIView(const QString& title, const QString& tooltip, boo
     });
 }
 
+void CheckboxUIView::showChecked(bool isChecked)
+{
+    if (m_isChecked != isChecked) {
+        m_isChecked = isChecked;
+        update();
+    }
+}
+
 QString CheckboxUIView::symbolName() const
 {
     return m_isChecked ? QStringLiteral("checkmark.rectangle") : QStringLiteral("rectangle");

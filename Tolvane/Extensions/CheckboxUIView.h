@@ -24,6 +24,8 @@ public:
 
     QString title() const { return m_title; }
     bool isChecked() const { return m_isChecked; }
+    // Shows a state that changed elsewhere; runs no action.
+    void showChecked(bool isChecked);
     bool isHovering() const { return m_isHovering; }
 
     // "checkmark.rectangle" while checked, "rectangle" otherwise.

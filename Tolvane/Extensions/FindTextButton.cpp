@@ -35,9 +35,9 @@ void FindTextButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QColor color = m_foreground;
-    if (!isEnabled()) {
-        color = Platform::Style::withAlpha(color, 0.35);
-    } else if (isDown()) {
+    // Disabled is drawn in the foreground as given: the find bar already fades it, and the
+    // separator beside the arrows shows that same colour.
+    if (isEnabled() && isDown()) {
         color = Platform::Style::withAlpha(color, 0.6);
     }
     painter.setPen(color);

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using Platform::Style::SemanticColor;
 
 void paintHoverHighlight(QWidget& widget, qreal cornerRadius, const QColor& color)
@@ -34,6 +36,8 @@ QRectF MarkdownUIButtonIcon::symbolRect(const QRectF& bounds, std::optional<qrea
     const qreal side = iconSize ? *iconSize : Platform::Symbols::kNaturalSize;
     QRectF square(0, 0, side, side);
     square.moveCenter(bounds.center());
+    // On whole pixels: a symbol drawn from half a pixel blurs every stroke over two.
+    square.moveTopLeft(QPointF(std::round(square.x()), std::round(square.y())));
     return square;
 }
 

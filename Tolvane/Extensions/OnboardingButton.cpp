@@ -29,6 +29,17 @@ OnboardingButton::OnboardingButton(
 {
 }
 
+void OnboardingButton::setTitle(const QString& title)
+{
+    if (title == m_title) {
+        return;
+    }
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
 QSize OnboardingButton::sizeHint() const
 {
     return QFontMetrics(font()).size(Qt::TextSingleLine, m_title);

@@ -21,6 +21,7 @@ public:
         const QString& title, Action action, const QString& toolTip = QString(), QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
+    void setTitle(const QString& title);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

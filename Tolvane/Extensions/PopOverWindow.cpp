@@ -1,6 +1,7 @@
 #include "PopOverWindow.h"
 
 #include "Platform/Style.h"
+#include "Platform/WindowShape.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,17 +49,30 @@ void PopOverWindow::present()
     }
     adjustSize();
     const QPoint attach = m_anchor->mapToGlobal(m_anchor->rect().center());
-    QPoint topLeft(attach.x() - width() / 2, attach.y());
-    if (QScreen* screen = m_anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        topLeft.setX(std::clamp(
-            topLeft.x(), available.left(), std::max(available.left(), available.right() - width())));
-        topLeft.setY(std::clamp(
-            topLeft.y(), available.top(), std::max(available.top(), available.bottom() - height())));
-    }
-    move(topLeft);
+    QScreen* screen = m_anchor->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(16384, 16384));
+    move(placement(size(), attach, available));
+    Platform::WindowShape::fit(*this, shape());
     show();
     raise();
+}
+
+QPoint PopOverWindow::placement(const QSize& size, const QPoint& attach, const QRect& available)
+{
+    QPoint topLeft(attach.x() - size.width() / 2, attach.y());
+    const int right = available.x() + available.width();
+    const int bottom = available.y() + available.height();
+    topLeft.setX(std::clamp(topLeft.x(), available.left(), std::max(available.left(), right - size.width())));
+    topLeft.setY(std::clamp(topLeft.y(), available.top(), std::max(available.top(), bottom - size.height())));
+    return topLeft;
+}
+
+void PopOverWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible()) {
+        Platform::WindowShape::fit(*this, shape());
+    }
 }
 
 void PopOverWindow::mousePressEvent(QMouseEvent* event)

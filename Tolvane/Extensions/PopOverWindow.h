@@ -29,6 +29,13 @@ public:
 
     static constexpr int kArrowHeight = 8;
 
+    // Where a bubble of `size` goes: hanging below `attach`, centred on it, moved as little as
+    // needed to lie fully on `available`.
+    static QPoint placement(const QSize& size, const QPoint& attach, const QRect& available);
+
+    // The bubble's outline (body and arrow), in its own coordinates.
+    QPainterPath shape() const;
+
 signals:
     // The bubble went away by itself or by the control's request.
     void dismissed();
@@ -38,9 +45,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
-    QPainterPath shape() const;
+    void resizeEvent(QResizeEvent* event) override;
 
+private:
     QPointer<QWidget> m_anchor;
     QPointer<QWidget> m_content;
 };

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
+#include <QWindow>
 
 #include <cstdio>
 #include <optional>
@@ -171,6 +172,20 @@ bool sendToFocusedWidget(QNKeyboardShortcutHelper::EditingAction action, QKeyEve
     return false;
 }
 
+// A panel closes on Esc itself (without a window manager it has no other way to be closed).
+bool closesOnEsc(QWindow* window)
+{
+    if (window == nullptr) {
+        return false;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window) {
+            return widget->property(QNKeyboardShortcutHelper::kClosesOnEscProperty).toBool();
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QNKeyboardShortcutHelper::QNKeyboardShortcutHelper(QNKeyboardShortcutHelperDelegate* delegate,
@@ -210,7 +225,12 @@ void QNKeyboardShortcutHelper::install()
         if (GlobalShortcuts::isPaused()) {
             return false;
         }
-        return keyDown(*static_cast<QKeyEvent*>(e.event));
+        auto& pressed = *static_cast<QKeyEvent*>(e.event);
+        if (pressed.key() == Qt::Key_Escape && pressed.modifiers() == Qt::NoModifier
+            && closesOnEsc(e.window)) {
+            return false;
+        }
+        return keyDown(pressed);
     });
     m_monitorTokens[2] = EventMonitor::add(EventMonitor::KeyUp, [this](const EventMonitor::Event& e) {
         if (GlobalShortcuts::isPaused()) {

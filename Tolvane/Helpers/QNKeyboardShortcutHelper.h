@@ -37,6 +37,10 @@ public:
     // asked for it comes along for widgets that only act on keys.
     using EditingActionSender = std::function<bool(EditingAction, QKeyEvent&)>;
 
+    // A top-level window with this property set to true closes itself on Esc: the dispatcher leaves
+    // a plain Esc typed in it to the window instead of running its own Esc command.
+    static constexpr const char* kClosesOnEscProperty = "tolvaneClosesOnEsc";
+
     // Installs the application-wide monitors at once; they stay until the dispatcher is destroyed.
     QNKeyboardShortcutHelper(QNKeyboardShortcutHelperDelegate* delegate, Platform::PopoverWindow* popover,
         Platform::Tray* menuBarItem, MenuHelperDelegate* menuDelegate, QObject* parent = nullptr);

@@ -89,6 +89,47 @@ private:
     QByteArray m_userAgent;
 };
 
+// Writes `page` as MHTML to `path`; `starting` (owned by the caller's view, which outlives its page)
+// is set while the engine has not yet begun the file.
+void savePageArchive(
+    QWebEnginePage* page, const QString& path, bool* starting, std::function<void(const QString& error)> done)
+{
+    // The engine keeps one file name for the next page save: a second save asked before the first
+    // one's download exists would take the first's name and send the first to the Downloads folder.
+    if (*starting) {
+        done(QStringLiteral("another archive of this page is still being started"));
+        return;
+    }
+    *starting = true;
+    QWebEngineProfile* profile = page->profile();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(profile, &QWebEngineProfile::downloadRequested, page,
+        [starting, page, connection, done](QWebEngineDownloadRequest* download) {
+            if (download->page() != page || !download->isSavePageDownload()) {
+                return;
+            }
+            QObject::disconnect(*connection);
+            *starting = false;
+            QObject::connect(
+                download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, done] {
+                    if (!download->isFinished()) {
+                        return;
+                    }
+                    done(download->state() == QWebEngineDownloadRequest::DownloadCompleted
+                            ? QString()
+                            : download->interruptReasonString());
+                });
+        });
+    page->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+    QTimer::singleShot(kArchiveStartTimeoutMs, page, [starting, connection, done] {
+        // Still listening: the archive never started, and the caller hears so.
+        if (QObject::disconnect(*connection)) {
+            *starting = false;
+            done(QStringLiteral("the archive did not start"));
+        }
+    });
+}
+
 class SiteViewImpl;
 
 // A page of a site or of one of its pop-ups; its new windows and file choosers go to the site.
@@ -176,41 +217,7 @@ public:
 
     void saveArchive(const QString& path, std::function<void(const QString& error)> done) override
     {
-        // The engine keeps one file name for the next page save: a second save asked before the first
-        // one's download exists would take the first's name and send the first to the Downloads folder.
-        if (m_archiveStarting) {
-            done(QStringLiteral("another archive of this page is still being started"));
-            return;
-        }
-        m_archiveStarting = true;
-        QWebEnginePage* page = m_view->page();
-        QWebEngineProfile* profile = page->profile();
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(profile, &QWebEngineProfile::downloadRequested, page,
-            [this, page, connection, done](QWebEngineDownloadRequest* download) {
-                if (download->page() != page || !download->isSavePageDownload()) {
-                    return;
-                }
-                QObject::disconnect(*connection);
-                m_archiveStarting = false;
-                QObject::connect(
-                    download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, done] {
-                        if (!download->isFinished()) {
-                            return;
-                        }
-                        done(download->state() == QWebEngineDownloadRequest::DownloadCompleted
-                                ? QString()
-                                : download->interruptReasonString());
-                    });
-            });
-        page->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-        QTimer::singleShot(kArchiveStartTimeoutMs, page, [this, connection, done] {
-            // Still listening: the archive never started, and the caller hears so.
-            if (QObject::disconnect(*connection)) {
-                m_archiveStarting = false;
-                done(QStringLiteral("the archive did not start"));
-            }
-        });
+        savePageArchive(m_view->page(), path, &m_archiveStarting, std::move(done));
     }
 
     QWebEnginePage* openPopup()
@@ -416,6 +423,44 @@ public:
         m_page->load(url);
     }
 
+    void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override
+    {
+        if (!m_page) {
+            return;
+        }
+        m_page->runJavaScript(
+            script, QWebEngineScript::ApplicationWorld, [done = std::move(done)](const QVariant& value) {
+                if (done) {
+                    done(value);
+                }
+            });
+    }
+
+    void printToPdf(std::function<void(const QByteArray&)> done) override
+    {
+        if (!m_page) {
+            done(QByteArray());
+            return;
+        }
+        m_page->printToPdf([done = std::move(done)](const QByteArray& bytes) { done(bytes); });
+    }
+
+    void saveArchive(const QString& path, std::function<void(const QString& error)> done) override
+    {
+        if (!m_page) {
+            done(QStringLiteral("the page is gone"));
+            return;
+        }
+        savePageArchive(m_page, path, &m_archiveStarting, std::move(done));
+    }
+
+    void setZoomFactor(double factor) override
+    {
+        if (m_page) {
+            m_page->setZoomFactor(factor);
+        }
+    }
+
     bool acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame)
     {
         return m_client != nullptr && m_client->acceptNavigation(url, isLinkClick, isMainFrame);
@@ -430,6 +475,7 @@ public:
 
 private:
     LocalPageClient* m_client;
+    bool m_archiveStarting = false;
     QString m_servedHost;
     QPointer<LocalWebPage> m_page;
 };

@@ -4,7 +4,7 @@
 #include "Extensions/MarkdownUIPopOver.h"
 #include "Extensions/PopOverWindow.h"
 #include "Helpers/UserDefaultsHelper.h"
-#include "Platform/Reachability.h"
+#include "Onboarding/OnboardingEditChatUrlUIView.h"
 #include "Platform/Style.h"
 
 #include <QHBoxLayout>
@@ -32,188 +32,6 @@ QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
 }
 
 } // namespace
-
-// ----- PageUrlEntryBox -----
-
-PageUrlEntryBox::PageUrlEntryBox(WebViewSwitchType site, bool isEditable, const QString& inputText,
-    std::function<void(const QString&)> action, QWidget* parent)
-    : QWidget(parent)
-    , m_site(site)
-    , m_action(std::move(action))
-    , m_isEditing(isEditable)
-{
-    setFixedWidth(kWidth);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 4);
-    outer->setSpacing(4);
-
-    auto* pages = new QWidget(this);
-    m_stack = new QStackedLayout(pages);
-    m_shown = plainLabel(QString(), TextStyle::body, pages);
-    m_shown->setWordWrap(true);
-    m_stack->addWidget(m_shown);
-
-    auto* editor = new QWidget(pages);
-    auto* editRow = new QHBoxLayout(editor);
-    editRow->setContentsMargins(0, 0, 0, 0);
-    m_field = new QLineEdit(inputText, editor);
-    m_field->setPlaceholderText(QStringLiteral("Enter Url"));
-    m_confirm = new QPushButton(QStringLiteral("✓"), editor);
-    m_clear = new QPushButton(QStringLiteral("↺"), editor);
-    for (QPushButton* button : { m_confirm, m_clear }) {
-        button->setFlat(true);
-        button->setFixedWidth(28);
-    }
-    editRow->addWidget(m_field, 1);
-    editRow->addWidget(m_confirm);
-    editRow->addWidget(m_clear);
-    m_stack->addWidget(editor);
-    outer->addWidget(pages);
-
-    m_error = plainLabel(QString(), TextStyle::caption, this);
-    m_error->setFixedHeight(12);
-    QPalette errorPalette = m_error->palette();
-    errorPalette.setColor(QPalette::WindowText, Platform::Style::systemColor(SystemColor::red));
-    m_error->setPalette(errorPalette);
-    outer->addWidget(m_error);
-
-    connect(m_field, &QLineEdit::textChanged, this, [this] {
-        m_didValidateURL = false;
-        m_isValidURL = false;
-        refresh();
-    });
-    connect(m_field, &QLineEdit::returnPressed, this, &PageUrlEntryBox::confirm);
-    connect(m_confirm, &QPushButton::clicked, this, &PageUrlEntryBox::confirm);
-    connect(m_clear, &QPushButton::clicked, this, &PageUrlEntryBox::clear);
-    refresh();
-}
-
-QString PageUrlEntryBox::inputText() const
-{
-    return m_field->text();
-}
-
-void PageUrlEntryBox::setInputText(const QString& text)
-{
-    m_field->setText(text);
-    refresh();
-}
-
-bool PageUrlEntryBox::isErrorShown() const
-{
-    return !inputText().isEmpty() && m_didValidateURL && !m_isValidURL;
-}
-
-void PageUrlEntryBox::toggleEditing()
-{
-    m_isEditing = !m_isEditing;
-    if (m_isEditing) {
-        m_didValidateURL = false;
-        m_isValidURL = false;
-    }
-    emit editingChanged(m_isEditing);
-    refresh();
-    const QString text = inputText();
-    if (!text.isEmpty()) {
-        check(text, false);
-    }
-}
-
-void PageUrlEntryBox::confirm()
-{
-    const QString text = inputText();
-    if (text.isEmpty()) {
-        return;
-    }
-    // Stored at once, as typed; the check only decides whether the box closes.
-    ::setUrl(m_site, text);
-    check(text, true);
-}
-
-void PageUrlEntryBox::clear()
-{
-    m_field->clear();
-    if (m_action) {
-        m_action(QString());
-    }
-}
-
-void PageUrlEntryBox::check(const QString& text, bool confirming)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        return;
-    }
-    Platform::Reachability::shared().isReachable(url, this, [this, text, confirming](bool reachable) {
-        if (inputText() != text) {
-            // The text changed while the check ran; its answer is about another address.
-            return;
-        }
-        m_didValidateURL = true;
-        m_isValidURL = reachable;
-        if (confirming && reachable) {
-            if (m_action) {
-                m_action(text);
-            }
-            if (m_site == WebViewSwitchType::chatgpt) {
-                UserDefaultsHelper defaults;
-                defaults.set(text, UserDefault::onboardingChatURL);
-                defaults.set(text, UserDefault::chatUrl);
-            }
-            m_isEditing = false;
-            emit editingChanged(false);
-        }
-        refresh();
-        emit validated(reachable);
-    });
-}
-
-void PageUrlEntryBox::refresh()
-{
-    const QString text = inputText();
-    m_stack->setCurrentIndex(m_isEditing ? 1 : 0);
-    QPalette shownPalette = m_shown->palette();
-    if (text.isEmpty()) {
-        m_shown->setText(QStringLiteral("Click here to enter URL"));
-        m_shown->setFont(Platform::Style::font(TextStyle::title3));
-        m_shown->setAlignment(Qt::AlignCenter);
-        shownPalette.setColor(
-            QPalette::WindowText, Platform::Style::color(SemanticColor::controlAccent, palette()));
-    } else {
-        m_shown->setText(text);
-        m_shown->setFont(Platform::Style::font(TextStyle::body));
-        m_shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        shownPalette.setColor(
-            QPalette::WindowText, Platform::Style::color(SemanticColor::secondaryLabel, palette()));
-    }
-    m_shown->setPalette(shownPalette);
-    m_confirm->setEnabled(!text.isEmpty());
-    m_clear->setEnabled(!text.isEmpty());
-    m_error->setText(isErrorShown() ? QStringLiteral("URL invalid. Try again.") : QString());
-    update();
-}
-
-void PageUrlEntryBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    // A click on the box itself (not on its field or buttons, which take their own clicks).
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        toggleEditing();
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void PageUrlEntryBox::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool hovered = underMouse() && m_isEditing;
-    const QColor fill = hovered
-        ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.25)
-        : Platform::Style::withAlpha(Platform::Style::color(SemanticColor::textBackground, palette()), 0.35);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), 3, 3);
-}
 
 // ----- EditUrlUIButtonView -----
 
@@ -244,10 +62,10 @@ EditUrlUIButtonView::EditUrlUIButtonView(WebView webView, WebViewSwitchType site
     note->setAlignment(Qt::AlignCenter);
     stack->addWidget(note);
 
-    m_box = new PageUrlEntryBox(
-        m_site, m_shouldAllowUrlEditing, m_urlText, [this](const QString& text) { setUrlText(text); },
-        content);
-    connect(m_box, &PageUrlEntryBox::editingChanged, this,
+    m_box = new OnboardingEditChatUrlUIView(
+        ::getEasterEgg(m_site), m_shouldAllowUrlEditing, m_urlText,
+        [this](const QString& text) { setUrlText(text); }, content);
+    connect(m_box, &OnboardingEditChatUrlUIView::editingChanged, this,
         [this](bool editing) { m_shouldAllowUrlEditing = editing; });
     connect(m_box->field(), &QLineEdit::textEdited, this, [this](const QString& text) { m_urlText = text; });
     stack->addWidget(m_box, 0, Qt::AlignHCenter);
@@ -311,7 +129,8 @@ void EditUrlUIButtonView::resetUpdateUrlTet()
     if (m_webView.webView) {
         const QUrl shown = m_webView.webView->url();
         if (!shown.isEmpty()) {
-            m_updateUrlText = shown.toString(QUrl::FullyEncoded);
+            // What Update stores and its tooltip shows: never a user name or password in it.
+            m_updateUrlText = shown.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
         }
     }
     refreshButtons();

@@ -55,6 +55,46 @@ void LocalPageLoader::load(const LocalPage& page)
     m_engine->show(url, withPolicy(page.html, contentSecurityPolicy(page)).toUtf8());
 }
 
+void LocalPageLoader::runJavaScript(
+    const QString& script, QObject* context, std::function<void(const QVariant&)> done)
+{
+    if (m_engine == nullptr) {
+        return;
+    }
+    QPointer<QObject> guard(context);
+    QPointer<LocalPageLoader> self(this);
+    m_engine->runJavaScript(script, [guard, self, done = std::move(done)](const QVariant& value) {
+        if (guard && self && done) {
+            done(value);
+        }
+    });
+}
+
+void LocalPageLoader::printToPdf(std::function<void(const QByteArray&)> done)
+{
+    if (m_engine == nullptr) {
+        done(QByteArray());
+        return;
+    }
+    m_engine->printToPdf(std::move(done));
+}
+
+void LocalPageLoader::saveArchive(const QString& path, std::function<void(const QString& error)> done)
+{
+    if (m_engine == nullptr) {
+        done(QStringLiteral("the page cannot be shown"));
+        return;
+    }
+    m_engine->saveArchive(path, std::move(done));
+}
+
+void LocalPageLoader::setZoomFactor(double factor)
+{
+    if (m_engine != nullptr) {
+        m_engine->setZoomFactor(factor);
+    }
+}
+
 bool LocalPageLoader::acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame)
 {
     if (isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_currentUrl) {

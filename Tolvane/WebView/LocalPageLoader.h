@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Platform
@@ -48,6 +49,18 @@ public:
     ~LocalPageLoader() override;
 
     void load(const LocalPage& page);
+    bool hasEngine() const { return m_engine != nullptr; }
+
+    // Runs `script` in the program's isolated script world of the shown page; `done` gets the value
+    // (invalid on an exception) and runs only while `context` and this loader are alive. Without an
+    // engine nothing runs and `done` is not called.
+    void runJavaScript(
+        const QString& script, QObject* context, std::function<void(const QVariant&)> done = {});
+    // `done` gets the shown page as PDF bytes (empty when it failed, or at once without an engine).
+    void printToPdf(std::function<void(const QByteArray&)> done);
+    // Writes the shown page as MHTML to `path`; `done` gets an empty text on success, else the reason.
+    void saveArchive(const QString& path, std::function<void(const QString& error)> done);
+    void setZoomFactor(double factor);
 
     // The address of the page shown last (empty before the first load).
     QUrl currentUrl() const { return m_currentUrl; }

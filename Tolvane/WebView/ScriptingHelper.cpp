@@ -1,6 +1,7 @@
 #include "WebView/ScriptingHelper.h"
 
 #include "Platform/Log.h"
+#include "WebView/LocalPageLoader.h"
 #include "WebView/SiteWebView.h"
 
 #include <QJsonArray>
@@ -61,15 +62,23 @@ QString ScriptingHelper::shortSubmitScript()
     return QStringLiteral("submitButton.click()");
 }
 
-void ScriptingHelper::startFinding(
-    const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
+// Both kinds of page (a site and a page the program writes itself) run scripts the same way.
+template <typename Page>
+void ScriptingHelper::startFindingIn(const QString& text, Page* webView, std::function<void(bool)> onResult)
 {
     if (webView == nullptr) {
         return;
     }
-    QPointer<SiteWebView> page(webView);
+    QPointer<Page> page(webView);
+    const bool sameSearch = m_lastFindPage == static_cast<QObject*>(webView) && m_lastFindText == text;
+    m_lastFindText = text;
+    m_lastFindPage = webView;
+    if (!sameSearch) {
+        // The page's find goes on from the selection: a new text starts from the top instead.
+        webView->runJavaScript(clearSelectionScript(), this);
+    }
     webView->runJavaScript(getFindScript(text, WebViewFindType::find), this,
-        [this, page, text, onResult = std::move(onResult)](const QVariant& value) {
+        [this, page, onResult = std::move(onResult)](const QVariant& value) {
             if (value.typeId() != QMetaType::Bool) {
                 // The search text stays out of the log: it is what the user typed.
                 std::printf("Error searching the page: the find script gave no answer\n");
@@ -80,36 +89,80 @@ void ScriptingHelper::startFinding(
             if (onResult) {
                 onResult(found);
             }
-            if (found) {
+            // The find itself selected the match: stepping on here would skip it. When nothing
+            // matched, the previous match must not stay highlighted as if it were one.
+            if (!found) {
                 if (page) {
-                    nextClicked(text, page);
+                    page->runJavaScript(clearSelectionScript(), this);
                 }
-            } else {
                 std::printf("No results found\n");
                 std::fflush(stdout);
             }
         });
 }
 
-void ScriptingHelper::nextClicked(const QString& text, SiteWebView* webView)
+template <typename Page> void ScriptingHelper::runFind(const QString& text, Page* webView, WebViewFindType type)
 {
     if (webView != nullptr) {
-        webView->runJavaScript(getFindScript(text, WebViewFindType::next), this);
+        webView->runJavaScript(getFindScript(text, type), this);
     }
+}
+
+template <typename Page> void ScriptingHelper::stopFindingIn(const QString& text, Page* webView)
+{
+    if (webView != nullptr) {
+        webView->runJavaScript(getFindScript(text, WebViewFindType::done), this);
+        webView->runJavaScript(clearSelectionScript(), this);
+    }
+    m_lastFindText.clear();
+    m_lastFindPage.clear();
+}
+
+void ScriptingHelper::startFinding(
+    const QString& text, SiteWebView* webView, std::function<void(bool)> onResult)
+{
+    startFindingIn(text, webView, std::move(onResult));
+}
+
+void ScriptingHelper::nextClicked(const QString& text, SiteWebView* webView)
+{
+    runFind(text, webView, WebViewFindType::next);
 }
 
 void ScriptingHelper::previousClicked(const QString& text, SiteWebView* webView)
 {
-    if (webView != nullptr) {
-        webView->runJavaScript(getFindScript(text, WebViewFindType::previous), this);
-    }
+    runFind(text, webView, WebViewFindType::previous);
 }
 
 void ScriptingHelper::stopFinding(const QString& text, SiteWebView* webView)
 {
-    if (webView != nullptr) {
-        webView->runJavaScript(getFindScript(text, WebViewFindType::done), this);
-    }
+    stopFindingIn(text, webView);
+}
+
+void ScriptingHelper::startFinding(
+    const QString& text, LocalPageLoader* page, std::function<void(bool)> onResult)
+{
+    startFindingIn(text, page, std::move(onResult));
+}
+
+void ScriptingHelper::nextClicked(const QString& text, LocalPageLoader* page)
+{
+    runFind(text, page, WebViewFindType::next);
+}
+
+void ScriptingHelper::previousClicked(const QString& text, LocalPageLoader* page)
+{
+    runFind(text, page, WebViewFindType::previous);
+}
+
+void ScriptingHelper::stopFinding(const QString& text, LocalPageLoader* page)
+{
+    stopFindingIn(text, page);
+}
+
+QString ScriptingHelper::clearSelectionScript()
+{
+    return QStringLiteral("window.getSelection().removeAllRanges();");
 }
 
 bool ScriptingHelper::shouldSubmitButtonScript(SiteWebView* webView) const

@@ -20,7 +20,7 @@ namespace WebEngineApi
 {
 
 // Raised whenever an interface below changes, so a stale module beside a newer program is refused.
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 // The private scheme generated pages are served under; the module registers it as it loads, before it
 // makes any profile.
@@ -83,6 +83,13 @@ public:
     virtual ~LocalPageEngine() = default;
     // Serves `body` (UTF-8 HTML) at `url` from now on, instead of what was served before, and loads it.
     virtual void show(const QUrl& url, const QByteArray& body) = 0;
+    // In the program's isolated script world; `done` gets the value (invalid on an exception).
+    virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+    // `done` gets the PDF bytes, empty when it failed.
+    virtual void printToPdf(std::function<void(const QByteArray&)> done) = 0;
+    // Writes the page as MHTML to `path`; `done` gets an empty text on success, else the reason.
+    virtual void saveArchive(const QString& path, std::function<void(const QString& error)> done) = 0;
+    virtual void setZoomFactor(double factor) = 0;
 };
 
 class Module

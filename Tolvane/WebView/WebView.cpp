@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace
 {
 
@@ -20,6 +22,16 @@ QString loggable(const QUrl& url)
 }
 
 } // namespace
+
+double WebView::attachedZoom(double stored)
+{
+    constexpr double lowest = 0.25;
+    constexpr double highest = 5.0;
+    if (!std::isfinite(stored) || stored < lowest || stored > highest) {
+        return rawValue(AppearanceFontSize::normal);
+    }
+    return stored;
+}
 
 WebViewHost* WebView::makeHost(QWidget* parent) const
 {
@@ -37,9 +49,8 @@ WebViewHost::WebViewHost(const WebView& page, QWidget* parent)
         return;
     }
     SiteWebView* site = m_site.data();
-    // The saved zoom, each time the site is put on screen anew.
-    // The page zoom is always one of the presets; a stored value they do not know shows at normal size.
-    site->setZoomFactor(rawValue(fromRawValue<AppearanceFontSize>(UserDefaultsHelper().webViewZoom())));
+    // The saved zoom (read rounded to two decimals), each time the site is put on screen anew.
+    site->setZoomFactor(WebView::attachedZoom(UserDefaultsHelper().webViewZoom()));
     layout->addWidget(site);
     site->show();
 

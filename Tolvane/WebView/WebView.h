@@ -23,6 +23,10 @@ struct WebView {
     // loop; any other view keeps its page, history and state untouched).
     WebViewHost* makeHost(QWidget* parent = nullptr) const;
 
+    // The page zoom a stored zoom factor gives when a site is put on screen: the value itself; one
+    // the web engine cannot show (not a number, or outside 0.25 to 5) gives normal size instead.
+    static double attachedZoom(double stored);
+
     bool operator==(const WebView& other) const { return webView == other.webView; }
 };
 

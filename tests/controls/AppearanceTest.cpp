@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,48 @@ TEST_F(PortalFixture, ChangeSignalFiresOncePerFlip)
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.takeFirst().at(0).toBool(), false);
     EXPECT_FALSE(appearance.isDark());
+}
+
+TEST_F(PortalFixture, TheApplicationPaletteFollowsTheDesktopLive)
+{
+    const QPalette original = QGuiApplication::palette();
+    ASSERT_FALSE(Platform::Appearance::paletteIsDark(original));
+    portal.scheme = 1;
+    {
+        Platform::Appearance appearance(bus, service);
+        appearance.followWithApplicationPalette();
+        // Dark at once when the desktop already is.
+        EXPECT_TRUE(Platform::Appearance::paletteIsDark(QGuiApplication::palette()));
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window),
+            Platform::Appearance::darkPalette().color(QPalette::Window));
+        EXPECT_TRUE(QToolTip::palette().color(QPalette::ToolTipBase).lightness() < 128);
+
+        // Switched live both ways; each change is announced once, with the palette already set.
+        QSignalSpy changes(&appearance, &Platform::Appearance::changed);
+        bool paletteWasDarkAtNotice = true;
+        QObject::connect(&appearance, &Platform::Appearance::changed, [&](bool) {
+            paletteWasDarkAtNotice = Platform::Appearance::paletteIsDark(QGuiApplication::palette());
+        });
+        announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
+        ASSERT_TRUE(changes.wait(5000));
+        EXPECT_FALSE(paletteWasDarkAtNotice);
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), original.color(QPalette::Window));
+        EXPECT_EQ(
+            QGuiApplication::palette().color(QPalette::WindowText), original.color(QPalette::WindowText));
+
+        announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1);
+        ASSERT_TRUE(changes.wait(5000));
+        EXPECT_TRUE(paletteWasDarkAtNotice);
+        EXPECT_EQ(changes.count(), 2);
+
+        // No stated preference any more: the palette stays as it is.
+        announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0);
+        QSignalSpy none(&appearance, &Platform::Appearance::changed);
+        EXPECT_FALSE(none.wait(300));
+        EXPECT_TRUE(Platform::Appearance::paletteIsDark(QGuiApplication::palette()));
+    }
+    QGuiApplication::setPalette(original);
+    QToolTip::setPalette(original);
 }
 
 TEST(Appearance, WithoutPortalThePaletteDecidesAndItsChangeIsAnnounced)

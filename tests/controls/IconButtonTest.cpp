@@ -115,6 +115,10 @@ TEST(IconButton, SymbolIsSquaredToIconSizeOrNaturalSizeAndCentred)
         EXPECT_DOUBLE_EQ(symbol.width(), c.side);
         EXPECT_DOUBLE_EQ(symbol.height(), c.side);
         EXPECT_EQ(symbol.center(), QPointF(21, 17));
+        // In a cell of odd size the symbol still starts on a whole pixel.
+        const QRectF odd = MarkdownUIButtonIcon::symbolRect(QRectF(0, 0, 41, 33), c.iconSize);
+        EXPECT_EQ(odd.topLeft(), odd.topLeft().toPoint());
+        EXPECT_LE(std::abs(odd.center().x() - 20.5), 0.5);
     }
 }
 

@@ -3,8 +3,10 @@
 #include "Extensions/MarkdownLabeledUIPopOver.h"
 #include "Extensions/MarkdownUIPopOver.h"
 #include "Extensions/PopOverWindow.h"
+#include "Platform/WindowShape.h"
 
 #include <QLabel>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -138,6 +140,62 @@ TEST_F(FaceFixture, HangsBelowTheFaceCentreAndKeepsItsFixedWidth)
     const QRect bubble = face->popOverWindow()->geometry();
     EXPECT_EQ(bubble.top(), anchor.y());
     EXPECT_LE(std::abs(bubble.center().x() - anchor.x()), 1);
+}
+
+TEST(PopOverPlacement, HangsBelowItsPointAndStaysOnScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize size(336, 220);
+    struct Case {
+        const char* name;
+        QPoint attach;
+        QRect available;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        { "centred below", QPoint(960, 100), screen, QPoint(792, 100) },
+        { "near the left edge", QPoint(40, 100), screen, QPoint(0, 100) },
+        { "near the right edge", QPoint(1900, 100), screen, QPoint(1584, 100) },
+        { "near the bottom", QPoint(960, 1000), screen, QPoint(792, 860) },
+        { "second screen's left edge", QPoint(1930, 50), QRect(1920, 0, 1280, 1024), QPoint(1920, 50) },
+        { "panel at the top", QPoint(960, 10), QRect(0, 28, 1920, 1052), QPoint(792, 28) },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PopOverWindow::placement(size, c.attach, c.available), c.topLeft) << c.name;
+    }
+}
+
+TEST_F(FaceFixture, WithoutACompositorTheBubbleIsClippedToItsShape)
+{
+    make(false);
+    for (const bool compositor : { false, true }) {
+        SCOPED_TRACE(compositor);
+        Platform::WindowShape::setCompositorForTesting(compositor);
+        face->setShowPopOver(true);
+        PopOverWindow* bubble = face->popOverWindow();
+        ASSERT_TRUE(bubble->isVisible());
+        const QRegion mask = bubble->mask();
+        if (compositor) {
+            // The compositor draws the see-through corners itself.
+            EXPECT_TRUE(mask.isEmpty());
+        } else {
+            ASSERT_FALSE(mask.isEmpty());
+            const QRect r = bubble->rect();
+            // Corners and the bands beside the arrow would be black: outside.
+            EXPECT_FALSE(mask.contains(QPoint(0, r.bottom())));
+            EXPECT_FALSE(mask.contains(QPoint(r.right(), r.bottom())));
+            EXPECT_FALSE(mask.contains(QPoint(1, PopOverWindow::kArrowHeight + 1)));
+            EXPECT_FALSE(mask.contains(QPoint(2, 1)));
+            // The body, its outline and the arrow's tip: inside.
+            EXPECT_TRUE(mask.contains(r.center()));
+            EXPECT_TRUE(mask.contains(QPoint(0, r.center().y())));
+            EXPECT_TRUE(mask.contains(QPoint(r.center().x(), r.bottom())));
+            EXPECT_TRUE(mask.contains(
+                QPoint(bubble->mapFromGlobal(face->mapToGlobal(face->rect().center())).x(), 1)));
+        }
+        face->setShowPopOver(false);
+    }
+    Platform::WindowShape::setCompositorForTesting(std::nullopt);
 }
 
 TEST_F(FaceFixture, HoverHighlightComesAndGoes)

@@ -51,6 +51,34 @@ TEST(Symbols, EveryPageSymbolDrawsInTheAskedColour)
     EXPECT_GE(Platform::Symbols::names().size(), int(std::size(kPageSymbols)));
 }
 
+TEST(Symbols, SmallToolbarSymbolsUseTheirPixelGridDrawingAtWholeScales)
+{
+    // Every pixel is either ink or nothing: no stroke smeared over two pixels.
+    auto crisp = [](const QPixmap& pixmap) {
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        int partial = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                partial += alpha != 0 && alpha != 255 ? 1 : 0;
+            }
+        }
+        return partial == 0;
+    };
+    for (const char* name :
+        { "gearshape", "x.circle", "safari", "house.circle", "arrow.triangle.2.circlepath.circle" }) {
+        SCOPED_TRACE(name);
+        const QString symbol = QString::fromLatin1(name);
+        EXPECT_TRUE(crisp(Platform::Symbols::pixmap(symbol, QSize(12, 12), Qt::black)));
+        const QPixmap doubled = Platform::Symbols::pixmap(symbol, QSize(12, 12), Qt::black, 2.0);
+        EXPECT_EQ(doubled.size(), QSize(24, 24));
+        EXPECT_TRUE(crisp(doubled));
+        // Other sizes keep the scalable drawing.
+        EXPECT_FALSE(crisp(Platform::Symbols::pixmap(symbol, QSize(30, 30), Qt::black)));
+    }
+    EXPECT_TRUE(crisp(Platform::Symbols::pixmap(QStringLiteral("ellipsis"), QSize(16, 16), Qt::black)));
+}
+
 TEST(Symbols, UnknownOrMalformedNamesGiveNothing)
 {
     for (const QString& name :

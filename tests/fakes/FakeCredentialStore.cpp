@@ -2,6 +2,7 @@
 
 std::optional<QString> FakeCredentialStore::read(const QString& account)
 {
+    ++m_reads;
     if (!m_available) {
         return std::nullopt;
     }

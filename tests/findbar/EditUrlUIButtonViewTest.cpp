@@ -3,6 +3,7 @@
 #include "Extensions/PopOverWindow.h"
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
+#include "Onboarding/OnboardingEditChatUrlUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "support/ScopedDefaults.h"
 
@@ -111,6 +112,27 @@ TEST_F(EditUrlTest, UpdateStoresTheAddressLoadedWhenOpenedIntoItsOwnSitesKey)
     EXPECT_FALSE(view->entryBox()->isErrorShown());
 }
 
+TEST_F(EditUrlTest, UserNamesAndPasswordsStayOutOfSettingsAndTooltips)
+{
+    auto view = shownOver(WebViewSwitchType::jira);
+    page.webView->load(QUrl(QStringLiteral("https://ann:s3cret@jira.example.com/board?x=1")));
+    view->click();
+    EXPECT_EQ(view->updateUrlText(), QStringLiteral("https://jira.example.com/board?x=1"));
+    EXPECT_FALSE(view->updateButton()->toolTip().contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(view->updateButton()->toolTip().contains(QStringLiteral("ann")));
+    view->updateClicked();
+    EXPECT_EQ(stored("jiraUrl"), QStringLiteral("https://jira.example.com/board?x=1"));
+
+    // Typed with a user name and password: stored (and shown) without them.
+    view->entryBox()->toggleEditing();
+    view->entryBox()->setInputText(QStringLiteral("https://bob:hunter2@jira.example.org/"));
+    view->entryBox()->confirm();
+    EXPECT_EQ(stored("jiraUrl"), QStringLiteral("https://jira.example.org/"));
+    EXPECT_EQ(view->entryBox()->inputText(), QStringLiteral("https://jira.example.org/"));
+    ASSERT_FALSE(reachability.asked.isEmpty());
+    EXPECT_TRUE(reachability.asked.last().userInfo().isEmpty());
+}
+
 TEST_F(EditUrlTest, AddressesInLabelsStayPlainText)
 {
     const QString hostile = QStringLiteral("https://x.example/<b>bold</b><img src=x onerror=alert(1)>");
@@ -126,7 +148,7 @@ TEST_F(EditUrlTest, AddressesInLabelsStayPlainText)
 TEST_F(EditUrlTest, EntryBoxStoresCheckedAddressesAndShowsFailures)
 {
     auto view = shownOver(WebViewSwitchType::chatgpt);
-    PageUrlEntryBox* box = view->entryBox();
+    OnboardingEditChatUrlUIView* box = view->entryBox();
     box->toggleEditing();
     EXPECT_TRUE(box->isEditing());
     EXPECT_TRUE(view->shouldAllowUrlEditing());
@@ -134,7 +156,7 @@ TEST_F(EditUrlTest, EntryBoxStoresCheckedAddressesAndShowsFailures)
     reachability.answer = false;
     box->field()->setText(QStringLiteral("https://down.example.com/chat"));
     box->confirm();
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://down.example.com/chat")); // stored even so
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>")); // kept only once it answers
     EXPECT_TRUE(box->isErrorShown());
     EXPECT_EQ(box->errorLine()->text(), QStringLiteral("URL invalid. Try again."));
     EXPECT_TRUE(box->isEditing());

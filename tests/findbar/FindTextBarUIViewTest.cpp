@@ -5,6 +5,7 @@
 #include "Platform/Style.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +95,33 @@ TEST(FindTextBar, PreviousAndNextFollowTheOwnersFlag)
         EXPECT_EQ(pair->previousButton()->foreground(), pair->foreground());
     }
     EXPECT_EQ(pair->previousButton()->size(), QSize(26, 21));
+}
+
+TEST(FindTextBar, DisabledArrowsAreDrawnAsStrongAsTheSeparatorBesideThem)
+{
+    // The bar fades the pair's colour when previous and next are disabled; the arrows must not fade
+    // it a second time.
+    for (const bool disabled : { true, false }) {
+        SCOPED_TRACE(disabled);
+        const QColor foreground = Platform::Style::withAlpha(Qt::black, disabled ? 0.3 : 1.0);
+        FindPrevNextUIView pair({}, {}, foreground, disabled);
+        pair.adjustSize();
+        QImage image(pair.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        pair.render(&image);
+
+        const QRect arrow = pair.previousButton()->geometry();
+        const int separatorX = arrow.right() + 1;
+        const int separator = qGray(image.pixel(separatorX, pair.height() / 2));
+        int darkestArrow = 255;
+        for (int y = arrow.top() + 3; y < arrow.bottom() - 3; ++y) {
+            for (int x = arrow.left() + 3; x < arrow.right() - 2; ++x) {
+                darkestArrow = std::min(darkestArrow, qGray(image.pixel(x, y)));
+            }
+        }
+        EXPECT_LT(separator, 250);
+        EXPECT_LE(darkestArrow, separator + 30) << "arrow " << darkestArrow << ", separator " << separator;
+    }
 }
 
 TEST(FindTextBar, NotFoundLabelOnlyChangesColourAndDoneAlwaysWorks)

@@ -4,6 +4,7 @@
 #include "RecordingDelegates.h"
 #include "ShortcutsUIView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -222,3 +223,28 @@ TEST_F(ShortcutsSheetTest, SmallerFontsShrinkHeadingsAndRows)
 }
 
 } // namespace
+
+TEST(ShortcutsSheetPalette, KeyTextsFollowALightDarkSwitchWhileShown)
+{
+    const QPalette original = QApplication::palette();
+    QPalette light = original;
+    light.setColor(QPalette::Window, QColor(0xec, 0xec, 0xec));
+    light.setColor(QPalette::WindowText, QColor(0x10, 0x10, 0x10));
+    QApplication::setPalette(light);
+    ShortcutsUIView sheet(nullptr, false, false, false);
+    sheet.show();
+    const auto keys = sheet.findChildren<QLabel*>(QStringLiteral("key"));
+    ASSERT_FALSE(keys.isEmpty());
+    EXPECT_EQ(keys.first()->palette().color(QPalette::WindowText).rgb(), QColor(0x10, 0x10, 0x10).rgb());
+
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2d, 0x31));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents(); // the change reaches the widgets as posted events
+    for (QLabel* key : keys) {
+        EXPECT_EQ(key->palette().color(QPalette::WindowText).rgb(), QColor(0xe8, 0xe8, 0xea).rgb());
+        EXPECT_NEAR(key->palette().color(QPalette::WindowText).alphaF(), 0.65, 0.01);
+    }
+    QApplication::setPalette(original);
+}

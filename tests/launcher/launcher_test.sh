@@ -110,12 +110,6 @@ else
     fail "second launcher: status $launcher_status, starts $(starts "$work/rec-second")"
 fi
 
-mkfifo "$work/control"
-TOLVANE_STANDIN_MODE=serve TOLVANE_STANDIN_RECORD="" "$standin_bin" <"$work/control" >"$work/serve-out" 2>&1 &
-serve_pid=$!
-exec 7>"$work/control"
-wait_for "grep -q ready $work/serve-out" || fail "sender: the stand-in main program did not come up"
-
 dbus-send --session --type=signal /com/Merrowin/Tolvane com.Merrowin.Tolvane.killLauncher \
     string:com.Merrowin.Tolvane
 if wait_for "grep -q 'ignored killLauncher' $work/log-sender" && kill -0 "$waiting_pid" 2>/dev/null; then
@@ -124,14 +118,21 @@ else
     fail "killLauncher from another sender was not ignored"; cat "$work/log-sender"
 fi
 
-echo kill >&7
+#    Tolvane's bus name appearing ends the waiting launcher, with or without killLauncher.
+mkfifo "$work/control"
+TOLVANE_STANDIN_MODE=serve TOLVANE_STANDIN_RECORD="" "$standin_bin" <"$work/control" >"$work/serve-out" 2>&1 &
+serve_pid=$!
+exec 7>"$work/control"
+wait_for "grep -q ready $work/serve-out" || fail "sender: the stand-in main program did not come up"
 launcher_pid=$waiting_pid
 finish_launcher
-if [ "$launcher_status" = 0 ]; then
-    pass "killLauncher from the program's owner ends the launcher with status 0"
+if [ "$launcher_status" = 0 ] && grep -q "Tolvane is up" "$work/log-sender"; then
+    pass "Tolvane's bus name appearing ends the launcher with status 0"
 else
-    fail "owner's killLauncher: status $launcher_status"; cat "$work/log-sender"
+    fail "bus name appeared: status $launcher_status"; cat "$work/log-sender"
 fi
+echo kill >&7
+wait_for "grep -q 'no launcher' $work/serve-out" || fail "killLauncher after the launcher left found one"
 
 # 4. Already running: the launcher starts nothing and quits.
 start_launcher "$beside/Tolvane_AutoLauncher" "$base_path" main "$work/rec-running" "$work/log-running"
@@ -145,6 +146,18 @@ fi
 exec 7>&-
 wait "$serve_pid" 2>/dev/null
 serve_pid=""
+
+# 5. Tolvane never comes up (it died before claiming its name): the launcher gives up after its
+#    time-out instead of waiting forever, and says so.
+TOLVANE_LAUNCHER_TIMEOUT=2 start_launcher "$beside/Tolvane_AutoLauncher" "$base_path" record \
+    "$work/rec-timeout" "$work/log-timeout"
+finish_launcher
+if [ "$launcher_status" != 0 ] && [ "$launcher_status" != running ] && [ "$(starts "$work/rec-timeout")" = 1 ] \
+    && grep -q "did not come up" "$work/log-timeout"; then
+    pass "Tolvane never came up: the launcher gave up with status $launcher_status"
+else
+    fail "time-out: status $launcher_status, starts $(starts "$work/rec-timeout")"; cat "$work/log-timeout"
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures launcher check(s) failed"

@@ -144,7 +144,13 @@ TEST_F(ShellFixture, SwitchingTable)
         if (c.requested == Kind::markdown) {
             EXPECT_FALSE(state().isMarking());
         }
-        EXPECT_EQ(controller->hostedNotesView(), nullptr);
+        // Only the release-notes page is kept as the hosted notes view, and it is the popover's page.
+        if (c.requested == Kind::releaseNotes) {
+            ASSERT_NE(controller->hostedNotesView(), nullptr);
+            EXPECT_EQ(popover->contentWidget(), controller->hostedNotesView());
+        } else {
+            EXPECT_EQ(controller->hostedNotesView(), nullptr);
+        }
         EXPECT_FALSE(popover->isShown());
     }
 }
@@ -218,6 +224,26 @@ TEST_F(ShellFixture, StoredZoomReachesTheMainPageAtEverySwitch)
         defaults->set("lastVisibleWebView", rawValue(Kind::bard));
         controller->switchWebViews(Kind::chatgpt);
         EXPECT_DOUBLE_EQ(site(Kind::chatgpt)->zoomFactor(), applied);
+    }
+}
+
+TEST_F(ShellFixture, HomeLoadsTheShownSitesAddressWhateverKindWasLast)
+{
+    defaults->set("hemingwayEnabled", true);
+    defaults->set("jiraUrl", QStringLiteral("https://jira.example.com/board"));
+    make();
+    firstClicks();
+    // Kinds that are no site of their own: the shown site still decides what Home loads.
+    for (Kind last : { Kind::editUrls, Kind::search, Kind::jira }) {
+        SCOPED_TRACE(name(last));
+        controller->switchWebViews(Kind::jira);
+        ASSERT_EQ(current(), site(Kind::jira));
+        defaults->set("lastVisibleWebView", rawValue(last));
+        site(Kind::jira)->load(QUrl(QStringLiteral("https://jira.example.com/elsewhere")));
+        const QUrl chatBefore = site(Kind::chatgpt)->url();
+        controller->homeClicked();
+        EXPECT_EQ(site(Kind::jira)->url(), QUrl(QStringLiteral("https://jira.example.com/board")));
+        EXPECT_EQ(site(Kind::chatgpt)->url(), chatBefore);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Helpers/UserDefaultsHelper.h"
+#include "Platform/BundleInfo.h"
 #include "Platform/Clock.h"
 #include "Platform/CredentialStore.h"
 #include "Platform/PopoverWindow.h"
@@ -59,6 +60,8 @@ protected:
             defaults->set(key, QStringLiteral("http://127.0.0.1:9/%1").arg(key));
         }
         defaults->set("onboardingCompleted", true);
+        // This build's release notes were shown already: start-up goes to the chat page.
+        defaults->set("releaseNoteVersion", Platform::BundleInfo::buildNumber().toLongLong());
     }
 
     void TearDown() override

@@ -3,13 +3,17 @@
 #include "ShellFixture.h"
 
 #include "ActionUIView.h"
+#include "Appearance/AppearanceUIView.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "Platform/BundleInfo.h"
 #include "ShortcutsUIView.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 using Kind = WebViewSwitchType;
 
@@ -194,6 +198,31 @@ TEST_F(ShellFixture, FullScreenRoundTripThroughThePresets)
         EXPECT_EQ(defaults->object("viewHeight").toDouble(), c.backHeight);
         EXPECT_EQ(popover->contentSize(), QSize(qRound(c.backWidth), qRound(c.backHeight)));
     }
+}
+
+TEST_F(ShellFixture, FullScreenFillsTheScreenOfTheIconAndLeavingRestoresTheStoredSize)
+{
+    // The test screen (800 by 600) is smaller than every full preset.
+    defaults->set("viewWidth", 600);
+    defaults->set("viewHeight", 480);
+    make();
+    firstClicks();
+    controller->togglePopover();
+    ASSERT_TRUE(popover->isShown());
+    const QRect available = popover->screen()->availableGeometry();
+    ASSERT_LT(available.width(), 3840);
+
+    controller->handleWindowFullScreen();
+    EXPECT_EQ(popover->geometry(), available);
+    // Shown again later in full screen: the screen's area again, not the stored 3840 by 2160.
+    controller->togglePopover();
+    controller->togglePopover();
+    ASSERT_TRUE(popover->isShown());
+    EXPECT_EQ(popover->geometry(), available);
+
+    controller->handleWindowFullScreen();
+    EXPECT_EQ(popover->size(), QSize(600, 480));
+    EXPECT_TRUE(available.contains(popover->geometry()));
 }
 
 TEST_F(ShellFixture, FullScreenOverlayStaysCentredUntilTheNextSwitch)
@@ -393,6 +422,7 @@ TEST_F(ShellFixture, OnboardingCompletionShowsReleaseNotesOncePerBuild)
     firstClicks();
     const qint64 build = Platform::BundleInfo::buildNumber().toLongLong();
     defaults->set("onboardingCompleted", false);
+    defaults->remove("releaseNoteVersion"); // no release notes shown yet
     defaults->set("viewWidth", 1420);
     defaults->set("viewHeight", 980);
     controller->didCompleteOnboarding();
@@ -480,9 +510,52 @@ TEST_F(ShellFixture, APanelOpensOnceAndIsBuiltAfreshAfterClosing)
     EXPECT_EQ(built, 2);
     EXPECT_TRUE(controller->aboutPanel()->isVisible());
 
-    // Appearance has no page here: nothing opens.
+    // Appearance opens the appearance settings, once while its panel stays open.
     controller->appearanceClicked();
-    EXPECT_EQ(controller->appearancePanel(), nullptr);
+    QWidget* appearance = controller->appearancePanel();
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_TRUE(appearance->isVisible());
+    EXPECT_EQ(appearance->windowTitle(), QStringLiteral("Tolvane - Appearance"));
+    auto* page = appearance->findChild<AppearanceUIView*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(appearance->width(), AppearanceUIView::width);
+    controller->appearanceClicked();
+    EXPECT_EQ(controller->appearancePanel(), appearance);
+    EXPECT_EQ(appearance->findChild<AppearanceUIView*>(), page);
+}
+
+TEST_F(ShellFixture, PanelsCloseWithEsc)
+{
+    TolvaneImpl::Services services;
+    services.aboutView = [] { return new QLabel(QStringLiteral("about")); };
+    services.shortcutsView = [] { return new QLabel(QStringLiteral("shortcuts")); };
+    make(services);
+    popover->showAt(QRect(900, 0, 22, 22));
+    const std::pair<const char*, void (TolvaneImpl::*)()> panels[]
+        = { { "About", &TolvaneImpl::aboutClicked }, { "Shortcuts", &TolvaneImpl::shortcutsClicked } };
+    for (const auto& [name, open] : panels) {
+        SCOPED_TRACE(name);
+        (controller.get()->*open)();
+        QWidget* panel
+            = std::string(name) == "About" ? controller->aboutPanel() : controller->shortcutsPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_NE(panel->windowHandle(), nullptr);
+        // Through the window, as the key arrives: the key commands see it first and leave it alone.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel->windowHandle(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel->windowHandle(), &release);
+        settle();
+        EXPECT_FALSE(panel->isVisible());
+        // Only the panel closed: the popover's Esc did not run as well.
+        EXPECT_TRUE(popover->isShown());
+    }
+    // Esc in the popover still closes the popover.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(popover->windowHandle(), &press);
+    settle();
+    EXPECT_FALSE(popover->isShown());
 }
 
 TEST_F(ShellFixture, ShortcutsOpensTheShortcutSheetInItsPanel)

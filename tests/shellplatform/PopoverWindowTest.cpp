@@ -1,10 +1,12 @@
 #include "Platform/PopoverWindow.h"
+#include "Platform/WindowShape.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -36,8 +38,15 @@ TEST(PopoverPlacement, HangsUnderTheIconOrPointerAndStaysOnScreen)
             QRect(200, 396, 600, 600) },
         { "too tall either way: clamped at the bottom", QRect(900, 300, 22, 22), {}, QSize(600, 980), screen,
             QRect(611, 100, 600, 980) },
-        { "larger than the screen: top-left", QRect(900, 0, 22, 22), {}, QSize(3840, 2160), screen,
-            QRect(0, 0, 3840, 2160) },
+        // Full screen is stored as 3840 by 2160: it fills the available area of the icon's screen.
+        { "full screen fills the screen", QRect(900, 0, 22, 22), {}, QSize(3840, 2160), screen,
+            QRect(0, 0, 1920, 1080) },
+        { "full screen on a small screen with a panel", QRect(1000, 0, 22, 22), {}, QSize(3840, 2160),
+            QRect(0, 28, 1024, 740), QRect(0, 28, 1024, 740) },
+        { "full screen on the second screen", QRect(2000, 1000, 22, 22), {}, QSize(3840, 2160),
+            QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024) },
+        { "wider than a small screen only", QRect(500, 0, 22, 22), {}, QSize(1420, 600),
+            QRect(0, 0, 1024, 768), QRect(0, 26, 1024, 600) },
         { "second screen", QRect(3000, 0, 22, 22), {}, size, QRect(1920, 0, 1280, 1024),
             QRect(2600, 26, 600, 600) },
     };
@@ -64,6 +73,28 @@ TEST(PopoverWindow, ShowsAtTheIconOnItsScreenAndKeepsPlaceWhenResized)
     popover.performClose();
     EXPECT_FALSE(popover.isShown());
     EXPECT_EQ(popover.contentSize(), QSize(400, 250));
+}
+
+TEST(PopoverWindow, FullScreenFillsTheAvailableAreaAndLeavingRestoresTheStoredSize)
+{
+    PopoverWindow popover;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect icon(available.center().x(), available.top(), 22, 22);
+    popover.setContentSize(QSize(600, 480));
+    popover.showAt(icon);
+
+    popover.setContentSize(QSize(3840, 2160));
+    EXPECT_EQ(popover.contentSize(), QSize(3840, 2160));
+    EXPECT_EQ(popover.geometry(), available);
+
+    // Opened again at the full size: still the available area, never larger.
+    popover.performClose();
+    popover.showAt(icon);
+    EXPECT_EQ(popover.geometry(), available);
+
+    popover.setContentSize(QSize(600, 480));
+    EXPECT_EQ(popover.size(), QSize(600, 480));
+    EXPECT_EQ(popover.geometry(), PopoverWindow::placement(QSize(600, 480), icon, {}, available));
 }
 
 TEST(PopoverWindow, OnlyTransientPopoversCloseWhenTheApplicationLosesActivation)
@@ -117,4 +148,30 @@ TEST(PopoverWindow, ReplacingTheContentDisposesOfTheOldOneButNotWhatWasMovedOut)
     popover.setContentWidget(second);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(popover.contentWidget(), second);
+}
+
+TEST(PopoverWindow, IsClippedToItsRoundedOutline)
+{
+    // Opaque, so clipped whether a compositor runs or not.
+    for (const bool compositor : { false, true }) {
+        SCOPED_TRACE(compositor);
+        Platform::WindowShape::setCompositorForTesting(compositor);
+        PopoverWindow popover;
+        popover.setContentSize(QSize(340, 480));
+        popover.showAt(QRect(100, 0, 22, 22));
+        const QRegion mask = popover.mask();
+        ASSERT_FALSE(mask.isEmpty());
+        for (const QPoint corner : { QPoint(0, 0), QPoint(339, 0), QPoint(0, 479), QPoint(339, 479) }) {
+            EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
+        }
+        for (const QPoint edge :
+            { QPoint(170, 0), QPoint(0, 240), QPoint(339, 240), QPoint(170, 479), QPoint(170, 240) }) {
+            EXPECT_TRUE(mask.contains(edge)) << edge.x() << "," << edge.y();
+        }
+        // A new size gets a new outline.
+        popover.setContentSize(QSize(600, 300));
+        EXPECT_TRUE(popover.mask().contains(QPoint(590, 150)));
+        EXPECT_FALSE(popover.mask().contains(QPoint(599, 299)));
+    }
+    Platform::WindowShape::setCompositorForTesting(std::nullopt);
 }

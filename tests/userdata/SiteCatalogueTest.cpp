@@ -123,7 +123,8 @@ TEST_F(SiteCatalogueTest, SettingAnAddressChangesOnlyThatSite)
 
 TEST_F(SiteCatalogueTest, TheSearchRowEditsTheApiKeyAndOtherKindsStoreNothing)
 {
-    EXPECT_EQ(url(EasterEggItem::search), QUrl(defaultUrlString(W::search)).toString()); // no key ever stored
+    // No key ever stored reads as no key, never as a site's address that "✓" would then save as the key.
+    EXPECT_EQ(url(EasterEggItem::search), QString());
     const QByteArray before = defaultsFileBytes();
     EXPECT_TRUE(setUrl(W::editUrls, QStringLiteral("https://x.example.org")));
     EXPECT_TRUE(setUrl(W::markdown, QStringLiteral("https://x.example.org")));

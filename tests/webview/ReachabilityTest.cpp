@@ -37,35 +37,42 @@ quint16 closedPort()
     return port;
 }
 
-TEST(Reachability, AnswersTrueOnlyForStatus200)
+TEST(Reachability, AnySiteThatAnswersCountsAndHeadRefusalsAreAskedAgainWithGet)
 {
     FakeHttpServer server;
     struct Case {
         QString path;
         int status;
+        int headStatus; // 0: HEAD gets `status` too
         bool expected;
+        QList<QByteArray> methods;
     };
     const std::vector<Case> cases = {
-        { "/ok", 200, true },
-        { "/empty", 204, false },
-        { "/missing", 404, false },
-        { "/no-head", 405, false },
-        { "/broken", 500, false },
+        { "/ok", 200, 0, true, { "HEAD" } },
+        { "/empty", 204, 0, true, { "HEAD" } },
+        { "/moved", 301, 0, true, { "HEAD" } },
+        { "/login", 401, 0, true, { "HEAD", "GET" } },
+        { "/no-head-forbidden", 200, 403, true, { "HEAD", "GET" } },
+        { "/no-head", 200, 405, true, { "HEAD", "GET" } },
+        { "/forbidden", 403, 0, true, { "HEAD", "GET" } },
+        { "/no-head-missing", 404, 405, false, { "HEAD", "GET" } },
+        { "/missing", 404, 0, false, { "HEAD" } },
+        { "/broken", 500, 0, false, { "HEAD" } },
+        { "/unavailable", 503, 0, false, { "HEAD" } },
     };
     for (const Case& c : cases) {
-        server.setAnswer(c.path, { c.status, "body", "text/plain", false });
+        server.setAnswer(c.path, { c.status, "body", "text/plain", false, c.headStatus });
     }
     Platform::NetworkReachability reachability(5000);
     QObject context;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
+        server.methods.clear();
         auto outcome = check(reachability, server.url(c.path), &context);
         ASSERT_TRUE(webtest::waitUntil([&] { return outcome->calls > 0; }));
         EXPECT_EQ(outcome->value, c.expected);
-    }
-    // It asks with HEAD, never fetching the page.
-    for (const QByteArray& method : server.methods) {
-        EXPECT_EQ(method, "HEAD");
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_EQ(server.methods, c.methods);
     }
 }
 

@@ -109,6 +109,73 @@ TEST_F(ScriptingHelperPage, FindReportsWhetherTheTextIsInThePage)
     EXPECT_EQ(alerts->toString(), QStringLiteral("none"));
 }
 
+// The id of the match the page shows selected, or "none".
+QString selectedMatch(SiteWebView& view)
+{
+    const auto value = evaluate(view,
+        QStringLiteral("(function () {"
+                       "  var s = window.getSelection();"
+                       "  if (!s.rangeCount || s.isCollapsed) return 'none';"
+                       "  var n = s.anchorNode;"
+                       "  while (n && !n.id) n = n.parentNode;"
+                       "  return n ? n.id : 'outside';"
+                       "})()"));
+    return value ? value->toString() : QStringLiteral("no answer");
+}
+
+TEST_F(ScriptingHelperPage, FindOrderTable)
+{
+    // Four matches of "apple" (one capitalised). Each step's scripts run in the page before the
+    // selection is read, so the table shows exactly where each step leaves the user.
+    auto view = showAndLoad(fixtureUrl("find-order.html"));
+    ScriptingHelper helper;
+    enum class Step { returnKey, next, previous, done };
+    struct Case {
+        Step step;
+        const char* text;
+        const char* selected;
+    };
+    const Case cases[] = {
+        { Step::returnKey, "apple", "m1" }, // the first Return shows the first match
+        { Step::returnKey, "apple", "m2" }, // then one match per Return
+        { Step::returnKey, "apple", "m3" }, { Step::previous, "apple", "m2" }, // one back
+        { Step::previous, "apple", "m1" }, { Step::previous, "apple", "m4" }, // wraps at the top
+        { Step::next, "apple", "m1" }, // and at the end
+        { Step::next, "apple", "m2" }, { Step::returnKey, "apple", "m3" }, { Step::returnKey, "apple", "m4" },
+        { Step::returnKey, "apple", "m1" },
+        { Step::returnKey, "zebra", "none" }, // no match: the old match is not left highlighted
+        { Step::returnKey, "apple", "m1" }, // a new search starts at the top
+        { Step::next, "apple", "m2" },
+        { Step::returnKey, "pear", "outside" }, // another text: its own first match
+        { Step::returnKey, "apple", "m1" }, // changing the text back is a new search too
+        { Step::done, "apple", "none" }, // Done takes the highlight away
+        { Step::returnKey, "apple", "m1" }, // and the next search starts at the top again
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << row++ << ": " << c.text);
+        const QString text = QString::fromUtf8(c.text);
+        switch (c.step) {
+        case Step::returnKey: {
+            auto outcome = find(helper, *view, text);
+            ASSERT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
+            EXPECT_EQ(outcome->found, QString::fromUtf8(c.selected) != QStringLiteral("none"));
+            break;
+        }
+        case Step::next:
+            helper.nextClicked(text, view.get());
+            break;
+        case Step::previous:
+            helper.previousClicked(text, view.get());
+            break;
+        case Step::done:
+            helper.stopFinding(text, view.get());
+            break;
+        }
+        EXPECT_EQ(selectedMatch(*view), QString::fromUtf8(c.selected));
+    }
+}
+
 TEST_F(ScriptingHelperPage, ScriptsRunInTheProgramsOwnWorld)
 {
     auto view = showAndLoad(fixtureUrl("hijack.html"));

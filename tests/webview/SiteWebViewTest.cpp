@@ -169,11 +169,17 @@ TEST_F(SiteWebViewTest, PuttingOnScreenAppliesTheSavedZoom)
     ASSERT_TRUE(waitUntil([&] { return page.webView->hasEngine(); }));
     EXPECT_DOUBLE_EQ(page.webView->zoomFactor(), 1.2);
     EXPECT_NEAR(webtest::engineViewOf(*page.webView)->zoomFactor(), 1.2, 1e-6);
-    // A stored zoom the presets do not know (an old file, an import) shows at normal size, as the
-    // shell's switch sets it; a rebuild must not bring the odd value back.
-    settings.defaults().set(QStringLiteral("zoomLevel"), 0.9);
-    page.makeHost(&window)->show();
-    EXPECT_DOUBLE_EQ(page.webView->zoomFactor(), 1.0);
+    // A stored zoom the presets do not know (an old file, an import) is applied as stored, read
+    // rounded to two decimals; one the engine cannot show gives normal size.
+    const std::pair<double, double> cases[]
+        = { { 0.9, 0.9 }, { 1.337, 1.34 }, { 0.0, 1.0 }, { -2.0, 1.0 }, { 40.0, 1.0 }, { 0.55, 0.55 } };
+    for (const auto& [stored, applied] : cases) {
+        SCOPED_TRACE(stored);
+        settings.defaults().set(QStringLiteral("zoomLevel"), stored);
+        page.makeHost(&window)->show();
+        EXPECT_DOUBLE_EQ(page.webView->zoomFactor(), applied);
+        EXPECT_NEAR(webtest::engineViewOf(*page.webView)->zoomFactor(), applied, 1e-6);
+    }
 }
 
 TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageOrTheUserAsks)

@@ -78,6 +78,8 @@ public:
         QByteArray body = "ok";
         QByteArray contentType = "text/html";
         bool silent = false;
+        // The status a HEAD request gets instead of `status`, when not 0.
+        int headStatus = 0;
     };
 
     FakeHttpServer()
@@ -142,7 +144,8 @@ private:
         if (answer.silent) {
             return;
         }
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n";
+        const int status = method == "HEAD" && answer.headStatus != 0 ? answer.headStatus : answer.status;
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
         response += "Content-Type: " + answer.contentType + "\r\n";
         response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
         response += "Connection: close\r\n\r\n";
@@ -190,8 +193,8 @@ inline std::unique_ptr<SiteWebView> showAndLoad(
     view->show();
     QObject guard;
     bool finished = false;
-    QObject::connect(
-        webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard, [&finished](bool) { finished = true; });
+    QObject::connect(webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard,
+        [&finished](bool) { finished = true; });
     view->load(url);
     waitUntil([&] { return finished; });
     return view;

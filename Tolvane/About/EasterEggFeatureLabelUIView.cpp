@@ -1,0 +1,248 @@
+#include "About/EasterEggFeatureLabelUIView.h"
+
+#include "Platform/Style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace
+{
+
+using Platform::Style::SemanticColor;
+using Platform::Style::SystemColor;
+using Platform::Style::TextStyle;
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+QPushButton* glyphButton(const QString& glyph, QWidget* parent)
+{
+    auto* button = new QPushButton(glyph, parent);
+    button->setFlat(true);
+    button->setFixedSize(16, 16);
+    button->setFont(Platform::Style::font(TextStyle::body));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem item, bool isEditable,
+    const QString& inputText, bool isHemingwayEnabled, int currentPage,
+    std::function<void(int)> setCurrentPage, const QString& editedText, QWidget* parent)
+    : QWidget(parent)
+    , m_id(id)
+    , m_item(item)
+    , m_isEditable(isEditable)
+    , m_inputText(inputText)
+    , m_editedText(editedText)
+    , m_storedValue(url(item))
+    , m_isHemingwayEnabled(isHemingwayEnabled)
+    , m_currentPage(currentPage)
+    , m_setCurrentPage(std::move(setCurrentPage))
+{
+    setObjectName(QStringLiteral("EasterEggRow%1").arg(id));
+    setFixedWidth(m_isEditable ? editableWidth : readOnlyWidth);
+    setAttribute(Qt::WA_Hover);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 2, 16, 2);
+    stack->setSpacing(1);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel(title(item), this);
+    m_key = new QLabel(keyString(item), this);
+    for (QLabel* label : { m_title, m_key }) {
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(Platform::Style::font(TextStyle::caption2));
+    }
+    titleRow->addWidget(m_title);
+    titleRow->addStretch(1);
+    titleRow->addWidget(m_key);
+    stack->addLayout(titleRow);
+
+    auto* lines = new QWidget(this);
+    m_stack = new QStackedLayout(lines);
+    m_value = new QLabel(lines);
+    m_value->setTextFormat(Qt::PlainText);
+    m_value->setFont(Platform::Style::font(TextStyle::footnote));
+    setTextColor(m_value,
+        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5));
+    m_stack->addWidget(m_value);
+
+    auto* editor = new QWidget(lines);
+    auto* editRow = new QHBoxLayout(editor);
+    editRow->setContentsMargins(0, 0, 0, 0);
+    editRow->setSpacing(2);
+    m_field = new QLineEdit(m_inputText, editor);
+    m_field->setObjectName(QStringLiteral("EasterEggField"));
+    if (isSecret()) {
+        m_field->setEchoMode(QLineEdit::Password);
+    }
+    m_save = glyphButton(QStringLiteral("✓"), editor);
+    m_reset = glyphButton(QStringLiteral("↺"), editor);
+    editRow->addWidget(m_field, 1);
+    editRow->addWidget(m_save);
+    editRow->addWidget(m_reset);
+    m_stack->addWidget(editor);
+    stack->addWidget(lines);
+
+    // Only a failed write of the API key shows here: the credential store may be missing.
+    m_error = new QLabel(this);
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setFont(Platform::Style::font(TextStyle::caption2));
+    m_error->setWordWrap(true);
+    setTextColor(m_error, Platform::Style::systemColor(SystemColor::red));
+    m_error->hide();
+    stack->addWidget(m_error);
+
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_inputText = text;
+        refresh();
+    });
+    connect(m_save, &QPushButton::clicked, this, &EasterEggFeatureLabelUIView::save);
+    connect(m_reset, &QPushButton::clicked, this, &EasterEggFeatureLabelUIView::reset);
+    refresh();
+}
+
+QString EasterEggFeatureLabelUIView::masked(const QString& text)
+{
+    return QString(text.size(), QChar(0x2022));
+}
+
+QString EasterEggFeatureLabelUIView::shownValue() const
+{
+    return m_value->text();
+}
+
+void EasterEggFeatureLabelUIView::setCurrentPage(int page)
+{
+    if (m_currentPage == page) {
+        return;
+    }
+    const bool wasEditing = isEditing();
+    m_currentPage = page;
+    refresh();
+    if (isEditing() && !wasEditing) {
+        m_field->setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void EasterEggFeatureLabelUIView::setHemingwayEnabled(bool enabled)
+{
+    m_isHemingwayEnabled = enabled;
+    refresh();
+}
+
+void EasterEggFeatureLabelUIView::save()
+{
+    const bool sameAsStored = m_inputText == m_storedValue;
+    if (!sameAsStored && m_inputText == m_editedText) {
+        return;
+    }
+    if (!setUrl(m_item, m_inputText)) {
+        // Nothing was kept: the row stays open with the text, and says why.
+        m_error->setText(isSecret()
+                ? QStringLiteral("The API key could not be saved: no Secret Service answers.")
+                : QStringLiteral("The address could not be saved."));
+        m_error->show();
+        refresh();
+        return;
+    }
+    m_error->hide();
+    m_storedValue = url(m_item);
+    m_editedText = m_inputText;
+    if (m_setCurrentPage) {
+        m_setCurrentPage(0);
+    } else {
+        setCurrentPage(0);
+    }
+    refresh();
+}
+
+void EasterEggFeatureLabelUIView::reset()
+{
+    m_storedValue = url(m_item);
+    m_inputText = m_storedValue;
+    m_field->setText(m_inputText);
+    refresh();
+}
+
+void EasterEggFeatureLabelUIView::refresh()
+{
+    const bool dark = Platform::Style::color(SemanticColor::windowBackground, palette()).lightnessF() < 0.5;
+    const QColor titleColor = Platform::Style::systemColor(
+        m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, dark);
+    setTextColor(m_title, titleColor);
+    setTextColor(m_key, titleColor);
+
+    const QString value = isSecret() ? masked(m_inputText) : m_inputText;
+    m_value->setText(m_value->fontMetrics().elidedText(
+        value, Qt::ElideRight, (m_isEditable ? editableWidth : readOnlyWidth) - 32));
+    m_value->setToolTip(isSecret() ? QString() : m_inputText);
+    m_stack->setCurrentIndex(isEditing() ? 1 : 0);
+
+    if (m_field->text() != m_inputText) {
+        m_field->setText(m_inputText);
+    }
+    m_field->setPlaceholderText(isSecret() ? masked(m_storedValue) : m_storedValue);
+
+    const QColor grey
+        = Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5);
+    const QColor blue = Platform::Style::systemColor(SystemColor::blue, dark);
+    const bool sameAsStored = m_inputText == m_storedValue;
+    const bool sameAsSaved = m_inputText == m_editedText;
+    m_save->setEnabled(!(!sameAsStored && sameAsSaved));
+    setTextColor(m_save, sameAsStored || sameAsSaved ? grey : blue);
+    m_reset->setEnabled(!sameAsStored);
+    setTextColor(m_reset, sameAsStored ? grey : blue);
+    update();
+}
+
+void EasterEggFeatureLabelUIView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit tapped(m_id);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void EasterEggFeatureLabelUIView::enterEvent(QEnterEvent* event)
+{
+    // Only the look changes: moving the pointer never takes the keyboard away from a field.
+    m_isHovering = m_isEditable;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void EasterEggFeatureLabelUIView::leaveEvent(QEvent* event)
+{
+    m_isHovering = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void EasterEggFeatureLabelUIView::paintEvent(QPaintEvent*)
+{
+    if (!m_isHovering) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(
+        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.25));
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+}

@@ -1,0 +1,179 @@
+#include "Advanced/UserDataSectionUIView.h"
+
+#include "Appearance/AppearanceTitle.h"
+#include "Extensions/MarkdownUIMenuButton.h"
+#include "UserData/SettingsImportNotice.h"
+#include "UserData/SettingsImportRules.h"
+#include "UserData/SettingsManager.h"
+
+#include "Platform/Log.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace
+{
+
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) {
+        return documents;
+    }
+    return QDir::homePath();
+}
+
+} // namespace
+
+UserDataSectionUIView::UserDataSectionUIView(UserDataButtonOrientation orientation, QWidget* parent)
+    : QWidget(parent)
+    , m_orientation(orientation)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(new AppearanceTitle(QStringLiteral("User Data"), this), 0, Qt::AlignHCenter);
+    m_importButton = new MarkdownUIMenuButton(
+        QStringLiteral("Import"),
+        QStringLiteral("Update app settings with configuration from an existing json file."), true,
+        [this] { showImportDialog(); }, false, this);
+    m_exportButton = new MarkdownUIMenuButton(
+        QStringLiteral("Export"), QStringLiteral("Save/Backup all app settings to a json file."), true,
+        [this] { showExportDialog(); }, false, this);
+    QBoxLayout* buttons = orientation == UserDataButtonOrientation::horizontal
+        ? static_cast<QBoxLayout*>(new QHBoxLayout)
+        : static_cast<QBoxLayout*>(new QVBoxLayout);
+    buttons->setContentsMargins(8, 0, 8, 0);
+    buttons->addWidget(m_importButton);
+    buttons->addWidget(m_exportButton);
+    column->addLayout(buttons);
+}
+
+void UserDataSectionUIView::showImportDialog()
+{
+    delete m_fileDialog.data();
+    auto* dialog = new QFileDialog(this, QStringLiteral("Import Settings"), startFolder(),
+        QStringLiteral("JSON files (*.json);;All files (*)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        // After the dialog is gone, so the confirmation is not stacked under it.
+        QMetaObject::invokeMethod(
+            this, [this, path] { importFile(path); }, Qt::QueuedConnection);
+    });
+    m_fileDialog = dialog;
+    dialog->open();
+}
+
+void UserDataSectionUIView::showExportDialog()
+{
+    delete m_fileDialog.data();
+    auto* dialog = new QFileDialog(
+        this, QStringLiteral("Export Settings"), startFolder(), QStringLiteral("JSON files (*.json)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    dialog->selectFile(m_importExportManager.getFileName());
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        QMetaObject::invokeMethod(
+            this, [this, path] { exportFile(path); }, Qt::QueuedConnection);
+    });
+    m_fileDialog = dialog;
+    dialog->open();
+}
+
+void UserDataSectionUIView::exportFile(const QString& filePath)
+{
+    // The settings as they are stored now, read when the user has named the file.
+    const ImportExportManager::ExportResult result = m_importExportManager.getSettingsDocument();
+    if (!result.document) {
+        tell(true, QStringLiteral("Export Failed"), result.error);
+        return;
+    }
+    QString error;
+    if (!result.document->writeTo(filePath, &error)) {
+        TOLVANE_LOG(QStringLiteral(" ") + error);
+        tell(true, QStringLiteral("Export Failed"), error);
+        return;
+    }
+    tell(false, QStringLiteral("Settings Exported"),
+        QStringLiteral("The settings were saved to %1.").arg(QDir::toNativeSeparators(filePath)));
+}
+
+void UserDataSectionUIView::importFile(const QString& filePath)
+{
+    m_jsonUrl = filePath;
+    m_pending.reset();
+    std::optional<TolvaneSettings> read;
+    const ImportExportManager::ImportResult result = m_importExportManager.importJsonFrom(
+        filePath, [&read](const TolvaneSettings& settings) { read = settings; });
+    if (!result.imported || !read) {
+        tell(true, QStringLiteral("Import Failed"), result.error);
+        return;
+    }
+    if (const auto reason = SettingsImportRules::refusal(*read)) {
+        tell(true, QStringLiteral("Import Failed"), QStringLiteral("Nothing was imported. ") + *reason);
+        return;
+    }
+    m_pending = SettingsImportRules::prepared(*read);
+
+    delete m_confirmation.data();
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Import New Settings?"),
+        QStringLiteral("Are you sure? This will replace your current settings."), QMessageBox::NoButton,
+        this);
+    if (m_pending->searchKey) {
+        box->setInformativeText(
+            QStringLiteral("The file also carries an API key: it will replace the API key you have saved."));
+    }
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    QPushButton* import = box->addButton(QStringLiteral("Import"), QMessageBox::DestructiveRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::buttonClicked, this, [this, import](QAbstractButton* clicked) {
+        if (clicked == import) {
+            QMetaObject::invokeMethod(
+                this, [this] { applyPendingImport(); }, Qt::QueuedConnection);
+        } else {
+            m_pending.reset();
+        }
+    });
+    m_confirmation = box;
+    box->open();
+}
+
+void UserDataSectionUIView::applyPendingImport()
+{
+    if (!m_pending) {
+        return;
+    }
+    const TolvaneSettings settings = *m_pending;
+    m_pending.reset();
+    QString error;
+    const bool stored = SettingsManager().setUserDefaultSettings(settings, &error);
+    TOLVANE_LOG(QStringLiteral("settings imported: ") + settings.description());
+    emit SettingsImportNotice::shared().imported();
+    if (stored) {
+        tell(false, QStringLiteral("Settings Imported"), QStringLiteral("The settings were imported."));
+    } else {
+        tell(true, QStringLiteral("Import Incomplete"), error);
+    }
+}
+
+void UserDataSectionUIView::tell(bool isError, const QString& title, const QString& text)
+{
+    m_lastMessageText = text;
+    m_lastMessageWasError = isError;
+    delete m_message.data();
+    auto* box = new QMessageBox(
+        isError ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_message = box;
+    box->open();
+}

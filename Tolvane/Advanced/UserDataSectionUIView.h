@@ -1,0 +1,74 @@
+#pragma once
+
+#include "UserData/ImportExportManager.h"
+#include "UserData/TolvaneSettings.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class MarkdownUIMenuButton;
+
+enum class UserDataButtonOrientation {
+    horizontal,
+    vertical,
+};
+
+// "User Data": exports all settings to a JSON file the user names, and imports such a file back.
+//
+// Export writes the settings (never the API key) atomically to the chosen file. Import reads the
+// chosen file whole and checks every value before it asks for confirmation; only a file that passes
+// is offered, and only after "Import" is anything stored. A key in the file is named in the
+// confirmation; an empty one leaves the stored key alone. Every outcome is told to the user, and a
+// stored import is announced through SettingsImportNotice so the running program follows it.
+class UserDataSectionUIView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UserDataSectionUIView(
+        UserDataButtonOrientation orientation = UserDataButtonOrientation::vertical,
+        QWidget* parent = nullptr);
+
+    UserDataButtonOrientation orientation() const { return m_orientation; }
+    MarkdownUIMenuButton* importButton() const { return m_importButton; }
+    MarkdownUIMenuButton* exportButton() const { return m_exportButton; }
+
+    // The open and save dialogs (what the two buttons open).
+    void showImportDialog();
+    void showExportDialog();
+    QFileDialog* fileDialog() const { return m_fileDialog; }
+
+    // A chosen file: checked, then offered in the confirmation (or refused with its reason).
+    void importFile(const QString& filePath);
+    // Writes the current settings to the chosen file and says how it went.
+    void exportFile(const QString& filePath);
+
+    // The confirmation while it is shown; its "Import" button stores the checked file.
+    QMessageBox* confirmation() const { return m_confirmation; }
+    // The last outcome told to the user (success or the reason of a failure).
+    QMessageBox* message() const { return m_message; }
+    QString lastMessageText() const { return m_lastMessageText; }
+    bool lastMessageWasError() const { return m_lastMessageWasError; }
+    // The file last chosen for import.
+    QString jsonUrl() const { return m_jsonUrl; }
+
+private:
+    void applyPendingImport();
+    void tell(bool isError, const QString& title, const QString& text);
+
+    UserDataButtonOrientation m_orientation;
+    ImportExportManager m_importExportManager;
+    MarkdownUIMenuButton* m_importButton = nullptr;
+    MarkdownUIMenuButton* m_exportButton = nullptr;
+    QPointer<QFileDialog> m_fileDialog;
+    QPointer<QMessageBox> m_confirmation;
+    QPointer<QMessageBox> m_message;
+    QString m_jsonUrl;
+    std::optional<TolvaneSettings> m_pending;
+    QString m_lastMessageText;
+    bool m_lastMessageWasError = false;
+};

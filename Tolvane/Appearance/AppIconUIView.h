@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Appearance/IconSize.h"
+
+#include <QWidget>
+
+#include <functional>
+
+// The application's icon as a square with rounded corners that counts the clicks on it: every
+// seventh click runs the owner's action and the count starts again. The count lives only as long as
+// the view; it is never stored or shown. The view has no hover look, tooltip or text.
+//
+// Usage: `new AppIconUIView(IconSize::large, [] { ... }, 0, parent)`; the widget takes exactly the
+// icon's side as its fixed size, so a layout only needs to place it.
+class AppIconUIView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    static constexpr int tapLimit = 7;
+
+    explicit AppIconUIView(IconSize iconSize, Action action, int tapCounter = 0, QWidget* parent = nullptr);
+
+    IconSize iconSize() const { return m_iconSize; }
+    int tapCounter() const { return m_tapCounter; }
+
+    // One tap, as a click on the icon does: counts it and runs the action on reaching the limit.
+    void tap();
+
+    // The icon artwork at the given side, unclipped.
+    static QImage iconImage(int side, qreal devicePixelRatio = 1.0);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    IconSize m_iconSize;
+    int m_tapCounter;
+    Action m_action;
+};

@@ -1,0 +1,155 @@
+#include "Appearance/AppearanceUIView.h"
+
+#include "About/AboutUIViewDelegate.h"
+#include "WebView/SharedState.h"
+#include "Advanced/AdvancedUIView.h"
+#include "Appearance/AppearanceButtonRow.h"
+#include "Appearance/AppearanceDivider.h"
+#include "Appearance/SidebarGroupUIView.h"
+#include "Appearance/SizePickerUIView.h"
+#include "Appearance/ToolbarCheckboxUIView.h"
+#include "Appearance/ZoomPickerUIView.h"
+#include "Extensions/VDividerUIView.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/SettingsImportNotice.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+AppearanceUIView::AppearanceUIView(AboutUIViewDelegate* delegate, std::shared_ptr<SiteWebView> webView,
+    SharedState* sharedState, QWidget* parent)
+    : QWidget(parent)
+    , m_delegate(delegate)
+    , m_webView(std::move(webView))
+    , m_sharedState(sharedState)
+{
+    setAutoFillBackground(true);
+    setFixedWidth(width);
+    buildSections();
+    setFixedHeight(m_sections->sizeHint().height());
+    connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
+        &AppearanceUIView::reloadFromSettings);
+}
+
+QSize AppearanceUIView::sizeHint() const
+{
+    return { width, height() };
+}
+
+void AppearanceUIView::buildSections()
+{
+    delete m_sections.data();
+    auto* sections = new QWidget(this);
+    auto* column = new QVBoxLayout(sections);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_zoom = new ZoomPickerUIView(m_webView, sections);
+    column->addWidget(m_zoom);
+    column->addWidget(new AppearanceDivider(sections));
+    const auto toolbarAction = [delegate = m_delegate] {
+        if (delegate != nullptr) {
+            delegate->didClickToolbarCheckbox();
+        }
+    };
+    m_sidebarGroups = nullptr;
+    if (UserDefaultsHelper().hemingwayEnabled()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        m_sidebarGroups = new SidebarGroupUIView(sections);
+        row->addWidget(m_sidebarGroups, 1);
+        row->addWidget(new VDividerUIView(sections));
+        m_toolbar = new ToolbarCheckboxUIView(m_sharedState, toolbarAction, sections);
+        row->addWidget(m_toolbar);
+        column->addLayout(row);
+    } else {
+        m_toolbar = new ToolbarCheckboxUIView(m_sharedState, toolbarAction, sections);
+        column->addWidget(m_toolbar);
+    }
+    column->addWidget(new AppearanceDivider(sections));
+    m_size = new SizePickerUIView(sections);
+    column->addWidget(m_size);
+    m_buttonRow = nullptr;
+    if (m_delegate != nullptr) {
+        column->addSpacing(4 - column->spacing());
+        m_buttonRow = new AppearanceButtonRow(
+            m_delegate, [this] { setAdvancedLinkIsActive(!m_advancedLinkIsActive); }, sections);
+        column->addWidget(m_buttonRow);
+    } else {
+        column->addSpacing(8);
+    }
+    m_sections = sections;
+    sections->setGeometry(0, 0, width, std::max(height(), sections->sizeHint().height()));
+    sections->show();
+}
+
+void AppearanceUIView::setAdvancedLinkIsActive(bool active)
+{
+    if (active == m_advancedLinkIsActive) {
+        return;
+    }
+    m_advancedLinkIsActive = active;
+    applyTitle();
+    if (active) {
+        auto* page = new AdvancedUIView([this] { setAdvancedLinkIsActive(false); }, m_sharedState, this);
+        m_advanced = page;
+        page->setGeometry(width, 0, width, height());
+        page->show();
+        page->raise();
+        auto* slide = new QPropertyAnimation(page, "pos", page);
+        slide->setDuration(kSlideMilliseconds);
+        slide->setEasingCurve(QEasingCurve::InOutQuad);
+        slide->setStartValue(QPoint(width, 0));
+        slide->setEndValue(QPoint(0, 0));
+        // The sections leave once they are covered, so nothing under the page takes focus or clicks.
+        connect(slide, &QPropertyAnimation::finished, this, [this] {
+            if (m_advancedLinkIsActive && m_sections != nullptr) {
+                m_sections->hide();
+            }
+        });
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
+    }
+    // Back to the sections, built anew so they show the hidden-features switch as it is now.
+    buildSections();
+    m_sections->lower();
+    if (AdvancedUIView* page = m_advanced) {
+        auto* slide = new QPropertyAnimation(page, "pos", page);
+        slide->setDuration(kSlideMilliseconds);
+        slide->setEasingCurve(QEasingCurve::InOutQuad);
+        slide->setStartValue(page->pos());
+        slide->setEndValue(QPoint(width, 0));
+        connect(slide, &QPropertyAnimation::finished, page, &QObject::deleteLater);
+        m_advanced = nullptr;
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+QString AppearanceUIView::navigationTitle() const
+{
+    return QStringLiteral("Tolvane - ")
+        + (m_advancedLinkIsActive ? QStringLiteral("Advanced") : QStringLiteral("Appearance"));
+}
+
+void AppearanceUIView::applyTitle()
+{
+    if (window() != this) {
+        window()->setWindowTitle(navigationTitle());
+    }
+}
+
+void AppearanceUIView::reloadFromSettings()
+{
+    if (m_advanced != nullptr) {
+        m_advanced->reloadFromSettings();
+    }
+    if (m_sections == nullptr) {
+        return;
+    }
+    m_zoom->reloadFromSettings();
+    m_size->reloadFromSettings();
+    if (m_sidebarGroups != nullptr) {
+        m_sidebarGroups->reloadFromSettings();
+    }
+}

@@ -1,0 +1,201 @@
+#include "Appearance/ZoomPickerUIView.h"
+
+#include "Appearance/AppearanceTitle.h"
+#include "Appearance/ZoomedTextWebView.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "WebView/SiteWebView.h"
+
+#include "Platform/Style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using Platform::Style::SemanticColor;
+using Platform::Style::TextStyle;
+
+namespace
+{
+
+// A box with a rounded fill behind its content.
+class RoundedBackground : public QWidget
+{
+public:
+    RoundedBackground(std::function<QColor()> color, qreal radius, QWidget* parent)
+        : QWidget(parent)
+        , m_color(std::move(color))
+        , m_radius(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QColor fill = m_color();
+        if (fill.alpha() == 0) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    }
+
+private:
+    std::function<QColor()> m_color;
+    qreal m_radius;
+};
+
+QRegion roundedRegion(const QSize& size, int radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+} // namespace
+
+ZoomTextSelectionUIView::ZoomTextSelectionUIView(int fontZoomIconSize, AppearanceFontSize currentIcon,
+    std::function<AppearanceFontSize()> selectedFontSize, std::function<void()> clicked, QWidget* parent)
+    : QWidget(parent)
+    , m_currentIcon(currentIcon)
+    , m_selectedFontSize(std::move(selectedFontSize))
+    , m_clicked(std::move(clicked))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(2);
+    m_sample = new ZoomedTextWebView(rawValue(currentIcon), this);
+    m_sample->setFixedSize(fontZoomIconSize, fontZoomIconSize);
+    m_sample->setMask(roundedRegion(m_sample->size(), static_cast<int>(kCornerRadius)));
+    auto* frameRow = new QHBoxLayout;
+    frameRow->setContentsMargins(kFrame, kFrame, kFrame, kFrame);
+    frameRow->addWidget(m_sample);
+    column->addLayout(frameRow);
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setText(stringValue(currentIcon));
+    m_label->setFont(Platform::Style::font(TextStyle::callout, font()));
+    m_label->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_label, 0, Qt::AlignHCenter);
+    setFixedWidth(fontZoomIconSize + 2 * kFrame + 2 * kPadding);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QRect ZoomTextSelectionUIView::frameRect() const
+{
+    return m_sample->geometry().adjusted(-kFrame, -kFrame, kFrame, kFrame);
+}
+
+void ZoomTextSelectionUIView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (m_isHovering) {
+        painter.setBrush(Platform::Style::withAlpha(
+            Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5));
+        painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    }
+    if (isSelected()) {
+        painter.setBrush(Platform::Style::color(SemanticColor::controlAccent, palette()));
+        painter.drawRoundedRect(QRectF(frameRect()), kCornerRadius, kCornerRadius);
+    }
+}
+
+void ZoomTextSelectionUIView::enterEvent(QEnterEvent* event)
+{
+    m_isHovering = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ZoomTextSelectionUIView::leaveEvent(QEvent* event)
+{
+    m_isHovering = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void ZoomTextSelectionUIView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        if (m_clicked) {
+            m_clicked();
+        }
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+AppearanceFontSize ZoomPickerUIView::defaultSelection()
+{
+    return fromRawValue<AppearanceFontSize>(UserDefaultsHelper().webViewZoom());
+}
+
+ZoomPickerUIView::ZoomPickerUIView(std::shared_ptr<SiteWebView> webView, QWidget* parent)
+    : ZoomPickerUIView(std::move(webView), defaultSelection(), parent)
+{
+}
+
+ZoomPickerUIView::ZoomPickerUIView(
+    std::shared_ptr<SiteWebView> webView, AppearanceFontSize selectedFontSize, QWidget* parent)
+    : QWidget(parent)
+    , m_webView(std::move(webView))
+    , m_selectedFontSize(selectedFontSize)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(32, 8, 32, 8);
+    column->setSpacing(4);
+    column->addWidget(new AppearanceTitle(QStringLiteral("Font Size"), this), 0, Qt::AlignHCenter);
+
+    m_strip = new RoundedBackground(
+        [this] {
+            return Platform::Style::withAlpha(
+                Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.2);
+        },
+        10, this);
+    auto* row = new QHBoxLayout(m_strip);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(0);
+    for (AppearanceFontSize size : allCases<AppearanceFontSize>()) {
+        auto* tile = new ZoomTextSelectionUIView(
+            fontZoomIconSize, size, [this] { return m_selectedFontSize; }, [this, size] { select(size); },
+            m_strip);
+        row->addWidget(tile, 0, Qt::AlignVCenter);
+        m_tiles.push_back(tile);
+    }
+    column->addWidget(m_strip, 0, Qt::AlignHCenter);
+
+    auto* note = new QLabel(this);
+    note->setTextFormat(Qt::PlainText);
+    note->setText(QStringLiteral("Using \"%1\" may result in side bar being visible")
+                      .arg(stringValue(AppearanceFontSize::smallest)));
+    note->setFont(Platform::Style::font(TextStyle::subheadline, font()));
+    note->setAlignment(Qt::AlignCenter);
+    column->addWidget(note, 0, Qt::AlignHCenter);
+}
+
+void ZoomPickerUIView::select(AppearanceFontSize size)
+{
+    m_selectedFontSize = size;
+    for (ZoomTextSelectionUIView* tile : m_tiles) {
+        tile->update();
+    }
+    UserDefaultsHelper().set(rawValue(size), UserDefault::webViewZoom);
+    if (m_webView) {
+        m_webView->setZoomFactor(rawValue(size));
+    }
+}
+
+void ZoomPickerUIView::reloadFromSettings()
+{
+    m_selectedFontSize = defaultSelection();
+    for (ZoomTextSelectionUIView* tile : m_tiles) {
+        tile->update();
+    }
+}

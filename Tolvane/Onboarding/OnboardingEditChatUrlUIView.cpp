@@ -1,0 +1,310 @@
+#include "Onboarding/OnboardingEditChatUrlUIView.h"
+
+#include "Helpers/UserDefaultsHelper.h"
+#include "Platform/Reachability.h"
+#include "Platform/Style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace
+{
+
+using Platform::Style::SemanticColor;
+using Platform::Style::SystemColor;
+using Platform::Style::TextStyle;
+
+QLabel* plainLabel(TextStyle style, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Platform::Style::font(style));
+    return label;
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+// The address without the user name and password it may carry; any other text as it is.
+QString withoutUserInfo(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.userInfo().isEmpty()) {
+        return text;
+    }
+    return url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+}
+
+bool isDark(const QPalette& palette)
+{
+    return Platform::Style::color(SemanticColor::windowBackground, palette).lightnessF() < 0.5;
+}
+
+} // namespace
+
+OnboardingEditChatUrlUIView::OnboardingEditChatUrlUIView(
+    EasterEggItem item, bool isEditable, const QString& inputText, Action action, QWidget* parent)
+    : QWidget(parent)
+    , m_item(item)
+    , m_action(std::move(action))
+    , m_isEditing(isEditable)
+{
+    setObjectName(QStringLiteral("ChatUrlEntry"));
+    setFixedWidth(kWidth);
+    setAttribute(Qt::WA_Hover);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 4);
+    outer->setSpacing(1);
+
+    auto* faces = new QWidget(this);
+    m_stack = new QStackedLayout(faces);
+
+    m_display = new QWidget(faces);
+    auto* displayRows = new QVBoxLayout(m_display);
+    displayRows->setContentsMargins(0, 2, 0, 4);
+    displayRows->setSpacing(0);
+    m_shown = plainLabel(TextStyle::body, m_display);
+    // A long address stays on one line and is cut at the panel's edge; the panel keeps its width.
+    m_shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_caption = plainLabel(TextStyle::caption2, m_display);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFixedHeight(12);
+    displayRows->addWidget(m_shown);
+    displayRows->addWidget(m_caption);
+    m_stack->addWidget(m_display);
+
+    auto* editor = new QWidget(faces);
+    auto* editRow = new QHBoxLayout(editor);
+    editRow->setContentsMargins(0, 0, 0, 0);
+    editRow->setSpacing(4);
+    m_field = new QLineEdit(inputText, editor);
+    m_field->setObjectName(QStringLiteral("ChatUrlField"));
+    m_field->setPlaceholderText(QStringLiteral("Enter Url"));
+    m_confirm = new QPushButton(QStringLiteral("✓"), editor);
+    m_clear = new QPushButton(QStringLiteral("↺"), editor);
+    for (QPushButton* button : { m_confirm, m_clear }) {
+        button->setFlat(true);
+        button->setFixedSize(16, 16);
+        button->setFont(Platform::Style::font(TextStyle::body));
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"));
+    }
+    editRow->addWidget(m_field, 1);
+    editRow->addWidget(m_confirm);
+    editRow->addWidget(m_clear);
+    m_stack->addWidget(editor);
+    outer->addWidget(faces);
+
+    m_error = plainLabel(TextStyle::caption2, this);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setFixedHeight(12);
+    setTextColor(m_error, Platform::Style::systemColor(SystemColor::red, isDark(palette())));
+    outer->addWidget(m_error);
+
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // Any change makes the last answer (and every answer still under way) about another text.
+        ++m_checkGeneration;
+        setValid(false, false);
+        refresh();
+        emit inputTextChanged(text);
+    });
+    connect(m_confirm, &QPushButton::clicked, this, &OnboardingEditChatUrlUIView::confirm);
+    connect(m_clear, &QPushButton::clicked, this, &OnboardingEditChatUrlUIView::clear);
+    refresh();
+}
+
+QString OnboardingEditChatUrlUIView::inputText() const
+{
+    return m_field->text();
+}
+
+void OnboardingEditChatUrlUIView::setInputText(const QString& text)
+{
+    m_field->setText(text);
+    refresh();
+}
+
+void OnboardingEditChatUrlUIView::setEditable(bool editable)
+{
+    if (m_isEditing == editable) {
+        return;
+    }
+    m_isEditing = editable;
+    refresh();
+    emit editingChanged(m_isEditing);
+}
+
+bool OnboardingEditChatUrlUIView::isErrorShown() const
+{
+    return !inputText().isEmpty() && m_didValidateURL && !m_isValidURL;
+}
+
+bool OnboardingEditChatUrlUIView::isCheckableAddress(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void OnboardingEditChatUrlUIView::toggleEditing()
+{
+    m_isEditing = !m_isEditing;
+    if (m_isEditing) {
+        ++m_checkGeneration;
+        setValid(false, false);
+    }
+    refresh();
+    emit editingChanged(m_isEditing);
+    if (m_isEditing) {
+        m_field->setFocus(Qt::MouseFocusReason);
+    }
+    const QString text = inputText();
+    if (!text.isEmpty()) {
+        check(text, false);
+    }
+}
+
+void OnboardingEditChatUrlUIView::confirm()
+{
+    const QString typed = inputText();
+    if (typed.isEmpty()) {
+        return;
+    }
+    // A user name and password never go into the settings file.
+    const QString text = withoutUserInfo(typed);
+    if (text != typed) {
+        m_field->setText(text);
+    }
+    check(text, true);
+}
+
+void OnboardingEditChatUrlUIView::clear()
+{
+    m_field->clear();
+    if (m_action) {
+        m_action(QString());
+    }
+}
+
+void OnboardingEditChatUrlUIView::check(const QString& text, bool store)
+{
+    const quint64 generation = ++m_checkGeneration;
+    if (!isCheckableAddress(text)) {
+        // Nothing to ask the network about, and nothing is stored: say so at once.
+        setValid(false, true);
+        refresh();
+        emit validated(false);
+        return;
+    }
+    ++m_pendingChecks;
+    Platform::Reachability::shared().isReachable(
+        QUrl(text, QUrl::StrictMode), this, [this, text, store, generation](bool reachable) {
+            --m_pendingChecks;
+            if (generation != m_checkGeneration || inputText() != text) {
+                // A newer check or an edit came after this one: its answer is about another address.
+                return;
+            }
+            setValid(reachable, true);
+            if (reachable && store) {
+                if (m_action) {
+                    m_action(text);
+                }
+                m_isEditing = false;
+                // The address is kept only now that it answered; the onboarding address is the chat
+                // site's alone.
+                if (m_item == EasterEggItem::chatGPT) {
+                    UserDefaultsHelper().set(text, UserDefault::onboardingChatURL);
+                }
+                setUrl(m_item, text);
+                emit editingChanged(false);
+            }
+            refresh();
+            emit validated(reachable);
+        });
+}
+
+void OnboardingEditChatUrlUIView::setValid(bool valid, bool validated)
+{
+    m_didValidateURL = validated;
+    if (m_isValidURL != valid) {
+        m_isValidURL = valid;
+        emit validChanged(valid);
+    }
+}
+
+void OnboardingEditChatUrlUIView::refresh()
+{
+    const QString text = inputText();
+    const bool dark = isDark(palette());
+    m_stack->setCurrentIndex(m_isEditing ? 1 : 0);
+    if (text.isEmpty()) {
+        m_shown->setText(QStringLiteral("Click here to enter URL"));
+        m_shown->setFont(Platform::Style::font(TextStyle::title3));
+        m_shown->setAlignment(Qt::AlignCenter);
+        setTextColor(m_shown, Platform::Style::color(SemanticColor::controlAccent, palette()));
+        m_caption->clear();
+    } else {
+        m_shown->setText(text);
+        m_shown->setFont(Platform::Style::font(TextStyle::body));
+        m_shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setTextColor(m_shown, Platform::Style::color(SemanticColor::secondaryLabel, palette()));
+        m_caption->setText(QStringLiteral("Click here to enter URL"));
+        setTextColor(m_caption,
+            Platform::Style::withAlpha(Platform::Style::systemColor(SystemColor::blue, dark), 0.5));
+    }
+    const QColor markColor = text.isEmpty()
+        ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5)
+        : Platform::Style::systemColor(SystemColor::blue, dark);
+    for (QPushButton* button : { m_confirm, m_clear }) {
+        button->setEnabled(!text.isEmpty());
+        setTextColor(button, markColor);
+    }
+    m_error->setText(isErrorShown() ? QStringLiteral("URL invalid. Try again.") : QString());
+    update();
+}
+
+void OnboardingEditChatUrlUIView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click on the panel itself (its field and marks take their own clicks).
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        toggleEditing();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void OnboardingEditChatUrlUIView::enterEvent(QEnterEvent* event)
+{
+    m_isHovering = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void OnboardingEditChatUrlUIView::leaveEvent(QEvent* event)
+{
+    m_isHovering = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void OnboardingEditChatUrlUIView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = m_isHovering
+        ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.25)
+        : Platform::Style::withAlpha(Platform::Style::color(SemanticColor::textBackground, palette()), 0.35);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 3, 3);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "About/EasterEggItem.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedLayout;
+
+// The address entry of a site: a small rounded panel showing the address that a click opens into a
+// one-line field with "✓" (check the address, and store it once it answers) and "↺" (clear).
+//
+// Every check is tied to the text it was sent for: an answer that arrives after the text changed, or
+// after a newer check started, is dropped, and an answer for a control that is gone is never heard.
+// Only an http or https address with a host is checked, and an address is stored only after its
+// check succeeded: under the site's own setting and, for the chat site, as the onboarding address.
+class OnboardingEditChatUrlUIView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 320;
+    using Action = std::function<void(const QString&)>;
+
+    // `item` is one of the six sites. `action` hears the text after a successful check and store, and
+    // the empty text after "↺".
+    OnboardingEditChatUrlUIView(EasterEggItem item, bool isEditable, const QString& inputText, Action action,
+        QWidget* parent = nullptr);
+
+    EasterEggItem item() const { return m_item; }
+    bool isEditing() const { return m_isEditing; }
+    bool isValidURL() const { return m_isValidURL; }
+    bool didValidateURL() const { return m_didValidateURL; }
+    bool isErrorShown() const;
+    bool isChecking() const { return m_pendingChecks > 0; }
+    QString inputText() const;
+    // The owner's write of the text: clears the check status like any change.
+    void setInputText(const QString& text);
+    // The owner's write of the face.
+    void setEditable(bool editable);
+
+    // The user's gestures, also used by tests.
+    void toggleEditing();
+    void confirm();
+    void clear();
+
+    // True for a text that is an http or https address with a host.
+    static bool isCheckableAddress(const QString& text);
+
+    QLineEdit* field() const { return m_field; }
+    QLabel* shownText() const { return m_shown; }
+    QLabel* captionLine() const { return m_caption; }
+    QLabel* errorLine() const { return m_error; }
+    QPushButton* confirmButton() const { return m_confirm; }
+    QPushButton* clearButton() const { return m_clear; }
+
+signals:
+    void editingChanged(bool isEditing);
+    void validChanged(bool isValidURL);
+    void inputTextChanged(const QString& text);
+    // A check finished (or was refused for an unusable address).
+    void validated(bool reachable);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void check(const QString& text, bool store);
+    void setValid(bool valid, bool validated);
+    void refresh();
+
+    EasterEggItem m_item;
+    Action m_action;
+    bool m_isEditing = false;
+    bool m_isValidURL = false;
+    bool m_didValidateURL = false;
+    bool m_isHovering = false;
+    // Each new check (and each edit) makes older answers stale.
+    quint64 m_checkGeneration = 0;
+    int m_pendingChecks = 0;
+    QStackedLayout* m_stack = nullptr;
+    QWidget* m_display = nullptr;
+    QLabel* m_shown = nullptr;
+    QLabel* m_caption = nullptr;
+    QLineEdit* m_field = nullptr;
+    QPushButton* m_confirm = nullptr;
+    QPushButton* m_clear = nullptr;
+    QLabel* m_error = nullptr;
+};

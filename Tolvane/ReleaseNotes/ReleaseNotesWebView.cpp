@@ -1,0 +1,89 @@
+#include "ReleaseNotes/ReleaseNotesWebView.h"
+
+#include "GlobalShortcuts/Name.h"
+#include "GlobalShortcuts/Shortcut.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "Platform/Appearance.h"
+#include "Platform/BundleInfo.h"
+#include "WebView/LocalPageLoader.h"
+
+#include <QVBoxLayout>
+
+namespace
+{
+
+QString shortcutDescription(const GlobalShortcuts::Name& name)
+{
+    const std::optional<GlobalShortcuts::Shortcut> shortcut = name.shortcut();
+    return shortcut ? shortcut->description() : QString();
+}
+
+} // namespace
+
+ReleaseNotesWebView::ReleaseNotesWebView(double zoomLevel, QWidget* parent)
+    : QWidget(parent)
+    , m_zoomLevel(zoomLevel)
+    , m_isDarkMode(Platform::Appearance::shared().isDark())
+    , m_builds(ReleaseNotesContent::history(shortcutDescription(GlobalShortcuts::Name::popUpShortcut()),
+          shortcutDescription(GlobalShortcuts::Name::searchBarShortcut())))
+{
+    setObjectName(QStringLiteral("ReleaseNotesWebView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = LocalPageLoader::makeView(this);
+    layout->addWidget(m_view);
+    m_loader = new LocalPageLoader(m_view);
+    connect(m_loader, &LocalPageLoader::loadFinished, this, &ReleaseNotesWebView::loadFinished);
+    m_loader->setZoomFactor(m_zoomLevel);
+    // The desktop's own answer, not a flipped flag: two quick changes cannot leave the wrong style.
+    connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this,
+        &ReleaseNotesWebView::modeChanged);
+}
+
+void ReleaseNotesWebView::setZoomLevel(double zoomLevel)
+{
+    m_zoomLevel = zoomLevel;
+    m_loader->setZoomFactor(zoomLevel);
+}
+
+void ReleaseNotesWebView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        setupView(m_isDarkMode);
+    }
+}
+
+void ReleaseNotesWebView::modeChanged(bool isDarkMode)
+{
+    m_isDarkMode = isDarkMode;
+    if (m_loaded) {
+        setupView(m_isDarkMode);
+    }
+}
+
+QString ReleaseNotesWebView::debugNotesText()
+{
+    if (m_debugNotesText.isEmpty()) {
+        m_debugNotesText = ReleaseNotesContent::debugNotesText(m_builds);
+    }
+    return m_debugNotesText;
+}
+
+QString ReleaseNotesWebView::releaseNotesText()
+{
+    if (m_releaseNotesText.isEmpty()) {
+        m_releaseNotesText = ReleaseNotesContent::releaseNotesText(
+            Platform::BundleInfo::shortVersion(), Platform::BundleInfo::buildNumber());
+    }
+    return m_releaseNotesText;
+}
+
+void ReleaseNotesWebView::setupView(bool isDarkMode)
+{
+    const QString fragment = UserDefaultsHelper().hemingwayEnabled() ? debugNotesText() : releaseNotesText();
+    m_shownHtml = ReleaseNotesContent::page(fragment, isDarkMode);
+    m_loader->load(LocalPage { m_shownHtml, {}, {} });
+    m_loader->setZoomFactor(m_zoomLevel);
+}

@@ -1,0 +1,7 @@
+#include "UserData/SettingsImportNotice.h"
+
+SettingsImportNotice& SettingsImportNotice::shared()
+{
+    static SettingsImportNotice notice;
+    return notice;
+}

@@ -1,0 +1,79 @@
+#include "Appearance/AppIconUIView.h"
+
+#include "controls/ControlTestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(AppIcon, SevenTapCounterRunsTheActionOnEverySeventhTap)
+{
+    struct Case {
+        int start;
+        int taps;
+        int expectedRuns;
+        int expectedCounter;
+    };
+    const Case cases[] = {
+        { 0, 6, 0, 6 },
+        { 0, 7, 1, 0 },
+        { 0, 8, 1, 1 },
+        { 0, 13, 1, 6 },
+        { 0, 14, 2, 0 },
+        { 0, 21, 3, 0 },
+        { 5, 1, 0, 6 },
+        { 5, 2, 1, 0 },
+        { 9, 1, 1, 0 }, // a start beyond the limit runs on the first tap, then counts from 0
+        { 9, 8, 2, 0 },
+    };
+    for (const Case& c : cases) {
+        int runs = 0;
+        AppIconUIView view(
+            IconSize::small, [&runs] { ++runs; }, c.start);
+        for (int i = 0; i < c.taps; ++i) {
+            view.tap();
+        }
+        EXPECT_EQ(runs, c.expectedRuns) << "start " << c.start << ", taps " << c.taps;
+        EXPECT_EQ(view.tapCounter(), c.expectedCounter) << "start " << c.start << ", taps " << c.taps;
+    }
+}
+
+TEST(AppIcon, MouseClicksCountAsTapsOnlyInsideTheIcon)
+{
+    int runs = 0;
+    AppIconUIView view(IconSize::medium, [&runs] { ++runs; });
+    view.show();
+    for (int i = 0; i < 6; ++i) {
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(32, 32));
+    }
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(32, 32));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(view.tapCounter(), 6);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(10, 50));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(view.tapCounter(), 0);
+}
+
+TEST(AppIcon, SizesAndCorners)
+{
+    struct Case {
+        IconSize size;
+        int side;
+        double radius;
+    };
+    for (const Case& c : { Case { IconSize::small, 32, 6 }, Case { IconSize::medium, 64, 12 },
+             Case { IconSize::large, 128, 24 } }) {
+        AppIconUIView view(c.size, {});
+        EXPECT_EQ(view.size(), QSize(c.side, c.side));
+        EXPECT_EQ(cornerRadius(c.size), c.radius);
+        EXPECT_EQ(fromRawValue<IconSize>(c.side), c.size);
+        // The corner is cut away (rounded), the middle shows the artwork.
+        const QImage image = painted(view);
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << c.side;
+        EXPECT_EQ(qAlpha(image.pixel(c.side / 2, c.side / 2)), 255) << c.side;
+        EXPECT_EQ(qAlpha(image.pixel(c.side / 2, 1)), 255) << c.side;
+    }
+    EXPECT_EQ(fromRawValue<IconSize>(65.0), std::nullopt);
+    EXPECT_EQ(fromRawValue<IconSize>(0.0), std::nullopt);
+}

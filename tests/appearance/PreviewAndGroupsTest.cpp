@@ -1,0 +1,160 @@
+// The window miniature's place and size on the desktop preview, and the side-bar group editor's rule.
+#include "Appearance/DesktopUIView.h"
+#include "Appearance/EditSidebarGroupButtonView.h"
+#include "Appearance/PreviewUIView.h"
+#include "Appearance/SidebarGroupUIView.h"
+#include "Extensions/MarkdownLabeledUIPopOver.h"
+#include "Extensions/MarkdownUIMenuButton.h"
+#include "Helpers/UserDefaultsHelper.h"
+
+#include "support/ScopedDefaults.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+TEST(DesktopPreview, MiniatureSizeAndPlaceFollowTheSelections)
+{
+    struct Case {
+        AppearanceWidth width;
+        AppearanceHeight height;
+        QRect geometry; // in the 388 x 220 picture box
+        qreal icon;
+        qreal field;
+    };
+    const Case cases[] = {
+        { AppearanceWidth::medium, AppearanceHeight::medium, QRect(164, 2, 60, 60), 6, 12 },
+        { AppearanceWidth::slim, AppearanceHeight::short_, QRect(177, 2, 34, 48), 3, 8 },
+        { AppearanceWidth::slim, AppearanceHeight::tall, QRect(177, 2, 34, 98), 3, 12 },
+        { AppearanceWidth::wide, AppearanceHeight::short_, QRect(145, 2, 98, 48), 3, 8 },
+        { AppearanceWidth::broad, AppearanceHeight::giant, QRect(123, 2, 142, 124), 6, 12 },
+        { AppearanceWidth::full, AppearanceHeight::full, QRect(2, 2, 384, 216), 6, 12 },
+    };
+    DesktopUIView desktop(AppearanceWidth::medium, AppearanceHeight::medium);
+    EXPECT_EQ(desktop.pictureBox()->size(), QSize(388, 220));
+    EXPECT_EQ(desktop.caption()->text(), QStringLiteral("\"Full\" preview sizes may not be accurate"));
+    for (const Case& c : cases) {
+        // Both through a change of an existing preview and in a new one.
+        desktop.setSelection(c.width, c.height);
+        DesktopUIView fresh(c.width, c.height);
+        for (DesktopUIView* view : { &desktop, &fresh }) {
+            EXPECT_EQ(view->miniature()->geometry(), c.geometry)
+                << stringValue(c.width).toStdString() << " x " << stringValue(c.height).toStdString();
+            EXPECT_EQ(view->miniature()->getIconSize(), c.icon);
+            EXPECT_EQ(view->miniature()->getTextFieldHeight(), c.field);
+        }
+    }
+}
+
+TEST(DesktopPreview, PictureFillsTheBoxAroundTheMiniature)
+{
+    DesktopUIView desktop(AppearanceWidth::slim, AppearanceHeight::short_);
+    desktop.resize(desktop.sizeHint());
+    const QImage shot = desktop.pictureBox()->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(388, 220));
+    // The corners show the picture (never the white under it, which the bundled pictures do not have
+    // at their corners), the miniature's middle shows its own background.
+    const QRgb corner = shot.pixel(1, 218);
+    EXPECT_NE(corner, qRgb(255, 255, 255));
+    const QRgb middle = shot.pixel(194, 30);
+    EXPECT_NE(middle, shot.pixel(100, 150));
+}
+
+TEST(SidebarGroupEditor, GroupRuleDecidesDoneAndWhatIsStored)
+{
+    struct Case {
+        int main;
+        int side1;
+        int side2;
+        bool enabled;
+        const char* stored; // the code stored after Done, or null when nothing may be stored
+    };
+    const Case cases[] = {
+        { 1, 2, 0, true, "01-0" },
+        { 1, 0, 6, true, "0-50" },
+        { 0, 2, 6, false, nullptr },
+        { 1, 0, 0, false, nullptr },
+        { 1, 1, 6, false, nullptr },
+        { 1, 6, 6, false, nullptr },
+        { 7, 1, 0, true, "60-0" }, // notes as the main view
+        { 6, 7, 1, true, "5600" },
+    };
+    for (const Case& c : cases) {
+        ScopedDefaults scoped;
+        SidebarGroupUIView section;
+        EditSidebarGroupButtonView* row = section.row(3);
+        row->chooseMainView(c.main);
+        row->chooseSidebar1(c.side1);
+        row->chooseSideBar2(c.side2);
+        EXPECT_EQ(EditSidebarGroupButtonView::isValidGroup(c.main, c.side1, c.side2), c.enabled);
+        EXPECT_EQ(row->doneButton()->isEnabled(), c.enabled) << c.main << c.side1 << c.side2;
+        row->done();
+        const auto stored = scoped.defaults().string(QStringLiteral("sideBarGroup3"));
+        if (c.stored) {
+            EXPECT_EQ(stored, QString::fromLatin1(c.stored)) << c.main << c.side1 << c.side2;
+            EXPECT_FALSE(section.isGroupNil(3));
+        } else {
+            EXPECT_EQ(stored, std::nullopt) << c.main << c.side1 << c.side2;
+            EXPECT_TRUE(section.isGroupNil(3));
+        }
+        for (int other : { 1, 2, 4 }) {
+            EXPECT_TRUE(section.isGroupNil(other));
+            EXPECT_FALSE(scoped.defaults().keys().contains(QStringLiteral("sideBarGroup%1").arg(other)));
+        }
+    }
+}
+
+TEST(SidebarGroupEditor, RowsLoadStoredGroupsWithoutInventingSideBars)
+{
+    struct Case {
+        const char* code;
+        int main;
+        int side1;
+        int side2;
+        bool fullScreen;
+        const char* title;
+        const char* subTitle;
+    };
+    const Case cases[] = {
+        { nullptr, 1, 0, 0, false, "---", "--- ---" },
+        { "50-1", 6, 1, 0, true, "\xF0\x9F\x85\xB5Jira", "ChatGPT ---" },
+        { "0-10", 1, 0, 2, false, "ChatGPT", "--- Bard" }, // no first side bar loads as none
+        { "0810", 1, 0, 2, false, "ChatGPT", "--- Bard" }, // a kind a group cannot hold loads as none
+    };
+    for (const Case& c : cases) {
+        ScopedDefaults scoped;
+        if (c.code) {
+            scoped.defaults().set(QStringLiteral("sideBarGroup2"), QString::fromLatin1(c.code));
+        }
+        SidebarGroupUIView section;
+        EditSidebarGroupButtonView* row = section.row(2);
+        EXPECT_EQ(row->mainView(), c.main) << (c.code ? c.code : "none");
+        EXPECT_EQ(row->sidebar1(), c.side1) << (c.code ? c.code : "none");
+        EXPECT_EQ(row->sideBar2(), c.side2) << (c.code ? c.code : "none");
+        EXPECT_EQ(row->isChecked(), c.fullScreen);
+        EXPECT_EQ(row->row()->titleLabel()->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(row->row()->subTitleLabel()->text(), QString::fromUtf8(c.subTitle));
+        // Being shown writes nothing.
+        EXPECT_EQ(scoped.defaults().keys().size(), c.code ? 1 : 0);
+    }
+}
+
+TEST(SidebarGroupEditor, DoneStoresTheGroupAndTheTitleFollows)
+{
+    ScopedDefaults scoped;
+    SidebarGroupUIView section;
+    EditSidebarGroupButtonView* row = section.row(1);
+    EXPECT_EQ(row->row()->titleLabel()->text(), QStringLiteral("---"));
+    row->chooseMainView(6);
+    row->chooseSidebar1(1);
+    row->chooseSideBar2(0);
+    row->toggleFullScreen();
+    row->done();
+    EXPECT_EQ(scoped.defaults().string(QStringLiteral("sideBarGroup1")), QStringLiteral("50-1"));
+    EXPECT_EQ(row->row()->titleLabel()->text(), QString::fromUtf8("\xF0\x9F\x85\xB5Jira"));
+    EXPECT_EQ(row->row()->subTitleLabel()->text(), QStringLiteral("ChatGPT ---"));
+    const auto stored = UserDefaultsHelper().sideBarGroup1();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, section.group(1));
+}

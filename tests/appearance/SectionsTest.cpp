@@ -1,0 +1,240 @@
+// Each section of the Appearance and Advanced pages starts from the stored value (or the value the
+// program really uses when none is stored), writes nothing by being shown, and stores a change at once.
+#include "Advanced/AdvancedFullScreenUIView.h"
+#include "Advanced/AdvancedMarkdownUIView.h"
+#include "Advanced/AdvancedSearchBarUIView.h"
+#include "Advanced/AdvancedSideBarUIView.h"
+#include "Appearance/SizePickerUIView.h"
+#include "Appearance/ToolbarCheckboxUIView.h"
+#include "Appearance/ZoomPickerUIView.h"
+#include "Extensions/AppearancePicker.h"
+#include "Extensions/CheckboxUIView.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/SettingsImportNotice.h"
+#include "WebView/SharedState.h"
+
+#include "support/ScopedDefaults.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class SectionsTest : public ::testing::Test
+{
+protected:
+    ScopedDefaults scoped;
+    Platform::UserDefaults& store() { return scoped.defaults(); }
+    QStringList keys() const { return scoped.defaults().keys(); }
+};
+
+} // namespace
+
+TEST_F(SectionsTest, ZoomPickerSeedsFromTheStoredZoomAndStoresAClick)
+{
+    struct Case {
+        std::optional<double> stored;
+        AppearanceFontSize shown;
+    };
+    const Case cases[] = {
+        { std::nullopt, AppearanceFontSize::normal },
+        { 1.3, AppearanceFontSize::largest },
+        { 0.85, AppearanceFontSize::medium },
+        { 0.9, AppearanceFontSize::normal },
+        { 0.55, AppearanceFontSize::smallest },
+    };
+    for (const Case& c : cases) {
+        ScopedDefaults fresh;
+        if (c.stored) {
+            fresh.defaults().set(QStringLiteral("zoomLevel"), *c.stored);
+        }
+        const QStringList before = fresh.defaults().keys();
+        ZoomPickerUIView picker(nullptr);
+        EXPECT_EQ(picker.selectedFontSize(), c.shown) << c.stored.value_or(-1);
+        EXPECT_EQ(fresh.defaults().keys(), before) << "showing wrote a setting";
+        int selectedTiles = 0;
+        for (ZoomTextSelectionUIView* tile : picker.tiles()) {
+            selectedTiles += tile->isSelected() ? 1 : 0;
+        }
+        EXPECT_EQ(selectedTiles, 1);
+    }
+
+    // The cases above each installed their own store and removed it again.
+    ScopedDefaults clicked;
+    ZoomPickerUIView picker(nullptr);
+    ASSERT_EQ(picker.tiles().size(), 6u);
+    const QStringList labels { "Larger", " -- ", "Default", " -- ", " -- ", "Smaller" };
+    for (size_t i = 0; i < picker.tiles().size(); ++i) {
+        EXPECT_EQ(picker.tiles()[i]->label()->text(), labels[static_cast<int>(i)]);
+    }
+    picker.show();
+    QTest::mouseClick(picker.tiles().back(), Qt::LeftButton);
+    EXPECT_EQ(picker.selectedFontSize(), AppearanceFontSize::smallest);
+    EXPECT_DOUBLE_EQ(clicked.defaults().object(QStringLiteral("zoomLevel")).toDouble(), 0.55);
+    EXPECT_TRUE(picker.tiles().back()->isSelected());
+    EXPECT_FALSE(picker.tiles()[2]->isSelected());
+}
+
+TEST_F(SectionsTest, SizePickerSeedsFromTheStoredSizesAndStoresOnlyChanges)
+{
+    store().set(QStringLiteral("viewWidth"), 460.0);
+    store().set(QStringLiteral("viewHeight"), 740.0);
+    SizePickerUIView picker;
+    EXPECT_EQ(picker.radios()->selectedWidth(), AppearanceWidth::slim);
+    EXPECT_EQ(picker.radios()->selectedHeight(), AppearanceHeight::tall);
+    EXPECT_TRUE(picker.radios()->widthButton(AppearanceWidth::slim)->isChecked());
+    // Showing and choosing the shown preset keep the legacy value.
+    picker.show();
+    picker.radios()->widthButton(AppearanceWidth::slim)->click();
+    EXPECT_DOUBLE_EQ(store().object(QStringLiteral("viewWidth")).toDouble(), 460.0);
+    picker.radios()->widthButton(AppearanceWidth::full)->click();
+    EXPECT_DOUBLE_EQ(store().object(QStringLiteral("viewWidth")).toDouble(), 3840.0);
+    EXPECT_DOUBLE_EQ(store().object(QStringLiteral("viewHeight")).toDouble(), 740.0);
+    picker.radios()->heightButton(AppearanceHeight::full)->click();
+    EXPECT_DOUBLE_EQ(store().object(QStringLiteral("viewHeight")).toDouble(), 2160.0);
+}
+
+TEST_F(SectionsTest, PickersShowTheValuesTheProgramUsesAndWriteNothingUntilChosen)
+{
+    AdvancedSearchBarUIView search;
+    AdvancedSideBarUIView sideBar;
+    AdvancedFullScreenUIView fullScreen;
+    AdvancedMarkdownUIView markdown;
+    EXPECT_TRUE(keys().isEmpty()) << keys().join(QLatin1Char(',')).toStdString();
+
+    EXPECT_EQ(search.historyPicker()->selection(), 7);
+    EXPECT_EQ(search.historyPicker()->picker()->currentText(), QStringLiteral("7"));
+    EXPECT_EQ(search.modelSelection(), 0);
+    const std::array<qint64, 4> sideBars { 45, 21, 45, 21 };
+    for (size_t i = 0; i < sideBars.size(); ++i) {
+        EXPECT_EQ(sideBar.pickers()[i]->selection(), sideBars[i]) << i;
+        // The value in use can be chosen back.
+        EXPECT_EQ(sideBar.pickers()[i]->picker()->currentText(), QString::number(sideBars[i])) << i;
+    }
+    EXPECT_FALSE(fullScreen.hotEscCheckbox()->isChecked());
+    EXPECT_FALSE(fullScreen.commandEscCheckbox()->isChecked());
+    EXPECT_TRUE(markdown.autoSaveCheckbox()->isChecked());
+    EXPECT_EQ(markdown.intervalPicker()->selection(), 15);
+    EXPECT_FALSE(markdown.charCountCheckbox()->isChecked());
+    EXPECT_EQ(markdown.defaultTextEditor()->toPlainText(), UserDefaultsHelper().markdownNotesDefaultText());
+
+    // Choosing the shown value writes nothing; another one is stored at once.
+    search.historyPicker()->choose(7);
+    sideBar.pickers()[0]->choose(45);
+    EXPECT_TRUE(keys().isEmpty());
+    search.historyPicker()->choose(12);
+    EXPECT_EQ(store().integer(QStringLiteral("searchBarHistoryCount")), 12);
+    sideBar.pickers()[1]->choose(35);
+    EXPECT_EQ(store().integer(QStringLiteral("sideBarMaxWidthPercent")), 35);
+    search.chooseModel(4);
+    EXPECT_EQ(store().string(QStringLiteral("searchBarModel")), QStringLiteral("04-mini"));
+}
+
+TEST_F(SectionsTest, StoredValuesSeedTheAdvancedSections)
+{
+    store().set(QStringLiteral("searchBarModel"), QStringLiteral("4o"));
+    store().set(QStringLiteral("searchBarHistoryCount"), 20);
+    store().set(QStringLiteral("sideBarMinHeight"), 28.0);
+    store().set(QStringLiteral("allowCmdEscToEnterFS"), true);
+    store().set(QStringLiteral("markdownAutoSaveEnabled"), false);
+    store().set(QStringLiteral("markdownCharCountState"), 1);
+    store().set(QStringLiteral("markdownNotesDefaultText"), QString());
+    AdvancedSearchBarUIView search;
+    AdvancedSideBarUIView sideBar;
+    AdvancedFullScreenUIView fullScreen;
+    AdvancedMarkdownUIView markdown;
+    EXPECT_EQ(search.modelSelection(), 2);
+    EXPECT_EQ(search.historyPicker()->selection(), 20);
+    EXPECT_EQ(sideBar.pickers()[2]->selection(), 28);
+    EXPECT_FALSE(fullScreen.hotEscCheckbox()->isChecked());
+    EXPECT_TRUE(fullScreen.commandEscCheckbox()->isChecked());
+    EXPECT_FALSE(markdown.autoSaveCheckbox()->isChecked());
+    EXPECT_FALSE(markdown.intervalPicker()->isEnabled());
+    EXPECT_TRUE(markdown.charCountCheckbox()->isChecked());
+    EXPECT_TRUE(markdown.defaultTextEditor()->toPlainText().isEmpty());
+
+    // A stored model text that names no model shows the first one and stays as it is.
+    store().set(QStringLiteral("searchBarModel"), QStringLiteral("gpt-9"));
+    AdvancedSearchBarUIView unknown;
+    EXPECT_EQ(unknown.modelSelection(), 0);
+    EXPECT_EQ(store().string(QStringLiteral("searchBarModel")), QStringLiteral("gpt-9"));
+}
+
+TEST_F(SectionsTest, CheckboxesAndTheEditorStoreEachChange)
+{
+    AdvancedFullScreenUIView fullScreen;
+    AdvancedMarkdownUIView markdown;
+    fullScreen.hotEscCheckbox()->click();
+    EXPECT_TRUE(store().boolValue(QStringLiteral("allowEscapeToExitFS")));
+    EXPECT_FALSE(keys().contains(QStringLiteral("allowCmdEscToEnterFS")));
+    fullScreen.hotEscCheckbox()->click();
+    EXPECT_TRUE(keys().contains(QStringLiteral("allowEscapeToExitFS")));
+    EXPECT_FALSE(store().boolValue(QStringLiteral("allowEscapeToExitFS")));
+
+    markdown.autoSaveCheckbox()->click();
+    EXPECT_FALSE(store().boolValue(QStringLiteral("markdownAutoSaveEnabled")));
+    EXPECT_FALSE(markdown.intervalPicker()->isEnabled());
+    markdown.charCountCheckbox()->click();
+    EXPECT_EQ(UserDefaultsHelper().markdownCharCountState(), 1);
+    markdown.intervalPicker()->choose(180);
+    EXPECT_EQ(store().integer(QStringLiteral("markdownAutoSaveInterval")), 180);
+
+    markdown.defaultTextEditor()->setPlainText(QStringLiteral("# Notes"));
+    EXPECT_EQ(store().string(QStringLiteral("markdownNotesDefaultText")), QStringLiteral("# Notes"));
+    markdown.defaultTextEditor()->clear();
+    EXPECT_EQ(store().string(QStringLiteral("markdownNotesDefaultText")), QString());
+}
+
+TEST_F(SectionsTest, OpenSectionsFollowAnImportWithoutWritingTheirOldValues)
+{
+    AdvancedMarkdownUIView markdown;
+    AdvancedSearchBarUIView search;
+    AdvancedFullScreenUIView fullScreen;
+    markdown.defaultTextEditor()->setPlainText(QStringLiteral("old text"));
+    // What an import stores, behind the open sections' backs.
+    store().set(QStringLiteral("markdownNotesDefaultText"), QStringLiteral("imported text"));
+    store().set(QStringLiteral("searchBarModel"), QStringLiteral("o3"));
+    store().set(QStringLiteral("searchBarHistoryCount"), 30);
+    store().set(QStringLiteral("allowEscapeToExitFS"), true);
+    markdown.reloadFromSettings();
+    search.reloadFromSettings();
+    fullScreen.reloadFromSettings();
+    EXPECT_EQ(markdown.defaultTextEditor()->toPlainText(), QStringLiteral("imported text"));
+    EXPECT_EQ(store().string(QStringLiteral("markdownNotesDefaultText")), QStringLiteral("imported text"));
+    EXPECT_EQ(search.modelSelection(), 3);
+    EXPECT_EQ(search.historyPicker()->selection(), 30);
+    EXPECT_TRUE(fullScreen.hotEscCheckbox()->isChecked());
+}
+
+TEST_F(SectionsTest, ToolbarCheckboxFollowsTheRealToolbarState)
+{
+    SharedState state({}, {}, {}, {}, {}, {}, {});
+    state.setShowToolbar(false);
+    int runs = 0;
+    ToolbarCheckboxUIView section(&state, [&] {
+        ++runs;
+        state.setShowToolbar(!state.showToolbar()); // what the shell's switch does
+    });
+    EXPECT_FALSE(section.checkbox()->isChecked());
+    section.checkbox()->click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(section.checkbox()->isChecked());
+    // A switch from the menu or a key command while the panel is open.
+    state.setShowToolbar(false);
+    EXPECT_FALSE(section.checkbox()->isChecked());
+    section.checkbox()->click();
+    EXPECT_TRUE(state.showToolbar());
+    EXPECT_TRUE(section.checkbox()->isChecked());
+
+    // Without a shell nothing changes the toolbar, and the box keeps showing the real state.
+    ToolbarCheckboxUIView alone(&state, {});
+    alone.checkbox()->click();
+    EXPECT_TRUE(alone.checkbox()->isChecked());
+    EXPECT_TRUE(state.showToolbar());
+}

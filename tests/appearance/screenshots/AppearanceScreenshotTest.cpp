@@ -1,0 +1,228 @@
+// The Appearance panel and its Advanced page, light and dark, with the real sample pages: written as
+// screenshots under the build tree and checked against the layout they must have.
+#include "About/AboutUIViewDelegate.h"
+#include "Advanced/AdvancedFullScreenUIView.h"
+#include "Advanced/AdvancedSearchBarUIView.h"
+#include "Advanced/AdvancedUIView.h"
+#include "Advanced/UserDataSectionUIView.h"
+#include "Appearance/AppearanceButtonRow.h"
+#include "Appearance/AppearanceUIView.h"
+#include "Appearance/DesktopUIView.h"
+#include "Appearance/PreviewUIView.h"
+#include "Appearance/SizePickerUIView.h"
+#include "Appearance/ZoomPickerUIView.h"
+#include "Appearance/ZoomedTextWebView.h"
+#include "Extensions/OnboardingButton.h"
+#include "WebView/SharedState.h"
+
+#include "Platform/Appearance.h"
+#include "Platform/Style.h"
+#include "support/ScopedDefaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QStyle>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct NoShell : AboutUIViewDelegate {
+    void didEnableDisableEasterEgg() override { }
+    void didClickReleaseNotesButton() override { }
+    void didClickOnboardingButton() override { }
+    void didClickEditUrlsButton() override { }
+    void didClickToolbarCheckbox() override { }
+};
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2d, 0x31));
+    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1f, 0x22));
+    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x35, 0x39));
+    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3c, 0x40));
+    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Mid, QColor(0x55, 0x57, 0x5c));
+    palette.setColor(QPalette::Dark, QColor(0x18, 0x19, 0x1b));
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x8b, 0xfd));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    return palette;
+}
+
+// The colour most pixels of `area` have.
+QRgb dominant(const QImage& image, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[image.pixel(x, y) | 0xff000000u];
+        }
+    }
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return best;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 24)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QRect in(QWidget* widget, QWidget* root)
+{
+    return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+void save(const QImage& image, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(TOLVANE_SCREENSHOT_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(TOLVANE_SCREENSHOT_DIR "/") + name));
+}
+
+void checkPanelAndAdvancedPage(bool dark)
+{
+    ScopedDefaults settings;
+    settings.defaults().set(QStringLiteral("hemingwayEnabled"), true);
+    settings.defaults().set(QStringLiteral("zoomLevel"), 0.85);
+    settings.defaults().set(QStringLiteral("viewWidth"), 980.0);
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    ASSERT_TRUE(waitFor([&] { return Platform::Appearance::shared().isDark() == dark; }));
+    const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
+
+    SharedState state({}, {}, {}, {}, {}, {}, {});
+    NoShell shell;
+    AppearanceUIView panel(&shell, nullptr, &state);
+    panel.show();
+    ZoomPickerUIView* zoom = panel.zoomPicker();
+    ASSERT_NE(zoom, nullptr);
+    for (ZoomTextSelectionUIView* tile : zoom->tiles()) {
+        ASSERT_NE(tile->sample()->pageView(), nullptr) << "the engine module is linked";
+        EXPECT_EQ(tile->sample()->isDarkMode(), dark);
+    }
+    const QRgb sampleBackground = dark ? qRgb(0x33, 0x33, 0x44) : qRgb(0xDD, 0xDD, 0xEE);
+    // Every sample page has painted its page colour.
+    QImage shot;
+    ASSERT_TRUE(waitFor([&] {
+        shot = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (ZoomTextSelectionUIView* tile : zoom->tiles()) {
+            if (!near(dominant(shot, in(tile->sample(), &panel)), sampleBackground, 8)) {
+                return false;
+            }
+        }
+        return true;
+    })) << "the sample pages never showed";
+    QTest::qWait(300);
+    shot = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    save(shot, QStringLiteral("appearance-%1.png").arg(suffix));
+
+    // The panel is 480 wide; the strip of six touching 68-point tiles is centred in it.
+    EXPECT_EQ(shot.width(), AppearanceUIView::width);
+    const QRect strip = in(zoom->strip(), &panel);
+    EXPECT_EQ(strip.width(), 416);
+    EXPECT_EQ(strip.left(), 32);
+    for (size_t i = 0; i < zoom->tiles().size(); ++i) {
+        const QRect tile = in(zoom->tiles()[i], &panel);
+        EXPECT_EQ(tile.width(), 68);
+        EXPECT_EQ(tile.left(), strip.left() + 4 + 68 * static_cast<int>(i));
+    }
+    // The stored 0.85 selects the fourth tile: its ring is the accent colour, the others' are not.
+    const QRgb accent = Platform::Style::color(Platform::Style::SemanticColor::controlAccent).rgb();
+    for (size_t i = 0; i < zoom->tiles().size(); ++i) {
+        ZoomTextSelectionUIView* tile = zoom->tiles()[i];
+        const QRect ring = tile->frameRect().translated(tile->mapTo(&panel, QPoint(0, 0)));
+        const QRgb top = shot.pixel(ring.center().x(), ring.top());
+        EXPECT_EQ(near(top, accent), i == 3) << "tile " << i << " " << suffix.toStdString();
+    }
+    // The window-size preview: the 388 x 220 picture centred, a 98 x 60 miniature centred on it.
+    DesktopUIView* desktop = panel.sizePicker()->desktop();
+    const QRect box = in(desktop->pictureBox(), &panel);
+    EXPECT_EQ(box.size(), QSize(388, 220));
+    EXPECT_EQ(box.left(), (480 - 388) / 2);
+    const QRect miniature = in(desktop->miniature(), &panel);
+    EXPECT_EQ(miniature.size(), QSize(98, 60));
+    EXPECT_EQ(miniature.left() - box.left(), (388 - 98) / 2);
+    EXPECT_EQ(miniature.top() - box.top(), 2);
+    // The button row closes the panel: full width, 44 high, Shortcuts touching Advanced.
+    AppearanceButtonRow* row = panel.buttonRow();
+    ASSERT_NE(row, nullptr);
+    const QRect rowRect = in(row, &panel);
+    EXPECT_EQ(rowRect.width(), 480);
+    EXPECT_EQ(rowRect.bottom(), panel.height() - 1);
+    EXPECT_EQ(in(row->shortcutsButton(), &panel).right() + 1, in(row->advancedButton(), &panel).left());
+    EXPECT_EQ(row->releaseNotesButton()->height(), 44);
+    EXPECT_LT(in(row->releaseNotesButton(), &panel).right(), in(row->onboardingButton(), &panel).left());
+    // Sections stack top to bottom without overlapping.
+    EXPECT_LT(strip.bottom(), in(reinterpret_cast<QWidget*>(panel.toolbarSection()), &panel).top());
+    EXPECT_LT(in(reinterpret_cast<QWidget*>(panel.toolbarSection()), &panel).bottom(), box.top());
+    EXPECT_LT(box.bottom(), rowRect.top());
+
+    // The Advanced page slides in over the sections.
+    panel.setAdvancedLinkIsActive(true);
+    AdvancedUIView* page = panel.advancedPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->pos() == QPoint(0, 0) && !panel.sections()->isVisible(); }));
+    QTest::qWait(100);
+    const QImage advanced = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    save(advanced, QStringLiteral("advanced-%1.png").arg(suffix));
+    EXPECT_EQ(page->size(), panel.size());
+    // The Done bar spans the foot: 44 high, system blue at half opacity over the page.
+    const QRect done = in(page->doneBar(), &panel);
+    EXPECT_EQ(done.width(), 480);
+    EXPECT_EQ(done.height(), 44);
+    EXPECT_EQ(done.bottom(), panel.height() - 1);
+    const QRgb bar = advanced.pixel(4, done.center().y());
+    EXPECT_GT(qBlue(bar), qRed(bar) + 40) << "the Done bar is blue";
+    // Header at the top left, then User Data, search bar and full screen side by side, tops aligned.
+    const QRect back = in(page->backButton(), &panel);
+    EXPECT_EQ(back.size(), QSize(32, 32));
+    EXPECT_LE(back.left(), 12);
+    const QRect userData = in(page->userDataSection(), &panel);
+    const QRect search = in(page->searchBarSection(), &panel);
+    const QRect fullScreen = in(page->fullScreenSection(), &panel);
+    EXPECT_GT(userData.top(), back.bottom());
+    EXPECT_EQ(userData.top(), search.top());
+    EXPECT_EQ(search.top(), fullScreen.top());
+    EXPECT_LT(userData.right(), search.left());
+    EXPECT_LT(search.right(), fullScreen.left());
+    EXPECT_LE(fullScreen.right(), 480 - 8);
+    ASSERT_NE(page->sideBarSection(), nullptr);
+    ASSERT_NE(page->markdownSection(), nullptr);
+    EXPECT_EQ(panel.navigationTitle(), QStringLiteral("Tolvane - Advanced"));
+
+    page->saveAndDismiss();
+    EXPECT_EQ(panel.navigationTitle(), QStringLiteral("Tolvane - Appearance"));
+    ASSERT_TRUE(waitFor([&] { return panel.advancedPage() == nullptr && panel.sections()->isVisible(); }));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+} // namespace
+
+TEST(AppearanceScreenshots, LightPanelAndAdvancedPage)
+{
+    checkPanelAndAdvancedPage(false);
+}
+
+TEST(AppearanceScreenshots, DarkPanelAndAdvancedPage)
+{
+    checkPanelAndAdvancedPage(true);
+}

@@ -1,0 +1,212 @@
+#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "Platform/Reachability.h"
+#include "Platform/UserDefaults.h"
+#include "support/ScopedDefaults.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+// Holds every check until the test answers it, as a slow network would.
+class HeldReachability final : public Platform::Reachability
+{
+public:
+    struct Check {
+        QUrl url;
+        QPointer<QObject> context;
+        Completion completion;
+    };
+    QList<Check> checks;
+
+    void isReachable(const QUrl& url, QObject* context, Completion completion) override
+    {
+        checks << Check { url, context, std::move(completion) };
+    }
+    // Answers check `index` the way the real checker does: only while its context lives.
+    void answer(int index, bool reachable)
+    {
+        Check& check = checks[index];
+        if (check.context) {
+            check.completion(reachable);
+        }
+    }
+};
+
+class ChatUrlEntryTest : public ::testing::Test
+{
+protected:
+    ChatUrlEntryTest() { Platform::Reachability::setSharedForTesting(&network); }
+    ~ChatUrlEntryTest() override { Platform::Reachability::setSharedForTesting(nullptr); }
+
+    std::unique_ptr<OnboardingEditChatUrlUIView> entry(
+        EasterEggItem item = EasterEggItem::chatGPT, bool editable = true, const QString& text = QString())
+    {
+        auto view = std::make_unique<OnboardingEditChatUrlUIView>(
+            item, editable, text, [this](const QString& told) { actionHeard << told; });
+        view->show();
+        return view;
+    }
+    QString stored(const char* key) { return defaults.string(key).value_or(QStringLiteral("<absent>")); }
+    void type(OnboardingEditChatUrlUIView& view, const QString& text) { view.field()->setText(text); }
+
+    ScopedDefaults settings;
+    Platform::UserDefaults& defaults = settings.defaults();
+    HeldReachability network;
+    QStringList actionHeard;
+};
+
+TEST_F(ChatUrlEntryTest, AFreshEmptyEntryOffersNothingToConfirm)
+{
+    auto view = entry();
+    EXPECT_TRUE(view->isEditing());
+    EXPECT_EQ(view->field()->placeholderText(), QStringLiteral("Enter Url"));
+    EXPECT_FALSE(view->confirmButton()->isEnabled());
+    EXPECT_FALSE(view->clearButton()->isEnabled());
+    EXPECT_TRUE(view->errorLine()->text().isEmpty());
+
+    auto display = entry(EasterEggItem::chatGPT, false);
+    EXPECT_EQ(display->shownText()->text(), QStringLiteral("Click here to enter URL"));
+    EXPECT_TRUE(display->captionLine()->text().isEmpty());
+    auto filled = entry(EasterEggItem::chatGPT, false, QStringLiteral("https://chat.example.org"));
+    EXPECT_EQ(filled->shownText()->text(), QStringLiteral("https://chat.example.org"));
+    EXPECT_EQ(filled->captionLine()->text(), QStringLiteral("Click here to enter URL"));
+}
+
+TEST_F(ChatUrlEntryTest, TextsThatAreNoWebAddressAreRefusedAtOnceAndNeverStored)
+{
+    for (const QString& text : { QStringLiteral("chat.example.org"),
+             QStringLiteral("ftp://files.example.org"), QStringLiteral("https://"),
+             QStringLiteral("file:///etc/passwd"), QStringLiteral("not an address") }) {
+        SCOPED_TRACE(text.toStdString());
+        auto view = entry();
+        type(*view, text);
+        view->confirm();
+        EXPECT_TRUE(network.checks.isEmpty());
+        EXPECT_TRUE(view->isErrorShown());
+        EXPECT_EQ(view->errorLine()->text(), QStringLiteral("URL invalid. Try again."));
+        EXPECT_TRUE(view->isEditing());
+        EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+        EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
+    }
+}
+
+TEST_F(ChatUrlEntryTest, AnAddressIsStoredOnlyOnceItsCheckSucceeded)
+{
+    auto view = entry();
+    QList<bool> validity;
+    QObject::connect(view.get(), &OnboardingEditChatUrlUIView::validChanged, [&](bool v) { validity << v; });
+
+    type(*view, QStringLiteral("https://down.example.org/chat"));
+    view->confirm();
+    ASSERT_EQ(network.checks.size(), 1);
+    EXPECT_EQ(network.checks[0].url, QUrl(QStringLiteral("https://down.example.org/chat")));
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>")); // nothing before the answer
+    network.answer(0, false);
+    EXPECT_TRUE(view->isErrorShown());
+    EXPECT_TRUE(view->isEditing());
+    EXPECT_FALSE(view->isValidURL());
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+
+    type(*view, QStringLiteral("https://up.example.org/chat"));
+    EXPECT_FALSE(view->isErrorShown()); // any edit clears the last answer
+    view->confirm();
+    ASSERT_EQ(network.checks.size(), 2);
+    network.answer(1, true);
+    EXPECT_TRUE(view->isValidURL());
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_EQ(actionHeard, QStringList { QStringLiteral("https://up.example.org/chat") });
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://up.example.org/chat"));
+    EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("https://up.example.org/chat"));
+    EXPECT_EQ(validity, (QList<bool> { true }));
+}
+
+TEST_F(ChatUrlEntryTest, StaleAnswersAreDropped)
+{
+    struct Case {
+        const char* name;
+        // What happens between sending the first check and its answer.
+        std::function<void(OnboardingEditChatUrlUIView&)> meanwhile;
+    };
+    const std::vector<Case> cases = {
+        { "the text was edited",
+            [this](auto& view) { type(view, QStringLiteral("https://other.example.org")); } },
+        { "a newer check of the same text started", [](auto& view) { view.confirm(); } },
+        { "the text was cleared", [](auto& view) { view.clear(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        network.checks.clear();
+        defaults.remove("chatUrl");
+        auto view = entry();
+        type(*view, QStringLiteral("https://first.example.org"));
+        view->confirm();
+        c.meanwhile(*view);
+        network.answer(0, true);
+        EXPECT_FALSE(view->isValidURL());
+        EXPECT_FALSE(view->didValidateURL());
+        EXPECT_TRUE(view->isEditing());
+        EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+    }
+}
+
+TEST_F(ChatUrlEntryTest, AnAnswerForAnEntryThatIsGoneChangesNothing)
+{
+    auto view = entry();
+    type(*view, QStringLiteral("https://up.example.org"));
+    view->confirm();
+    view.reset();
+    network.answer(0, true);
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+    EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
+    EXPECT_TRUE(actionHeard.isEmpty());
+}
+
+TEST_F(ChatUrlEntryTest, OtherSitesStoreOnlyTheirOwnAddress)
+{
+    auto view = entry(EasterEggItem::gitLab);
+    type(*view, QStringLiteral("https://git.example.org"));
+    view->confirm();
+    network.answer(0, true);
+    EXPECT_EQ(stored("gitUrl"), QStringLiteral("https://git.example.org"));
+    EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+}
+
+TEST_F(ChatUrlEntryTest, OpeningAndClosingTheFieldChecksWithoutStoring)
+{
+    auto view = entry(EasterEggItem::chatGPT, false, QStringLiteral("https://stored.example.org"));
+    view->toggleEditing();
+    EXPECT_TRUE(view->isEditing());
+    ASSERT_EQ(network.checks.size(), 1);
+    network.answer(0, false);
+    EXPECT_TRUE(view->isErrorShown()); // the stored address no longer answers
+
+    view->toggleEditing();
+    EXPECT_FALSE(view->isEditing());
+    ASSERT_EQ(network.checks.size(), 2);
+    network.answer(1, true);
+    EXPECT_TRUE(view->isValidURL());
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+    EXPECT_TRUE(actionHeard.isEmpty());
+}
+
+TEST_F(ChatUrlEntryTest, ClearEmptiesTheTextAndStoresNothing)
+{
+    auto view = entry(EasterEggItem::chatGPT, true, QStringLiteral("https://typed.example.org"));
+    view->clear();
+    EXPECT_TRUE(view->inputText().isEmpty());
+    EXPECT_EQ(actionHeard, QStringList { QString() });
+    EXPECT_FALSE(view->confirmButton()->isEnabled());
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+}
+
+} // namespace

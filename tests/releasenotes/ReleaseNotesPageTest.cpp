@@ -1,0 +1,115 @@
+#include "Extensions/OnboardingButton.h"
+#include "FindBar/FindTextBarUIView.h"
+#include "Platform/Appearance.h"
+#include "ReleaseNotes/ReleaseNotesUIView.h"
+#include "ReleaseNotes/ReleaseNotesWebView.h"
+#include "WebTestSupport.h"
+#include "WebView/LocalPageLoader.h"
+#include "WebView/SharedState.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct RecordingDelegate : ReleaseNotesUIViewDelegate {
+    int done = 0;
+    void didClickReleaseNotesDone() override { ++done; }
+};
+
+class ReleaseNotesPageTest : public ::testing::Test
+{
+protected:
+    // Shows a page and waits until its notes are loaded.
+    std::unique_ptr<ReleaseNotesUIView> shownPage()
+    {
+        auto page = std::make_unique<ReleaseNotesUIView>(&delegate, &state);
+        page->resize(600, 600);
+        loads = 0;
+        QObject::connect(
+            page->notesView(), &ReleaseNotesWebView::loadFinished, [this](bool ok) { loads += ok; });
+        page->show();
+        EXPECT_TRUE(webtest::waitUntil([&] { return loads > 0; }, 30000));
+        return page;
+    }
+    QString bodyText(ReleaseNotesUIView& page)
+    {
+        std::optional<QString> text;
+        page.notesView()->getWebView()->runJavaScript(
+            "document.body.innerText", &page, [&](const QVariant& v) { text = v.toString(); });
+        EXPECT_TRUE(webtest::waitUntil([&] { return text.has_value(); }));
+        return text.value_or(QString());
+    }
+
+    webtest::ScopedDefaults settings;
+    SharedState state { {}, {}, {}, {}, {}, {}, {} };
+    RecordingDelegate delegate;
+    int loads = 0;
+};
+
+TEST_F(ReleaseNotesPageTest, ShowsTheRunningBuildOrTheWholeHistory)
+{
+    {
+        auto page = shownPage();
+        EXPECT_FALSE(page->notesView()->shownHtml().contains("<ul>"));
+        EXPECT_TRUE(bodyText(*page).contains("Release Notes"));
+    }
+    settings.defaults().set("hemingwayEnabled", true);
+    auto page = shownPage();
+    const QString text = bodyText(*page);
+    EXPECT_TRUE(text.contains("1.0 (024) Initial Release :-):"));
+    EXPECT_TRUE(text.contains("About: About Tolvane details."));
+}
+
+TEST_F(ReleaseNotesPageTest, TheStyleFollowsTheDesktopTheme)
+{
+    auto page = shownPage();
+    for (bool dark : { true, false, false, true }) {
+        SCOPED_TRACE(dark);
+        const int before = loads;
+        emit Platform::Appearance::shared().changed(dark);
+        ASSERT_TRUE(webtest::waitUntil([&] { return loads > before; }, 30000));
+        EXPECT_EQ(page->notesView()->isDarkMode(), dark);
+        EXPECT_TRUE(
+            page->notesView()->shownHtml().contains(dark ? "#333344;\n        color: lightgray" : "#DDDDEE"));
+    }
+}
+
+TEST_F(ReleaseNotesPageTest, FindInTheNotesAndDone)
+{
+    settings.defaults().set("hemingwayEnabled", true);
+    auto page = shownPage();
+    EXPECT_EQ(page->findBar(), nullptr);
+    state.setIsSearching(true);
+    ASSERT_NE(page->findBar(), nullptr);
+
+    struct Case {
+        QString text;
+        bool found;
+    };
+    for (const Case& c :
+        std::vector<Case> { { "Hemingway page added", true }, { "nowhere-in-the-notes", false } }) {
+        SCOPED_TRACE(c.text.toStdString());
+        page->textChanged(c.text);
+        page->searchFieldDidStartSearching();
+        ASSERT_TRUE(webtest::waitUntil([&] {
+            return page->isNotFoundTextHidden() == c.found && page->isPrevNextButtonDisabled() == !c.found;
+        }));
+        EXPECT_EQ(page->findBar()->isNotFoundTextHidden(), c.found);
+    }
+    // Editing to empty clears the state before any search.
+    page->textChanged(QString());
+    EXPECT_TRUE(page->isPrevNextButtonDisabled());
+    EXPECT_TRUE(page->isNotFoundTextHidden());
+
+    page->doneClicked();
+    EXPECT_FALSE(state.isSearching());
+    EXPECT_TRUE(webtest::waitUntil([&] { return page->findBar() == nullptr; }));
+
+    page->findChild<OnboardingDoneButton*>()->button()->click();
+    EXPECT_EQ(delegate.done, 1);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "About/EasterEggEnabledUIView.h"
+#include "About/EasterEggUrlEditingUIView.h"
+#include "Extensions/OnboardingButton.h"
+#include "GlobalShortcuts/GlobalShortcuts.h"
+#include "GlobalShortcuts/Name.h"
+#include "GlobalShortcuts/Recorder.h"
+#include "GlobalShortcuts/RecorderCocoa.h"
+#include "GlobalShortcutsEditUIView.h"
+#include "ReleaseNotes/ReleaseNotesUIView.h"
+#include "ShellFixture.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+
+class PagesTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        GlobalShortcuts::setModalAlertHandlerForTesting(
+            [this](const QString& title, const std::optional<QString>& message) {
+                alerts.append(title + (message ? "|" + *message : QString()));
+            });
+    }
+    void TearDown() override
+    {
+        GlobalShortcuts::setModalAlertHandlerForTesting({});
+        ShellFixture::TearDown();
+    }
+    template <typename Page> Page* shownPage() const { return qobject_cast<Page*>(popover->contentWidget()); }
+
+    QStringList alerts;
+};
+
+// The recorders on the address-editing page see the status menu's real keys: a combination the menu
+// answers to is refused and the stored hot key stays.
+TEST_F(PagesTest, TheRecordersRefuseTheStatusMenusOwnCombinations)
+{
+    make();
+    controller->didClickEditUrlsButton();
+    auto* page = shownPage<EasterEggUrlEditingUIView>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.get()));
+    popover->activateWindow();
+    GlobalShortcuts::RecorderCocoa* field = page->shortcutsEditor()->popUpRecorder()->control();
+    const auto before = GlobalShortcuts::Name::popUpShortcut().shortcut();
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* item;
+    };
+    for (const Case& c : std::vector<Case> { { Qt::Key_Q, Qt::ControlModifier, "Quit" },
+             { Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "Make Menu Sticky" },
+             { Qt::Key_T, Qt::ControlModifier | Qt::AltModifier, "Show Toolbar" },
+             { Qt::Key_R, Qt::ControlModifier, "Reload" } }) {
+        SCOPED_TRACE(c.item);
+        alerts.clear();
+        field->setFocus();
+        ASSERT_TRUE(waitFor([&] { return field->isRecording(); }));
+        QTest::keyClick(popover->windowHandle(), c.key, c.modifiers);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].contains(QString::fromLatin1(c.item))) << alerts[0].toStdString();
+        EXPECT_EQ(GlobalShortcuts::Name::popUpShortcut().shortcut(), before);
+    }
+}
+
+TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
+{
+    struct Case {
+        bool hidden;
+        const char* title;
+        int rows;
+        bool searchRecorder;
+    };
+    for (const Case& c : std::vector<Case> {
+             { false, "Edit Shortcut", 1, false }, { true, "Edit Shortcuts & URLs", 7, true } }) {
+        SCOPED_TRACE(c.title);
+        defaults->set("hemingwayEnabled", c.hidden);
+        controller.reset();
+        make();
+        controller->didClickEditUrlsButton();
+        auto* page = shownPage<EasterEggUrlEditingUIView>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(popover->isShown());
+        EXPECT_EQ(lastKind(), WebViewSwitchType::editUrls);
+        EXPECT_EQ(page->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(page->list()->rows().size(), c.rows);
+        EXPECT_TRUE(page->list()->isEditable());
+        EXPECT_EQ(page->shortcutsEditor()->searchBarRecorder()->isVisible(), c.searchRecorder);
+
+        page->findChild<OnboardingDoneButton*>()->button()->click();
+        EXPECT_EQ(lastKind(), WebViewSwitchType::chatgpt);
+        EXPECT_EQ(popover->contentWidget(), controller->hostedWebView());
+    }
+}
+
+TEST_F(PagesTest, ReleaseNotesDoneLeadsToTheChatOrBackToTheOnboarding)
+{
+    make();
+    controller->didClickReleaseNotesButton();
+    auto* notes = shownPage<ReleaseNotesUIView>();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(controller->hostedNotesView(), notes);
+    EXPECT_EQ(popover->contentSize(), QSize(600, 600));
+
+    // The find key command opens and closes the page's find bar.
+    controller->handleWindowFindOnPage();
+    EXPECT_NE(notes->findBar(), nullptr);
+    controller->handleEsc();
+    EXPECT_FALSE(state().isSearching());
+
+    notes->findChild<OnboardingDoneButton*>()->button()->click();
+    EXPECT_EQ(controller->hostedNotesView(), nullptr);
+    EXPECT_EQ(lastKind(), WebViewSwitchType::chatgpt);
+    EXPECT_EQ(popover->contentWidget(), controller->hostedWebView());
+
+    defaults->set("onboardingCompleted", false);
+    controller->didClickReleaseNotesButton();
+    shownPage<ReleaseNotesUIView>()->findChild<OnboardingDoneButton*>()->button()->click();
+    EXPECT_EQ(lastKind(), WebViewSwitchType::onboarding);
+}
+
+} // namespace
