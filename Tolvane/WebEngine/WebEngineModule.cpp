@@ -136,16 +136,61 @@ class SiteViewImpl;
 class SitePage final : public QWebEnginePage
 {
 public:
-    SitePage(SiteViewImpl* owner, QObject* parent);
+    SitePage(SiteViewImpl* owner, QObject* parent, bool isPopup = false);
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType) override;
     QStringList chooseFiles(
         FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override;
 
+    // A site's dialogs are answered at once, without a window: a modal dialog would stop the tray and
+    // the status menu, and a page that asks again and again would lock the program. Alerts are taken
+    // as read, questions as declined, prompts as cancelled; leaving a page is always allowed, so the
+    // program can take the view elsewhere.
+    void javaScriptAlert(const QUrl&, const QString&) override { }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override { return isLeavePageQuestion(message); }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+    // A site's console messages are its own business (and may carry addresses and user text); a page
+    // writing them in a loop must not flood the program's log either.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override { }
+
 private:
+    static bool isLeavePageQuestion(const QString& message);
+    void refused(const QUrl& url, bool isMainFrame);
+
     QPointer<SiteViewImpl> m_owner;
+    bool m_isPopup;
 };
+
+// The engine hands an address of a scheme it does not know to the desktop, which starts whatever
+// program owns the scheme, once the page's navigation check accepts it. Every such address, clicked or
+// not, is put to that check, so each one is seen there, refused and logged.
+void checkEveryUnknownScheme(QWebEnginePage* page)
+{
+    page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+}
+
+// Where a site page and its pop-ups may go: the web, and what a page builds inside itself (blank
+// documents; data and blob frames). The program's own loads (its stored addresses, already checked
+// when they were stored, or a local file it was told to show), reloads and history steps go through.
+bool isPermittedSiteNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        return true;
+    }
+    if (scheme == QLatin1String("about")
+        && (url.path() == QLatin1String("blank") || (!isMainFrame && url.path() == QLatin1String("srcdoc")))) {
+        return true;
+    }
+    if (!isMainFrame && (scheme == QLatin1String("data") || scheme == QLatin1String("blob"))) {
+        return true;
+    }
+    const bool byTheProgram = type == QWebEnginePage::NavigationTypeTyped
+        || type == QWebEnginePage::NavigationTypeReload || type == QWebEnginePage::NavigationTypeBackForward;
+    return byTheProgram && isMainFrame && scheme == QLatin1String("file");
+}
 
 class SiteViewImpl final : public QObject, public SiteView
 {
@@ -158,6 +203,7 @@ public:
     {
         auto* page = new SitePage(this, m_view);
         configure(page);
+        checkEveryUnknownScheme(page);
         m_view->setPage(page);
     }
 
@@ -232,9 +278,10 @@ public:
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* view = new QWebEngineView(window);
-        auto* popupPage = new SitePage(this, view);
+        auto* popupPage = new SitePage(this, view, true);
         // Pop-ups send the engine's own agent.
         configure(popupPage);
+        checkEveryUnknownScheme(popupPage);
         view->setPage(popupPage);
         layout->addWidget(view);
         QPointer<QWidget> windowGuard(window);
@@ -255,6 +302,8 @@ public:
         return m_host->chooseFiles(multiple, acceptedMimeTypes);
     }
 
+    void navigationRefused(const QUrl& url) { m_host->navigationRefused(url); }
+
 private:
     void configure(QWebEnginePage* page) const
     {
@@ -272,10 +321,42 @@ private:
     bool m_archiveStarting = false;
 };
 
-SitePage::SitePage(SiteViewImpl* owner, QObject* parent)
+SitePage::SitePage(SiteViewImpl* owner, QObject* parent, bool isPopup)
     : QWebEnginePage(siteProfile(), parent)
     , m_owner(owner)
+    , m_isPopup(isPopup)
 {
+}
+
+bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (isPermittedSiteNavigation(url, type, isMainFrame)) {
+        return true;
+    }
+    refused(url, isMainFrame);
+    return false;
+}
+
+void SitePage::refused(const QUrl& url, bool isMainFrame)
+{
+    if (m_owner) {
+        m_owner->navigationRefused(url);
+    }
+    // A pop-up opened only to go there would stay an empty window: it closes instead. (Until its first
+    // page arrives, a pop-up reports the address it was opened with as its own.)
+    const QUrl shown = this->url();
+    if (m_isPopup && isMainFrame
+        && (shown.isEmpty() || shown == url || shown == QUrl(QStringLiteral("about:blank")))) {
+        QTimer::singleShot(0, this, [this] { emit windowCloseRequested(); });
+    }
+}
+
+bool SitePage::isLeavePageQuestion(const QString& message)
+{
+    // The engine asks the leave-page question through the confirm hook, in its own words.
+    return message
+        == QCoreApplication::translate(
+            "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
 QWebEnginePage* SitePage::createWindow(WebWindowType)
@@ -370,6 +451,7 @@ public:
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        checkEveryUnknownScheme(this);
     }
 
 protected:
@@ -488,6 +570,7 @@ public:
         , m_engine(engine)
     {
         settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        checkEveryUnknownScheme(this);
     }
 
 protected:
