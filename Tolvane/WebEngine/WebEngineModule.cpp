@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -163,18 +164,18 @@ private:
     bool m_isPopup;
 };
 
-// The engine hands an address of a scheme it does not know to the desktop, which starts whatever
-// program owns the scheme, once the page's navigation check accepts it. Every such address, clicked or
-// not, is put to that check, so each one is seen there, refused and logged.
-void checkEveryUnknownScheme(QWebEnginePage* page)
+// Pages never make the engine hand an address to the desktop (which would start whatever program
+// owns the scheme): an address of a scheme the engine does not know itself is dropped at once. (Letting
+// such addresses through to the navigation check instead made the engine crash now and then.)
+void refuseUnknownSchemes(QWebEnginePage* page)
 {
-    page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 }
 
 // Where a site page and its pop-ups may go: the web, and what a page builds inside itself (blank
-// documents; data and blob frames). The program's own loads (its stored addresses, already checked
-// when they were stored, or a local file it was told to show), reloads and history steps go through.
-bool isPermittedSiteNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame)
+// documents; data and blob frames). A local file only opens in the top frame, where only the program
+// itself or another local page can send it: the engine refuses local files to web pages on its own.
+bool isPermittedSiteNavigation(const QUrl& url, bool isMainFrame)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
@@ -187,9 +188,7 @@ bool isPermittedSiteNavigation(const QUrl& url, QWebEnginePage::NavigationType t
     if (!isMainFrame && (scheme == QLatin1String("data") || scheme == QLatin1String("blob"))) {
         return true;
     }
-    const bool byTheProgram = type == QWebEnginePage::NavigationTypeTyped
-        || type == QWebEnginePage::NavigationTypeReload || type == QWebEnginePage::NavigationTypeBackForward;
-    return byTheProgram && isMainFrame && scheme == QLatin1String("file");
+    return isMainFrame && scheme == QLatin1String("file");
 }
 
 class SiteViewImpl final : public QObject, public SiteView
@@ -203,7 +202,7 @@ public:
     {
         auto* page = new SitePage(this, m_view);
         configure(page);
-        checkEveryUnknownScheme(page);
+        refuseUnknownSchemes(page);
         m_view->setPage(page);
     }
 
@@ -281,7 +280,7 @@ public:
         auto* popupPage = new SitePage(this, view, true);
         // Pop-ups send the engine's own agent.
         configure(popupPage);
-        checkEveryUnknownScheme(popupPage);
+        refuseUnknownSchemes(popupPage);
         view->setPage(popupPage);
         layout->addWidget(view);
         QPointer<QWidget> windowGuard(window);
@@ -326,11 +325,22 @@ SitePage::SitePage(SiteViewImpl* owner, QObject* parent, bool isPopup)
     , m_owner(owner)
     , m_isPopup(isPopup)
 {
+    // An address of a scheme the engine does not know never reaches the navigation check: the engine
+    // drops it (see refuseUnknownSchemes) and reports a load of it that stopped, which is where it is
+    // seen.
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        const bool ended = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+            || info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+        if (ended && !info.url().scheme().isEmpty()
+            && !isPermittedSiteNavigation(info.url(), true)) {
+            refused(info.url(), true);
+        }
+    });
 }
 
-bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
-    if (isPermittedSiteNavigation(url, type, isMainFrame)) {
+    if (isPermittedSiteNavigation(url, isMainFrame)) {
         return true;
     }
     refused(url, isMainFrame);
@@ -451,7 +461,7 @@ public:
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-        checkEveryUnknownScheme(this);
+        refuseUnknownSchemes(this);
     }
 
 protected:
@@ -570,7 +580,7 @@ public:
         , m_engine(engine)
     {
         settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        checkEveryUnknownScheme(this);
+        refuseUnknownSchemes(this);
     }
 
 protected:
