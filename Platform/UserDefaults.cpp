@@ -304,11 +304,11 @@ void UserDefaults::moveAside(const QString& problem)
         aside = m_filePath + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
     }
     if (::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) == 0) {
-        TOLVANE_LOG(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
+        TOLVANE_REPORT(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
                         .arg(m_filePath, problem, aside));
     } else {
         m_blocked = true;
-        TOLVANE_LOG(QStringLiteral("settings file %1 %2 and could not be moved aside; settings will not be "
+        TOLVANE_REPORT(QStringLiteral("settings file %1 %2 and could not be moved aside; settings will not be "
                                    "saved this session")
                         .arg(m_filePath, problem));
     }
@@ -325,13 +325,13 @@ bool UserDefaults::absorbCredential(QVariantMap& values)
     // Into the Secret Service first; only once it is kept there may the file lose it.
     if (!secret.isEmpty() && CredentialStore::shared().write(kCredentialKey, secret)) {
         m_strandedCredential.reset();
-        TOLVANE_LOG(QStringLiteral("moved the API key found in %1 into the Secret Service and removed it from "
+        TOLVANE_REPORT(QStringLiteral("moved the API key found in %1 into the Secret Service and removed it from "
                                    "the file")
                         .arg(m_filePath));
         return true;
     }
     if (m_strandedCredential != found) {
-        TOLVANE_LOG(secret.isEmpty()
+        TOLVANE_REPORT(secret.isEmpty()
                 ? QStringLiteral("the API key entry in %1 holds no key; it is left in the file").arg(m_filePath)
                 : QStringLiteral("an API key was found in %1, but there is no Secret Service to move it into; it "
                                  "stays in the file until one is available")
@@ -363,7 +363,7 @@ bool UserDefaults::persist(const QVariantMap& values)
     // One line per run of failures: a full disk must not flood the log on every change.
     if (!m_writeFailureLogged) {
         m_writeFailureLogged = true;
-        TOLVANE_LOG(QStringLiteral("could not save settings to %1: %2").arg(m_filePath, error));
+        TOLVANE_REPORT(QStringLiteral("could not save settings to %1: %2").arg(m_filePath, error));
     }
     return false;
 }
@@ -469,7 +469,7 @@ float UserDefaults::floatValue(const QString& key) const
 bool UserDefaults::set(const QString& key, const QVariant& value)
 {
     if (key == kCredentialKey) {
-        TOLVANE_LOG(QStringLiteral("refused to store %1 in the settings file; it belongs in the keyring").arg(key));
+        TOLVANE_REPORT(QStringLiteral("refused to store %1 in the settings file; it belongs in the keyring").arg(key));
         return false;
     }
     if (!value.isValid()) {
@@ -477,7 +477,7 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
     }
     const auto stored = storable(value);
     if (!stored) {
-        TOLVANE_LOG(QStringLiteral("refused to store %1: a value of type %2 cannot be kept in the settings file")
+        TOLVANE_REPORT(QStringLiteral("refused to store %1: a value of type %2 cannot be kept in the settings file")
                         .arg(key, QString::fromLatin1(value.typeName())));
         return false;
     }

@@ -10,6 +10,7 @@
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
+#include "SearchBar/SearchBarView.h"
 #include "ShortcutsUIView.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
@@ -69,6 +70,9 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
         m_services.shortcutsView = [this]() -> QWidget* {
             return new ShortcutsUIView(this, m_defaults.hemingwayEnabled(), false, true);
         };
+    }
+    if (!m_services.searchBarView) {
+        m_services.searchBarView = []() -> QWidget* { return new SearchBarView(); };
     }
     if (!m_services.appearanceView) {
         m_services.appearanceView = [this]() -> QWidget* {
@@ -311,7 +315,7 @@ void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)
 {
     TOLVANE_LOG(QStringLiteral("start at login: %1").arg(enabled ? "on" : "off"));
     if (!m_services.autostart->setEnabled(enabled)) {
-        TOLVANE_LOG(QStringLiteral("could not %1 the login item %2")
+        TOLVANE_REPORT(QStringLiteral("could not %1 the login item %2")
                         .arg(enabled ? QStringLiteral("write") : QStringLiteral("remove"),
                             m_services.autostart->entryPath()));
     }

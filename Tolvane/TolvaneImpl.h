@@ -58,8 +58,8 @@ public:
         std::shared_ptr<Platform::Autostart> autostart;
         // Ends the event loop with the status; quitting has run the pending saves before.
         std::function<void(int status)> exit;
-        // Builds the floating search panel's content; none until the search bar exists, and then no
-        // panel opens.
+        // Builds the floating search panel's content; by default the search bar. When it gives none,
+        // no panel opens.
         std::function<QWidget*()> searchBarView;
         // Build the About, Shortcuts and Appearance panels' pages: by default the About panel, the
         // shortcut sheet and the appearance settings.

@@ -9,6 +9,7 @@
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 #include "FindBar/FindTextBarUIView.h"
+#include "Markdown/MarkdownUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/ToolbarUIView.h"
@@ -17,6 +18,8 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -47,9 +50,28 @@ public:
         inner->setContentsMargins(0, 0, 0, 0);
         inner->addWidget(content);
         outer->addWidget(frame);
+        m_content = content;
+        content->installEventFilter(this);
     }
 
 protected:
+    // Once shown, the panel takes the height its content asks for (an answer is taller than the
+    // prompt row alone); its top edge stays where it is.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_content == nullptr) {
+                    return;
+                }
+                const int height = m_content->sizeHint().height();
+                if (height > 0 && height != this->height()) {
+                    resize(width(), height);
+                }
+            });
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     void mousePressEvent(QMouseEvent* event) override
     {
         m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
@@ -71,6 +93,7 @@ protected:
     }
 
 private:
+    QPointer<QWidget> m_content;
     QPoint m_dragFrom;
     bool m_dragging = false;
 };
@@ -96,8 +119,12 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         m_popover->performClose();
         popoverWasShown = true;
     }
-    m_hostedNotesView = nullptr;
-    m_hostedWebView = nullptr;
+    // The search panel floats apart from the popover, whose page stays what it was: its find and
+    // side-bar keys keep working.
+    if (kind != WebViewSwitchType::search) {
+        m_hostedNotesView = nullptr;
+        m_hostedWebView = nullptr;
+    }
 
     switch (kind) {
     case WebViewSwitchType::chatgpt: {
@@ -167,8 +194,8 @@ void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool 
     m_defaults.set(rawValue(promotion ? kind : WebViewSwitchType::chatgpt), UserDefault::lastVisibleWebView);
     m_defaults.set(promotion, UserDefault::isAlternateViewVisible);
 
-    // The notes editor is handed to the root view here once it exists.
-    QWidget* markdownView = nullptr;
+    // A new notes page with every rebuild; it loads the notes when it first appears.
+    QWidget* markdownView = new MarkdownUIView(m_state, [] {}, [](const QString&) {}, QString());
     auto* root = new FindableWebView(this, m_state->currentWebView, m_state->bardWebView,
         m_state->bitbucketWebView, m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
         m_state->jiraWebView, markdownView, m_state);
@@ -211,11 +238,11 @@ void TolvaneImpl::openSearchPanel()
     // One search panel at a time: a second switch replaces the first instead of stacking another
     // that nothing could close any more.
     closeSearchPanel();
-    m_defaults.set(rawValue(WebViewSwitchType::search), UserDefault::lastVisibleWebView);
     QWidget* content = m_services.searchBarView ? m_services.searchBarView() : nullptr;
     if (content == nullptr) {
         return;
     }
+    m_defaults.set(rawValue(WebViewSwitchType::search), UserDefault::lastVisibleWebView);
     const int width = qRound(searchBarSize(AppearanceWidth::medium));
     content->setFixedWidth(width);
     auto* panel = new SearchPanelWindow(content);

@@ -5,12 +5,15 @@
 #include "Helpers/QNKeyboardShortcutHelperDelegate.h"
 #include "Platform/EventMonitor.h"
 #include "Platform/HotKeys.h"
+#include "Platform/Log.h"
 #include "WebView/WebEngineLoader.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <cstdio>
@@ -34,9 +37,13 @@ constexpr qint64 pageUp = 116, deleteForward = 117, pageDown = 121;
 constexpr qint64 left = 123, right = 124, down = 125, up = 126;
 } // namespace Code
 
-// The dispatcher's lines carry the prefix and the message only. Never pass typed text.
+// The dispatcher's lines carry the prefix and the message only, and like every debug line are
+// written only when debug output is on. Never pass typed text.
 void debugLine(const QString& message)
 {
+    if (!Platform::debugOutputEnabled()) {
+        return;
+    }
     QByteArray line = "Q$: " + message.toUtf8();
     line.replace('\n', "\\n");
     line += '\n';
@@ -168,6 +175,20 @@ bool sendToFocusedWidget(QNKeyboardShortcutHelper::EditingAction action, QKeyEve
         if (w->metaObject()->indexOfMethod(signature.constData()) >= 0) {
             return QMetaObject::invokeMethod(w, slot, Qt::DirectConnection);
         }
+    }
+    return false;
+}
+
+// Whether the keyboard is in a multi-line text editor (the notes), where Return starts a new line and
+// the page keys move the caret: those keys are the editor's own, not commands for the page.
+bool focusIsMultiLineEditor()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focused)) {
+        return !plain->isReadOnly();
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(focused)) {
+        return !rich->isReadOnly();
     }
     return false;
 }
@@ -626,6 +647,11 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     if (key(KeyFlag::esc) && !isCommandOnly() && !isCommandControlCombo()) {
+        // An open status menu sees the application's keys only after this table: Esc is its own, to
+        // close it, and swallowing it here kept the menu open.
+        if (statusMenuShown()) {
+            return false;
+        }
         call(&D::handleEsc);
         return true;
     }
@@ -760,6 +786,9 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
                 return true;
             }
         }
+    }
+    if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn) || key(KeyFlag::enter)) && focusIsMultiLineEditor()) {
+        return false;
     }
     if (key(KeyFlag::pgUp)) {
         call(&D::handlePageUp);

@@ -30,7 +30,7 @@ using namespace WebEngineApi;
 
 constexpr const char* kUserAgentScriptName = "tolvane-user-agent";
 // An archive that never starts must not leave its listener behind, nor its caller waiting.
-constexpr int kArchiveStartTimeoutMs = 60000;
+int g_archiveStartTimeoutMs = 60000;
 
 // ---- Profiles -------------------------------------------------------------------------------------
 
@@ -122,7 +122,7 @@ void savePageArchive(
                 });
         });
     page->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-    QTimer::singleShot(kArchiveStartTimeoutMs, page, [starting, connection, done] {
+    QTimer::singleShot(g_archiveStartTimeoutMs, page, [starting, connection, done] {
         // Still listening: the archive never started, and the caller hears so.
         if (QObject::disconnect(*connection)) {
             *starting = false;
@@ -144,6 +144,10 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override;
     QStringList chooseFiles(
         FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override
+    {
+        // A site's console messages may hold what the user typed; they never reach the terminal.
+    }
 
     // A site's dialogs are answered at once, without a window: a modal dialog would stop the tray and
     // the status menu, and a page that asks again and again would lock the program. Alerts are taken
@@ -488,8 +492,28 @@ public:
         m_page = new LocalWebPage(this, view);
         view->setPage(m_page);
         connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            m_loading = false;
+            if (m_keepsScroll && ok && !m_lastScroll.isNull()) {
+                // Back to where the reader was; scroll reports until the page has got there are the
+                // new page's own start and are not taken as the reader's.
+                m_restoring = true;
+                const QString script = QStringLiteral("window.scrollTo(%1, %2);")
+                                           .arg(m_lastScroll.x())
+                                           .arg(m_lastScroll.y());
+                QPointer<LocalPageEngineImpl> self(this);
+                m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self](const QVariant&) {
+                    if (self) {
+                        self->m_restoring = false;
+                    }
+                });
+            }
             if (m_client != nullptr) {
                 m_client->pageLoadFinished(ok);
+            }
+        });
+        connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {
+            if (!m_loading && !m_restoring) {
+                m_lastScroll = position;
             }
         });
     }
@@ -512,6 +536,7 @@ public:
         }
         m_servedHost = url.host();
         schemeHandler()->put(m_servedHost, url.path(), body);
+        m_loading = true;
         m_page->load(url);
     }
 
@@ -553,6 +578,8 @@ public:
         }
     }
 
+    void setKeepsScrollPosition(bool keep) override { m_keepsScroll = keep; }
+
     bool acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame)
     {
         return m_client != nullptr && m_client->acceptNavigation(url, isLinkClick, isMainFrame);
@@ -570,6 +597,10 @@ private:
     bool m_archiveStarting = false;
     QString m_servedHost;
     QPointer<LocalWebPage> m_page;
+    bool m_keepsScroll = false;
+    bool m_loading = false;
+    bool m_restoring = false;
+    QPointF m_lastScroll;
 };
 
 class LinkCatcher : public QWebEnginePage
@@ -671,6 +702,11 @@ public:
 };
 
 } // namespace
+
+extern "C" Q_DECL_EXPORT void tolvane_web_engine_set_archive_start_timeout_for_testing(int ms)
+{
+    g_archiveStartTimeoutMs = ms;
+}
 
 extern "C" Q_DECL_EXPORT WebEngineApi::Module* tolvane_web_engine_module()
 {

@@ -96,6 +96,13 @@ void LocalPageLoader::setZoomFactor(double factor)
     }
 }
 
+void LocalPageLoader::setKeepsScrollPosition(bool keep)
+{
+    if (m_engine != nullptr) {
+        m_engine->setKeepsScrollPosition(keep);
+    }
+}
+
 bool LocalPageLoader::acceptNavigation(const QUrl& url, bool isLinkClick, bool isMainFrame)
 {
     if (isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_currentUrl) {
@@ -111,7 +118,7 @@ void LocalPageLoader::openExternally(const QUrl& url)
 {
     if (!Platform::UrlOpener::isWebAddress(url)) {
         // Only the scheme: the rest of the address may carry private data.
-        TOLVANE_LOG(QStringLiteral("refused to open a \"%1:\" address from a page of the program; only web "
+        TOLVANE_REPORT(QStringLiteral("refused to open a \"%1:\" address from a page of the program; only web "
                                    "addresses go to the browser")
                         .arg(url.scheme().left(32)));
         return;

@@ -61,6 +61,8 @@ public:
     // Writes the shown page as MHTML to `path`; `done` gets an empty text on success, else the reason.
     void saveArchive(const QString& path, std::function<void(const QString& error)> done);
     void setZoomFactor(double factor);
+    // A page loaded in place of another keeps the reader's scroll position.
+    void setKeepsScrollPosition(bool keep);
 
     // The address of the page shown last (empty before the first load).
     QUrl currentUrl() const { return m_currentUrl; }

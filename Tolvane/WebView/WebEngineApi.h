@@ -92,6 +92,9 @@ public:
     // Writes the page as MHTML to `path`; `done` gets an empty text on success, else the reason.
     virtual void saveArchive(const QString& path, std::function<void(const QString& error)> done) = 0;
     virtual void setZoomFactor(double factor) = 0;
+    // When set, a page shown in place of another opens where the reader had scrolled the previous one
+    // (a live preview reloaded at each keystroke must not jump back to the top).
+    virtual void setKeepsScrollPosition(bool keep) = 0;
 };
 
 class Module

@@ -446,6 +446,29 @@ TEST_F(SearchPanelTest, HotKeyOpensAndClosesTheSearchPanel)
     EXPECT_EQ(visibleSearchPanels(), 0);
 }
 
+TEST_F(SearchPanelTest, TheSearchKindIsStoredOnlyWhenAPanelOpensAndThePopoverKeepsItsPage)
+{
+    TolvaneImpl::Services services;
+    bool give = false;
+    services.searchBarView = [&give]() -> QWidget* { return give ? new QLabel(QStringLiteral("search")) : nullptr; };
+    make(std::move(services));
+    firstClicks();
+    const Kind before = lastKind();
+    ASSERT_NE(before, Kind::search);
+    QWidget* page = controller->hostedWebView();
+    ASSERT_NE(page, nullptr);
+    controller->handleSearchBarDelegate();
+    EXPECT_EQ(lastKind(), before);
+    EXPECT_FALSE(controller->isSearchBarOpen());
+    give = true;
+    controller->handleSearchBarDelegate();
+    EXPECT_EQ(lastKind(), Kind::search);
+    EXPECT_TRUE(controller->isSearchBarOpen());
+    // The popover's page and its find keys stay while the panel floats.
+    EXPECT_EQ(controller->hostedWebView(), page);
+    EXPECT_TRUE(controller->isFindableView());
+}
+
 TEST_F(SearchPanelTest, ASecondSearchSwitchLeavesOnePanel)
 {
     makeWithSearchBar();
@@ -531,9 +554,11 @@ TEST_F(SearchPanelTest, EscClosesTheInnermostThingFirst)
     controller->showPopover();
     ASSERT_NE(controller->searchBarHostingController(), nullptr);
     ASSERT_TRUE(popover->isShown());
-    // The search switch left no page with a find bar hosted, so the find flag is stale here.
+    // The popover keeps its page while the panel floats: its find bar goes first, then the panel.
     controller->handleEsc();
     EXPECT_FALSE(state().isSearching());
+    EXPECT_NE(controller->searchBarHostingController(), nullptr);
+    controller->handleEsc();
     EXPECT_EQ(controller->searchBarHostingController(), nullptr);
     EXPECT_TRUE(state().isInFullScreenMode());
     controller->handleEsc();

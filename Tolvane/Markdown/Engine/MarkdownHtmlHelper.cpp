@@ -130,7 +130,7 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     end();
 }
 
-constexpr const char* kScript = R"(<script>
+constexpr const char* kScriptBody = R"(
         function copyCode(button) {
             const block = button.parentNode;
             const range = document.createRange();
@@ -144,7 +144,7 @@ constexpr const char* kScript = R"(<script>
             }
             window.getSelection().removeAllRanges();
         }
-    </script>)";
+    )";
 
 } // namespace
 
@@ -158,7 +158,9 @@ std::string MarkdownHtmlHelper::makeHTMLString(std::string_view markdown) const
     page += "</style>\n</head>\n<body>\n    ";
     page += markdown;
     page += "\n    ";
-    page += kScript;
+    page += "<script>";
+    page += kScriptBody;
+    page += "</script>";
     page += "\n</body>\n</html>";
     return page;
 }
@@ -176,6 +178,16 @@ std::string MarkdownHtmlHelper::makeQuoteHTMLString(std::string_view body) const
     quote += body;
     quote += "</p>\n</blockquote>";
     return quote;
+}
+
+std::string_view MarkdownHtmlHelper::copyCodeScript()
+{
+    return kScriptBody;
+}
+
+std::string_view MarkdownHtmlHelper::copyCodeHandler()
+{
+    return "copyCode(this)";
 }
 
 void MarkdownHtmlHelper::setCurrentAppearanceIsDark(bool isDark)

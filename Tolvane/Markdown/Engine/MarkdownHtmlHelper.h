@@ -10,6 +10,10 @@ struct MarkdownHtmlHelper {
 
     // The whole page around the fragment, which is inserted unchanged.
     std::string makeHTMLString(std::string_view markdown) const;
+    // The body of the page's one script element and the text of the Copy buttons' click handler,
+    // exactly as the page holds them (a page served under a content security policy declares them).
+    static std::string_view copyCodeScript();
+    static std::string_view copyCodeHandler();
     // A styled blockquote element around the body, which is inserted unchanged.
     std::string makeQuoteHTMLString(std::string_view body) const;
 

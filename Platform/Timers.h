@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace Platform
+{
+
+// Delayed and repeating work on the main thread. Every callback is tied to a context object and never
+// runs once that object is gone. Tests install a fake that advances a virtual clock.
+class Timers
+{
+public:
+    // A running repeating timer; it stops when this handle is destroyed or stop() is called.
+    class Repeating
+    {
+    public:
+        virtual ~Repeating() = default;
+        virtual void stop() = 0;
+        virtual bool isActive() const = 0;
+        virtual int intervalMs() const = 0;
+    };
+
+    virtual ~Timers() = default;
+
+    static Timers& shared();
+    // Null puts the real timers back.
+    static void setSharedForTesting(Timers* timers);
+
+    virtual void singleShot(int ms, QObject* context, std::function<void()> work);
+    virtual std::unique_ptr<Repeating> repeating(int ms, QObject* context, std::function<void()> work);
+};
+
+} // namespace Platform

@@ -1,0 +1,203 @@
+#include "Markdown/MacEditorTextView.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kFontPixelSize = 14;
+// Grapheme breaks depend only on nearby characters; a window this wide around a position decides it.
+constexpr qint64 kBoundaryWindow = 256;
+
+} // namespace
+
+MacEditorTextView::MacEditorTextView(Binding<QString> text, Binding<TextRange> selectedRange,
+    TextEditorController* controller, bool isEditable, Action onEditingChanged, Action onCommit,
+    TextAction onTextChange, QWidget* parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_selectedRange(std::move(selectedRange))
+    , m_onEditingChanged(std::move(onEditingChanged))
+    , m_onCommit(std::move(onCommit))
+    , m_onTextChange(std::move(onTextChange))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setObjectName(QStringLiteral("NotesTextView"));
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setReadOnly(!isEditable);
+    m_textView->setTabChangesFocus(false);
+    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setBackgroundVisible(false);
+    QFont font = m_textView->font();
+    font.setPixelSize(kFontPixelSize);
+    font.setWeight(QFont::Normal);
+    m_textView->setFont(font);
+    m_textView->setUndoRedoEnabled(true);
+    m_textView->document()->setDocumentMargin(8);
+    // Setting up the document leaves steps on its undo stack that no user made.
+    m_textView->document()->clearUndoRedoStacks();
+    m_textView->installEventFilter(this);
+    layout->addWidget(m_textView);
+
+    connect(m_textView, &QPlainTextEdit::textChanged, this, &MacEditorTextView::documentChanged);
+    connect(m_textView, &QPlainTextEdit::cursorPositionChanged, this, &MacEditorTextView::selectionMoved);
+    connect(m_textView, &QPlainTextEdit::selectionChanged, this, &MacEditorTextView::selectionMoved);
+
+    if (controller != nullptr) {
+        controller->setCoordinator(this);
+    }
+    updateFromBindings();
+}
+
+QString MacEditorTextView::exactText(const QTextDocument& document)
+{
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+bool MacEditorTextView::isCharacterBoundary(const QString& text, qint64 position)
+{
+    if (position <= 0 || position >= text.size()) {
+        return position == 0 || position == text.size();
+    }
+    const qint64 from = std::max<qint64>(0, position - kBoundaryWindow);
+    const qint64 to = std::min<qint64>(text.size(), position + kBoundaryWindow);
+    const QString window = text.mid(from, to - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(static_cast<int>(position - from));
+    return finder.isAtBoundary();
+}
+
+TextRange MacEditorTextView::clamped(TextRange range, qint64 length)
+{
+    const qint64 location = std::clamp<qint64>(range.location, 0, length);
+    const qint64 size = std::clamp<qint64>(range.length, 0, length - location);
+    return { location, size };
+}
+
+TextRange MacEditorTextView::selection() const
+{
+    const QTextCursor cursor = m_textView->textCursor();
+    return { cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart() };
+}
+
+void MacEditorTextView::updateFromBindings()
+{
+    const QString wanted = m_text.get();
+    if (wanted != m_viewText) {
+        m_applying = true;
+        QTextDocument* document = m_textView->document();
+        if (m_viewText.isEmpty() && !document->isUndoAvailable() && !document->isRedoAvailable()) {
+            // The first text of an empty editor (the loaded notes) is not an edit to undo.
+            document->setUndoRedoEnabled(false);
+            m_textView->setPlainText(wanted);
+            document->setUndoRedoEnabled(true);
+        } else {
+            QTextCursor cursor(document);
+            cursor.beginEditBlock();
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(wanted);
+            cursor.endEditBlock();
+        }
+        m_viewText = exactText(*document);
+        m_applying = false;
+        if (m_viewText != wanted) {
+            // The text view keeps line ends as line feeds; the binding learns the text it really holds.
+            m_text.set(m_viewText);
+        }
+        // The selection is applied again below against the new text.
+        m_lastSelection = TextRange { -1, -1 };
+    }
+    const TextRange wantedSelection = m_selectedRange.get();
+    if (wantedSelection != m_lastSelection) {
+        applySelection(wantedSelection);
+    }
+}
+
+void MacEditorTextView::applySelection(TextRange range)
+{
+    const TextRange inside = clamped(range, m_viewText.size());
+    m_applying = true;
+    QTextCursor cursor = m_textView->textCursor();
+    cursor.setPosition(static_cast<int>(inside.location));
+    cursor.setPosition(static_cast<int>(inside.end()), QTextCursor::KeepAnchor);
+    m_textView->setTextCursor(cursor);
+    m_applying = false;
+    m_lastSelection = inside;
+    if (inside != range) {
+        m_selectedRange.set(inside);
+    }
+}
+
+bool MacEditorTextView::replaceText(TextRange range, const QString& text)
+{
+    if (range.location < 0 || range.length < 0 || range.end() > m_viewText.size()
+        || !isCharacterBoundary(m_viewText, range.location) || !isCharacterBoundary(m_viewText, range.end())) {
+        return false;
+    }
+    QTextCursor cursor(m_textView->document());
+    cursor.beginEditBlock();
+    cursor.setPosition(static_cast<int>(range.location));
+    cursor.setPosition(static_cast<int>(range.end()), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    return true;
+}
+
+void MacEditorTextView::documentChanged()
+{
+    const QString now = exactText(*m_textView->document());
+    if (now == m_viewText) {
+        return;
+    }
+    m_viewText = now;
+    if (m_applying) {
+        return;
+    }
+    if (!m_isEditing && m_textView->hasFocus()) {
+        m_isEditing = true;
+        if (m_onEditingChanged) {
+            m_onEditingChanged();
+        }
+    }
+    m_text.set(m_viewText);
+    if (m_onTextChange) {
+        m_onTextChange(m_viewText);
+    }
+}
+
+void MacEditorTextView::selectionMoved()
+{
+    if (m_applying) {
+        return;
+    }
+    const TextRange now = selection();
+    if (now == m_lastSelection) {
+        return;
+    }
+    m_lastSelection = now;
+    m_selectedRange.set(now);
+}
+
+bool MacEditorTextView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_textView && event->type() == QEvent::FocusOut && m_isEditing) {
+        m_isEditing = false;
+        m_text.set(m_viewText);
+        if (m_onCommit) {
+            m_onCommit();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

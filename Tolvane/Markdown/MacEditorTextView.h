@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Markdown/Binding.h"
+#include "Markdown/TextEditorController.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QTextDocument;
+
+// The editable plain-text area of the notes editor. It keeps the text view in step with two bindings
+// owned by the notes page: the text and the selection, both in UTF-16 code units. The text the view
+// reports is exactly what was typed (a non-breaking space stays one, a line separator stays one), and
+// writing a different text through the binding is one undoable edit, so it never clears the history.
+class MacEditorTextView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+    using TextAction = std::function<void(const QString&)>;
+
+    MacEditorTextView(Binding<QString> text, Binding<TextRange> selectedRange, TextEditorController* controller,
+        bool isEditable = true, Action onEditingChanged = {}, Action onCommit = {}, TextAction onTextChange = {},
+        QWidget* parent = nullptr);
+
+    // Brings the view in step with the bindings: a text that differs from the view's replaces it, and a
+    // selection that changed since the view last saw it is selected (held within the text).
+    void updateFromBindings();
+
+    // Replaces `range` of the text as one undoable edit, reported like typing. Does nothing (false) for a
+    // range outside the text or one whose start or end falls inside a character.
+    bool replaceText(TextRange range, const QString& text);
+
+    // The view's text as typed.
+    QString text() const { return m_viewText; }
+    TextRange selection() const;
+    QPlainTextEdit* textView() const { return m_textView; }
+
+    // The plain text of a document without the substitutions of toPlainText(): only the paragraph
+    // breaks become line feeds.
+    static QString exactText(const QTextDocument& document);
+    // Whether `position` lies between two user-perceived characters of `text` (or at either end).
+    static bool isCharacterBoundary(const QString& text, qint64 position);
+    // `range` held within a text of `length` code units.
+    static TextRange clamped(TextRange range, qint64 length);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void documentChanged();
+    void selectionMoved();
+    void applySelection(TextRange range);
+
+    Binding<QString> m_text;
+    Binding<TextRange> m_selectedRange;
+    Action m_onEditingChanged;
+    Action m_onCommit;
+    TextAction m_onTextChange;
+    QPlainTextEdit* m_textView = nullptr;
+    QString m_viewText;
+    TextRange m_lastSelection;
+    bool m_applying = false;
+    bool m_isEditing = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Helpers/UserDefaultsHelper.h"
+#include "Markdown/Binding.h"
+
+#include <QString>
+
+// Writes the notes text into the settings when it changed since the last write; the notes page's
+// auto-save timer, its disappearance and the end of the program call it.
+class MarkDownSaveHelper
+{
+public:
+    MarkDownSaveHelper(UserDefaultsHelper defaults, Binding<QString> markdown, Binding<bool> markdownHasChanged);
+
+    // Writes the bound text when the bound flag says it changed, then clears the flag; true when it
+    // wrote. A failed write keeps the flag, so the next save tries again.
+    bool saveInProgressMarkDownString();
+
+private:
+    UserDefaultsHelper m_defaults;
+    Binding<QString> m_markdown;
+    Binding<bool> m_markdownHasChanged;
+};

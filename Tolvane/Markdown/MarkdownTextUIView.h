@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Markdown/Binding.h"
+#include "Markdown/TextEditorController.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class MacEditorTextView;
+class QLabel;
+
+// The text half of the notes page: the editor with a one-line caret read-out under it. It tells its
+// owner of every change of the text (whatever made it) and of its own appearance and disappearance.
+class MarkdownTextUIView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using TextAction = std::function<void(const QString&)>;
+    using Action = std::function<void()>;
+
+    MarkdownTextUIView(TextAction onChange, Binding<QString> markdown, Binding<TextRange> markdownSelection,
+        TextEditorController* controller, QWidget* parent = nullptr);
+
+    // Brings the editor and the read-out in step with the bindings; a text different from the one seen
+    // at the previous update is reported once through onChange.
+    void updateFromBindings();
+
+    void setAppearanceHandlers(Action onAppear, Action onDisappear);
+
+    // "Cursor at: X, Length: Y"
+    static QString readOut(TextRange selection);
+    QString readOutText() const;
+    MacEditorTextView* editor() const { return m_editor; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    TextAction m_onChange;
+    Binding<QString> m_markdown;
+    Binding<TextRange> m_markdownSelection;
+    Action m_onAppear;
+    Action m_onDisappear;
+    MacEditorTextView* m_editor = nullptr;
+    QLabel* m_readOut = nullptr;
+    QString m_lastSeen;
+};

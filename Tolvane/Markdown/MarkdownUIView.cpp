@@ -1,0 +1,340 @@
+#include "Markdown/MarkdownUIView.h"
+
+#include "Extensions/DebugBorder.h"
+#include "Markdown/Engine/MarkdownHtmlHelper.h"
+#include "Markdown/MarkdownFooterUIView.h"
+#include "Markdown/MarkdownHeaderUIView.h"
+#include "Markdown/MarkdownTextUIView.h"
+#include "Markdown/MarkdownWebUIView.h"
+#include "PendingSaves.h"
+#include "Platform/Appearance.h"
+#include "Platform/Style.h"
+#include "WebView/SharedState.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QSplitter>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+
+std::optional<QString>& unsaved()
+{
+    static std::optional<QString> text;
+    return text;
+}
+
+void registerEndOfRunSave()
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        PendingSaves::add(nullptr, [] { MarkdownUIView::saveUnsavedText(); });
+    }
+}
+
+} // namespace
+
+MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> onCommit,
+    std::function<void(const QString&)> onChange, const QString& markdown, QWidget* parent)
+    : QWidget(parent)
+    , m_fontSize(Platform::Style::pixelSize(Platform::Style::TextStyle::body))
+    , m_sharedState(sharedState)
+    , m_onCommit(std::move(onCommit))
+    , m_onChange(std::move(onChange))
+    , m_renderer(std::make_shared<const MarkdownRenderer>())
+    , m_markdown(markdown)
+{
+    setObjectName(QStringLiteral("MarkdownUIView"));
+    registerEndOfRunSave();
+    m_controller = new TextEditorController(this);
+    m_saveHelper = std::make_unique<MarkDownSaveHelper>(m_defaults,
+        Binding<QString>([this] { return m_markdown; }, [this](const QString& text) { setMarkdown(text); }),
+        Binding<bool>([this] { return m_markdownHasChanged; }, [this](bool value) { m_markdownHasChanged = value; }));
+
+    const Binding<QString> text([this] { return m_markdown; }, [this](const QString& t) { setMarkdown(t); });
+    const Binding<TextRange> selection(
+        [this] { return m_markdownSelection; }, [this](const TextRange& r) { setMarkdownSelection(r); });
+
+    // Block quotes are coloured by the engine itself, which learns the appearance from here.
+    const bool dark = Platform::Appearance::shared().isDark();
+    MarkdownHtmlHelper::setCurrentAppearanceIsDark(dark);
+    connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this,
+        &MarkdownUIView::followAppearance);
+
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_header = new MarkdownHeaderUIView(m_controller, text, selection,
+        Binding<double>([this] { return m_fontSize; }, [this](double v) { setFontSize(v); }),
+        Binding<double>([this] { return m_webZoom; }, [this](double v) { setWebZoom(v); }),
+        Binding<bool>(
+            [this] { return m_isShowingPreviewVertically; }, [this](bool v) { setShowingPreviewVertically(v); }),
+        Binding<bool>([this] { return m_isShowingPreviewHorizontally; },
+            [this](bool v) { setShowingPreviewHorizontally(v); }),
+        this);
+    stack->addWidget(m_header);
+
+    m_splitter = new QSplitter(this);
+    m_splitter->setObjectName(QStringLiteral("NotesSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    m_textView = new MarkdownTextUIView(
+        [this](const QString& value) { textChanged(value); }, text, selection, m_controller, m_splitter);
+    m_textView->setAppearanceHandlers([this] { appeared(); }, [this] { disappeared(); });
+    m_webView = new MarkdownWebUIView(
+        Binding<double>([this] { return m_webZoom; }, [this](double v) { setWebZoom(v); }),
+        Binding<QString>([this] { return m_html; }, [](const QString&) {}), dark, m_splitter);
+    connect(m_webView, &MarkdownWebUIView::pageLoaded, this, [this] { previewLoaded(); });
+    m_splitter->addWidget(m_textView);
+    m_splitter->addWidget(m_webView);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    stack->addWidget(m_splitter, 1);
+
+    m_footer = new MarkdownFooterUIView(m_controller, text, selection, false, false, this);
+    stack->addWidget(m_footer);
+
+    arrangePreview();
+    isDebugBordered(this);
+}
+
+MarkdownUIView::~MarkdownUIView()
+{
+    // Children are torn down with their handlers off: a disappearing pane must not call back into a
+    // page that is half destroyed. A page taken away while shown saves as if it disappeared; what stays
+    // unsaved is kept in the run's copy for the end of the run.
+    m_textView->setAppearanceHandlers({}, {});
+    if (!m_isInitialLaunch) {
+        disappeared();
+    }
+}
+
+// ---- State
+
+void MarkdownUIView::setMarkdown(const QString& text)
+{
+    if (text == m_markdown) {
+        return;
+    }
+    m_markdown = text;
+    updateChildren();
+}
+
+void MarkdownUIView::setMarkdownSelection(TextRange range)
+{
+    if (range == m_markdownSelection) {
+        return;
+    }
+    m_markdownSelection = range;
+    updateChildren();
+}
+
+void MarkdownUIView::setFontSize(double size)
+{
+    // Nothing on the page follows it; it only must stay a usable size.
+    m_fontSize = std::max(1.0, size);
+    updateChildren();
+}
+
+void MarkdownUIView::setWebZoom(double zoom)
+{
+    m_webZoom = std::clamp(zoom, MarkdownWebUIView::kMinZoom, MarkdownWebUIView::kMaxZoom);
+    updateChildren();
+}
+
+void MarkdownUIView::setShowingPreviewVertically(bool value)
+{
+    m_isShowingPreviewVertically = value;
+    arrangePreview();
+    updateChildren();
+}
+
+void MarkdownUIView::setShowingPreviewHorizontally(bool value)
+{
+    m_isShowingPreviewHorizontally = value;
+    arrangePreview();
+    updateChildren();
+}
+
+void MarkdownUIView::arrangePreview()
+{
+    const bool shown = m_isShowingPreviewVertically || m_isShowingPreviewHorizontally;
+    m_splitter->setOrientation(m_isShowingPreviewHorizontally ? Qt::Vertical : Qt::Horizontal);
+    m_webView->setVisible(shown);
+    if (shown) {
+        // The text and the preview share the room evenly; the divider can be dragged.
+        m_splitter->setSizes({ 1000, 1000 });
+    }
+    if (shown && m_renderPending) {
+        startRender();
+    }
+}
+
+void MarkdownUIView::updateChildren()
+{
+    // A child's write through a binding lands here while the children are being updated: one more
+    // round then follows, so every child ends up seeing the final state.
+    if (m_updating) {
+        m_updateAgain = true;
+        return;
+    }
+    m_updating = true;
+    do {
+        m_updateAgain = false;
+        m_textView->updateFromBindings();
+        m_header->updateFromBindings();
+        m_footer->updateFromBindings();
+        m_webView->updateFromBindings();
+    } while (m_updateAgain);
+    m_updating = false;
+}
+
+// ---- Text changes and the preview
+
+void MarkdownUIView::textChanged(const QString& newValue)
+{
+    m_markdownHasChanged = true;
+    m_markdown = newValue;
+    unsaved() = newValue;
+    requestRender();
+}
+
+void MarkdownUIView::requestRender()
+{
+    m_renderPending = true;
+    startRender();
+}
+
+void MarkdownUIView::startRender()
+{
+    const bool shown = m_isShowingPreviewVertically || m_isShowingPreviewHorizontally;
+    if (m_renderInFlight || !m_renderPending || !shown) {
+        return;
+    }
+    m_renderPending = false;
+    m_renderInFlight = true;
+    ++m_renderCount;
+    const std::string text = m_markdown.toStdString();
+    QPointer<MarkdownUIView> self(this);
+    std::shared_ptr<const MarkdownRenderer> renderer = m_renderer;
+    QThreadPool::globalInstance()->start([self, renderer, text] {
+        QString html = QString::fromStdString(renderer->renderHTML(text));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, html = std::move(html)] {
+                if (self) {
+                    self->renderFinished(html);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownUIView::renderFinished(const QString& html)
+{
+    m_html = html;
+    m_waitingForPage = true;
+    m_webView->setDarkMode(MarkdownHtmlHelper::currentAppearanceIsDark());
+    m_webView->updateFromBindings();
+    if (!m_webView->isLoading()) {
+        previewLoaded();
+    }
+}
+
+void MarkdownUIView::previewLoaded()
+{
+    if (!m_waitingForPage) {
+        return;
+    }
+    m_waitingForPage = false;
+    m_renderInFlight = false;
+    emit previewUpdated();
+    startRender();
+}
+
+void MarkdownUIView::followAppearance(bool dark)
+{
+    MarkdownHtmlHelper::setCurrentAppearanceIsDark(dark);
+    requestRender();
+}
+
+// ---- Appearing, disappearing and saving
+
+void MarkdownUIView::appeared()
+{
+    if (m_isInitialLaunch) {
+        m_isInitialLaunch = false;
+        QString loaded = unsaved().value_or(m_defaults.markdownAutoSavedText());
+        if (loaded.isEmpty()) {
+            loaded = defaultMarkdown();
+        }
+        // Line ends are made plain once, here; after that the text is kept exactly as typed.
+        loaded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        setMarkdown(loaded);
+    }
+    startAutoSaveTimer();
+}
+
+void MarkdownUIView::disappeared()
+{
+    stopAutoSaveTimer();
+    if (m_defaults.markdownAutoSaveEnabled() && m_saveHelper->saveInProgressMarkDownString()
+        && unsaved() == m_markdown) {
+        unsaved().reset();
+    }
+}
+
+QString MarkdownUIView::defaultMarkdown() const
+{
+    return m_defaults.markdownNotesDefaultText();
+}
+
+int MarkdownUIView::autoSaveIntervalSeconds(const UserDefaultsHelper& defaults)
+{
+    constexpr qint64 kLongest = std::numeric_limits<int>::max() / 1000;
+    return static_cast<int>(std::clamp<qint64>(defaults.markdownAutoSaveInterval(), 1, kLongest));
+}
+
+void MarkdownUIView::startAutoSaveTimer()
+{
+    stopAutoSaveTimer();
+    if (!m_defaults.markdownAutoSaveEnabled()) {
+        return;
+    }
+    const int seconds = autoSaveIntervalSeconds(m_defaults);
+    m_timer = Platform::Timers::shared().repeating(seconds * 1000, this, [this] {
+        if (m_saveHelper->saveInProgressMarkDownString() && unsaved() == m_markdown) {
+            unsaved().reset();
+        }
+    });
+}
+
+void MarkdownUIView::stopAutoSaveTimer()
+{
+    if (m_timer) {
+        m_timer->stop();
+    }
+}
+
+std::optional<QString> MarkdownUIView::unsavedText()
+{
+    return unsaved();
+}
+
+void MarkdownUIView::saveUnsavedText()
+{
+    if (unsaved() && UserDefaultsHelper().setOptionally(unsaved(), UserDefault::markdownAutoSavedText)) {
+        unsaved().reset();
+    }
+}
+
+void MarkdownUIView::forgetUnsavedTextForTesting()
+{
+    unsaved().reset();
+}

@@ -1,0 +1,457 @@
+#include "SearchBar/SearchBarView.h"
+
+#include "Appearance/AppIconUIView.h"
+#include "Extensions/DebugBorder.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "Markdown/Engine/MarkdownParser.h"
+#include "Platform/Log.h"
+#include "Platform/Style.h"
+#include "SearchBar/SearchApiKey.h"
+#include "SearchBar/SearchBarRecentsUIView.h"
+#include "SearchBar/SearchButtonRowUIView.h"
+#include "SearchBar/SearchResultTextUIView.h"
+#include "SearchBar/SearchTextFieldUIView.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// A circular, turning progress indicator.
+class BusyIndicator : public QWidget
+{
+public:
+    explicit BusyIndicator(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("SearchProgress"));
+        setFixedHeight(44);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+        m_timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20);
+        const QColor label = Platform::Style::color(Platform::Style::SemanticColor::label, palette());
+        painter.setPen(QPen(Platform::Style::withAlpha(label, 0.2), 3));
+        painter.drawEllipse(circle);
+        painter.setPen(QPen(Platform::Style::withAlpha(label, 0.7), 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(circle, -m_angle * 16, 90 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+} // namespace
+
+SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
+    : QWidget(parent)
+    , m_useSmallerHeight(useSmallerHeight)
+    , m_isMissingApiKey(SearchApiKey::isMissingNow())
+{
+    setObjectName(QStringLiteral("SearchBarView"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(4, 0, 4, 0);
+    stack->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(8, 8, 8, 8);
+    top->setSpacing(4);
+    m_recents
+        = new SearchBarRecentsUIView([this](const SearchBarSearch& search) { recentSearchClicked(search); },
+            [this] { clearSearches(); }, this);
+    m_field = new SearchTextFieldUIView(
+        [this] {
+            if (m_isMissingApiKey) {
+                setApiKey();
+            } else {
+                completeChatQuery();
+            }
+        },
+        [this](const QString& text) {
+            m_text = text;
+            handleTextChange(text);
+        },
+        this);
+    m_field->setOnEnable([this] { m_isTextFieldDisabled = false; });
+    m_icon = new AppIconUIView(
+        IconSize::small, [this] { toggleResetKeyView(); }, 0, this);
+    top->addWidget(m_recents, 0, Qt::AlignVCenter);
+    top->addWidget(m_field, 1, Qt::AlignVCenter);
+    top->addWidget(m_icon, 0, Qt::AlignVCenter);
+    stack->addLayout(top);
+
+    auto* divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("SearchDivider"));
+    divider->setFixedHeight(1);
+    divider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    divider->setAutoFillBackground(true);
+    QPalette dividerLook = divider->palette();
+    dividerLook.setColor(QPalette::Window,
+        Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label), 0.5));
+    divider->setPalette(dividerLook);
+    stack->addWidget(divider);
+
+    m_lower = new QVBoxLayout;
+    m_lower->setContentsMargins(0, 0, 0, 0);
+    m_lower->setSpacing(0);
+    stack->addLayout(m_lower);
+
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    isDebugBordered(this);
+    updateControls();
+    rebuildLowerArea();
+}
+
+SearchBarView::~SearchBarView() = default;
+
+SearchButtonRowUIView* SearchBarView::buttonRow() const
+{
+    return m_row;
+}
+
+SearchResultTextUIView* SearchBarView::resultArea() const
+{
+    return m_result;
+}
+
+void SearchBarView::setEndpointForTesting(const SearchEndpoint& endpoint, std::chrono::milliseconds timeout)
+{
+    m_endpoint = endpoint;
+    m_timeout = timeout;
+}
+
+SearchBarView::LowerArea SearchBarView::lowerArea() const
+{
+    if (m_isPrompting) {
+        return LowerArea::progress;
+    }
+    if (m_isMissingApiKey) {
+        return LowerArea::keyEntry;
+    }
+    if (m_hasResult || !m_resultHtml.isEmpty()) {
+        return LowerArea::answer;
+    }
+    return LowerArea::nothing;
+}
+
+void SearchBarView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    m_searches = UserDefaultsHelper().getSearchBarSearches();
+    updateControls();
+    QTimer::singleShot(0, this, [this] {
+        if (!m_isTextFieldDisabled) {
+            m_field->focusField();
+        }
+    });
+}
+
+void SearchBarView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(shape,
+        Platform::Style::withAlpha(
+            Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette()), 0.95));
+}
+
+void SearchBarView::handleTextChange(const QString& text)
+{
+    m_isTextEmpty = text.isEmpty();
+    if (m_row) {
+        m_row->setTextEmpty(m_isTextEmpty);
+    }
+}
+
+void SearchBarView::setText(const QString& text)
+{
+    m_text = text;
+    // The field reports the change back through handleTextChange.
+    m_field->setText(text);
+}
+
+void SearchBarView::setTextFieldDisabled(bool disabled)
+{
+    m_isTextFieldDisabled = disabled;
+    m_field->setDisabled(disabled);
+}
+
+void SearchBarView::setMessage(const QString& message)
+{
+    m_message = message;
+}
+
+void SearchBarView::completeChatQuery()
+{
+    // One request at a time: the field can be clicked back to life while one runs.
+    if (m_text.isEmpty() || m_text == m_searchedText || m_isTextFieldDisabled || m_isPrompting) {
+        setTextFieldDisabled(false);
+        return;
+    }
+    // The answer belongs to the prompt sent, whatever the field holds when it arrives.
+    const QString prompt = m_text;
+    m_isPrompting = true;
+    setTextFieldDisabled(true);
+    setMessage(QString());
+    rebuildLowerArea();
+
+    const SearchRequestHelper helper(m_endpoint.value_or(SearchEndpoint::configured()), m_timeout);
+    const QPointer<SearchBarView> self(this);
+    helper.chatGPTRequest(prompt, SearchApiKey::read(), [self, prompt](const SearchResult& result) {
+        if (self) {
+            self->applyResult(prompt, result);
+        } else if (result.isSuccess()) {
+            // The panel closed meanwhile: its answer still joins the stored history.
+            const MarkdownParser parser;
+            recordAnswer(prompt,
+                QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString()))));
+        }
+    });
+}
+
+void SearchBarView::applyResult(const QString& prompt, const SearchResult& result)
+{
+    m_isPrompting = false;
+    m_hasResult = true;
+    if (!result.isSuccess()) {
+        m_resultHtml = failureHtml(result.error);
+    } else {
+        const MarkdownParser parser;
+        m_resultHtml
+            = QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString())));
+        m_searchedText = prompt;
+        m_searches = recordAnswer(prompt, m_resultHtml);
+    }
+    // The field stays disabled until the user clicks it.
+    updateControls();
+    rebuildLowerArea();
+}
+
+QString SearchBarView::failureHtml(const QString& error)
+{
+    const QString text = QStringLiteral("Could not complete request.:-( \nError:") + error;
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>\n"));
+}
+
+QList<SearchBarSearch> SearchBarView::addingSearch(
+    QList<SearchBarSearch> searches, const SearchBarSearch& entry, qint64 limit, bool* added)
+{
+    for (const SearchBarSearch& search : std::as_const(searches)) {
+        if (search.searchPrompt == entry.searchPrompt) {
+            if (added) {
+                *added = false;
+            }
+            return searches;
+        }
+    }
+    while (!searches.isEmpty() && searches.size() >= limit) {
+        searches.removeFirst();
+    }
+    searches.append(entry);
+    if (added) {
+        *added = true;
+    }
+    return searches;
+}
+
+QList<SearchBarSearch> SearchBarView::recordAnswer(const QString& prompt, const QString& html)
+{
+    UserDefaultsHelper defaults;
+    SearchBarSearch entry;
+    entry.searchPrompt = prompt;
+    entry.resultMarkdown = html;
+    bool added = false;
+    const QList<SearchBarSearch> searches
+        = addingSearch(defaults.getSearchBarSearches(), entry, defaults.searchBarHistoryCount(), &added);
+    if (added) {
+        defaults.setSearchBarSearches(searches);
+    }
+    return searches;
+}
+
+void SearchBarView::setApiKey()
+{
+    if (m_text.isEmpty()) {
+        return;
+    }
+    if (auto failure = SearchApiKey::store(m_text)) {
+        setMessage(*failure);
+        rebuildLowerArea();
+        return;
+    }
+    didSetApiKey(true);
+}
+
+void SearchBarView::didSetApiKey(bool isSet)
+{
+    TOLVANE_LOG(
+        QStringLiteral("API key set: %1").arg(isSet ? QStringLiteral("true") : QStringLiteral("false")));
+    setText(QString());
+    m_resultHtml.clear();
+    m_hasResult = false;
+    m_isMissingApiKey = !isSet;
+    setMessage(QString());
+    updateControls();
+    rebuildLowerArea();
+    m_field->focusField();
+}
+
+void SearchBarView::recentSearchClicked(const SearchBarSearch& search)
+{
+    // A restored prompt must never land in the masked field, where Return would store it as the key.
+    if (m_isMissingApiKey) {
+        return;
+    }
+    m_isTextEmpty = true;
+    setTextFieldDisabled(true);
+    setText(QString());
+    m_resultHtml.clear();
+    m_hasResult = false;
+    rebuildLowerArea();
+    QTimer::singleShot(kRestoreDelayMs, this, [this, search] {
+        if (m_isMissingApiKey) {
+            setTextFieldDisabled(false);
+            return;
+        }
+        setText(search.searchPrompt);
+        m_searchedText = search.searchPrompt;
+        m_resultHtml = search.resultMarkdown.value_or(QString());
+        m_hasResult = search.resultMarkdown.has_value();
+        setTextFieldDisabled(false);
+        rebuildLowerArea();
+        m_field->focusField();
+    });
+}
+
+void SearchBarView::clearSearches()
+{
+    UserDefaultsHelper().setSearchBarSearches({});
+    m_searches.clear();
+    updateControls();
+}
+
+void SearchBarView::toggleResetKeyView()
+{
+    m_showResetKeyView = !m_showResetKeyView;
+    if (m_row) {
+        m_row->setShowResetKeyView(m_showResetKeyView);
+    }
+}
+
+void SearchBarView::updateControls()
+{
+    m_recents->setSearches(m_searches);
+    m_recents->setBlocked(m_isMissingApiKey);
+    m_field->setMissingApiKey(m_isMissingApiKey);
+    m_field->setDisabled(m_isTextFieldDisabled);
+}
+
+void SearchBarView::rebuildLowerArea()
+{
+    const LowerArea area = lowerArea();
+    if (area == m_shownArea && m_resultHtml == m_shownHtml && m_message == m_shownMessage && m_built) {
+        return;
+    }
+    m_built = true;
+    for (const QPointer<QWidget>& widget : std::as_const(m_lowerWidgets)) {
+        if (widget) {
+            m_lower->removeWidget(widget);
+            widget->hide();
+            // Later: this may run inside a click of one of these widgets.
+            widget->deleteLater();
+        }
+    }
+    m_lowerWidgets.clear();
+    m_row = nullptr;
+    m_result = nullptr;
+    m_progress = nullptr;
+    m_messageLabel = nullptr;
+    m_shownArea = area;
+    m_shownHtml = m_resultHtml;
+    m_shownMessage = m_message;
+
+    auto add = [this](QWidget* widget) {
+        m_lower->addWidget(widget);
+        m_lowerWidgets << widget;
+        widget->show();
+    };
+    auto addRow = [this, &add] {
+        SearchButtonRowUIView::Callbacks callbacks;
+        callbacks.text = [this] { return m_text; };
+        callbacks.resultString = [this] { return m_resultHtml; };
+        callbacks.didSetApiKey = [this](bool isSet) { didSetApiKey(isSet); };
+        callbacks.keyFailed = [this](const QString& failure) {
+            setMessage(failure);
+            rebuildLowerArea();
+        };
+        m_row = new SearchButtonRowUIView(
+            m_isMissingApiKey, m_isTextEmpty, m_showResetKeyView, callbacks, this);
+        add(m_row);
+    };
+    auto addMessage = [this, &add] {
+        if (m_message.isEmpty()) {
+            return;
+        }
+        auto* label = new QLabel(m_message, this);
+        label->setObjectName(QStringLiteral("SearchKeyMessage"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setContentsMargins(4, 2, 4, 2);
+        QPalette look = label->palette();
+        look.setColor(QPalette::WindowText, Platform::Style::systemColor(Platform::Style::SystemColor::red));
+        label->setPalette(look);
+        m_messageLabel = label;
+        add(label);
+    };
+
+    switch (area) {
+    case LowerArea::progress:
+        m_progress = new BusyIndicator(this);
+        add(m_progress);
+        break;
+    case LowerArea::keyEntry:
+        m_result = new SearchResultTextUIView(m_useSmallerHeight, true, m_resultHtml, this);
+        add(m_result);
+        addMessage();
+        addRow();
+        break;
+    case LowerArea::answer:
+        addRow();
+        addMessage();
+        m_result = new SearchResultTextUIView(m_useSmallerHeight, false, m_resultHtml, this);
+        m_result->setOnClick([this] { setTextFieldDisabled(true); });
+        add(m_result);
+        break;
+    case LowerArea::nothing:
+        addMessage();
+        break;
+    }
+    updateGeometry();
+    adjustSize();
+    emit stateChanged();
+}

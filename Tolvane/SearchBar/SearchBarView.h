@@ -1,0 +1,137 @@
+#pragma once
+
+#include "SearchBar/SearchBarSearch.h"
+#include "SearchBar/SearchEndpoint.h"
+#include "SearchBar/SearchRequestHelper.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+class SearchBarRecentsUIView;
+class SearchButtonRowUIView;
+class SearchResultTextUIView;
+class SearchTextFieldUIView;
+
+// The AI search bar: a one-line prompt field between the recent-searches chevron and the
+// application icon, and below it, by state, a progress indicator, the key hint with the button row,
+// or the button row with the rendered answer. It sends the prompt with the user's key, shows the
+// answer, keeps the history of answered prompts, and takes the key itself while none is stored.
+//
+// Usage: `new SearchBarView(useSmallerHeight, parent)`. The shell puts one into each search panel it
+// opens (720 wide); the onboarding embeds one with `useSmallerHeight` true (480 wide). Each reads and
+// writes the same key (keyring) and history (settings). The view sizes its own height to its state;
+// its container should follow sizeHint().
+//
+// States: key entry (no usable key: the field is masked and Return or "Save Key" stores the key),
+// ready, waiting (one request at a time), answer, failure. A reply that arrives after the view is gone
+// still records its answer in the stored history.
+class SearchBarView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // 0.5 s: the pause before a picked recent search is shown.
+    static constexpr int kRestoreDelayMs = 500;
+
+    explicit SearchBarView(bool useSmallerHeight = false, QWidget* parent = nullptr);
+    ~SearchBarView() override;
+
+    // Tests send to a local server instead of the configured endpoint, with a shorter time-out.
+    void setEndpointForTesting(const SearchEndpoint& endpoint, std::chrono::milliseconds timeout);
+
+    // ---- Operations (what the field, the pop-over, the icon and the row call)
+    void completeChatQuery();
+    void setApiKey();
+    void didSetApiKey(bool isSet);
+    void recentSearchClicked(const SearchBarSearch& search);
+    void handleTextChange(const QString& text);
+    void clearSearches();
+    void toggleResetKeyView();
+
+    // ---- State, as the user sees it
+    enum class LowerArea { nothing, progress, keyEntry, answer };
+    LowerArea lowerArea() const;
+    QString text() const { return m_text; }
+    QString searchedText() const { return m_searchedText; }
+    QString resultHtml() const { return m_resultHtml; }
+    bool isMissingApiKey() const { return m_isMissingApiKey; }
+    bool isPrompting() const { return m_isPrompting; }
+    bool isTextFieldDisabled() const { return m_isTextFieldDisabled; }
+    bool isTextEmpty() const { return m_isTextEmpty; }
+    bool showResetKeyView() const { return m_showResetKeyView; }
+    bool useSmallerHeight() const { return m_useSmallerHeight; }
+    QList<SearchBarSearch> searches() const { return m_searches; }
+    // A problem with the key the user should read (not saved, not removed); empty when there is none.
+    QString message() const { return m_message; }
+
+    SearchTextFieldUIView* textField() const { return m_field; }
+    SearchBarRecentsUIView* recents() const { return m_recents; }
+    QWidget* appIcon() const { return m_icon; }
+    SearchButtonRowUIView* buttonRow() const;
+    SearchResultTextUIView* resultArea() const;
+
+    // The text shown for a failed request: escaped, so the failure's text is never read as HTML.
+    static QString failureHtml(const QString& error);
+    // `searches` after an answer to `entry`'s prompt: unchanged when that prompt is there already
+    // (`added` false); otherwise the oldest entries dropped while at least `limit` remain, then the
+    // entry appended.
+    static QList<SearchBarSearch> addingSearch(
+        QList<SearchBarSearch> searches, const SearchBarSearch& entry, qint64 limit, bool* added = nullptr);
+    // Adds an answer to the stored history as above (with the stored limit) and writes it when it
+    // changed; the stored history afterwards.
+    static QList<SearchBarSearch> recordAnswer(const QString& prompt, const QString& html);
+
+signals:
+    // The lower area changed (for containers and tests).
+    void stateChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void applyResult(const QString& prompt, const SearchResult& result);
+    void setText(const QString& text);
+    void setTextFieldDisabled(bool disabled);
+    void setMessage(const QString& message);
+    void rebuildLowerArea();
+    void updateControls();
+
+    bool m_useSmallerHeight;
+    bool m_showResetKeyView = false;
+    QString m_text;
+    QString m_searchedText;
+    QString m_resultHtml;
+    // An answer or a failure is shown, though `m_resultHtml` may be empty (a blank answer).
+    bool m_hasResult = false;
+    bool m_isMissingApiKey;
+    bool m_isPrompting = false;
+    bool m_isTextFieldDisabled = false;
+    bool m_isTextEmpty = true;
+    QList<SearchBarSearch> m_searches;
+    QString m_message;
+
+    std::optional<SearchEndpoint> m_endpoint;
+    std::chrono::milliseconds m_timeout = SearchRequestHelper::kDefaultTimeout;
+
+    SearchBarRecentsUIView* m_recents = nullptr;
+    SearchTextFieldUIView* m_field = nullptr;
+    QWidget* m_icon = nullptr;
+    QVBoxLayout* m_lower = nullptr;
+    QPointer<SearchButtonRowUIView> m_row;
+    QPointer<SearchResultTextUIView> m_result;
+    QPointer<QWidget> m_progress;
+    QPointer<QLabel> m_messageLabel;
+    QList<QPointer<QWidget>> m_lowerWidgets;
+    LowerArea m_shownArea = LowerArea::nothing;
+    QString m_shownHtml;
+    QString m_shownMessage;
+    bool m_built = false;
+};

@@ -1,0 +1,175 @@
+#include "SearchBar/SearchButtonRowUIView.h"
+
+#include "Platform/Appearance.h"
+#include "Platform/Style.h"
+#include "Platform/UrlOpener.h"
+#include "SearchBar/SearchApiKey.h"
+#include "SearchBar/SearchEndpoint.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace
+{
+
+using Platform::Style::SystemColor;
+
+constexpr int kCornerRadius = 4;
+
+} // namespace
+
+SearchButtonUIView::SearchButtonUIView(
+    const QString& title, const QColor& color, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_color(color)
+{
+    setText(title);
+    setAccessibleName(title);
+    setFont(Platform::Style::font(Platform::Style::TextStyle::title3));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) {
+            action();
+        }
+    });
+}
+
+QSize SearchButtonUIView::sizeHint() const
+{
+    const QSize caption = QFontMetrics(font()).size(Qt::TextSingleLine, text());
+    return { caption.width() + 16, caption.height() + 4 };
+}
+
+QSize SearchButtonUIView::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void SearchButtonUIView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    const bool dark = Platform::Appearance::shared().isDark();
+    QColor background = isEnabled() ? m_color : Platform::Style::systemColor(SystemColor::gray, dark);
+    background = Platform::Style::withAlpha(background, isDown() ? 0.9 : 0.7);
+    painter.fillPath(shape, background);
+    QColor caption = Platform::Style::color(Platform::Style::SemanticColor::label, palette());
+    caption = Platform::Style::withAlpha(caption, isEnabled() ? 1.0 : 0.7);
+    painter.setPen(caption);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+SearchButtonRowUIView::SearchButtonRowUIView(
+    bool isMissingApiKey, bool isTextEmpty, bool showResetKeyView, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent)
+    , m_callbacks(std::move(callbacks))
+    , m_isMissingApiKey(isMissingApiKey)
+    , m_isTextEmpty(isTextEmpty)
+    , m_showResetKeyView(showResetKeyView)
+{
+    setObjectName(QStringLiteral("SearchButtonRow"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(8);
+    m_reset = new SearchButtonUIView(
+        QStringLiteral("Reset Key"), Platform::Style::systemColor(SystemColor::red), [this] { resetKey(); },
+        this);
+    m_getKey = new SearchButtonUIView(
+        QStringLiteral("Get Key"), Platform::Style::systemColor(SystemColor::purple),
+        [this] { openKeyPage(); }, this);
+    m_saveKey = new SearchButtonUIView(
+        QStringLiteral("Save Key"), Platform::Style::systemColor(SystemColor::blue), [this] { saveKey(); },
+        this);
+    m_copy = new SearchButtonUIView(
+        QStringLiteral("Copy"), Platform::Style::systemColor(SystemColor::blue), [this] { copy(); }, this);
+    row->addWidget(m_reset);
+    row->addStretch(1);
+    row->addWidget(m_getKey);
+    row->addWidget(m_saveKey);
+    row->addWidget(m_copy);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateButtons();
+}
+
+QUrl SearchButtonRowUIView::keyUrl()
+{
+    return SearchEndpoint::keyPageUrl();
+}
+
+void SearchButtonRowUIView::setTextEmpty(bool empty)
+{
+    m_isTextEmpty = empty;
+    updateButtons();
+}
+
+void SearchButtonRowUIView::setShowResetKeyView(bool show)
+{
+    m_showResetKeyView = show;
+    updateButtons();
+}
+
+void SearchButtonRowUIView::updateButtons()
+{
+    m_reset->setVisible(m_showResetKeyView);
+    m_getKey->setVisible(m_isMissingApiKey);
+    m_saveKey->setVisible(m_isMissingApiKey);
+    m_saveKey->setEnabled(!m_isTextEmpty);
+    m_copy->setVisible(!m_isMissingApiKey);
+}
+
+void SearchButtonRowUIView::resetKey()
+{
+    if (auto failure = SearchApiKey::reset()) {
+        if (m_callbacks.keyFailed) {
+            m_callbacks.keyFailed(*failure);
+        }
+        return;
+    }
+    m_isMissingApiKey = true;
+    updateButtons();
+    if (m_callbacks.didSetApiKey) {
+        m_callbacks.didSetApiKey(false);
+    }
+}
+
+void SearchButtonRowUIView::openKeyPage()
+{
+    const QUrl url = keyUrl();
+    if (url.isValid()) {
+        Platform::UrlOpener::shared().open(url);
+    }
+}
+
+void SearchButtonRowUIView::saveKey()
+{
+    if (m_isTextEmpty) {
+        return;
+    }
+    const QString key = m_callbacks.text ? m_callbacks.text() : QString();
+    if (auto failure = SearchApiKey::store(key)) {
+        if (m_callbacks.keyFailed) {
+            m_callbacks.keyFailed(*failure);
+        }
+        return;
+    }
+    m_isMissingApiKey = false;
+    updateButtons();
+    if (m_callbacks.didSetApiKey) {
+        m_callbacks.didSetApiKey(true);
+    }
+}
+
+void SearchButtonRowUIView::copy()
+{
+    const QString prompt = m_callbacks.text ? m_callbacks.text() : QString();
+    const QString answer = m_callbacks.resultString ? m_callbacks.resultString() : QString();
+    QGuiApplication::clipboard()->setText(QStringLiteral("## ") + prompt + QStringLiteral("\n\n") + answer);
+}

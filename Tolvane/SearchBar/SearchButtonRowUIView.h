@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+// A text button of the search bar on a coloured, rounded background; grey and inert while disabled.
+class SearchButtonUIView : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    SearchButtonUIView(
+        const QString& title, const QColor& color, std::function<void()> action, QWidget* parent = nullptr);
+
+    QString title() const { return text(); }
+    QColor color() const { return m_color; }
+    bool isDisabled() const { return !isEnabled(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color;
+};
+
+// The row of the search bar's buttons: "Reset Key" at the leading end while the owner asks for it,
+// then "Get Key" and "Save Key" while no key is stored, or "Copy" while an answer is shown.
+//
+// Keys are written through SearchApiKey: a key that cannot be stored (a control character in it, no
+// keyring, a locked one) is reported through `keyFailed` and the row stays as it was, so the owner
+// never hears of a key that is not there.
+class SearchButtonRowUIView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Callbacks {
+        // The field's text: the key "Save Key" stores and the prompt "Copy" copies.
+        std::function<QString()> text;
+        // The answer "Copy" copies.
+        std::function<QString()> resultString;
+        // Told true after a key was saved, false after it was reset.
+        std::function<void(bool)> didSetApiKey;
+        // Told why a key could not be saved or reset.
+        std::function<void(const QString&)> keyFailed;
+    };
+
+    SearchButtonRowUIView(bool isMissingApiKey, bool isTextEmpty, bool showResetKeyView, Callbacks callbacks,
+        QWidget* parent = nullptr);
+
+    static QUrl keyUrl();
+
+    bool isMissingApiKey() const { return m_isMissingApiKey; }
+    void setTextEmpty(bool empty);
+    void setShowResetKeyView(bool show);
+
+    SearchButtonUIView* resetButton() const { return m_reset; }
+    SearchButtonUIView* getKeyButton() const { return m_getKey; }
+    SearchButtonUIView* saveKeyButton() const { return m_saveKey; }
+    SearchButtonUIView* copyButton() const { return m_copy; }
+
+    void resetKey();
+    void openKeyPage();
+    void saveKey();
+    void copy();
+
+private:
+    void updateButtons();
+
+    Callbacks m_callbacks;
+    bool m_isMissingApiKey;
+    bool m_isTextEmpty;
+    bool m_showResetKeyView;
+    SearchButtonUIView* m_reset = nullptr;
+    SearchButtonUIView* m_getKey = nullptr;
+    SearchButtonUIView* m_saveKey = nullptr;
+    SearchButtonUIView* m_copy = nullptr;
+};

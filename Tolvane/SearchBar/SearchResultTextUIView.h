@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class LocalPageLoader;
+class QLabel;
+
+// The lower part of the search bar: while no key is stored, a numbered hint on how to enter one;
+// otherwise the answer's HTML shown as a preview page through the page loader. Answer pages run no
+// script at all and load nothing from outside; a clicked http(s) link opens in the default browser.
+// The area is made for one state and replaced when the search bar's state changes.
+class SearchResultTextUIView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kResultRowCountLimit = 24;
+    static QString isMissingApiKeyString()
+    {
+        return QStringLiteral("\n1. Click \"Get Key\".\n2. Paste key above.\n3. Click \"Save Key\".");
+    }
+
+    SearchResultTextUIView(
+        bool useSmallerHeight, bool isMissingApiKey, const QString& resultHtml, QWidget* parent = nullptr);
+
+    // The point size of the answer text, from the Title 3 style.
+    static int resultFontSize();
+    // 7 rows of text while the key is missing or the smaller height is asked for, else 24.
+    static int heightFor(bool useSmallerHeight, bool isMissingApiKey);
+    int getHeight() const { return heightFor(m_useSmallerHeight, m_isMissingApiKey); }
+
+    bool isMissingApiKey() const { return m_isMissingApiKey; }
+    QString resultHtml() const { return m_resultHtml; }
+    // The whole page an answer fragment is shown in (dark or light), with no script in it.
+    static QString pageHtml(const QString& fragment, bool isDark);
+
+    QLabel* hint() const { return m_hint; }
+    LocalPageLoader* loader() const { return m_loader; }
+    QWidget* pageView() const { return m_pageView; }
+
+    // Runs on a single click anywhere in the answer page.
+    void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchClicks(QObject* object);
+
+    bool m_useSmallerHeight;
+    bool m_isMissingApiKey;
+    QString m_resultHtml;
+    QLabel* m_hint = nullptr;
+    QWidget* m_pageView = nullptr;
+    LocalPageLoader* m_loader = nullptr;
+    std::function<void()> m_onClick;
+};

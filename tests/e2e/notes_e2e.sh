@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# End-to-end test of the notes editor in the real program: with the hidden features on, the notes page
+# (as the main page and as a side bar) takes typed text, its preview follows, and SIGTERM saves the text
+# so that the next start shows it again.
+# Usage: notes_e2e.sh <tolvane>
+set -uo pipefail
+
+program="$1"
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_require Xvfb trayer xdotool import convert compare dbus-run-session python3
+e2e_private_bus "$@"
+e2e_begin
+e2e_start_site
+e2e_private_home
+e2e_start_desktop
+
+# Hidden features on; a window wide enough for a side bar beside the main page.
+python3 - "$defaults" <<'PY'
+import json, sys
+path = sys.argv[1]
+data = json.load(open(path))
+data.update({"hemingwayEnabled": True, "viewWidth": 1420, "viewHeight": 800})
+json.dump(data, open(path, "w"))
+PY
+
+saved_notes() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("markdownAutoSavedText") or "")' "$defaults"; }
+# Differing pixels between two screenshots within a rectangle "WxH+X+Y".
+changed_pixels() {
+    convert "$1" -crop "$3" +repage "$work/a.png"
+    convert "$2" -crop "$3" +repage "$work/b.png"
+    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+open_popover() {
+    click_icon 1
+    wait_for '[ -n "$(popover)" ]' 60 || return 1
+    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+    sleep 1
+}
+
+# Types the lines `$1` (separated by "|") at the start of the notes text at (`$2`, `$3`), each followed
+# by an empty line, and checks that the preview area `$4` changes.
+type_and_watch_preview() {
+    local lines="$1" x="$2" y="$3" area="$4" name="$5" line
+    shot "$name-before"
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.3
+    xdotool key ctrl+Home
+    IFS='|' read -r -a parts <<<"$lines"
+    for line in "${parts[@]}"; do
+        xdotool type --delay 20 "$line"
+        xdotool key Return Return
+    done
+    if wait_for "shot $name-after; [ \"\$(changed_pixels '$shots/$name-before.png' '$shots/$name-after.png' $area)\" -gt 200 ]" 30; then
+        pass "$name: the preview follows the typed text"
+    else
+        fail "$name: the preview did not change after typing"
+    fi
+}
+
+sigterm_program() {
+    kill -TERM "$tolvane_pid"
+    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 20; then
+        wait "$tolvane_pid"
+        local status=$?
+        [ "$status" -eq 0 ] && pass "SIGTERM ends the program with status 0" || fail "SIGTERM ended with status $status"
+    else
+        fail "SIGTERM did not end the program"
+        kill -KILL "$tolvane_pid"
+        wait "$tolvane_pid" 2>/dev/null
+    fi
+}
+
+# ---- The notes as the main page.
+start_program || { echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1; }
+open_popover || fail "left click showed no popover"
+xdotool key --clearmodifiers ctrl+m
+sleep 1
+wait_for '[ -n "$(popover)" ]' 30 || fail "the popover did not come back with the notes page"
+read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+sleep 3
+shot 10-notes-main
+# The text is the left half under the tool row; the preview is the right half.
+text_x=$((pop_x + pop_w / 4))
+text_y=$((pop_y + pop_h / 2))
+preview_area="$((pop_w / 2 - 40))x$((pop_h / 2))+$((pop_x + pop_w / 2 + 20))+$((pop_y + 100))"
+type_and_watch_preview '# Marker heading one|first typed words' "$text_x" "$text_y" "$preview_area" 11-main
+sigterm_program
+case "$(saved_notes)" in
+"# Marker heading one"$'\n\n'"first typed words"*) pass "SIGTERM saved the typed notes" ;;
+*) fail "the saved notes lack the typed text: $(saved_notes | tail -c 200)" ;;
+esac
+
+# ---- Started again: the notes page shows the saved text; what is typed now is added to it.
+start_program || { fail "the program did not start again"; e2e_finish; }
+open_popover || fail "no popover after the restart"
+xdotool key --clearmodifiers ctrl+m
+sleep 1
+wait_for '[ -n "$(popover)" ]' 30
+read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+sleep 3
+shot 12-notes-again
+type_and_watch_preview 'second typed words' "$text_x" "$text_y" "$preview_area" 13-again
+sigterm_program
+case "$(saved_notes)" in
+*"second typed words"*"Marker heading one"*"first typed words"*) pass "the restarted page held the saved notes" ;;
+*) fail "after the restart the notes were not the saved ones: $(saved_notes | tail -c 200)" ;;
+esac
+
+# ---- The notes as a side bar beside the chat page.
+start_program || { fail "the program did not start a third time"; e2e_finish; }
+open_popover || fail "no popover for the side bar"
+xdotool key --clearmodifiers ctrl+t
+sleep 1
+wait_for '[ -n "$(popover)" ]' 30
+read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+sleep 1
+xdotool key --clearmodifiers ctrl+super+m
+sleep 3
+shot 14-sidebar
+# Side bars stand left of the main page; the notes fill the left part of the window.
+side_x=$((pop_x + pop_w / 8))
+side_y=$((pop_y + pop_h / 2))
+side_area="$((pop_w / 8))x$((pop_h / 2))+$((pop_x + pop_w / 4))+$((pop_y + 100))"
+type_and_watch_preview 'side bar words' "$side_x" "$side_y" "$side_area" 15-side
+sigterm_program
+case "$(saved_notes)" in
+*"side bar words"*"second typed words"*) pass "SIGTERM saved the notes typed into the side bar" ;;
+*) fail "the side bar's notes were not saved: $(saved_notes | tail -c 200)" ;;
+esac
+
+e2e_finish

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Platform/Timers.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Timers on a virtual clock: nothing runs until advance() moves the clock past a callback's time.
+// Installs itself as the shared timers for its lifetime.
+class FakeTimers : public Platform::Timers
+{
+public:
+    FakeTimers();
+    ~FakeTimers() override;
+
+    void singleShot(int ms, QObject* context, std::function<void()> work) override;
+    std::unique_ptr<Repeating> repeating(int ms, QObject* context, std::function<void()> work) override;
+
+    // Moves the clock on by `ms`, running everything that falls due, in time order.
+    void advance(qint64 ms);
+    qint64 now() const { return m_now; }
+    // Repeating timers that are still running.
+    int activeRepeatingCount() const;
+
+    struct Entry {
+        qint64 due;
+        qint64 interval; // 0 for a single shot
+        QPointer<QObject> context;
+        std::function<void()> work;
+        std::shared_ptr<bool> active;
+        quint64 order;
+    };
+
+private:
+    std::vector<Entry> m_entries;
+    qint64 m_now = 0;
+    quint64 m_order = 0;
+};

@@ -1,0 +1,406 @@
+#include "FakeChatServer.h"
+
+#include "Appearance/AppIconUIView.h"
+#include "Extensions/MarkdownUIPopOver.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "SearchBar/SearchApiKey.h"
+#include "SearchBar/SearchBarRecentsUIView.h"
+#include "SearchBar/SearchBarView.h"
+#include "SearchBar/SearchButtonRowUIView.h"
+#include "SearchBar/SearchResultTextUIView.h"
+#include "SearchBar/SearchTextFieldUIView.h"
+#include "WebView/WebViewSwitchType.h"
+#include "fakes/FakeCredentialStore.h"
+#include "fakes/FakeUrlOpener.h"
+#include "support/ScopedDefaults.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace
+{
+
+using namespace std::chrono_literals;
+using Area = SearchBarView::LowerArea;
+
+// A made-up key; compared only with EXPECT_TRUE, so no failure message can print it.
+const QString kKey = QStringLiteral("sk-view-test-made-up");
+
+struct ViewFixture : ::testing::Test {
+    ScopedDefaults defaults;
+    FakeCredentialStore keyring;
+    FakeUrlOpener opener;
+    FakeChatServer server;
+    std::unique_ptr<SearchBarView> view;
+
+    void SetUp() override
+    {
+        Platform::CredentialStore::setSharedForTesting(&keyring);
+        Platform::UrlOpener::setSharedForTesting(&opener);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        Platform::CredentialStore::setSharedForTesting(nullptr);
+        Platform::UrlOpener::setSharedForTesting(nullptr);
+    }
+    void make(bool useSmallerHeight = false)
+    {
+        view = std::make_unique<SearchBarView>(useSmallerHeight);
+        view->setEndpointForTesting(*SearchEndpoint::loopback(server.base()), 60s);
+        view->resize(720, 256);
+        view->show();
+    }
+    void storeKey(const QString& key = kKey) { keyring.write(UserDefaultsHelper::searchKeyAccount(), key); }
+    bool keyIs(const QString& key) { return SearchApiKey::read() == key; }
+    QLineEdit* field() const { return view->textField()->lineEdit(); }
+    void type(const QString& text) { QTest::keyClicks(field(), text); }
+    void pressReturn() { QTest::keyClick(field(), Qt::Key_Return); }
+    void clickField() { QTest::mouseClick(field(), Qt::LeftButton); }
+    void submit(const QString& prompt)
+    {
+        field()->selectAll();
+        type(prompt);
+        pressReturn();
+    }
+    bool waitForArea(Area area)
+    {
+        return QTest::qWaitFor([&] { return view->lowerArea() == area; }, 30000);
+    }
+    QStringList storedPrompts() const
+    {
+        QStringList prompts;
+        for (const SearchBarSearch& search : UserDefaultsHelper().getSearchBarSearches()) {
+            prompts << search.searchPrompt;
+        }
+        return prompts;
+    }
+};
+
+TEST_F(ViewFixture, WithoutAKeyTheMaskedFieldTakesOneAndSaveKeyStoresItAsTyped)
+{
+    // A stored chat address counts as no key.
+    storeKey(defaultUrlString(WebViewSwitchType::chatgpt));
+    make();
+    EXPECT_TRUE(view->isMissingApiKey());
+    EXPECT_EQ(view->lowerArea(), Area::keyEntry);
+    EXPECT_EQ(view->textField()->placeholderText(), QStringLiteral("Api Key Missing"));
+    EXPECT_EQ(field()->echoMode(), QLineEdit::Password);
+    ASSERT_NE(view->resultArea(), nullptr);
+    ASSERT_NE(view->resultArea()->hint(), nullptr);
+    EXPECT_EQ(view->resultArea()->hint()->text(), SearchResultTextUIView::isMissingApiKeyString());
+    EXPECT_EQ(view->resultArea()->height(), 7 * SearchResultTextUIView::resultFontSize());
+    SearchButtonRowUIView* row = view->buttonRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->getKeyButton()->isVisibleTo(row));
+    EXPECT_TRUE(row->saveKeyButton()->isVisibleTo(row));
+    EXPECT_FALSE(row->copyButton()->isVisibleTo(row));
+    EXPECT_FALSE(row->saveKeyButton()->isEnabled());
+    // No recent search can be restored into the key field.
+    EXPECT_FALSE(view->recents()->button()->isEnabled());
+
+    // Return on an empty field does nothing; one character enables "Save Key".
+    pressReturn();
+    EXPECT_TRUE(view->isMissingApiKey());
+    const QString typed = QStringLiteral(" ") + kKey + QStringLiteral(" ");
+    type(typed);
+    EXPECT_TRUE(row->saveKeyButton()->isEnabled());
+    QTest::mouseClick(row->saveKeyButton(), Qt::LeftButton);
+    EXPECT_TRUE(keyIs(typed)) << "the stored key is not the typed text with its spaces";
+    EXPECT_FALSE(view->isMissingApiKey());
+    EXPECT_EQ(view->lowerArea(), Area::nothing);
+    EXPECT_EQ(view->text(), QString());
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_EQ(field()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(view->textField()->placeholderText(), QStringLiteral("Type Your Prompt"));
+}
+
+TEST_F(ViewFixture, AKeyThatCannotBeKeptIsReportedAndTheFieldStaysInKeyEntry)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        bool keyringAnswers;
+        bool viaReturn;
+        QString message;
+    };
+    const Case cases[] = {
+        { "pasted line break, Save Key", kKey + QStringLiteral("\n"), true, false,
+            SearchApiKey::controlCharacterMessage() },
+        { "tab, Return", QStringLiteral("a\tb"), true, true, SearchApiKey::controlCharacterMessage() },
+        { "no keyring, Save Key", kKey, false, false, SearchApiKey::keyringWriteMessage() },
+        { "no keyring, Return", kKey, false, true, SearchApiKey::keyringWriteMessage() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyring.setServiceAvailable(true);
+        keyring.remove(UserDefaultsHelper::searchKeyAccount());
+        make();
+        keyring.setServiceAvailable(c.keyringAnswers);
+        // The field takes no control characters from typing; a paste puts them there.
+        field()->insert(c.typed);
+        if (c.viaReturn) {
+            pressReturn();
+        } else {
+            QTest::mouseClick(view->buttonRow()->saveKeyButton(), Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(view->isMissingApiKey());
+        EXPECT_EQ(view->lowerArea(), Area::keyEntry);
+        EXPECT_EQ(view->message(), c.message);
+        keyring.setServiceAvailable(true);
+        EXPECT_TRUE(keyIs(QString())) << "a key was stored";
+        ASSERT_NE(view->buttonRow(), nullptr);
+        EXPECT_TRUE(view->buttonRow()->saveKeyButton()->isVisibleTo(view->buttonRow()));
+    }
+}
+
+TEST_F(ViewFixture, APromptIsAnsweredShownAndRecordedUnderThePromptSent)
+{
+    storeKey();
+    server.next = { 200, FakeChatServer::answer(QStringLiteral("# Title\n\nSome *text*.")) };
+    make();
+    EXPECT_EQ(view->lowerArea(), Area::nothing);
+    // An empty prompt sends nothing.
+    pressReturn();
+    EXPECT_EQ(view->lowerArea(), Area::nothing);
+
+    type(QStringLiteral("first question"));
+    pressReturn();
+    EXPECT_EQ(view->lowerArea(), Area::progress);
+    EXPECT_TRUE(view->isTextFieldDisabled());
+    // The field is clicked back to life and edited while the request runs: a second Return sends
+    // nothing, and the answer still belongs to the prompt that was sent.
+    clickField();
+    EXPECT_FALSE(view->isTextFieldDisabled());
+    type(QStringLiteral(" edited"));
+    pressReturn();
+    ASSERT_TRUE(waitForArea(Area::answer));
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(view->resultHtml().startsWith(QStringLiteral("<h1>Title</h1>")));
+    EXPECT_TRUE(view->resultHtml().contains(QStringLiteral("<p>Some <em>text</em>.</p>")));
+    EXPECT_EQ(view->searchedText(), QStringLiteral("first question"));
+    EXPECT_EQ(storedPrompts(), QStringList({ "first question" }));
+    EXPECT_EQ(view->searches().size(), 1);
+    EXPECT_EQ(view->recents()->searchesText(), QStringList({ "first question" }));
+    EXPECT_TRUE(view->recents()->button()->isEnabled());
+    EXPECT_EQ(view->resultArea()->height(), 24 * SearchResultTextUIView::resultFontSize());
+    EXPECT_TRUE(view->buttonRow()->copyButton()->isVisibleTo(view->buttonRow()));
+
+    // A click on the answer disables the field again.
+    clickField();
+    EXPECT_FALSE(view->isTextFieldDisabled());
+    QTest::mouseClick(view->resultArea()->pageView(), Qt::LeftButton);
+    EXPECT_TRUE(view->isTextFieldDisabled());
+
+    // The answered prompt again sends nothing and enables the field.
+    field()->setText(QStringLiteral("first question"));
+    clickField();
+    pressReturn();
+    QTest::qWait(200);
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_FALSE(view->isTextFieldDisabled());
+
+    // A prompt already in the history shows its new answer and leaves the history alone.
+    const QList<SearchBarSearch> before = UserDefaultsHelper().getSearchBarSearches();
+    submit(QStringLiteral("second"));
+    ASSERT_TRUE(waitForArea(Area::answer));
+    server.next = { 200, FakeChatServer::answer(QStringLiteral("other")) };
+    clickField();
+    submit(QStringLiteral("first question"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->resultHtml() == QStringLiteral("<p>other</p>"); }, 30000));
+    EXPECT_EQ(UserDefaultsHelper().getSearchBarSearches().first(), before.first());
+    EXPECT_EQ(storedPrompts(), QStringList({ "first question", "second" }));
+}
+
+TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
+{
+    storeKey();
+    server.next = { 500, "x" };
+    make();
+    submit(QStringLiteral("<b>why</b>"));
+    ASSERT_TRUE(waitForArea(Area::answer));
+    EXPECT_EQ(view->resultHtml(),
+        QStringLiteral("Could not complete request.:-( <br>\nError:HTTP Status Code: 500"));
+    EXPECT_EQ(SearchBarView::failureHtml(QStringLiteral("<script>x</script> & \"q\"")),
+        QStringLiteral(
+            "Could not complete request.:-( <br>\nError:&lt;script&gt;x&lt;/script&gt; &amp; &quot;q&quot;"));
+    EXPECT_EQ(view->searchedText(), QString());
+    EXPECT_TRUE(storedPrompts().isEmpty());
+    EXPECT_TRUE(view->isTextFieldDisabled());
+    // Disabled: Return does nothing until the field is clicked.
+    server.next = { 200, FakeChatServer::answer(QStringLiteral("  \n ")) };
+    pressReturn();
+    QTest::qWait(200);
+    EXPECT_EQ(server.requests.size(), 1);
+    clickField();
+    pressReturn();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.requests.size() == 2 && view->lowerArea() == Area::answer; }, 30000));
+    // A blank answer is shown as an empty answer (with its row), not as nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->resultHtml().isEmpty(); }, 30000));
+    EXPECT_EQ(view->lowerArea(), Area::answer);
+    ASSERT_NE(view->buttonRow(), nullptr);
+    EXPECT_EQ(storedPrompts(), QStringList({ "<b>why</b>" }));
+}
+
+TEST_F(ViewFixture, AClosedPanelsAnswerIsRecorded)
+{
+    storeKey();
+    UserDefaultsHelper defaults;
+    defaults.set(2, UserDefault::searchBarHistoryCount);
+    defaults.setSearchBarSearches(
+        { { 1.0, QStringLiteral("a"), QString() }, { 2.0, QStringLiteral("b"), QString() } });
+    // The server waits for the test to let it answer.
+    server.next = { 200, {}, {}, FakeChatServer::Mode::silent };
+    make();
+    submit(QStringLiteral("late"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 30000));
+    defaults.setSearchBarSearches(
+        { { 3.0, QStringLiteral("c"), QString() }, { 4.0, QStringLiteral("d"), QString() } });
+    view.reset();
+    server.answerPending(FakeChatServer::answer(QStringLiteral("**late** answer")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedPrompts().contains(QStringLiteral("late")); }, 30000));
+    EXPECT_EQ(storedPrompts(), QStringList({ "d", "late" }));
+    EXPECT_EQ(UserDefaultsHelper().getSearchBarSearches().last().resultMarkdown,
+        QStringLiteral("<p><strong>late</strong> answer</p>"));
+}
+
+TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesTheHistory)
+{
+    storeKey();
+    UserDefaultsHelper().setSearchBarSearches({ { 1.0, QStringLiteral("one"), QStringLiteral("<p>1</p>") },
+        { 2.0, QStringLiteral("two"), QStringLiteral("<p>2</p>") },
+        { 3.0, QStringLiteral("three"), std::nullopt } });
+    make();
+    EXPECT_EQ(view->recents()->searchesText(), QStringList({ "one", "two", "three" }));
+    ASSERT_TRUE(view->recents()->button()->isEnabled());
+    type(QStringLiteral("draft"));
+    view->recents()->pick(QStringLiteral("two"));
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_TRUE(view->isTextFieldDisabled());
+    EXPECT_TRUE(view->isTextEmpty());
+    EXPECT_EQ(view->lowerArea(), Area::nothing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->text() == QStringLiteral("two"); }, 30000));
+    EXPECT_EQ(view->resultHtml(), QStringLiteral("<p>2</p>"));
+    EXPECT_EQ(view->searchedText(), QStringLiteral("two"));
+    EXPECT_EQ(view->lowerArea(), Area::answer);
+    EXPECT_FALSE(view->isTextFieldDisabled());
+    // Its answer is shown: Return sends nothing.
+    pressReturn();
+    QTest::qWait(200);
+    EXPECT_TRUE(server.requests.isEmpty());
+    // An entry without an answer leaves the lower area empty.
+    view->recents()->pick(QStringLiteral("three"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->text() == QStringLiteral("three"); }, 30000));
+    EXPECT_EQ(view->lowerArea(), Area::nothing);
+
+    view->recents()->clear();
+    EXPECT_TRUE(UserDefaultsHelper().getSearchBarSearches().isEmpty());
+    EXPECT_TRUE(view->searches().isEmpty());
+    EXPECT_FALSE(view->recents()->button()->isEnabled());
+    EXPECT_TRUE(view->recents()->searchesText().isEmpty());
+}
+
+TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
+{
+    UserDefaultsHelper().setSearchBarSearches(
+        { { 1.0, QStringLiteral("secret prompt"), QStringLiteral("<p>1</p>") } });
+    make();
+    ASSERT_TRUE(view->isMissingApiKey());
+    view->recentSearchClicked(view->searches().first());
+    QTest::qWait(SearchBarView::kRestoreDelayMs + 300);
+    EXPECT_EQ(field()->text(), QString());
+    pressReturn();
+    EXPECT_TRUE(keyIs(QString()));
+
+    // A key reset during the half second keeps the prompt out of the field as well.
+    storeKey();
+    make();
+    ASSERT_FALSE(view->isMissingApiKey());
+    view->recentSearchClicked(view->searches().first());
+    view->didSetApiKey(false);
+    QTest::qWait(SearchBarView::kRestoreDelayMs + 300);
+    EXPECT_EQ(field()->text(), QString());
+}
+
+TEST_F(ViewFixture, SevenTapsOnTheIconOfferResetKeyWhichClearsTheKey)
+{
+    storeKey();
+    server.next = { 200, FakeChatServer::answer(QStringLiteral("x")) };
+    make();
+    submit(QStringLiteral("q"));
+    ASSERT_TRUE(waitForArea(Area::answer));
+    auto* icon = qobject_cast<AppIconUIView*>(view->appIcon());
+    ASSERT_NE(icon, nullptr);
+    SearchButtonRowUIView* row = view->buttonRow();
+    for (int i = 0; i < 6; ++i) {
+        icon->tap();
+    }
+    EXPECT_FALSE(row->resetButton()->isVisibleTo(row));
+    icon->tap();
+    EXPECT_TRUE(row->resetButton()->isVisibleTo(row));
+
+    // A keyring that does not answer keeps the key and says so.
+    keyring.setServiceAvailable(false);
+    QTest::mouseClick(row->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(view->message(), SearchApiKey::keyringResetMessage());
+    EXPECT_FALSE(view->isMissingApiKey());
+    keyring.setServiceAvailable(true);
+
+    QTest::mouseClick(view->buttonRow()->resetButton(), Qt::LeftButton);
+    EXPECT_TRUE(keyIs(QString()));
+    EXPECT_TRUE(view->isMissingApiKey());
+    EXPECT_EQ(view->lowerArea(), Area::keyEntry);
+    // "Reset Key" stays offered in key entry until seven more taps.
+    ASSERT_NE(view->buttonRow(), nullptr);
+    EXPECT_TRUE(view->buttonRow()->resetButton()->isVisibleTo(view->buttonRow()));
+    for (int i = 0; i < 7; ++i) {
+        icon->tap();
+    }
+    EXPECT_FALSE(view->buttonRow()->resetButton()->isVisibleTo(view->buttonRow()));
+}
+
+TEST_F(ViewFixture, CopyAndGetKey)
+{
+    storeKey();
+    server.next = { 200, FakeChatServer::answer(QStringLiteral("xyz")) };
+    make();
+    submit(QStringLiteral("abc"));
+    ASSERT_TRUE(waitForArea(Area::answer));
+    QApplication::clipboard()->setText(QStringLiteral("old"));
+    QTest::mouseClick(view->buttonRow()->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("## abc\n\n<p>xyz</p>"));
+
+    view->didSetApiKey(false);
+    QTest::mouseClick(view->buttonRow()->getKeyButton(), Qt::LeftButton);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first(), SearchEndpoint::keyPageUrl());
+    EXPECT_EQ(opener.opened.first().path(), QStringLiteral("/account/api-keys"));
+}
+
+TEST_F(ViewFixture, TheSmallerHeightIsUsedForAnswers)
+{
+    storeKey();
+    server.next = { 200, FakeChatServer::answer(QStringLiteral("x")) };
+    make(true);
+    submit(QStringLiteral("q"));
+    ASSERT_TRUE(waitForArea(Area::answer));
+    EXPECT_EQ(view->resultArea()->height(), 7 * SearchResultTextUIView::resultFontSize());
+}
+
+} // namespace

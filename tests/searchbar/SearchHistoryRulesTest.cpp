@@ -1,0 +1,128 @@
+#include "Helpers/UserDefaultsHelper.h"
+#include "Platform/Clock.h"
+#include "SearchBar/SearchBarView.h"
+#include "support/ScopedDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QList<SearchBarSearch> numbered(int count)
+{
+    QList<SearchBarSearch> searches;
+    for (int i = 1; i <= count; ++i) {
+        searches.append({ 1000.0 + i, QStringLiteral("p%1").arg(i), QStringLiteral("<p>a%1</p>").arg(i) });
+    }
+    return searches;
+}
+
+QStringList prompts(const QList<SearchBarSearch>& searches)
+{
+    QStringList list;
+    for (const SearchBarSearch& search : searches) {
+        list << search.searchPrompt;
+    }
+    return list;
+}
+
+TEST(SearchHistoryRulesTest, AnAnswerIsAddedUnderTheLimitOncePerPrompt)
+{
+    const SearchBarSearch fresh { 5000.0, QStringLiteral("new"), QStringLiteral("<p>n</p>") };
+    struct Case {
+        const char* name;
+        int stored;
+        qint64 limit;
+        SearchBarSearch entry;
+        bool added;
+        QStringList result;
+    };
+    const Case cases[] = {
+        { "empty history", 0, 7, fresh, true, { "new" } },
+        { "below the limit", 3, 7, fresh, true, { "p1", "p2", "p3", "new" } },
+        { "at the limit the oldest goes", 7, 7, fresh, true, { "p2", "p3", "p4", "p5", "p6", "p7", "new" } },
+        { "a lowered limit leaves the newest", 12, 7, fresh, true,
+            { "p7", "p8", "p9", "p10", "p11", "p12", "new" } },
+        { "limit 1 keeps only the new one", 3, 1, fresh, true, { "new" } },
+        { "a negative limit keeps only the new one", 3, -4, fresh, true, { "new" } },
+        { "a known prompt changes nothing", 3, 7,
+            { 6000.0, QStringLiteral("p2"), QStringLiteral("<p>other</p>") }, false, { "p1", "p2", "p3" } },
+        { "a known prompt at the limit drops nothing", 7, 7, { 6000.0, QStringLiteral("p1"), QString() },
+            false, { "p1", "p2", "p3", "p4", "p5", "p6", "p7" } },
+        { "prompts differing only in case or space are different", 2, 7,
+            { 6000.0, QStringLiteral("p1 "), QString() }, true, { "p1", "p2", "p1 " } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool added = !c.added;
+        const QList<SearchBarSearch> result
+            = SearchBarView::addingSearch(numbered(c.stored), c.entry, c.limit, &added);
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(prompts(result), c.result);
+        if (c.added) {
+            EXPECT_EQ(result.last(), c.entry);
+        } else {
+            EXPECT_EQ(result, numbered(c.stored));
+        }
+    }
+}
+
+struct RecordFixture : ::testing::Test {
+    ScopedDefaults scoped;
+    void TearDown() override { Platform::Clock::setNowForTesting(std::nullopt); }
+    QByteArray stored() const
+    {
+        return scoped.defaults()
+            .string(QStringLiteral("searchBarRecentSearches"))
+            .value_or(QString())
+            .toUtf8();
+    }
+};
+
+TEST_F(RecordFixture, AnAnswerIsStoredWithTheDateSince2001AndTheStoredLimit)
+{
+    Platform::Clock::setNowForTesting(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1, 500), Qt::UTC));
+    UserDefaultsHelper defaults;
+    ASSERT_TRUE(defaults.setSearchBarSearches(numbered(8)));
+    // 0 means "not set": the limit is 7.
+    defaults.set(0, UserDefault::searchBarHistoryCount);
+    const QList<SearchBarSearch> result
+        = SearchBarView::recordAnswer(QStringLiteral("why?"), QStringLiteral("<p>because</p>"));
+    EXPECT_EQ(prompts(result), QStringList({ "p3", "p4", "p5", "p6", "p7", "p8", "why?" }));
+    EXPECT_EQ(defaults.getSearchBarSearches(), result);
+    const QJsonObject last = QJsonDocument::fromJson(stored())
+                                 .object()
+                                 .value(QStringLiteral("searches"))
+                                 .toArray()
+                                 .last()
+                                 .toObject();
+    EXPECT_EQ(last.value(QStringLiteral("date")).toDouble(), 86401.5);
+    EXPECT_EQ(last.value(QStringLiteral("resultMarkdown")).toString(), QStringLiteral("<p>because</p>"));
+
+    // A known prompt writes nothing.
+    const QByteArray before = stored();
+    defaults.set(3, UserDefault::searchBarHistoryCount);
+    SearchBarView::recordAnswer(QStringLiteral("p5"), QStringLiteral("<p>new</p>"));
+    EXPECT_EQ(stored(), before);
+    // The next new one applies a lowered limit.
+    EXPECT_EQ(prompts(SearchBarView::recordAnswer(QStringLiteral("x"), QString())),
+        QStringList({ "p8", "why?", "x" }));
+}
+
+TEST_F(RecordFixture, OneBadEntryLosesTheOldHistoryAndTheNextAnswerStartsANewOne)
+{
+    scoped.defaults().set(QStringLiteral("searchBarRecentSearches"),
+        QStringLiteral(
+            R"({"searches":[{"date":1,"searchPrompt":"ok"},{"date":"yesterday","searchPrompt":"bad"}]})"));
+    EXPECT_TRUE(UserDefaultsHelper().getSearchBarSearches().isEmpty());
+    const QList<SearchBarSearch> result
+        = SearchBarView::recordAnswer(QStringLiteral("q"), QStringLiteral("<p>a</p>"));
+    EXPECT_EQ(prompts(result), QStringList({ "q" }));
+    EXPECT_EQ(prompts(UserDefaultsHelper().getSearchBarSearches()), QStringList({ "q" }));
+}
+
+} // namespace
