@@ -156,9 +156,6 @@ protected:
     void javaScriptAlert(const QUrl&, const QString&) override { }
     bool javaScriptConfirm(const QUrl&, const QString& message) override { return isLeavePageQuestion(message); }
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-    // A site's console messages are its own business (and may carry addresses and user text); a page
-    // writing them in a loop must not flood the program's log either.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override { }
 
 private:
     static bool isLeavePageQuestion(const QString& message);
