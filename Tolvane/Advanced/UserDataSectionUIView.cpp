@@ -55,6 +55,7 @@ UserDataSectionUIView::UserDataSectionUIView(UserDataButtonOrientation orientati
 
 void UserDataSectionUIView::showImportDialog()
 {
+    TOLVANE_LOG(QStringLiteral("choosing a settings file to import"));
     delete m_fileDialog.data();
     auto* dialog = new QFileDialog(this, QStringLiteral("Import Settings"), startFolder(),
         QStringLiteral("JSON files (*.json);;All files (*)"));
@@ -72,6 +73,7 @@ void UserDataSectionUIView::showImportDialog()
 
 void UserDataSectionUIView::showExportDialog()
 {
+    TOLVANE_LOG(QStringLiteral("choosing where to export the settings"));
     delete m_fileDialog.data();
     auto* dialog = new QFileDialog(
         this, QStringLiteral("Export Settings"), startFolder(), QStringLiteral("JSON files (*.json)"));
