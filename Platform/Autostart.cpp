@@ -132,23 +132,23 @@ bool Autostart::setEnabled(bool enabled)
             return true;
         }
         if (!QFile::remove(m_entryPath)) {
-            TOLVANE_LOG(QStringLiteral("cannot remove %1").arg(m_entryPath));
+            TOLVANE_REPORT(QStringLiteral("cannot remove %1").arg(m_entryPath));
             return false;
         }
         return true;
     }
     if (m_launcherPath.isEmpty()) {
-        TOLVANE_LOG(QStringLiteral("cannot find %1 beside Tolvane or on PATH").arg(kLauncherExecutable));
+        TOLVANE_REPORT(QStringLiteral("cannot find %1 beside Tolvane or on PATH").arg(kLauncherExecutable));
         return false;
     }
     const QString dir = QFileInfo(m_entryPath).absolutePath();
     if (!QDir().mkpath(dir)) {
-        TOLVANE_LOG(QStringLiteral("cannot create %1").arg(dir));
+        TOLVANE_REPORT(QStringLiteral("cannot create %1").arg(dir));
         return false;
     }
     QString error;
     if (!saveFile(m_entryPath, entryText().toUtf8(), &error)) {
-        TOLVANE_LOG(QStringLiteral("cannot write %1: %2").arg(m_entryPath, error));
+        TOLVANE_REPORT(QStringLiteral("cannot write %1: %2").arg(m_entryPath, error));
         return false;
     }
     return true;

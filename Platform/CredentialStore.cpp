@@ -126,7 +126,7 @@ std::optional<QString> SecretServiceCredentialStore::read(const QString& account
     gchar* secret = secret_password_lookupv_sync(tolvaneSchema(), attributes.table,
                                                  watchdog.cancellable(), &error);
     if (error) {
-        TOLVANE_LOG(QStringLiteral("keyring read failed for %1: %2").arg(account, takeErrorMessage(error)));
+        TOLVANE_REPORT(QStringLiteral("keyring read failed for %1: %2").arg(account, takeErrorMessage(error)));
         if (secret) {
             secret_password_free(secret);
         }
@@ -151,7 +151,7 @@ bool SecretServiceCredentialStore::write(const QString& account, const QString& 
                                                         secretUtf8.constData(), watchdog.cancellable(), &error);
     secretUtf8.fill('\0');
     if (error || !stored) {
-        TOLVANE_LOG(QStringLiteral("keyring write failed for %1: %2").arg(account, takeErrorMessage(error)));
+        TOLVANE_REPORT(QStringLiteral("keyring write failed for %1: %2").arg(account, takeErrorMessage(error)));
         return false;
     }
     return true;
@@ -165,7 +165,7 @@ bool SecretServiceCredentialStore::remove(const QString& account)
     // False without an error only means there was nothing to remove.
     secret_password_clearv_sync(tolvaneSchema(), attributes.table, watchdog.cancellable(), &error);
     if (error) {
-        TOLVANE_LOG(QStringLiteral("keyring remove failed for %1: %2").arg(account, takeErrorMessage(error)));
+        TOLVANE_REPORT(QStringLiteral("keyring remove failed for %1: %2").arg(account, takeErrorMessage(error)));
         return false;
     }
     return true;

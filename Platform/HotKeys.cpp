@@ -61,7 +61,7 @@ HotKeyBackend& HotKeyBackend::shared()
         // Owned by the application object, so the grabs are released while its X connection still exists.
         backend = X11HotKeyBackend::create(QCoreApplication::instance()).release();
         if (!backend) {
-            TOLVANE_LOG(QStringLiteral("no X11 display: global hot keys are unavailable"));
+            TOLVANE_REPORT(QStringLiteral("no X11 display: global hot keys are unavailable"));
             backend = new UnavailableHotKeyBackend(QCoreApplication::instance());
         }
     }

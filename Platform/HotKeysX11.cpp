@@ -105,7 +105,7 @@ void X11HotKeyBackend::loadKeyboard()
     if (!xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
             XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
             nullptr)) {
-        TOLVANE_LOG(
+        TOLVANE_REPORT(
             QStringLiteral("the X server has no keyboard extension; global hot keys are unavailable"));
         return;
     }
@@ -268,7 +268,7 @@ bool X11HotKeyBackend::grab(const Grab& g)
     for (const xcb_void_cookie_t& cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
             if (error->error_code != kXcbBadAccess) {
-                TOLVANE_LOG(QStringLiteral("grabbing key code %1 failed with X error %2")
+                TOLVANE_REPORT(QStringLiteral("grabbing key code %1 failed with X error %2")
                                 .arg(g.carbonKeyCode)
                                 .arg(int(error->error_code)));
             }
@@ -461,7 +461,7 @@ void X11HotKeyBackend::regrabAll()
     m_grabs = std::move(kept);
     xcb_flush(m_connection);
     for (quint32 id : lost) {
-        TOLVANE_LOG(
+        TOLVANE_REPORT(
             QStringLiteral("hot key %1 could not be grabbed again after the keyboard changed").arg(id));
         emit registrationLost(id);
     }

@@ -7,7 +7,9 @@
 
 namespace Platform {
 
-void logLine(const char* file, const char* function, const QString& message)
+namespace {
+
+void writeLine(const char* file, const char* function, const QString& message)
 {
     QByteArray line = "Q$: ";
     line += QFileInfo(QString::fromUtf8(file)).baseName().toUtf8();
@@ -24,6 +26,26 @@ void logLine(const char* file, const char* function, const QString& message)
     line += '\n';
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fflush(stderr);
+}
+
+} // namespace
+
+bool debugOutputEnabled()
+{
+    const QByteArray value = qgetenv(kDebugVariable);
+    return !value.isEmpty() && value != "0";
+}
+
+void logLine(const char* file, const char* function, const QString& message)
+{
+    if (debugOutputEnabled()) {
+        writeLine(file, function, message);
+    }
+}
+
+void reportLine(const char* file, const char* function, const QString& message)
+{
+    writeLine(file, function, message);
 }
 
 } // namespace Platform

@@ -76,6 +76,9 @@ void PopoverWindow::showAt(const std::optional<QRect>& iconGeometry)
     m_iconGeometry = iconGeometry;
     m_cursorAnchor = QCursor::pos();
     place();
+    if (!isVisible()) {
+        m_activeSinceShown = false;
+    }
     show();
     raise();
     activateWindow();
@@ -116,8 +119,16 @@ void PopoverWindow::resizeEvent(QResizeEvent* event)
 
 void PopoverWindow::onApplicationStateChanged(Qt::ApplicationState state)
 {
-    if (m_behavior == Behavior::Transient && state != Qt::ApplicationActive && isVisible()) {
+    if (m_behavior == Behavior::Transient && state != Qt::ApplicationActive && isVisible() && m_activeSinceShown) {
         performClose();
+    }
+}
+
+void PopoverWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_activeSinceShown = true;
     }
 }
 

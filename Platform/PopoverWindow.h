@@ -19,7 +19,8 @@ class PopoverWindow : public QWidget
     Q_OBJECT
 public:
     enum class Behavior {
-        // Closes when the application loses activation to another program's window.
+        // Closes when the application loses activation to another program's window, once the
+        // popover has been active since it was shown.
         Transient,
         // Never closes by itself.
         ApplicationDefined,
@@ -69,6 +70,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
@@ -77,6 +79,10 @@ private:
     void place();
 
     Behavior m_behavior = Behavior::ApplicationDefined;
+    // Set once the popover is the active window after it was shown: only a loss of activation after
+    // that is the user turning to another program. The notice of the loss that came with the last
+    // hiding can arrive after the next show on a busy machine, and must not close the new one.
+    bool m_activeSinceShown = false;
     QSize m_contentSize { 600, 600 };
     QPointer<QWidget> m_content;
     QVBoxLayout* m_layout;

@@ -37,7 +37,7 @@ bool SingleInstance::tryRegister()
 bool SingleInstance::claim()
 {
     if (!m_bus.isConnected()) {
-        TOLVANE_LOG(QStringLiteral("no session bus; cannot tell whether Tolvane already runs"));
+        TOLVANE_REPORT(QStringLiteral("no session bus; cannot tell whether Tolvane already runs"));
         return true;
     }
     // Export first, so a second start that finds the name owned can always reach the object.
@@ -51,14 +51,14 @@ bool SingleInstance::claim()
             LauncherBus::objectPath, LauncherBus::interfaceName, QStringLiteral("showPopover"));
         const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, kShowTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage) {
-            TOLVANE_LOG(QStringLiteral("Tolvane already runs; asked it to show its popover"));
+            TOLVANE_REPORT(QStringLiteral("Tolvane already runs; asked it to show its popover"));
             return false;
         }
         if (tryRegister()) {
             return true;
         }
     }
-    TOLVANE_LOG(QStringLiteral("another Tolvane owns the bus name but does not answer"));
+    TOLVANE_REPORT(QStringLiteral("another Tolvane owns the bus name but does not answer"));
     return false;
 }
 

@@ -145,7 +145,7 @@ void UserDefaults::load()
         QString error;
         if (auto values = DefaultsFile::parse(bytes, &error)) {
             if (values->remove(kCredentialKey) > 0) {
-                TOLVANE_LOG(QStringLiteral("ignoring an API key found in %1; it is dropped at the next save")
+                TOLVANE_REPORT(QStringLiteral("ignoring an API key found in %1; it is dropped at the next save")
                                 .arg(m_filePath));
             }
             m_values = *values;
@@ -161,11 +161,11 @@ void UserDefaults::load()
         aside = m_filePath + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
     }
     if (QFile::rename(m_filePath, aside)) {
-        TOLVANE_LOG(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
+        TOLVANE_REPORT(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
                         .arg(m_filePath, problem, aside));
     } else {
         m_blocked = true;
-        TOLVANE_LOG(QStringLiteral("settings file %1 %2 and could not be moved aside; settings will not be "
+        TOLVANE_REPORT(QStringLiteral("settings file %1 %2 and could not be moved aside; settings will not be "
                                    "saved this session")
                         .arg(m_filePath, problem));
     }
@@ -187,7 +187,7 @@ bool UserDefaults::persist(const QVariantMap& values)
     // One line per run of failures: a full disk must not flood the log on every change.
     if (!m_writeFailureLogged) {
         m_writeFailureLogged = true;
-        TOLVANE_LOG(QStringLiteral("could not save settings to %1: %2").arg(m_filePath, error));
+        TOLVANE_REPORT(QStringLiteral("could not save settings to %1: %2").arg(m_filePath, error));
     }
     return false;
 }
@@ -293,7 +293,7 @@ float UserDefaults::floatValue(const QString& key) const
 bool UserDefaults::set(const QString& key, const QVariant& value)
 {
     if (key == kCredentialKey) {
-        TOLVANE_LOG(QStringLiteral("refused to store %1 in the settings file; it belongs in the keyring").arg(key));
+        TOLVANE_REPORT(QStringLiteral("refused to store %1 in the settings file; it belongs in the keyring").arg(key));
         return false;
     }
     if (!value.isValid()) {
@@ -301,7 +301,7 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
     }
     const auto stored = storable(value);
     if (!stored) {
-        TOLVANE_LOG(QStringLiteral("refused to store %1: a value of type %2 cannot be kept in the settings file")
+        TOLVANE_REPORT(QStringLiteral("refused to store %1: a value of type %2 cannot be kept in the settings file")
                         .arg(key, QString::fromLatin1(value.typeName())));
         return false;
     }

@@ -16,11 +16,20 @@
 namespace
 {
 
-// Same line format as the main program's log, without linking any of its code.
-void log(const char* function, const QString& message)
+// Same line format as the main program's log, without linking any of its code: a failure is always
+// written, a debug line only with the program's debug switch (TOLVANE_DEBUG) on.
+void report(const char* function, const QString& message)
 {
     std::fprintf(stderr, "Q$: AppDelegate.%s %s\n", function, message.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+void log(const char* function, const QString& message)
+{
+    const QByteArray debug = qgetenv("TOLVANE_DEBUG");
+    if (!debug.isEmpty() && debug != "0") {
+        report(function, message);
+    }
 }
 
 } // namespace
@@ -74,13 +83,13 @@ std::optional<int> AutoLauncherAppDelegate::applicationDidFinishLaunching()
 
     const QString program = mainProgramPath();
     if (program.isEmpty()) {
-        log(__func__,
+        report(__func__,
             QStringLiteral("cannot find the tolvane program beside %1 or on PATH")
                 .arg(QCoreApplication::applicationDirPath()));
         return 1;
     }
     if (!QProcess::startDetached(program, {}, QDir::homePath())) {
-        log(__func__, QStringLiteral("cannot start %1").arg(program));
+        report(__func__, QStringLiteral("cannot start %1").arg(program));
         return 1;
     }
     log(__func__, QStringLiteral("started %1").arg(program));

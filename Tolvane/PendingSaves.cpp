@@ -1,6 +1,8 @@
 #include "PendingSaves.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QSessionManager>
 
 #include <vector>
 
@@ -57,4 +59,10 @@ int PendingSaves::count()
 {
     dropDeadOwners();
     return static_cast<int>(entries().size());
+}
+
+void PendingSaves::runAllWhenTheSessionEnds(QGuiApplication* application)
+{
+    QObject::connect(application, &QGuiApplication::commitDataRequest, application,
+        [](QSessionManager&) { runAll(); });
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QGuiApplication;
+
 #include <functional>
 
 // What must be written before the process ends (the notes editor's unsaved text, for one). Quitting,
@@ -18,4 +20,8 @@ public:
     // Runs each live save once, in the order they were added; a save may not add or remove saves.
     static void runAll();
     static int count();
+
+    // A session manager ending the session asks for unsaved data first and may then end the
+    // application directly, past the Quit path: every save runs when the application is asked for it.
+    static void runAllWhenTheSessionEnds(QGuiApplication* application);
 };

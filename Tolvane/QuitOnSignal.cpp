@@ -44,7 +44,7 @@ QuitOnSignal::QuitOnSignal(std::function<void(int)> onSignalCallback, QObject* p
     , m_onSignal(std::move(onSignalCallback))
 {
     if (!installHandlers()) {
-        TOLVANE_LOG(QStringLiteral("no signal pipe: SIGTERM ends the program without saving"));
+        TOLVANE_REPORT(QStringLiteral("no signal pipe: SIGTERM ends the program without saving"));
         return;
     }
     // Level-triggered: a signal caught before this point is read on the first turn of the loop.

@@ -1,6 +1,7 @@
 #include "ShortcutsUIView.h"
 
 #include "About/AboutUIViewDelegate.h"
+#include "GlobalShortcuts/Utilities.h"
 #include "About/EasterEggEnabledUIView.h"
 
 #include <QEvent>
@@ -44,11 +45,6 @@ void setTextColor(QWidget* widget, QColor color, double opacity)
     widget->setPalette(palette);
 }
 
-bool isArrow(const QString& s)
-{
-    return s == u"↓" || s == u"↑" || s == u"→" || s == u"←";
-}
-
 } // namespace
 
 bool isCapitalized(const QString& text)
@@ -85,35 +81,11 @@ bool isCapitalizedAlpha(const QString& text)
 
 QString ShortcutsUIView::getDisplayString(const QString& string, QNKeyboardShortcutCategory category)
 {
-    using K = QNKeyboardShortcutCategory;
-    switch (category) {
-    case K::global:
+    // The global rows already hold their shortcut's description.
+    if (category == QNKeyboardShortcutCategory::global) {
         return string;
-    case K::window:
-    case K::sideBar:
-        if (isCapitalizedAlpha(string)) {
-            return QStringLiteral("⇧⌃⌘") + string.toUpper();
-        }
-        if (isArrow(string)) {
-            return QStringLiteral("⌃⌘") + string.toUpper();
-        }
-        return QStringLiteral("⌘") + string.toUpper();
-    case K::misc:
-    case K::view:
-    case K::navigation:
-    case K::scroll:
-        break;
     }
-    if (isCapitalizedAlpha(string)) {
-        return QStringLiteral("⇧⌘") + string;
-    }
-    if (category == K::scroll) {
-        return string.toUpper();
-    }
-    if (string.contains(u"⌥")) {
-        return QString(string).replace(QStringLiteral("⌥"), QStringLiteral("⌥⌘")).toUpper();
-    }
-    return QStringLiteral("⌘") + string.toUpper();
+    return GlobalShortcuts::describeKeys(keySequenceFor(string, category));
 }
 
 void ShortcutsUIView::setHiddenItemListFactory(HiddenItemListFactory factory)

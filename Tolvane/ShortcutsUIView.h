@@ -19,14 +19,15 @@ bool isAlpha(const QString& text);
 bool isCapitalizedAlpha(const QString& text);
 
 // The read-only reference sheet of the application's key commands, grouped by heading, each with the
-// keys that run it (for example "⌥⌘R"). Everything comes from the command catalogue when the sheet
+// keys that run it (for example "Ctrl+Alt+R"). Everything comes from the command catalogue when the sheet
 // is made. With a delegate the sheet also has a footer: the list of hidden items and a link that asks
 // the delegate to open the page where the addresses, the API key and the global shortcuts are edited.
 class ShortcutsUIView : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int gridWidth = 190;
+    // Wide enough for the longest title beside its Linux key names ("Toggle Full Screen", "Super+Ctrl+F").
+    static constexpr int gridWidth = 260;
     static constexpr int viewPadding = 16;
     // Two command columns with the padding between and around them.
     static constexpr int contentWidth = 2 * gridWidth + 3 * viewPadding;
@@ -40,9 +41,9 @@ public:
     // The footer's link, or none without a delegate.
     QPushButton* editLink() const { return m_editLink; }
 
-    // The shown keys of a catalogue key string under a heading: Command is added to every key string but
-    // the global ones, an upper-case letter adds Shift, and the window and side-bar headings add Control
-    // to upper-case letters and arrows.
+    // The shown keys of a catalogue key string under a heading, as the dispatcher binds them
+    // (keySequenceFor) and written by describeKeys: "A" is "Ctrl+Shift+A", "f" under the window heading
+    // "Super+Ctrl+F". A global row's string is its shortcut's description and is shown unchanged.
     static QString getDisplayString(const QString& string, QNKeyboardShortcutCategory category);
 
     // Makes the hidden-item list of the footer in place of the editable hidden-feature list (tests).

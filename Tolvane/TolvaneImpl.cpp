@@ -284,7 +284,7 @@ void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)
 {
     TOLVANE_LOG(QStringLiteral("start at login: %1").arg(enabled ? "on" : "off"));
     if (!m_services.autostart->setEnabled(enabled)) {
-        TOLVANE_LOG(QStringLiteral("could not %1 the login item %2")
+        TOLVANE_REPORT(QStringLiteral("could not %1 the login item %2")
                         .arg(enabled ? QStringLiteral("write") : QStringLiteral("remove"),
                             m_services.autostart->entryPath()));
     }

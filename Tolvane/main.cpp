@@ -8,7 +8,6 @@
 #include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 int main(int argc, char** argv)
 {
@@ -44,10 +43,8 @@ int main(int argc, char** argv)
         });
         // Logout and Ctrl-C quit as the Quit item does.
         QuitOnSignal quitOnSignal([controller](int) { controller->quitClicked(); });
-        // A session manager ending the session asks for unsaved data first and may then quit the
-        // application directly, past the Quit path: write what is pending at that moment too.
-        QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
-            [](QSessionManager&) { PendingSaves::runAll(); });
+        // A session manager ending the session may end the application past the Quit path.
+        PendingSaves::runAllWhenTheSessionEnds(&application);
         status = QApplication::exec();
         delegate.applicationWillTerminate();
     }

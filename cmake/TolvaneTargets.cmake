@@ -31,3 +31,33 @@ function(tolvane_test)
         PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
                    ENVIRONMENT "${T_ENV}")
 endfunction()
+
+# Qt's moc step (AUTOMOC) of a target runs again only when one of its known inputs changes, and a
+# header just added to a globbed folder is none of them: it would get no meta-object code. Each
+# target's source list is written beside the target's moc folder, to a file that changes exactly when
+# the list does (CMake runs again by itself when a folder gains a file); scripts/build makes the moc
+# step of a target whose list is newer than its last run run again. Called once, at the end of the
+# top-level list, for every target below `dir`.
+function(tolvane_watch_autogen_sources dir)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+            continue()
+        endif()
+        get_target_property(automoc ${target} AUTOMOC)
+        if(NOT automoc)
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        list(SORT sources)
+        list(JOIN sources "\n" listed)
+        # Written only when the text differs, so an unchanged list keeps its time and moc stays idle.
+        file(CONFIGURE OUTPUT "${binary_dir}/${target}_autogen_sources.txt" CONTENT "${listed}\n" @ONLY)
+    endforeach()
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        tolvane_watch_autogen_sources("${sub}")
+    endforeach()
+endfunction()

@@ -1,5 +1,6 @@
 #include "About/EasterEggItem.h"
 
+#include "GlobalShortcuts/Utilities.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "WebView/WebViewSwitchType.h"
 
@@ -36,19 +37,19 @@ QString keyString(EasterEggItem item)
 {
     switch (item) {
     case EasterEggItem::chatGPT:
-        return QStringLiteral("⌘T");
+        return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier, Qt::Key_T));
     case EasterEggItem::bard:
-        return QStringLiteral("⌘D");
+        return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier, Qt::Key_D));
     case EasterEggItem::bitBucket:
-        return QStringLiteral("⌘B");
+        return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier, Qt::Key_B));
     case EasterEggItem::gitLab:
-        return QStringLiteral("⌘G");
+        return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier, Qt::Key_G));
     case EasterEggItem::hemingway:
-        return QStringLiteral("⌘H");
+        return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier, Qt::Key_H));
     case EasterEggItem::jira:
-        return QStringLiteral("⌘J");
+        return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier, Qt::Key_J));
     case EasterEggItem::search:
-        return QStringLiteral("⌘⇧P");
+        return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P));
     }
     return {};
 }

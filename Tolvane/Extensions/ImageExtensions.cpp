@@ -1,6 +1,7 @@
 #include "ImageExtensions.h"
 
 #include "Platform/DesktopPicture.h"
+#include "Platform/Log.h"
 #include "Platform/Symbols.h"
 
 #include <QImageReader>
@@ -12,6 +13,9 @@ namespace
 {
 void writeDebugLine(const char* prefix, const char* message)
 {
+    if (!Platform::debugOutputEnabled()) {
+        return;
+    }
     std::fprintf(stderr, "%s%s.%s%s\n", prefix, "ImageExtensions.cpp", "desktopPicture(ofSize:)", message);
 }
 } // namespace

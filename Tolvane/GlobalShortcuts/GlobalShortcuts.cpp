@@ -95,7 +95,7 @@ void registerShortcut(const Shortcut& shortcut)
     if (CarbonGlobalShortcuts::registerShortcut(shortcut, handleOnKeyDown, handleOnKeyUp)) {
         s.registeredShortcuts.insert(shortcut);
     } else {
-        TOLVANE_LOG(QStringLiteral("the desktop refused the hot key with key code %1 and modifiers %2")
+        TOLVANE_REPORT(QStringLiteral("the desktop refused the hot key with key code %1 and modifiers %2")
                         .arg(shortcut.carbonKeyCode)
                         .arg(shortcut.carbonModifiers));
     }
@@ -138,7 +138,7 @@ bool writeEntry(const Name& name, const QVariant& value)
     if (ShortcutStore::standard().set(userDefaultsKey(name), value)) {
         return true;
     }
-    TOLVANE_LOG(QStringLiteral("could not store the shortcut of \"%1\"").arg(name.rawValue()));
+    TOLVANE_REPORT(QStringLiteral("could not store the shortcut of \"%1\"").arg(name.rawValue()));
     return false;
 }
 
@@ -179,7 +179,7 @@ void userDefaultsRemove(const Name& name)
         return;
     }
     if (!ShortcutStore::standard().remove(userDefaultsKey(name))) {
-        TOLVANE_LOG(QStringLiteral("could not remove the shortcut of \"%1\"").arg(name.rawValue()));
+        TOLVANE_REPORT(QStringLiteral("could not remove the shortcut of \"%1\"").arg(name.rawValue()));
         return;
     }
     unregisterIfNeeded(*old);

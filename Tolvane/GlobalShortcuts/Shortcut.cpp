@@ -158,8 +158,18 @@ std::optional<QString> Shortcut::keyToCharacter() const
 
 QString Shortcut::description() const
 {
-    const auto character = keyToCharacter();
-    return modifierSymbols(modifiers()) + (character ? character->toUpper() : QStringLiteral("\uFFFD"));
+    // Keys without a character of their own (Return, the arrows, F1...) by Qt's name for them; a
+    // character key by the character the current layout gives it, as the user reads it on the key.
+    const bool special = keyToCharacterMapping().contains(key());
+    const auto character = special ? std::nullopt : keyToCharacter();
+    if (character && !character->isEmpty()) {
+        return describeModifiers(modifiers()) + character->toUpper();
+    }
+    const QKeySequence sequence = keySequence();
+    if (!sequence.isEmpty()) {
+        return describeKeys(sequence[0]);
+    }
+    return describeModifiers(modifiers()) + QStringLiteral("\uFFFD");
 }
 
 QString Shortcut::keyEquivalent() const

@@ -44,7 +44,8 @@ struct Shortcut {
 
     Key key() const { return Key(carbonKeyCode); }
     Qt::KeyboardModifiers modifiers() const;
-    // Modifier signs followed by the key's character in upper case, as in "⇧⌘T".
+    // The combination as users see it (describeKeys): the modifiers' names followed by the key's
+    // character in upper case, as in "Ctrl+Shift+T", or by the key's name ("Ctrl+Return").
     QString description() const;
     // The key's text for a menu item (the modifiers go to the item's modifier mask).
     QString keyEquivalent() const;

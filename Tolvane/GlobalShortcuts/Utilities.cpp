@@ -81,6 +81,43 @@ QString modifierSymbols(Qt::KeyboardModifiers modifiers)
     return text;
 }
 
+QString describeModifiers(Qt::KeyboardModifiers modifiers)
+{
+    // Qt's own names and order for everything but Meta, which Linux desktops call Super.
+    QString text;
+    if (modifiers.testFlag(Qt::MetaModifier)) {
+        text += QStringLiteral("Super+");
+    }
+    const Qt::KeyboardModifiers named = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (named != Qt::NoModifier) {
+        // Qt writes a modifier-only combination as the names followed by "+" and nothing else.
+        QString qtNames = QKeySequence(QKeyCombination(named, Qt::Key_A)).toString(QKeySequence::NativeText);
+        qtNames.chop(1);
+        text += qtNames;
+    }
+    return text;
+}
+
+QString describeKeys(QKeyCombination keys)
+{
+    if (keys.key() == Qt::Key_unknown || keys.toCombined() == 0) {
+        return {};
+    }
+    const Qt::KeyboardModifiers modifiers = keys.keyboardModifiers();
+    return describeModifiers(modifiers & ~Qt::KeypadModifier)
+        + QKeySequence(QKeyCombination(modifiers & Qt::KeypadModifier, keys.key()))
+              .toString(QKeySequence::NativeText);
+}
+
+QString describeKeys(const QKeySequence& keys)
+{
+    QStringList parts;
+    for (int i = 0; i < keys.count(); ++i) {
+        parts << describeKeys(keys[i]);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 bool isFunctionKey(int qtKey)
 {
     return qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35;

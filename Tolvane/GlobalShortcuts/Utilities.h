@@ -3,6 +3,7 @@
 #include "Platform/EventMonitor.h"
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QString>
 #include <Qt>
@@ -33,6 +34,15 @@ qint64 carbonModifiers(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers modifiersFromCarbon(qint64 carbon);
 // "⌃" Control (Super), "⌥" Option (Alt), "⇧" Shift, "⌘" Command (Ctrl), in this order.
 QString modifierSymbols(Qt::KeyboardModifiers modifiers);
+
+// What users see of a key combination: the Linux names as Qt writes them natively, "Super" for the
+// Super (Meta) key, in Qt's order: "Ctrl+Shift+T", "Super+Ctrl+F", "Ctrl+Alt+R". The one description
+// of keys that menus, the Shortcuts sheet, tooltips and the shortcut recorder show.
+QString describeKeys(QKeyCombination keys);
+// Each combination of the sequence, separated by ", "; empty for an empty sequence.
+QString describeKeys(const QKeySequence& keys);
+// The modifiers alone as describeKeys() writes them in front of a key, each followed by "+".
+QString describeModifiers(Qt::KeyboardModifiers modifiers);
 
 // F1 to F35.
 bool isFunctionKey(int qtKey);

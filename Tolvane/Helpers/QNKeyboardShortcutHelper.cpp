@@ -5,6 +5,7 @@
 #include "Helpers/QNKeyboardShortcutHelperDelegate.h"
 #include "Platform/EventMonitor.h"
 #include "Platform/HotKeys.h"
+#include "Platform/Log.h"
 #include "WebView/WebEngineLoader.h"
 
 #include <QApplication>
@@ -36,9 +37,13 @@ constexpr qint64 pageUp = 116, deleteForward = 117, pageDown = 121;
 constexpr qint64 left = 123, right = 124, down = 125, up = 126;
 } // namespace Code
 
-// The dispatcher's lines carry the prefix and the message only. Never pass typed text.
+// The dispatcher's lines carry the prefix and the message only, and like every debug line are
+// written only when debug output is on. Never pass typed text.
 void debugLine(const QString& message)
 {
+    if (!Platform::debugOutputEnabled()) {
+        return;
+    }
     QByteArray line = "Q$: " + message.toUtf8();
     line.replace('\n', "\\n");
     line += '\n';
@@ -612,6 +617,11 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     if (key(KeyFlag::esc) && !isCommandOnly() && !isCommandControlCombo()) {
+        // An open status menu sees the application's keys only after this table: Esc is its own, to
+        // close it, and swallowing it here kept the menu open.
+        if (statusMenuShown()) {
+            return false;
+        }
         call(&D::handleEsc);
         return true;
     }

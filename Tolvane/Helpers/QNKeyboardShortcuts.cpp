@@ -1,6 +1,10 @@
 #include "Helpers/QNKeyboardShortcuts.h"
 
 #include "GlobalShortcuts/Name.h"
+#include "GlobalShortcuts/Shortcut.h"
+#include "GlobalShortcuts/Utilities.h"
+
+#include <QHash>
 
 #include <array>
 
@@ -144,4 +148,87 @@ QString keyEquivalent(QNKeyboardShortcuts command)
 QNKeyboardShortcutCategory category(QNKeyboardShortcuts command)
 {
     return rowOf(command).category;
+}
+
+QKeySequence keySequenceFor(const QString& keyString, QNKeyboardShortcutCategory category)
+{
+    using K = QNKeyboardShortcutCategory;
+    if (category == K::global) {
+        return {};
+    }
+    QString key = keyString;
+    const bool option = key.startsWith(u'⌥');
+    if (option) {
+        key.remove(0, 1);
+    }
+    static const QHash<QString, Qt::Key> named {
+        { QStringLiteral("↑"), Qt::Key_Up },
+        { QStringLiteral("↓"), Qt::Key_Down },
+        { QStringLiteral("←"), Qt::Key_Left },
+        { QStringLiteral("→"), Qt::Key_Right },
+        { QStringLiteral("pgup"), Qt::Key_PageUp },
+        { QStringLiteral("pgdn"), Qt::Key_PageDown },
+    };
+    Qt::Key qtKey = Qt::Key_unknown;
+    bool letter = false;
+    bool upperLetter = false;
+    bool arrow = false;
+    if (const auto found = named.constFind(key); found != named.constEnd()) {
+        qtKey = *found;
+        arrow = qtKey != Qt::Key_PageUp && qtKey != Qt::Key_PageDown;
+    } else if (key.size() == 1 && key.at(0).unicode() > 0x20 && key.at(0).unicode() < 0x7f) {
+        // Qt's codes of the printable ASCII keys are their upper-case characters. Zoom In's "+" is the
+        // key that types "=" and "+": bound without Shift, it is written as that key, Ctrl+=.
+        const QChar c = key.at(0) == u'+' ? QChar(u'=') : key.at(0);
+        letter = c.isLetter();
+        upperLetter = letter && c.isUpper();
+        qtKey = static_cast<Qt::Key>(c.toUpper().unicode());
+    } else {
+        return {};
+    }
+    // The page keys scroll by themselves.
+    if (qtKey == Qt::Key_PageUp || qtKey == Qt::Key_PageDown) {
+        return QKeySequence(QKeyCombination(qtKey));
+    }
+    Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+    if (upperLetter) {
+        modifiers |= Qt::ShiftModifier;
+    }
+    if (option) {
+        modifiers |= Qt::AltModifier;
+    }
+    if ((category == K::window || category == K::sideBar) && (letter || arrow)) {
+        modifiers |= Qt::MetaModifier;
+    }
+    return QKeySequence(QKeyCombination(modifiers, qtKey));
+}
+
+QKeySequence keySequence(QNKeyboardShortcuts command)
+{
+    const auto stored = [](const GlobalShortcuts::Name& name) {
+        const auto shortcut = name.shortcut();
+        return shortcut ? shortcut->keySequence() : QKeySequence();
+    };
+    switch (command) {
+    case QNKeyboardShortcuts::keyboardShortcut:
+        return stored(GlobalShortcuts::Name::popUpShortcut());
+    case QNKeyboardShortcuts::searchBarShortcut:
+        return stored(GlobalShortcuts::Name::searchBarShortcut());
+    default:
+        return keySequenceFor(keyEquivalent(command), category(command));
+    }
+}
+
+QString keyDescription(QNKeyboardShortcuts command)
+{
+    if (category(command) == QNKeyboardShortcutCategory::global) {
+        return keyEquivalent(command);
+    }
+    return GlobalShortcuts::describeKeys(keySequence(command));
+}
+
+QString withKeys(const QString& text, QNKeyboardShortcuts command)
+{
+    const QString keys = keyDescription(command);
+    return keys.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, keys);
 }

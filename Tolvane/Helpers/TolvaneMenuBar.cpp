@@ -11,17 +11,10 @@ namespace
 
 const char* const kKeyEquivalentProperty = "keyEquivalent";
 
-// Command is Ctrl here; a capital letter adds Shift.
+// Ctrl with the key, Shift too for a capital letter, Alt for "⌥": as the key-command dispatcher binds it.
 QKeySequence sequenceFor(const QString& keyEquivalent)
 {
-    if (keyEquivalent.isEmpty()) {
-        return {};
-    }
-    const QChar key = keyEquivalent.at(0);
-    if (key.isLetter() && key.isUpper()) {
-        return QKeySequence(QStringLiteral("Ctrl+Shift+") + key);
-    }
-    return QKeySequence(QStringLiteral("Ctrl+") + key.toUpper());
+    return keySequenceFor(keyEquivalent, QNKeyboardShortcutCategory::misc);
 }
 
 QAction* separator(QObject* owner)
@@ -44,7 +37,7 @@ MenuHelper::MenuHelper(MenuHelperDelegate* menuDelegate)
     // The plain "t" with Option and Command, not the catalogue's display text "⌥t".
     m_showToolbar = makeItem(
         rawValue(QNKeyboardShortcuts::toolbar), QStringLiteral("t"), &MenuHelperDelegate::toolbarClicked);
-    m_showToolbar->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+T")));
+    m_showToolbar->setShortcut(keySequence(QNKeyboardShortcuts::toolbar));
     m_experimental
         = makeItem(QNKeyboardShortcuts::experimentalEnabled, &MenuHelperDelegate::experimentalClicked);
     m_preferences = makeItem(QNKeyboardShortcuts::preferencesMenu, &MenuHelperDelegate::preferencesClicked);

@@ -67,7 +67,7 @@ SearchEndpoint SearchEndpoint::configured()
     if (auto local = loopback(QUrl(value, QUrl::StrictMode))) {
         return *local;
     }
-    TOLVANE_LOG(QStringLiteral("%1 refused: only http://127.0.0.1:<port> or http://[::1]:<port> may replace "
+    TOLVANE_REPORT(QStringLiteral("%1 refused: only http://127.0.0.1:<port> or http://[::1]:<port> may replace "
                                "the API host")
                     .arg(QString::fromLatin1(kTestEndpointVariable)));
     return provider();

@@ -29,7 +29,7 @@ using namespace WebEngineApi;
 
 constexpr const char* kUserAgentScriptName = "tolvane-user-agent";
 // An archive that never starts must not leave its listener behind, nor its caller waiting.
-constexpr int kArchiveStartTimeoutMs = 60000;
+int g_archiveStartTimeoutMs = 60000;
 
 // ---- Profiles -------------------------------------------------------------------------------------
 
@@ -121,7 +121,7 @@ void savePageArchive(
                 });
         });
     page->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-    QTimer::singleShot(kArchiveStartTimeoutMs, page, [starting, connection, done] {
+    QTimer::singleShot(g_archiveStartTimeoutMs, page, [starting, connection, done] {
         // Still listening: the archive never started, and the caller hears so.
         if (QObject::disconnect(*connection)) {
             *starting = false;
@@ -142,6 +142,10 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override;
     QStringList chooseFiles(
         FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override
+    {
+        // A site's console messages may hold what the user typed; they never reach the terminal.
+    }
 
 private:
     QPointer<SiteViewImpl> m_owner;
@@ -605,6 +609,11 @@ public:
 };
 
 } // namespace
+
+extern "C" Q_DECL_EXPORT void tolvane_web_engine_set_archive_start_timeout_for_testing(int ms)
+{
+    g_archiveStartTimeoutMs = ms;
+}
 
 extern "C" Q_DECL_EXPORT WebEngineApi::Module* tolvane_web_engine_module()
 {

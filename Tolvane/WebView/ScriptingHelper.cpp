@@ -81,6 +81,9 @@ void ScriptingHelper::startFindingIn(const QString& text, Page* webView, std::fu
         [this, page, onResult = std::move(onResult)](const QVariant& value) {
             if (value.typeId() != QMetaType::Bool) {
                 // The search text stays out of the log: it is what the user typed.
+                if (!Platform::debugOutputEnabled()) {
+                    return;
+                }
                 std::printf("Error searching the page: the find script gave no answer\n");
                 std::fflush(stdout);
                 return;
@@ -95,8 +98,10 @@ void ScriptingHelper::startFindingIn(const QString& text, Page* webView, std::fu
                 if (page) {
                     page->runJavaScript(clearSelectionScript(), this);
                 }
-                std::printf("No results found\n");
-                std::fflush(stdout);
+                if (Platform::debugOutputEnabled()) {
+                    std::printf("No results found\n");
+                    std::fflush(stdout);
+                }
             }
         });
 }

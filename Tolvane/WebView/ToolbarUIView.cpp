@@ -2,6 +2,7 @@
 
 #include "Extensions/MarkdownUIButton.h"
 #include "Helpers/MenuHelperDelegate.h"
+#include "Helpers/QNKeyboardShortcuts.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "Platform/Style.h"
 
@@ -30,14 +31,18 @@ ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
     };
 
     if (UserDefaultsHelper().hemingwayEnabled()) {
-        add("safari", QStringLiteral("Open In Browser (⌘O)"), &MenuHelperDelegate::openClicked);
-        add("house.circle", QStringLiteral("Return to Home (⌘⌃R)"), &MenuHelperDelegate::homeClicked);
-        add("arrow.triangle.2.circlepath.circle", QStringLiteral("Reload Page (⌘R)"),
+        add("safari", withKeys(QStringLiteral("Open In Browser"), QNKeyboardShortcuts::openBrowser),
+            &MenuHelperDelegate::openClicked);
+        // Home has no key command: its tooltip names none.
+        add("house.circle", QStringLiteral("Return to Home"), &MenuHelperDelegate::homeClicked);
+        add("arrow.triangle.2.circlepath.circle", withKeys(QStringLiteral("Reload Page"), QNKeyboardShortcuts::reload),
             &MenuHelperDelegate::reloadClicked);
     }
     row->addStretch(1);
-    add("gearshape", QStringLiteral("Appearance Setting (⌘⇧S)"), &MenuHelperDelegate::appearanceClicked);
-    add("x.circle", QStringLiteral("Quit (⌘Q)"), &MenuHelperDelegate::quitClicked);
+    // Each tooltip names the keys of the command it runs, from the command catalogue.
+    add("gearshape", withKeys(QStringLiteral("Appearance Setting"), QNKeyboardShortcuts::appearance),
+        &MenuHelperDelegate::appearanceClicked);
+    add("x.circle", withKeys(QStringLiteral("Quit"), QNKeyboardShortcuts::quit), &MenuHelperDelegate::quitClicked);
 
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -51,16 +51,13 @@ WebEngineApi::Module* tryLoad(const QString& path, QString& error)
 
 QStringList candidatePaths()
 {
-    QStringList paths;
-    if (QCoreApplication::instance() != nullptr) {
-        paths << QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kFileName));
+    if (QCoreApplication::instance() == nullptr) {
+        return {};
     }
-    const QString installed
-        = QStringLiteral(TOLVANE_MODULE_DIR "/") + QString::fromLatin1(kFileName);
-    if (!paths.contains(installed)) {
-        paths << installed;
-    }
-    return paths;
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString fileName = QString::fromLatin1(kFileName);
+    return { programDir.filePath(fileName),
+        QDir::cleanPath(programDir.filePath(QStringLiteral(TOLVANE_MODULE_RELATIVE_DIR "/") + fileName)) };
 }
 
 WebEngineApi::Module* module()
@@ -87,7 +84,7 @@ WebEngineApi::Module* module()
         ? QStringLiteral("%1 was not found in %2")
               .arg(QString::fromLatin1(kFileName), candidatePaths().join(QStringLiteral(", ")))
         : reasons.join(QStringLiteral("; "));
-    TOLVANE_LOG(s.error);
+    TOLVANE_REPORT(s.error);
     return nullptr;
 }
 

@@ -1,17 +1,64 @@
 #include "WebView/WebEngineStartup.h"
 
+#include "Platform/Log.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace WebEngineStartup
 {
+
+namespace
+{
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// What Qt and the engine always say at start-up with software drawing, or without the sandbox as
+// root: expected, and nothing the user can act on.
+void dropExpectedStartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static const QStringList expected {
+        QStringLiteral("QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"),
+        QStringLiteral("No suitable graphics backend found"),
+        QStringLiteral("Sandboxing disabled by user."),
+    };
+    if (type != QtCriticalMsg && type != QtFatalMsg && expected.contains(message.trimmed())) {
+        return;
+    }
+    if (g_previousHandler != nullptr) {
+        g_previousHandler(type, context, message);
+    }
+}
+
+void addChromiumFlag(const QByteArray& flag, const QByteArray& unlessPresent)
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains(unlessPresent)) {
+        flags = flags.isEmpty() ? flag : flags + ' ' + flag;
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+}
+
+} // namespace
 
 void prepareBeforeApplication()
 {
     // The engine, loaded later as a module, crashes on X11 unless the application was made with one
     // graphics context shared across windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!Platform::debugOutputEnabled()) {
+        // A quiet terminal unless debugging: no dump of the engine's start-up parameters, no page
+        // console messages (they may hold what the user typed), and only fatal Chromium lines. The
+        // QT_LOGGING_RULES variable still overrides these rules.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                        "js.*=false\n"
+                                                        "js=false"));
+        addChromiumFlag("--log-level=3", "--log-level");
+        g_previousHandler = qInstallMessageHandler(dropExpectedStartupMessages);
+    }
     if (qEnvironmentVariableIntValue("TOLVANE_WEB_GPU") == 1) {
         return;
     }
@@ -22,11 +69,7 @@ void prepareBeforeApplication()
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
         qputenv("QT_QUICK_BACKEND", "software");
     }
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--disable-gpu")) {
-        flags = flags.isEmpty() ? QByteArray("--disable-gpu") : flags + " --disable-gpu";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    }
+    addChromiumFlag("--disable-gpu", "--disable-gpu");
 }
 
 } // namespace WebEngineStartup

@@ -10,6 +10,8 @@
 // megabytes) into a program that sits idle in the tray all day, and showing a page costs more again.
 // The hosted sites are text pages; software compositing draws them at no visible cost. Setting
 // TOLVANE_WEB_GPU=1 in the environment keeps the hardware path.
+//
+// Without the debug switch (TOLVANE_DEBUG) the engine is also kept quiet on the terminal.
 namespace WebEngineStartup
 {
 

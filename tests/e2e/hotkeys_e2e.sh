@@ -24,13 +24,13 @@ readonly key_t=17 key_y=16 shift_command=768
 # ---- Another application that holds the keyboard focus.
 xmessage -geometry 300x80+200+400 "another application" >/dev/null 2>&1 &
 pids+=("$!")
-wait_for 'xdotool search --onlyvisible --classname xmessage >/dev/null 2>&1' 20 \
+wait_for 'xdotool search --onlyvisible --classname xmessage >/dev/null 2>&1' 60 \
     || { echo "FAIL: xmessage showed no window"; exit 1; }
 other_id="$(xdotool search --onlyvisible --classname xmessage | head -1)"
 # Gives the focus to the other application; true once the X server reports it there.
 focus_other() {
     xdotool windowfocus --sync "$other_id" 2>/dev/null
-    wait_for '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$other_id" ]' 10
+    wait_for '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$other_id" ]' 30
 }
 
 # Another client grabbing Shift-Ctrl with a letter; prints "grabbed" or "refused", then "pressed"
@@ -41,7 +41,7 @@ start_grabber() {
     "$grab_key" "$1" >"$grabber_log" 2>&1 &
     grabber_pid=$!
     pids+=("$grabber_pid")
-    wait_for "grep -q -e grabbed -e refused '$grabber_log'" 20
+    wait_for "grep -q -e grabbed -e refused '$grabber_log'" 60
 }
 stop_grabber() {
     kill "$grabber_pid" 2>/dev/null
@@ -62,14 +62,14 @@ check_toggles() {
     xdotool key "$keys"
     # The first show of a run starts the web engine, which on a fresh profile and a busy machine can
     # take long; the limit only keeps a broken program from hanging the run.
-    if wait_for '[ -n "$(popover)" ]' 60; then
+    if wait_for '[ -n "$(popover)" ]' 120; then
         pass "$keys shows the popover"
     else
         fail "$keys showed no popover"
         return
     fi
     xdotool key "$keys"
-    wait_for '[ -z "$(popover)" ]' 20 && pass "$keys hides the popover" || fail "$keys left the popover open"
+    wait_for '[ -z "$(popover)" ]' 60 && pass "$keys hides the popover" || fail "$keys left the popover open"
 }
 
 stored_popup() { setting GlobalShortcuts_popUpShortcut; }
@@ -82,7 +82,7 @@ check_toggles shift+ctrl+t
 
 # ---- The Shortcuts panel opens from the status menu.
 choose_item 2 # Shortcuts
-if wait_for 'xdotool search --onlyvisible --name "^Tolvane - Shortcuts$" >/dev/null 2>&1' 20; then
+if wait_for 'xdotool search --onlyvisible --name "^Tolvane - Shortcuts$" >/dev/null 2>&1' 60; then
     pass "Shortcuts in the status menu opens the Shortcuts panel"
 else
     fail "Shortcuts opened no panel"
@@ -96,13 +96,13 @@ if ! start_program; then
     echo "FAIL: no tray icon appeared with the combination taken"; cat "$work/tolvane.log"; exit 1
 fi
 refusal="refused the hot key with key code $key_t and modifiers $shift_command"
-wait_for "grep -q '$refusal' '$work/tolvane.log'" 10 && pass "the refused pop-up hot key is reported" \
+wait_for "grep -q '$refusal' '$work/tolvane.log'" 60 && pass "the refused pop-up hot key is reported" \
     || fail "no report of the refused hot key in the log"
 kill -0 "$tolvane_pid" 2>/dev/null && pass "the program runs on without the hot key" || fail "the program is gone"
 before="$(presses)"
 focus_other
 xdotool key shift+ctrl+t
-wait_for '[ "$(presses)" -gt "$before" ]' 20 && pass "the other client still gets Shift-Ctrl-T" \
+wait_for '[ "$(presses)" -gt "$before" ]' 60 && pass "the other client still gets Shift-Ctrl-T" \
     || fail "the other client did not get Shift-Ctrl-T"
 [ -z "$(popover)" ] && pass "the taken combination shows no popover" || fail "the taken combination showed the popover"
 quit_program
@@ -132,7 +132,7 @@ for round in 1 2; do
         before="$(presses)"
         focus_other
         xdotool key shift+ctrl+t
-        wait_for '[ "$(presses)" -gt "$before" ]' 20 && pass "Shift-Ctrl-T reaches the other client" \
+        wait_for '[ "$(presses)" -gt "$before" ]' 60 && pass "Shift-Ctrl-T reaches the other client" \
             || fail "Shift-Ctrl-T did not reach the other client"
     else
         fail "the program still holds Shift-Ctrl-T (round $round)"

@@ -52,6 +52,8 @@ e2e_cleanup() {
     fi
 }
 
+# The limits of the waits below only keep a broken program from hanging a run: a busy machine (a
+# 2-core CI box running other tests beside these) can take many seconds for what takes one alone.
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
@@ -59,16 +61,20 @@ fail() {
 pass() {
     echo "ok: $*"
 }
-# Polls a condition (a shell command) for up to $2 seconds.
+# Polls a condition (a shell command) until it holds or $2 seconds (of the clock, however slow each
+# check is on a busy machine) have passed.
 wait_for() {
-    local condition="$1" seconds="${2:-20}" i
-    for ((i = 0; i < seconds * 10; i++)); do
+    local condition="$1" seconds="${2:-20}"
+    local end=$((SECONDS + seconds))
+    while true; do
         if eval "$condition"; then
             return 0
         fi
+        if [ "$SECONDS" -ge "$end" ]; then
+            return 1
+        fi
         sleep 0.1
     done
-    return 1
 }
 
 # The fixture site: a green page served on a free local port; sets `port`.
@@ -80,7 +86,7 @@ e2e_start_site() {
 HTML
     (cd "$work/www" && exec python3 -u -m http.server 0 --bind 127.0.0.1 >"$work/http.log" 2>&1) &
     pids+=("$!")
-    wait_for "grep -q 'port' '$work/http.log'" 10 || { echo "FAIL: no fixture server"; exit 1; }
+    wait_for "grep -q 'port' '$work/http.log'" 60 || { echo "FAIL: no fixture server"; exit 1; }
     port="$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/http.log" | head -1)"
 }
 
@@ -96,7 +102,7 @@ e2e_private_home() {
     printf '{"chatUrl": "http://127.0.0.1:%s/chat.html", "onboardingCompleted": true}\n' "$port" >"$defaults"
     autostart="$XDG_CONFIG_HOME/autostart/com.Merrowin.Tolvane-AutoLauncher.desktop"
     export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox" QTWEBENGINE_DISABLE_SANDBOX=1
-    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY TOLVANE_DEBUG
 }
 
 # The virtual display with a system tray at the top right.
@@ -107,7 +113,7 @@ e2e_start_desktop() {
         --alpha 0 >/dev/null 2>&1 &
     pids+=("$!")
     # The program docks its icon only once the tray holds the system-tray selection.
-    wait_for 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' 20 \
+    wait_for 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' 60 \
         || { echo "FAIL: the tray did not start"; exit 1; }
 }
 
@@ -122,7 +128,13 @@ windows() {
     done
 }
 popover() { windows | awk '$4 >= 300 && $5 >= 300' | head -1; }
-menu_window() { windows | awk '$4 > 100 && $4 < 600 && $5 > 100 && $5 < 500' | head -1; }
+# The open menu: a window the window manager never sees (override-redirect), unlike the panels.
+menu_window() {
+    local id rest
+    windows | awk '$4 > 100 && $4 < 600 && $5 > 100 && $5 < 500' | while read -r id rest; do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$id $rest"
+    done | head -1
+}
 icon_window() { windows | awk '$4 <= 32 && $5 <= 32' | head -1; }
 pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info: 2>/dev/null | cut -c1-6; }
 shot() { import -window root "$shots/$1.png"; }
@@ -133,7 +145,7 @@ start_program() {
     "$program" >>"$work/tolvane.log" 2>&1 &
     tolvane_pid=$!
     pids+=("$tolvane_pid")
-    wait_for '[ -n "$(icon_window)" ]' 30 || return 1
+    wait_for '[ -n "$(icon_window)" ]' 120 || return 1
     read -r icon_id icon_x icon_y icon_w icon_h <<<"$(icon_window)"
     icon_cx=$((icon_x + icon_w / 2))
     icon_cy=$((icon_y + icon_h / 2))
@@ -141,33 +153,70 @@ start_program() {
 
 click_icon() { xdotool mousemove "$icon_cx" "$icon_cy" click "$1"; }
 
+# True once the window has the keyboard focus.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# Waits (without failing) until the window has the focus, so that keys typed next reach it.
+await_focus() { wait_for "has_focus $1" 30; }
+
+# A fingerprint of a window's picture; empty while the window is one plain colour (not painted yet) or
+# not on screen
+# (import waits for ever on a window that is gone, hence the look first and the time limit).
+window_picture() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+    timeout 10 import -window "$1" -format '%[fx:standard_deviation>0] %#' info: 2>/dev/null \
+        | awk '$1 == 1 { print $2 }'
+}
+
+# Right click on the icon; waits until its menu shows, sets `menu_id` and `menu_picture` (the menu as
+# painted, once two pictures in a row agree). Fails the check when no menu opens.
+open_menu() {
+    # A menu still closing would take the click as one outside it.
+    wait_for '[ -z "$(menu_window)" ]' 30
+    click_icon 3
+    if ! wait_for '[ -n "$(menu_window)" ]' 60; then
+        fail "right click opened no menu"
+        return 1
+    fi
+    menu_id="$(menu_window | cut -d' ' -f1)"
+    menu_picture=""
+    wait_for 'now="$(window_picture "$menu_id")"; [ -n "$now" ] && [ "$now" = "$menu_picture" ] || { menu_picture="$now"; false; }' 30
+}
+
+# Presses the key at the open menu until the menu shows it took it (its highlight moves): a menu takes
+# typed keys only once it grabbed the keyboard, a moment after it shows, and a key typed before goes
+# elsewhere.
+menu_key() {
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool key "$1"
+        if wait_for '[ "$(window_picture "$menu_id")" != "$menu_picture" ]' 20; then
+            return 0
+        fi
+    done
+    fail "the open menu took no key"
+    return 1
+}
+
 # Right click on the icon, then Down $1 times and Return: chooses an item of the status menu. Down
 # from the top steps through the items that can be chosen: About, Shortcuts, Start at Login, Make
 # Menu Sticky, Show Toolbar, ...
 choose_item() {
-    click_icon 3
-    if ! wait_for '[ -n "$(menu_window)" ]' 10; then
-        fail "right click opened no menu"
-        return 1
-    fi
-    # The menu takes the keyboard once it is mapped.
-    sleep 0.5
+    open_menu || return 1
+    menu_key Down || return 1
     local i
-    for ((i = 0; i < $1; i++)); do
+    for ((i = 1; i < $1; i++)); do
         xdotool key Down
     done
     xdotool key Return
-    wait_for '[ -z "$(menu_window)" ]' 5
+    wait_for '[ -z "$(menu_window)" ]' 30 || fail "the menu stayed open after choosing item $1"
 }
 
 # Quit from the status menu (its last item); fails the check when the program does not end with 0.
 quit_program() {
-    click_icon 3
-    if wait_for '[ -n "$(menu_window)" ]' 10; then
-        sleep 0.5
-        xdotool key Up Return
+    if open_menu && menu_key Up; then
+        xdotool key Return
     fi
-    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 20; then
+    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 60; then
         wait "$tolvane_pid"
         local status=$?
         [ "$status" -eq 0 ] && pass "Quit ends the program with status 0" || fail "Quit ended with status $status"

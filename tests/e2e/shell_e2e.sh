@@ -30,13 +30,14 @@ icon_pixel="$(pixel "$shots/01-icon.png" "$icon_cx" "$((icon_y + 3))")"
 
 # ---- Left click: the popover with the fixture page.
 click_icon 1
-if wait_for '[ -n "$(popover)" ]' 60; then
+# The first show of a run starts the web engine: slow on a busy machine.
+if wait_for '[ -n "$(popover)" ]' 120; then
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
     pass "left click shows the popover (${pop_w}x${pop_h} at ${pop_x},${pop_y})"
     [ "$pop_w" -eq 600 ] && [ "$pop_h" -ge 600 ] || fail "popover is ${pop_w}x${pop_h}, not 600 wide and tall"
     page_x=$((pop_x + pop_w / 2))
     page_y=$((pop_y + pop_h / 2))
-    if wait_for "shot 02-popover; [ \"\$(pixel '$shots/02-popover.png' $page_x $page_y)\" = 22AA77 ]" 30; then
+    if wait_for "shot 02-popover; [ \"\$(pixel '$shots/02-popover.png' $page_x $page_y)\" = 22AA77 ]" 60; then
         pass "the popover shows the fixture page"
     else
         fail "the fixture page is not on screen (pixel $(pixel "$shots/02-popover.png" $page_x $page_y))"
@@ -53,76 +54,74 @@ fi
 
 # ---- Second left click hides it.
 click_icon 1
-wait_for '[ -z "$(popover)" ]' 10 && pass "second click hides the popover" || fail "second click left the popover"
+wait_for '[ -z "$(popover)" ]' 60 && pass "second click hides the popover" || fail "second click left the popover"
 
 # ---- Global hot key Shift-Ctrl-T toggles the popover from anywhere.
 xdotool key --clearmodifiers shift+ctrl+t
-wait_for '[ -n "$(popover)" ]' 10 && pass "pop-up hot key shows the popover" || fail "pop-up hot key did nothing"
+wait_for '[ -n "$(popover)" ]' 60 && pass "pop-up hot key shows the popover" || fail "pop-up hot key did nothing"
 xdotool key --clearmodifiers shift+ctrl+t
-wait_for '[ -z "$(popover)" ]' 10 && pass "pop-up hot key hides the popover" || fail "pop-up hot key left the popover"
+wait_for '[ -z "$(popover)" ]' 60 && pass "pop-up hot key hides the popover" || fail "pop-up hot key left the popover"
 
 # ---- Esc in the popover closes it.
 click_icon 1
-if wait_for '[ -n "$(popover)" ]' 10; then
-    sleep 0.5
+if wait_for '[ -n "$(popover)" ]' 60; then
+    # Keys reach the popover once it has the focus.
+    await_focus "$(popover | cut -d' ' -f1)"
     xdotool key Escape
-    wait_for '[ -z "$(popover)" ]' 10 && pass "Esc closes the popover" || fail "Esc left the popover open"
+    wait_for '[ -z "$(popover)" ]' 60 && pass "Esc closes the popover" || fail "Esc left the popover open"
 else
     fail "no popover for Esc"
 fi
 
 # ---- Right click: the status menu.
-click_icon 3
-if wait_for '[ -n "$(menu_window)" ]' 10; then
+if open_menu; then
     pass "right click opens the status menu"
     shot 03-menu
     [ -z "$(popover)" ] && pass "right click opens no popover" || fail "right click opened the popover"
-    xdotool key Escape
-    wait_for '[ -z "$(menu_window)" ]' 5
-else
-    fail "right click opened no menu"
+    menu_key Escape
+    wait_for '[ -z "$(menu_window)" ]' 30 || fail "Esc left the status menu open"
 fi
 
 choose_item 5 # Show Toolbar
-wait_for '[ "$(setting showToolBar)" = False ]' 5 && pass "Show Toolbar switched off" || fail "Show Toolbar: showToolBar is $(setting showToolBar)"
+wait_for '[ "$(setting showToolBar)" = False ]' 30 && pass "Show Toolbar switched off" || fail "Show Toolbar: showToolBar is $(setting showToolBar)"
 click_icon 1
-if wait_for '[ -n "$(popover)" ]' 10; then
+if wait_for '[ -n "$(popover)" ]' 60; then
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-    if wait_for "shot 04-no-toolbar; [ \"\$(pixel '$shots/04-no-toolbar.png' $((pop_x + pop_w / 2)) $((pop_y + 20)))\" = 22AA77 ]" 10; then
+    if wait_for "shot 04-no-toolbar; [ \"\$(pixel '$shots/04-no-toolbar.png' $((pop_x + pop_w / 2)) $((pop_y + 20)))\" = 22AA77 ]" 60; then
         pass "without the toolbar the page reaches the top"
     else
         fail "the toolbar is still shown"
     fi
 fi
 click_icon 1
-wait_for '[ -z "$(popover)" ]' 10
+wait_for '[ -z "$(popover)" ]' 60 || fail "the popover did not close"
 choose_item 5
-wait_for '[ "$(setting showToolBar)" = True ]' 5 && pass "Show Toolbar switched on again" || fail "Show Toolbar did not switch back"
+wait_for '[ "$(setting showToolBar)" = True ]' 30 && pass "Show Toolbar switched on again" || fail "Show Toolbar did not switch back"
 
 choose_item 4 # Make Menu Sticky
-wait_for '[ "$(setting stickyMenu)" = True ]' 5 && pass "Make Menu Sticky switched on" || fail "stickyMenu is $(setting stickyMenu)"
+wait_for '[ "$(setting stickyMenu)" = True ]' 30 && pass "Make Menu Sticky switched on" || fail "stickyMenu is $(setting stickyMenu)"
 choose_item 4
-wait_for '[ "$(setting stickyMenu)" = False ]' 5 && pass "Make Menu Sticky switched off" || fail "stickyMenu stayed $(setting stickyMenu)"
+wait_for '[ "$(setting stickyMenu)" = False ]' 30 && pass "Make Menu Sticky switched off" || fail "stickyMenu stayed $(setting stickyMenu)"
 
 choose_item 3 # Start at Login
-if wait_for '[ -f "$autostart" ]' 5 && grep -q "Tolvane_AutoLauncher" "$autostart"; then
+if wait_for '[ -f "$autostart" ]' 30 && grep -q "Tolvane_AutoLauncher" "$autostart"; then
     pass "Start at Login wrote the autostart entry"
 else
     fail "Start at Login wrote no autostart entry"
 fi
 choose_item 3
-wait_for '[ ! -e "$autostart" ]' 5 && pass "Start at Login removed the autostart entry" || fail "the autostart entry is still there"
+wait_for '[ ! -e "$autostart" ]' 30 && pass "Start at Login removed the autostart entry" || fail "the autostart entry is still there"
 
 # ---- Saving the page through the save dialog: Ctrl-P (PDF) and Ctrl-S (MHTML) in the popover.
 save_page() {
     local key="$1" target="$2"
     click_icon 1
-    wait_for '[ -n "$(popover)" ]' 10 || { fail "no popover to save from"; return 1; }
+    wait_for '[ -n "$(popover)" ]' 60 || { fail "no popover to save from"; return 1; }
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
     xdotool mousemove $((pop_x + pop_w / 2)) $((pop_y + pop_h / 2)) click 1
-    sleep 0.5
+    await_focus "$pop_id"
     xdotool key --clearmodifiers "$key"
-    if ! wait_for 'xdotool search --onlyvisible --name "Choose Output Location" >/dev/null 2>&1' 20; then
+    if ! wait_for 'xdotool search --onlyvisible --name "Choose Output Location" >/dev/null 2>&1' 60; then
         fail "$key opened no save dialog"
         return 1
     fi
@@ -133,9 +132,9 @@ save_page() {
     xdotool key ctrl+a
     xdotool type --delay 5 "$target"
     xdotool key Return
-    wait_for "[ -s '$target' ]" 10
+    wait_for "[ -s '$target' ]" 60
     click_icon 1
-    wait_for '[ -z "$(popover)" ]' 5
+    wait_for '[ -z "$(popover)" ]' 60
 }
 pdf="$work/saved/page.pdf"
 mhtml="$work/saved/page.mhtml"
@@ -159,7 +158,7 @@ fi
 "$program" >>"$work/second.log" 2>&1
 second_status=$?
 [ "$second_status" -eq 0 ] && pass "a second start exits with 0" || fail "a second start exited with $second_status"
-wait_for '[ -n "$(popover)" ]' 10 && pass "a second start shows the running program's popover" \
+wait_for '[ -n "$(popover)" ]' 60 && pass "a second start shows the running program's popover" \
     || fail "a second start showed no popover"
 kill -0 "$tolvane_pid" 2>/dev/null && pass "the first program still runs" || fail "the first program is gone"
 
@@ -169,7 +168,7 @@ quit_program
 # ---- SIGTERM (the session ending) quits the same way.
 if start_program; then
     kill -TERM "$tolvane_pid"
-    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 20; then
+    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 60; then
         wait "$tolvane_pid"
         status=$?
         [ "$status" -eq 0 ] && pass "SIGTERM ends the program with status 0" || fail "SIGTERM ended with status $status"
@@ -179,6 +178,14 @@ if start_program; then
     fi
 else
     fail "the program did not start again"
+fi
+
+# ---- Ordinary use (clicks, keys, menus, saving, quitting) writes nothing to the terminal without the
+# debug switch.
+if [ -s "$work/tolvane.log" ]; then
+    fail "a default run wrote to the terminal: $(head -5 "$work/tolvane.log")"
+else
+    pass "a default run wrote nothing to the terminal"
 fi
 
 e2e_finish

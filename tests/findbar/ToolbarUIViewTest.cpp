@@ -29,13 +29,13 @@ struct Expected {
 TEST_F(ToolbarTest, ButtonsFollowTheHiddenFeaturesSettingAtBuildTime)
 {
     const std::vector<Expected> always = {
-        { "gearshape", "Appearance Setting (⌘⇧S)", "appearance" },
-        { "x.circle", "Quit (⌘Q)", "quit" },
+        { "gearshape", "Appearance Setting (Ctrl+Shift+A)", "appearance" },
+        { "x.circle", "Quit (Ctrl+Q)", "quit" },
     };
     std::vector<Expected> all = {
-        { "safari", "Open In Browser (⌘O)", "open" },
-        { "house.circle", "Return to Home (⌘⌃R)", "home" },
-        { "arrow.triangle.2.circlepath.circle", "Reload Page (⌘R)", "reload" },
+        { "safari", "Open In Browser (Ctrl+O)", "open" },
+        { "house.circle", "Return to Home", "home" },
+        { "arrow.triangle.2.circlepath.circle", "Reload Page (Ctrl+R)", "reload" },
     };
     all.insert(all.end(), always.begin(), always.end());
 

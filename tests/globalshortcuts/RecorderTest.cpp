@@ -70,7 +70,7 @@ TEST_F(RecorderWindow, ShowsTheDefaultPopUpShortcut)
 {
     reset({ Name::popUpShortcut() });
     Recorder view(QStringLiteral("PopUp:"), Name::popUpShortcut());
-    EXPECT_EQ(view.control()->text(), QStringLiteral("⇧⌘T"));
+    EXPECT_EQ(view.control()->text(), QStringLiteral("Ctrl+Shift+T"));
     EXPECT_TRUE(view.control()->showsCancelButton());
     EXPECT_EQ(view.control()->placeholderText(), QStringLiteral("Record Shortcut"));
 }
@@ -147,7 +147,7 @@ TEST_F(RecorderWindow, DeleteClearsAShownShortcutAndKeepsRecording)
 {
     const Name withDefault(QStringLiteral("withDefault"), commandA);
     recorder->setShortcutName(withDefault);
-    ASSERT_EQ(recorder->text(), QStringLiteral("⌘A"));
+    ASSERT_EQ(recorder->text(), QStringLiteral("Ctrl+A"));
     startRecording();
     changes.clear();
 
@@ -257,16 +257,16 @@ TEST_F(RecorderWindow, AClickOnOrNearTheFieldEndsRecordingAClickElsewhereIsSwall
 TEST_F(RecorderWindow, FollowsChangesOfItsOwnNameOnly)
 {
     setShortcut(commandA, name);
-    EXPECT_EQ(recorder->text(), QStringLiteral("⌘A"));
+    EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+A"));
     setShortcut(optionK, Name(QStringLiteral("another")));
-    EXPECT_EQ(recorder->text(), QStringLiteral("⌘A"));
+    EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+A"));
 
     // The same name again does not refresh; another name does.
     store.values.insert(key(QStringLiteral("recorded")), QString::fromUtf8(optionK.encode()));
     recorder->setShortcutName(Name(QStringLiteral("recorded")));
-    EXPECT_EQ(recorder->text(), QStringLiteral("⌘A"));
+    EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+A"));
     recorder->setShortcutName(Name(QStringLiteral("another")));
-    EXPECT_EQ(recorder->text(), QStringLiteral("⌥K"));
+    EXPECT_EQ(recorder->text(), QStringLiteral("Alt+K"));
 }
 
 TEST_F(RecorderWindow, KeepsItsWidthWhateverTheText)
@@ -301,6 +301,6 @@ TEST_F(RecorderWindow, RecorderViewLabelsAndNameChanges)
     setShortcut(optionK, Name(QStringLiteral("moved")));
     moving.setName(Name(QStringLiteral("moved")));
     EXPECT_EQ(moving.control(), control);
-    EXPECT_EQ(control->text(), QStringLiteral("⌥K"));
+    EXPECT_EQ(control->text(), QStringLiteral("Alt+K"));
     EXPECT_EQ(control->shortcutName().rawValue(), QStringLiteral("moved"));
 }

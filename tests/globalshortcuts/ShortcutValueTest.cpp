@@ -62,22 +62,23 @@ TEST(ShortcutValue, KeyCodesAreTheCarbonVirtualKeyCodes)
     EXPECT_EQ(Key::functionKeys().size(), 20);
 }
 
-TEST(ShortcutValue, DescriptionShowsModifierSignsThenTheKey)
+TEST(ShortcutValue, DescriptionNamesTheModifiersThenTheKeyAsLinuxDoes)
 {
     const struct {
         Shortcut shortcut;
         QString text;
     } cases[] = {
-        { Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier), QStringLiteral("⇧⌘T") },
-        { Shortcut::fromKey(Key::space, Qt::MetaModifier | Qt::AltModifier), QStringLiteral("⌃⌥⎵") },
-        { Shortcut::fromKey(Key::f5, Qt::ControlModifier), QStringLiteral("⌘F5") },
-        { Shortcut::fromKey(Key::returnKey), QStringLiteral("↩") },
-        { Shortcut::fromKey(Key::comma, Qt::ControlModifier), QStringLiteral("⌘,") },
-        { Shortcut::fromKey(Key::keypad7, Qt::AltModifier), QStringLiteral("⌥7") },
-        { Shortcut::fromKey(Key::help), QStringLiteral("?\u20DD") },
-        // A key that types no character shows the signs alone; an unknown key shows the replacement sign.
-        { Shortcut::fromKey(Key::shift, Qt::ControlModifier), QStringLiteral("⌘") },
-        { Shortcut::fromCarbon(200, 0x100), QStringLiteral("⌘\uFFFD") },
+        { Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier), QStringLiteral("Ctrl+Shift+T") },
+        { Shortcut::fromKey(Key::space, Qt::MetaModifier | Qt::AltModifier), QStringLiteral("Super+Alt+Space") },
+        { Shortcut::fromKey(Key::f5, Qt::ControlModifier), QStringLiteral("Ctrl+F5") },
+        { Shortcut::fromKey(Key::returnKey), QStringLiteral("Return") },
+        { Shortcut::fromKey(Key::comma, Qt::ControlModifier), QStringLiteral("Ctrl+,") },
+        { Shortcut::fromKey(Key::keypad7, Qt::AltModifier), QStringLiteral("Alt+7") },
+        // The key in the Help key's place is Insert on a PC keyboard.
+        { Shortcut::fromKey(Key::help), QStringLiteral("Ins") },
+        // A key without a character has Qt's name for it; an unknown key shows the replacement sign.
+        { Shortcut::fromKey(Key::shift, Qt::ControlModifier), QStringLiteral("Ctrl+Shift") },
+        { Shortcut::fromCarbon(200, 0x100), QStringLiteral("Ctrl+\uFFFD") },
         { Shortcut::fromKey(Key::function), QStringLiteral("\uFFFD") },
     };
     for (const auto& c : cases) {

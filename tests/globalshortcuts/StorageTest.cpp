@@ -122,7 +122,7 @@ TEST_F(ShortcutStorage, TheApplicationNamesDefaultToShiftCommandTAndR)
     EXPECT_EQ(Name::popUpShortcut().defaultShortcut(), shiftCommandT);
     EXPECT_EQ(Name::searchBarShortcut().rawValue(), QStringLiteral("searchBarShortcut"));
     EXPECT_EQ(Name::searchBarShortcut().defaultShortcut(), shiftCommandR);
-    EXPECT_EQ(Name::popUpShortcut().defaultShortcut()->description(), QStringLiteral("⇧⌘T"));
+    EXPECT_EQ(Name::popUpShortcut().defaultShortcut()->description(), QStringLiteral("Ctrl+Shift+T"));
 }
 
 TEST_F(ShortcutStorage, ResetWritesDefaultsInOrderAndAnnouncesEvenWhenUnchanged)

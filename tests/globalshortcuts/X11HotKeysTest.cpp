@@ -233,7 +233,7 @@ TEST(X11GlobalShortcuts, ARecorderReceivesTheProgramsOwnHotKeyInsteadOfRunningIt
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        EXPECT_EQ(recorder->text(), QStringLiteral("⇧⌘T"));
+        EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Shift+T"));
         recorder->setFocus();
         ASSERT_TRUE(recorder->isRecording());
 
@@ -276,7 +276,7 @@ TEST(X11GlobalShortcuts, APopUpShortcutRecordedInTheEditorTakesEffectAtOnce)
         editor.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
         RecorderCocoa* recorder = editor.popUpRecorder()->control();
-        EXPECT_EQ(recorder->text(), QStringLiteral("⇧⌘T"));
+        EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Shift+T"));
         ASSERT_TRUE(waitFor([&] { return recorder->focusPolicy() == Qt::StrongFocus; }));
         recorder->setFocus();
         ASSERT_TRUE(recorder->isRecording());
@@ -284,7 +284,7 @@ TEST(X11GlobalShortcuts, APopUpShortcutRecordedInTheEditorTakesEffectAtOnce)
         ASSERT_TRUE(
             runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+y") }));
         EXPECT_TRUE(waitFor([&] { return getShortcut(Name::popUpShortcut()) == shiftCommandY; }));
-        EXPECT_EQ(recorder->text(), QStringLiteral("⇧⌘Y"));
+        EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Shift+Y"));
         EXPECT_EQ(store.values.value(QStringLiteral("GlobalShortcuts_popUpShortcut")).toString(),
             QString::fromUtf8(shiftCommandY.encode()));
         EXPECT_FALSE(recorder->isRecording());

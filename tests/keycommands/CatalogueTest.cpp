@@ -31,8 +31,8 @@ TEST_F(CatalogueTest, EveryCommandHasItsTitleKeysAndCategoryInOrder)
         K category;
     };
     const Row rows[] = {
-        { C::keyboardShortcut, "PopUp", "⇧⌘T", K::global },
-        { C::searchBarShortcut, "SearchBar", "⇧⌘R", K::global },
+        { C::keyboardShortcut, "PopUp", "Ctrl+Shift+T", K::global },
+        { C::searchBarShortcut, "SearchBar", "Ctrl+Shift+R", K::global },
         { C::about, "About Tolvane", "", K::misc },
         { C::appearance, "Appearance...", "A", K::misc },
         { C::openBrowser, "Open In Browser", "o", K::misc },
@@ -113,8 +113,9 @@ TEST_F(CatalogueTest, GlobalRowsFollowTheStoredShortcuts)
                         Key::x, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier),
                     Name::popUpShortcut());
             },
-            "⌃⌥⇧⌘X", "⇧⌘R" },
-        { "cleared", [] { GlobalShortcuts::setShortcut(std::nullopt, Name::searchBarShortcut()); }, "⌃⌥⇧⌘X",
+            "Super+Ctrl+Alt+Shift+X", "Ctrl+Shift+R" },
+        { "cleared", [] { GlobalShortcuts::setShortcut(std::nullopt, Name::searchBarShortcut()); },
+            "Super+Ctrl+Alt+Shift+X",
             "" },
         { "removed from storage",
             [this] { defaults().remove(GlobalShortcuts::userDefaultsKey(Name::popUpShortcut())); }, "", "" },
@@ -122,7 +123,7 @@ TEST_F(CatalogueTest, GlobalRowsFollowTheStoredShortcuts)
             [] {
                 GlobalShortcuts::reset({ Name::popUpShortcut(), Name::searchBarShortcut() });
             },
-            "⇧⌘T", "⇧⌘R" },
+            "Ctrl+Shift+T", "Ctrl+Shift+R" },
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 #include "Helpers/QNKeyboardShortcutHelper.h"
+#include "Helpers/QNKeyboardShortcuts.h"
 #include "KeyCommandsFixture.h"
 #include "Platform/EventMonitor.h"
 #include "RecordingDelegates.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTemporaryFile>
 #include <QWindow>
@@ -144,6 +146,7 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
         { "Esc", Qt::Key_Escape, None, plain, { "handleEsc" }, true },
         { "Shift-Esc", Qt::Key_Escape, Sh, plain, { "handleEsc" }, true },
         { "Option-Esc", Qt::Key_Escape, Opt, plain, { "handleEsc" }, true },
+        { "Esc with the status menu up closes the menu", Qt::Key_Escape, None, { .menuShown = true }, {}, false },
         { "Cmd-Esc, full screen not allowed", Qt::Key_Escape, Cmd, plain, {}, false },
         { "Cmd-Esc, full screen allowed", Qt::Key_Escape, Cmd, { .cmdEscToFullScreen = true },
             { "handleWindowFullScreen" }, true },
@@ -376,9 +379,73 @@ TEST_F(DispatcherTest, KeysGoToARecordingShortcutRecorder)
     EXPECT_EQ(controller.calls, QStringList { "handleWindowFullScreen" });
 }
 
-// Everything written to standard error while `run` runs.
-QString capturedStandardError(const std::function<void()>& run)
+// The keys the Shortcuts sheet and the status menu show for a command are keys that run it: each
+// catalogue command's key sequence, pressed, reaches the command (the window rows by their effect:
+// the "Taller" row's key grows the popover through handleWindowShorter).
+TEST_F(DispatcherTest, EveryKeyTheCatalogueShowsRunsItsCommand)
 {
+    using C = QNKeyboardShortcuts;
+    const std::pair<C, QStringList> rows[] = {
+        { C::back, { "handleBack" } },
+        { C::forward, { "handleForward" } },
+        { C::reload, { "reloadClicked" } },
+        { C::reloadOrigin, { "handleReloadFromOrigin" } },
+        { C::find, { "handleWindowFindOnPage" } },
+        { C::actualSize, { "handleZoomActual" } },
+        { C::zoomIn, { "handleZoomIn" } },
+        { C::zoomOut, { "handleZoomOut" } },
+        { C::appearance, { "appearanceClicked" } },
+        { C::preferencesMenu, { "handlePopOverBehaviorUpdate(true)", "preferencesClicked" } },
+        { C::toolbar, { "toolbarClicked" } },
+        { C::stickyMenu, { "stickyClicked" } },
+        { C::quit, { "quitClicked" } },
+        { C::windowTaller, { "handleWindowShorter" } },
+        { C::windowShorter, { "handleWindowTaller" } },
+        { C::windowSlimmer, { "handleWindowWider" } },
+        { C::windowWider, { "handleWindowSlimmer" } },
+        { C::windowFullScreen, { "handleWindowFullScreen" } },
+        { C::clearSideBars, { "handleWindowClearSideBarOnPage" } },
+        { C::scrollUp, { "handlePageUp" } },
+        { C::scrollDn, { "handlePageDown" } },
+        { C::sideBard, { "handleWindowBardOnPage" } },
+        { C::sideBitBucket, { "handleWindowBitBucketOnPage" } },
+        { C::sideChatGPT, { "handleWindowChatOnPage" } },
+        { C::sideGitLab, { "handleWindowGitLabOnPage" } },
+        { C::sideHemingway, { "handleWindowHemingwayOnPage" } },
+        { C::sideJira, { "handleWindowJiraOnPage" } },
+    };
+    // The side-bar keys exist with the hidden features only.
+    setSetting("hemingwayEnabled", true);
+    for (const auto& [command, expected] : rows) {
+        const QKeySequence keys = keySequence(command);
+        SCOPED_TRACE(rawValue(command).toStdString() + " " + keys.toString().toStdString());
+        ASSERT_EQ(keys.count(), 1);
+        const QKeyCombination combination = keys[0];
+        controller.calls.clear();
+        keyDown(combination.key(), combination.keyboardModifiers());
+        keyUp(combination.key(), combination.keyboardModifiers());
+        EXPECT_EQ(controller.calls, expected);
+    }
+}
+
+// Everything written to standard error while `run` runs, with the debug switch set to `debug` (none:
+// unset).
+QString capturedStandardError(const std::function<void()>& run, const char* debug = "1")
+{
+    const bool hadDebug = qEnvironmentVariableIsSet("TOLVANE_DEBUG");
+    const QByteArray oldDebug = qgetenv("TOLVANE_DEBUG");
+    if (debug != nullptr) {
+        qputenv("TOLVANE_DEBUG", debug);
+    } else {
+        qunsetenv("TOLVANE_DEBUG");
+    }
+    const auto restoreDebug = qScopeGuard([&] {
+        if (hadDebug) {
+            qputenv("TOLVANE_DEBUG", oldDebug);
+        } else {
+            qunsetenv("TOLVANE_DEBUG");
+        }
+    });
     QTemporaryFile file;
     if (!file.open()) {
         return QStringLiteral("<no capture>");
@@ -421,6 +488,19 @@ TEST_F(DispatcherTest, TypedCharactersNeverReachTheDebugOutput)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(capturedStandardError([&] { keyDown(c.key, c.mods); }), c.expected);
         keyUp(c.key, c.mods);
+    }
+}
+
+// Without the debug switch ordinary typing and the commands write nothing at all.
+TEST_F(DispatcherTest, KeysWriteNothingWithoutTheDebugSwitch)
+{
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+        { Qt::Key_J, None }, { Qt::Key_W, Sh }, { Qt::Key_J, Cmd }, { Qt::Key_A, Cmd }, { Qt::Key_Q, Cmd },
+    };
+    for (const auto& [key, mods] : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(capturedStandardError([&] { keyDown(key, mods); }, nullptr), QString());
+        keyUp(key, mods);
     }
 }
 

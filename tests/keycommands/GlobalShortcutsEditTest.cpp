@@ -25,8 +25,8 @@ TEST_F(GlobalShortcutsEditTest, RecordersShowTheStoredShortcuts)
 {
     GlobalShortcutsEditUIView editor;
     editor.show();
-    EXPECT_EQ(editor.popUpRecorder()->control()->text(), "⇧⌘T");
-    EXPECT_EQ(editor.searchBarRecorder()->control()->text(), "⇧⌘R");
+    EXPECT_EQ(editor.popUpRecorder()->control()->text(), "Ctrl+Shift+T");
+    EXPECT_EQ(editor.searchBarRecorder()->control()->text(), "Ctrl+Shift+R");
     EXPECT_EQ(editor.popUpRecorder()->name(), Name::popUpShortcut());
     EXPECT_EQ(editor.searchBarRecorder()->name(), Name::searchBarShortcut());
     const auto titles = editor.findChildren<QLabel*>();
@@ -64,7 +64,7 @@ TEST_F(GlobalShortcutsEditTest, AChangedShortcutShowsInANewEditor)
         Name::popUpShortcut());
     GlobalShortcutsEditUIView editor;
     editor.show();
-    EXPECT_EQ(editor.popUpRecorder()->control()->text(), "⌥⌘K");
+    EXPECT_EQ(editor.popUpRecorder()->control()->text(), "Ctrl+Alt+K");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Name.h"
+#include "GlobalShortcuts/Utilities.h"
 #include "KeyCommandsFixture.h"
 #include "RecordingDelegates.h"
 #include "ShortcutsUIView.h"
@@ -72,7 +73,7 @@ protected:
     RecordingController controller;
 };
 
-TEST_F(ShortcutsSheetTest, KeysAreShownWithTheirModifierSigns)
+TEST_F(ShortcutsSheetTest, KeysAreShownWithTheirLinuxNames)
 {
     struct Case {
         const char* keys;
@@ -80,25 +81,25 @@ TEST_F(ShortcutsSheetTest, KeysAreShownWithTheirModifierSigns)
         const char* shown;
     };
     const Case cases[] = {
-        { "[", K::navigation, "⌘[" },
-        { "r", K::navigation, "⌘R" },
-        { "⌥r", K::navigation, "⌥⌘R" },
-        { "⌥t", K::misc, "⌥⌘T" },
-        { "A", K::misc, "⇧⌘A" },
-        { "S", K::misc, "⇧⌘S" },
-        { "o", K::misc, "⌘O" },
-        { ",", K::misc, "⌘," },
-        { "+", K::view, "⌘+" },
-        { "↓", K::window, "⌃⌘↓" },
-        { "←", K::window, "⌃⌘←" },
-        { "f", K::window, "⌘F" },
-        { "`", K::window, "⌘`" },
-        { "D", K::sideBar, "⇧⌃⌘D" },
-        { "b", K::sideBar, "⌘B" },
-        { "pgup", K::scroll, "PGUP" },
-        { "A", K::scroll, "⇧⌘A" },
-        { "⇧⌘T", K::global, "⇧⌘T" },
-        { "⌃⌥⇧⌘X", K::global, "⌃⌥⇧⌘X" },
+        { "[", K::navigation, "Ctrl+[" },
+        { "r", K::navigation, "Ctrl+R" },
+        { "⌥r", K::navigation, "Ctrl+Alt+R" },
+        { "⌥t", K::misc, "Ctrl+Alt+T" },
+        { "A", K::misc, "Ctrl+Shift+A" },
+        { "S", K::misc, "Ctrl+Shift+S" },
+        { "o", K::misc, "Ctrl+O" },
+        { ",", K::misc, "Ctrl+," },
+        { "+", K::view, "Ctrl+=" },
+        { "↓", K::window, "Super+Ctrl+Down" },
+        { "←", K::window, "Super+Ctrl+Left" },
+        { "f", K::window, "Super+Ctrl+F" },
+        { "`", K::window, "Ctrl+`" },
+        { "D", K::sideBar, "Super+Ctrl+Shift+D" },
+        { "b", K::sideBar, "Super+Ctrl+B" },
+        { "pgup", K::scroll, "PgUp" },
+        { "A", K::scroll, "Ctrl+Shift+A" },
+        { "Ctrl+Shift+T", K::global, "Ctrl+Shift+T" },
+        { "Super+Ctrl+Alt+Shift+X", K::global, "Super+Ctrl+Alt+Shift+X" },
         { "", K::global, "" },
     };
     for (const Case& c : cases) {
@@ -106,6 +107,49 @@ TEST_F(ShortcutsSheetTest, KeysAreShownWithTheirModifierSigns)
             QString::fromUtf8(c.shown))
             << c.keys;
     }
+}
+
+// The one description of keys that every text uses: Qt's Linux names, "Super" for the Meta key.
+TEST_F(ShortcutsSheetTest, KeyCombinationsAreDescribedWithLinuxNames)
+{
+    struct Case {
+        QKeyCombination keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_T, "Ctrl+Shift+T" },
+        { Qt::MetaModifier | Qt::ControlModifier | Qt::Key_F, "Super+Ctrl+F" },
+        { Qt::AltModifier | Qt::ControlModifier | Qt::Key_R, "Ctrl+Alt+R" },
+        { Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_X,
+            "Super+Ctrl+Alt+Shift+X" },
+        { Qt::MetaModifier | Qt::Key_Space, "Super+Space" },
+        { Qt::MetaModifier | Qt::ControlModifier | Qt::Key_Down, "Super+Ctrl+Down" },
+        { Qt::ControlModifier | Qt::Key_QuoteLeft, "Ctrl+`" },
+        { Qt::ControlModifier | Qt::Key_Equal, "Ctrl+=" },
+        { Qt::ControlModifier | Qt::Key_Return, "Ctrl+Return" },
+        { QKeyCombination(Qt::Key_PageUp), "PgUp" },
+        { QKeyCombination(Qt::Key_F5), "F5" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GlobalShortcuts::describeKeys(c.keys), QString::fromUtf8(c.shown)) << c.shown;
+        EXPECT_EQ(GlobalShortcuts::describeKeys(QKeySequence(c.keys)), QString::fromUtf8(c.shown)) << c.shown;
+    }
+    EXPECT_EQ(GlobalShortcuts::describeKeys(QKeySequence()), QString());
+    // Without the Super key the description is exactly what Qt itself shows, as in the status menu.
+    const QKeySequence menuKeys(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_A);
+    EXPECT_EQ(GlobalShortcuts::describeKeys(menuKeys), menuKeys.toString(QKeySequence::NativeText));
+}
+
+// A tooltip that names a command names the keys the catalogue gives that command.
+TEST_F(ShortcutsSheetTest, TextsNamingACommandNameItsKeys)
+{
+    EXPECT_EQ(withKeys("Appearance Setting", QNKeyboardShortcuts::appearance), "Appearance Setting (Ctrl+Shift+A)");
+    EXPECT_EQ(withKeys("Sticky", QNKeyboardShortcuts::stickyMenu), "Sticky (Ctrl+Shift+S)");
+    EXPECT_EQ(withKeys("Full", QNKeyboardShortcuts::windowFullScreen), "Full (Super+Ctrl+F)");
+    EXPECT_EQ(withKeys("PopUp", QNKeyboardShortcuts::keyboardShortcut), "PopUp (Ctrl+Shift+T)");
+    EXPECT_EQ(withKeys("About", QNKeyboardShortcuts::about), "About");
+    GlobalShortcuts::setShortcut(std::nullopt, GlobalShortcuts::Name::popUpShortcut());
+    EXPECT_EQ(withKeys("PopUp", QNKeyboardShortcuts::keyboardShortcut), "PopUp");
 }
 
 TEST_F(ShortcutsSheetTest, CapitalizedLettersAreTold)
@@ -141,20 +185,26 @@ TEST_F(ShortcutsSheetTest, ThePanelsSheetListsTheCatalogue)
     const ShortcutsUIView sheet(&controller, false, false, true);
     const QList<QPair<QString, Rows>> expected {
         { "Navigation",
-            { { "Back", "⌘[" }, { "Forward", "⌘]" }, { "Reload", "⌘R" }, { "Reload From Origin", "⌥⌘R" } } },
-        { "View", { { "Find", "⌘F" }, { "Actual Size", "⌘0" }, { "Zoom In", "⌘+" }, { "Zoom Out", "⌘-" } } },
+            { { "Back", "Ctrl+[" }, { "Forward", "Ctrl+]" }, { "Reload", "Ctrl+R" },
+                { "Reload From Origin", "Ctrl+Alt+R" } } },
+        { "View",
+            { { "Find", "Ctrl+F" }, { "Actual Size", "Ctrl+0" }, { "Zoom In", "Ctrl+=" }, { "Zoom Out", "Ctrl+-" } } },
         { "Misc",
-            { { "Appearance...", "⇧⌘A" }, { "Open In Browser", "⌘O" }, { "Toggle Menu", "⌘," },
-                { "Show Toolbar", "⌥⌘T" }, { "Make Menu Sticky", "⇧⌘S" }, { "Quit", "⌘Q" } } },
+            { { "Appearance...", "Ctrl+Shift+A" }, { "Open In Browser", "Ctrl+O" }, { "Toggle Menu", "Ctrl+," },
+                { "Show Toolbar", "Ctrl+Alt+T" }, { "Make Menu Sticky", "Ctrl+Shift+S" }, { "Quit", "Ctrl+Q" } } },
         { "Window",
-            { { "Taller", "⌃⌘↓" }, { "Shorter", "⌃⌘↑" }, { "Slimmer", "⌃⌘→" }, { "Wider", "⌃⌘←" },
-                { "Toggle Full Screen", "⌘F" }, { "Clear SideBars", "⌘`" } } },
-        { "Global", { { "PopUp", "⇧⌘T" }, { "SearchBar", "⇧⌘R" } } },
+            { { "Taller", "Super+Ctrl+Down" }, { "Shorter", "Super+Ctrl+Up" }, { "Slimmer", "Super+Ctrl+Right" },
+                { "Wider", "Super+Ctrl+Left" }, { "Toggle Full Screen", "Super+Ctrl+F" }, { "Clear SideBars", "Ctrl+`" } } },
+        { "Global", { { "PopUp", "Ctrl+Shift+T" }, { "SearchBar", "Ctrl+Shift+R" } } },
     };
     EXPECT_EQ(content(sheet), expected);
     ASSERT_NE(sheet.editLink(), nullptr);
     EXPECT_EQ(shownText(sheet.editLink()), "-- Edit URL & API Key --");
-    EXPECT_EQ(sheet.width(), 460);
+    EXPECT_EQ(sheet.width(), 600);
+    // Every title fits beside its keys.
+    for (const QLabel* title : sheet.findChildren<QLabel*>(QStringLiteral("title"))) {
+        EXPECT_EQ(title->text(), title->accessibleName());
+    }
 }
 
 TEST_F(ShortcutsSheetTest, HiddenFeaturesAddTheSideBarSection)
@@ -163,8 +213,8 @@ TEST_F(ShortcutsSheetTest, HiddenFeaturesAddTheSideBarSection)
     EXPECT_EQ(headings(sheet), (QStringList { "Navigation", "View", "Misc", "Window", "SideBar", "Global" }));
     const Rows sideBar = content(sheet)[4].second;
     EXPECT_EQ(sideBar,
-        (Rows { { "Bard", "⇧⌃⌘D" }, { "BitBucket", "⌘B" }, { "ChatGPT", "⌘T" }, { "GitLab", "⌘G" },
-            { "Hemingway", "⌘H" }, { "Jira", "⌘J" } }));
+        (Rows { { "Bard", "Super+Ctrl+Shift+D" }, { "BitBucket", "Super+Ctrl+B" }, { "ChatGPT", "Super+Ctrl+T" },
+            { "GitLab", "Super+Ctrl+G" }, { "Hemingway", "Super+Ctrl+H" }, { "Jira", "Super+Ctrl+J" } }));
     EXPECT_EQ(shownText(sheet.editLink()), "-- Edit URLs & API Key --");
     EXPECT_NE(sheet.editLink()->palette().color(QPalette::ButtonText),
         ShortcutsUIView(&controller, false, false, true).editLink()->palette().color(QPalette::ButtonText));
@@ -184,7 +234,7 @@ TEST_F(ShortcutsSheetTest, AClearedGlobalShortcutLeavesItsEntryOut)
 {
     GlobalShortcuts::setShortcut(std::nullopt, GlobalShortcuts::Name::popUpShortcut());
     const ShortcutsUIView one(&controller, false, false, true);
-    EXPECT_EQ(content(one).last(), (QPair<QString, Rows> { "Global", { { "SearchBar", "⇧⌘R" } } }));
+    EXPECT_EQ(content(one).last(), (QPair<QString, Rows> { "Global", { { "SearchBar", "Ctrl+Shift+R" } } }));
 
     GlobalShortcuts::setShortcut(std::nullopt, GlobalShortcuts::Name::searchBarShortcut());
     const ShortcutsUIView none(&controller, false, false, true);

@@ -2,6 +2,8 @@
 # End-to-end test of the login-item launcher on a private session bus (run under dbus-run-session).
 # usage: launcher_test.sh <Tolvane_AutoLauncher> <launcher_standin>
 set -uo pipefail
+# Some checks read the launcher's debug lines.
+export TOLVANE_DEBUG=1
 
 launcher_bin="$1"
 standin_bin="$2"

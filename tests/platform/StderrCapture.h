@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -8,11 +9,20 @@
 
 // Sends everything written to standard error into a pipe while it lives, so a test can read back
 // what the program logged. A pipe rather than a file: a test that limits file sizes must still see
-// the whole log. Meant for a few lines (the pipe holds 64 KiB).
+// the whole log. Meant for a few lines (the pipe holds 64 KiB). The program's debug lines are switched
+// on for the capture (TOLVANE_DEBUG=1) unless the test asks to keep the switch as it is.
 class StderrCapture {
 public:
-    StderrCapture()
+    enum class DebugLines { on, asSet };
+
+    explicit StderrCapture(DebugLines debugLines = DebugLines::on)
     {
+        if (debugLines == DebugLines::on) {
+            m_hadDebug = qEnvironmentVariableIsSet("TOLVANE_DEBUG");
+            m_oldDebug = qgetenv("TOLVANE_DEBUG");
+            m_setDebug = true;
+            qputenv("TOLVANE_DEBUG", "1");
+        }
         std::fflush(stderr);
         if (pipe(m_pipe) == 0) {
             fcntl(m_pipe[0], F_SETFL, O_NONBLOCK);
@@ -23,6 +33,13 @@ public:
     ~StderrCapture()
     {
         restore();
+        if (m_setDebug) {
+            if (m_hadDebug) {
+                qputenv("TOLVANE_DEBUG", m_oldDebug);
+            } else {
+                qunsetenv("TOLVANE_DEBUG");
+            }
+        }
         if (m_pipe[0] >= 0) {
             close(m_pipe[0]);
         }
@@ -58,4 +75,7 @@ private:
 
     int m_pipe[2] = {-1, -1};
     int m_saved = -1;
+    bool m_setDebug = false;
+    bool m_hadDebug = false;
+    QByteArray m_oldDebug;
 };

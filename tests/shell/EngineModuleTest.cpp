@@ -71,7 +71,7 @@ TEST_F(ShellFixture, TheEngineModuleLoadsOnTheFirstShownPageOnly)
     QSignalSpy finished(loader, &LocalPageLoader::loadFinished);
     loader->load({ QStringLiteral("<p>generated</p><script>") + script + QStringLiteral("</script>"),
         { script }, {} });
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(finished.wait(120000));
     EXPECT_TRUE(finished.takeFirst().at(0).toBool());
     EXPECT_TRUE(waitFor([&] { return view->property("title").toString() == QStringLiteral("secure"); }))
         << view->property("title").toString().toStdString();

@@ -1,6 +1,8 @@
 #include "PendingSaves.h"
 
+#include <QGuiApplication>
 #include <QObject>
+#include <QSessionManager>
 
 #include <gtest/gtest.h>
 
@@ -26,4 +28,26 @@ TEST(PendingSaves, RunsLiveSavesInOrderAndDropsThoseOfDestroyedOwners)
     PendingSaves::remove(c);
     EXPECT_EQ(PendingSaves::count(), 0);
     (void)b;
+}
+
+// The session manager ending the session (it asks the application to commit its data, and may end it
+// right after, past the Quit path) runs the pending saves.
+TEST(PendingSaves, RunWhenTheSessionManagerEndsTheSession)
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    // The application's own session manager, as the platform hands it to the signal.
+    auto* manager = application->findChild<QSessionManager*>();
+    ASSERT_NE(manager, nullptr);
+    QObject owner;
+    int saved = 0;
+    const int id = PendingSaves::add(&owner, [&] { ++saved; });
+
+    emit application->commitDataRequest(*manager);
+    EXPECT_EQ(saved, 0) << "nothing runs before the program asks for it";
+
+    PendingSaves::runAllWhenTheSessionEnds(application);
+    emit application->commitDataRequest(*manager);
+    EXPECT_EQ(saved, 1);
+    PendingSaves::remove(id);
 }

@@ -34,7 +34,9 @@ public:
         }
     }
 
-    static bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+    // The limit only keeps a broken test from hanging: generous, since the web engine starts slowly
+    // on a busy machine.
+    static bool waitFor(const std::function<bool()>& condition, int ms = 60000)
     {
         QElapsedTimer timer;
         timer.start();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -118,10 +119,33 @@ TEST(PopoverWindow, OnlyTransientPopoversCloseWhenTheApplicationLosesActivation)
         popover.setBehavior(c.behavior);
         popover.showAt(QRect(100, 0, 22, 22));
         ASSERT_TRUE(popover.isShown());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isActiveWindow(); }, 60000));
         emit qApp->applicationStateChanged(c.state);
         EXPECT_EQ(popover.isShown(), c.stillShown) << static_cast<int>(c.state);
         EXPECT_EQ(closedCount, c.stillShown ? 0 : 1);
     }
+}
+
+// The loss of activation that came with hiding the popover can be delivered after it was shown again
+// (a busy machine): until the new popover has been active, it is not the user turning away.
+TEST(PopoverWindow, ALossOfActivationBeforeThePopoverWasActiveLeavesItOpen)
+{
+    PopoverWindow popover;
+    popover.setBehavior(PopoverWindow::Behavior::Transient);
+    popover.showAt(QRect(100, 0, 22, 22));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isActiveWindow(); }, 60000));
+    popover.performClose();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popover.isActiveWindow(); }, 60000));
+
+    popover.showAt(QRect(100, 0, 22, 22));
+    // The stale notice, before the shown popover is active again.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(popover.isShown());
+    // Once it is active, the next loss of activation closes it.
+    QApplication::setActiveWindow(&popover);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isActiveWindow(); }, 60000));
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(popover.isShown());
 }
 
 TEST(PopoverWindow, ReplacingTheContentDisposesOfTheOldOneButNotWhatWasMovedOut)

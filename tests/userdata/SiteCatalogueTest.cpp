@@ -151,13 +151,13 @@ TEST_F(SiteCatalogueTest, HiddenFeatureRowsHaveTheirTitlesKeysAndKinds)
         const char* key;
         W kind;
     } cases[] = {
-        { EasterEggItem::chatGPT, "AI", "⌘T", W::chatgpt },
-        { EasterEggItem::bard, "Bard", "⌘D", W::bard },
-        { EasterEggItem::bitBucket, "BitBucket", "⌘B", W::bitbucket },
-        { EasterEggItem::gitLab, "GitLab", "⌘G", W::gitlab },
-        { EasterEggItem::hemingway, "Hemingway", "⌘H", W::hemingway },
-        { EasterEggItem::jira, "Jira", "⌘J", W::jira },
-        { EasterEggItem::search, "Search Bar (ApiKey)", "⌘⇧P", W::search },
+        { EasterEggItem::chatGPT, "AI", "Ctrl+T", W::chatgpt },
+        { EasterEggItem::bard, "Bard", "Ctrl+D", W::bard },
+        { EasterEggItem::bitBucket, "BitBucket", "Ctrl+B", W::bitbucket },
+        { EasterEggItem::gitLab, "GitLab", "Ctrl+G", W::gitlab },
+        { EasterEggItem::hemingway, "Hemingway", "Ctrl+H", W::hemingway },
+        { EasterEggItem::jira, "Jira", "Ctrl+J", W::jira },
+        { EasterEggItem::search, "Search Bar (ApiKey)", "Ctrl+Shift+P", W::search },
     };
     ASSERT_EQ(allCases<EasterEggItem>().size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -2,7 +2,12 @@
 #include "WebView/SiteWebView.h"
 #include "WebTestSupport.h"
 
+#include <QTemporaryFile>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -107,6 +112,88 @@ TEST_F(ScriptingHelperPage, FindReportsWhetherTheTextIsInThePage)
     const auto alerts = evaluate(*view, QStringLiteral("document.body.dataset.alerts || 'none'"));
     ASSERT_TRUE(alerts);
     EXPECT_EQ(alerts->toString(), QStringLiteral("none"));
+}
+
+// Both standard outputs of the process go to one file while it lives; the debug switch is set to
+// `debug` (none: unset) and put back afterwards.
+class OutputCapture
+{
+public:
+    explicit OutputCapture(const char* debug)
+        : m_hadDebug(qEnvironmentVariableIsSet("TOLVANE_DEBUG"))
+        , m_oldDebug(qgetenv("TOLVANE_DEBUG"))
+    {
+        if (debug != nullptr) {
+            qputenv("TOLVANE_DEBUG", debug);
+        } else {
+            qunsetenv("TOLVANE_DEBUG");
+        }
+        m_file.open();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_savedOut = dup(STDOUT_FILENO);
+        m_savedErr = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDOUT_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~OutputCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_savedOut < 0) {
+            return;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(m_savedOut, STDOUT_FILENO);
+        dup2(m_savedErr, STDERR_FILENO);
+        close(m_savedOut);
+        close(m_savedErr);
+        m_savedOut = m_savedErr = -1;
+        if (m_hadDebug) {
+            qputenv("TOLVANE_DEBUG", m_oldDebug);
+        } else {
+            qunsetenv("TOLVANE_DEBUG");
+        }
+    }
+
+    bool m_hadDebug;
+    QByteArray m_oldDebug;
+    QTemporaryFile m_file;
+    int m_savedOut = -1;
+    int m_savedErr = -1;
+};
+
+// What the user types into the find bar never reaches the terminal, with or without the debug switch;
+// without it a search that finds nothing is not reported either.
+TEST_F(ScriptingHelperPage, FindDiagnosticsNeverHoldTheTypedText)
+{
+    auto view = showAndLoad(fixtureUrl("find.html"));
+    ScriptingHelper helper;
+    const QString typed[] = { QStringLiteral("zebra-typed-7731"), QStringLiteral("brown fox") };
+    for (const char* debug : { "1", static_cast<const char*>(nullptr) }) {
+        SCOPED_TRACE(debug ? "debug on" : "debug off");
+        OutputCapture capture(debug);
+        for (const QString& text : typed) {
+            auto outcome = find(helper, *view, text);
+            ASSERT_TRUE(waitUntil([&] { return outcome->calls > 0; }));
+        }
+        // Let the follow-up step of the found search run as well.
+        webtest::spin(200);
+        const QByteArray output = capture.text();
+        for (const QString& text : typed) {
+            EXPECT_FALSE(output.contains(text.toUtf8())) << output.constData();
+        }
+        // The capture works: with the switch the miss is told, without it it is not.
+        EXPECT_EQ(output.contains("No results found"), debug != nullptr) << output.constData();
+    }
 }
 
 // The id of the match the page shows selected, or "none".

@@ -4,9 +4,11 @@
 #include "WebView/WebView.h"
 #include "WebView/WebViewHelper.h"
 #include "WebTestSupport.h"
+#include "WebEngine/WebEngineModule.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -314,6 +316,23 @@ TEST_F(SiteWebViewTest, AnArchiveAskedWhileAnotherStartsIsRefusedAndTheFirstKeep
     ASSERT_TRUE(waitUntil([&] { return answers[2].error.has_value(); }, 30000));
     EXPECT_EQ(*answers[2].error, QString());
     EXPECT_TRUE(answers[2].fileWasThere);
+}
+
+// The engine gives no sign for an archive it never starts: after a while the caller hears so, and the
+// page can be archived again.
+TEST_F(SiteWebViewTest, AnArchiveThatNeverStartsReportsAnError)
+{
+    tolvane_web_engine_set_archive_start_timeout_for_testing(2000);
+    const auto restore = qScopeGuard([] { tolvane_web_engine_set_archive_start_timeout_for_testing(60000); });
+    auto view = std::make_unique<SiteWebView>(WebViewSwitchType::jira, SiteWebView::Configuration {}, QSize(400, 300));
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->hasEngine(); }));
+    QTemporaryDir dir;
+    std::optional<QString> error;
+    view->saveArchive(dir.filePath("never.mhtml"), [&error](const QString& e) { error = e; });
+    ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(*error, QStringLiteral("the archive did not start"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("never.mhtml")));
 }
 
 TEST(SiteWebViewScripts, UserAgentEntersItsScriptOnlyAsALiteral)

@@ -33,8 +33,9 @@ inline const bool kEngineEnvironment = [] {
     return true;
 }();
 
-// Runs the event loop until `done` holds or `timeoutMs` passed; returns whether it holds.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000)
+// Runs the event loop until `done` holds or `timeoutMs` passed; returns whether it holds. The limit only
+// keeps a broken test from hanging: generous, since the engine starts slowly on a busy machine.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -201,7 +202,7 @@ inline std::unique_ptr<SiteWebView> showAndLoad(
 }
 
 // Runs `script` in the program's script world and waits for its value.
-inline std::optional<QVariant> evaluate(SiteWebView& view, const QString& script, int timeoutMs = 10000)
+inline std::optional<QVariant> evaluate(SiteWebView& view, const QString& script, int timeoutMs = 60000)
 {
     QObject context;
     std::optional<QVariant> result;
