@@ -99,7 +99,9 @@ e2e_private_home() {
     mkdir -p "$XDG_CONFIG_HOME/Tolvane" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     defaults="$XDG_CONFIG_HOME/Tolvane/com.Merrowin.Tolvane.json"
-    printf '{"chatUrl": "http://127.0.0.1:%s/chat.html", "onboardingCompleted": true}\n' "$port" >"$defaults"
+    # The onboarding is done and this build's release notes were seen: start-up shows the chat page.
+    printf '{"chatUrl": "http://127.0.0.1:%s/chat.html", "onboardingCompleted": true, "releaseNoteVersion": %s}\n' \
+        "$port" "${TOLVANE_BUILD_NUMBER:-1}" >"$defaults"
     autostart="$XDG_CONFIG_HOME/autostart/com.Merrowin.Tolvane-AutoLauncher.desktop"
     export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox" QTWEBENGINE_DISABLE_SANDBOX=1
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY TOLVANE_DEBUG
