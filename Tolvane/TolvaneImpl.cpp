@@ -1,6 +1,7 @@
 #include "TolvaneImpl.h"
 
 #include "Appearance/AppearanceUIView.h"
+#include "About/AboutUIView.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Shortcut.h"
 #include "Helpers/QNKeyboardShortcutHelper.h"
@@ -66,6 +67,10 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     if (!m_services.autostart) {
         m_services.autostart = std::make_shared<Platform::Autostart>();
     }
+    if (!m_services.aboutView) {
+        m_services.aboutView
+            = [this]() -> QWidget* { return new AboutUIView(this, m_defaults.hemingwayEnabled()); };
+    }
     if (!m_services.shortcutsView) {
         m_services.shortcutsView = [this]() -> QWidget* {
             return new ShortcutsUIView(this, m_defaults.hemingwayEnabled(), false, true);
@@ -124,7 +129,16 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     m_keyboardHelper->setDelegate(this);
     m_keyboardHelper->resetKeyPressBools();
     m_keyboardHelper->resetModifierKeyBools();
-    switchWebViews(WebViewSwitchType::chatgpt);
+    // A first run starts on the onboarding, and the first run of a new build on its release notes;
+    // going straight there keeps the chat page from loading an address the onboarding may change.
+    if (!m_defaults.onboardingCompleted()) {
+        switchWebViews(WebViewSwitchType::onboarding);
+    } else if (runningBuild() != m_defaults.releaseNoteBuildVersion()) {
+        switchWebViews(WebViewSwitchType::releaseNotes);
+        m_defaults.set(runningBuild(), UserDefault::releaseNoteBuildVersion);
+    } else {
+        switchWebViews(WebViewSwitchType::chatgpt);
+    }
     connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
         &TolvaneImpl::didImportSettings);
 }

@@ -10,6 +10,7 @@
 #include "UserData/AppearanceWidth.h"
 #include "FindBar/FindTextBarUIView.h"
 #include "Markdown/MarkdownUIView.h"
+#include "Onboarding/OnboardingUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/ToolbarUIView.h"
@@ -159,7 +160,7 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
         break;
     case WebViewSwitchType::onboarding:
         m_defaults.set(rawValue(WebViewSwitchType::onboarding), UserDefault::lastVisibleWebView);
-        // The onboarding page is installed here once it exists.
+        setPopoverContent(new OnboardingUIView(this));
         updateWebViewWindowSize(rawValue(AppearanceWidth::medium), rawValue(AppearanceHeight::medium));
         break;
     case WebViewSwitchType::releaseNotes: {

@@ -8,7 +8,6 @@
 #include "UserData/AppearanceWidth.h"
 #include "WebView/ScriptingHelper.h"
 
-
 #include <vector>
 
 namespace

@@ -99,7 +99,9 @@ e2e_private_home() {
     mkdir -p "$XDG_CONFIG_HOME/Tolvane" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     defaults="$XDG_CONFIG_HOME/Tolvane/com.Merrowin.Tolvane.json"
-    printf '{"chatUrl": "http://127.0.0.1:%s/chat.html", "onboardingCompleted": true}\n' "$port" >"$defaults"
+    # The onboarding is done and this build's release notes were seen: start-up shows the chat page.
+    printf '{"chatUrl": "http://127.0.0.1:%s/chat.html", "onboardingCompleted": true, "releaseNoteVersion": %s}\n' \
+        "$port" "${TOLVANE_BUILD_NUMBER:-1}" >"$defaults"
     autostart="$XDG_CONFIG_HOME/autostart/com.Merrowin.Tolvane-AutoLauncher.desktop"
     export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox" QTWEBENGINE_DISABLE_SANDBOX=1
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY TOLVANE_DEBUG
@@ -109,12 +111,21 @@ e2e_private_home() {
 e2e_start_desktop() {
     start_xvfb 1920x1080x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
     pids+=("$XVFB_PID")
-    trayer --edge top --align right --widthtype request --height 24 --tint 0x333333 --transparent true \
-        --alpha 0 >/dev/null 2>&1 &
-    pids+=("$!")
-    # The program docks its icon only once the tray holds the system-tray selection.
-    wait_for 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' 60 \
-        || { echo "FAIL: the tray did not start"; exit 1; }
+    # The program docks its icon only once the tray holds the system-tray selection. A tray that died
+    # on the way up is started again.
+    local attempt tray_pid
+    for attempt in 1 2 3; do
+        trayer --edge top --align right --widthtype request --height 24 --tint 0x333333 --transparent true \
+            --alpha 0 >/dev/null 2>&1 &
+        tray_pid=$!
+        pids+=("$tray_pid")
+        if wait_for "xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || ! kill -0 $tray_pid 2>/dev/null" 60 \
+            && kill -0 "$tray_pid" 2>/dev/null; then
+            return 0
+        fi
+    done
+    echo "FAIL: the tray did not start"
+    exit 1
 }
 
 # A stored setting as Python prints it (True, False, a number, a text or None).

@@ -1,0 +1,166 @@
+#include "About/AboutUIView.h"
+
+#include "About/AboutUIViewDelegate.h"
+#include "About/EasterEggEnabledUIView.h"
+#include "Advanced/UserDataSectionUIView.h"
+#include "Appearance/AppIconUIView.h"
+#include "Appearance/AppearanceDivider.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "Platform/BundleInfo.h"
+#include "Platform/Style.h"
+#include "WebView/WebViewSwitchType.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+using Platform::Style::SystemColor;
+
+bool isDark(const QWidget* widget)
+{
+    return Platform::Style::color(Platform::Style::SemanticColor::windowBackground, widget->palette())
+               .lightnessF()
+        < 0.5;
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled, QWidget* parent)
+    : QWidget(parent)
+    , m_delegate(delegate)
+    , m_isHemingwayEnabled(isHemingwayEnabled)
+{
+    setObjectName(QStringLiteral("AboutUIView"));
+    setFixedWidth(width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(8);
+
+    m_icon = new AppIconUIView(
+        IconSize::large, [this] { easterEggAction(); }, 0, this);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+
+    auto* version = new QLabel(versionText(), this);
+    version->setObjectName(QStringLiteral("AboutVersion"));
+    version->setTextFormat(Qt::PlainText);
+    version->setAlignment(Qt::AlignCenter);
+    version->setFixedWidth(128);
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(version, 0, Qt::AlignHCenter);
+
+    auto* credit = new QLabel(creditText(), this);
+    credit->setObjectName(QStringLiteral("AboutCredit"));
+    credit->setTextFormat(Qt::PlainText);
+    credit->setWordWrap(true);
+    credit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    credit->setContentsMargins(12, 12, 12, 0);
+    credit->setFixedHeight(128);
+    column->addWidget(credit);
+
+    if (m_delegate != nullptr) {
+        column->addWidget(new AppearanceDivider(this));
+        column->addWidget(new UserDataSectionUIView(UserDataButtonOrientation::horizontal, this));
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setFixedHeight(1);
+        line->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(Platform::Style::color(Platform::Style::SemanticColor::separator, palette())
+                         .name(QColor::HexArgb)));
+        column->addWidget(line);
+        m_list = new EasterEggEnabledUIView(false, m_isHemingwayEnabled, 0, QString(), this);
+        column->addWidget(m_list, 0, Qt::AlignHCenter);
+        m_editLink = new QPushButton(this);
+        m_editLink->setObjectName(QStringLiteral("AboutEditLink"));
+        m_editLink->setFlat(true);
+        m_editLink->setCursor(Qt::PointingHandCursor);
+        connect(m_editLink, &QPushButton::clicked, this, [this] { m_delegate->didClickEditUrlsButton(); });
+        column->addSpacing(4);
+        column->addWidget(m_editLink, 0, Qt::AlignHCenter);
+        column->addSpacing(8);
+    }
+
+    m_buttons = new QWidget(this);
+    auto* buttons = new QVBoxLayout(m_buttons);
+    buttons->setContentsMargins(0, 8, 0, 8);
+    buttons->setSpacing(8);
+    m_releaseNotes = new QPushButton(QStringLiteral("Release Notes"), m_buttons);
+    m_onboarding = new QPushButton(QStringLiteral("Onboarding"), m_buttons);
+    for (QPushButton* button : { m_releaseNotes, m_onboarding }) {
+        setTextColor(button, Platform::Style::systemColor(SystemColor::blue, isDark(this)));
+        buttons->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    connect(m_releaseNotes, &QPushButton::clicked, this, [this] {
+        if (m_delegate != nullptr) {
+            m_delegate->didClickReleaseNotesButton();
+        }
+    });
+    connect(m_onboarding, &QPushButton::clicked, this, [this] {
+        UserDefaultsHelper().set(rawValue(WebViewSwitchType::onboarding), UserDefault::lastVisibleWebView);
+        if (m_delegate != nullptr) {
+            m_delegate->didClickOnboardingButton();
+        }
+        refresh();
+    });
+    column->addWidget(m_buttons);
+    refresh();
+}
+
+QString AboutUIView::versionText()
+{
+    return Platform::BundleInfo::shortVersion() + QStringLiteral(" (") + Platform::BundleInfo::buildNumber()
+        + QStringLiteral(")");
+}
+
+QString AboutUIView::creditText()
+{
+    return QStringLiteral("Tolvane is made by a small team of Linux tinkerers. It had plenty of help from "
+                          "friends and early testers :-) Its development is supported by its users.\n\n"
+                          "Thank you!");
+}
+
+void AboutUIView::easterEggAction()
+{
+    m_isHemingwayEnabled = !m_isHemingwayEnabled;
+    UserDefaultsHelper().set(m_isHemingwayEnabled, UserDefault::hemingwayEnabled);
+    refresh();
+    if (m_delegate != nullptr) {
+        m_delegate->didEnableDisableEasterEgg();
+    }
+}
+
+void AboutUIView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void AboutUIView::refresh()
+{
+    if (m_list != nullptr) {
+        m_list->setHemingwayEnabled(m_isHemingwayEnabled);
+    }
+    if (m_editLink != nullptr) {
+        // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
+        m_editLink->setText(QStringLiteral("-- Edit URL")
+            + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"));
+        setTextColor(m_editLink,
+            Platform::Style::systemColor(
+                m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, isDark(this)));
+    }
+    m_buttons->setVisible(UserDefaultsHelper().lastVisibleWebView() != WebViewSwitchType::onboarding);
+    adjustSize();
+}

@@ -1,0 +1,255 @@
+#include "Onboarding/OnboardingUIView.h"
+
+#include "Appearance/AppIconUIView.h"
+#include "Extensions/OnboardingButton.h"
+#include "Helpers/UserDefaultsHelper.h"
+#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "Onboarding/OnboardingPageHelper.h"
+#include "Onboarding/OnboardingUIViewDelegate.h"
+#include "Platform/Style.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using Platform::Style::SemanticColor;
+
+// ----- OnboardingPageIndicator -----
+
+OnboardingPageIndicator::OnboardingPageIndicator(bool isCurrentPage, QWidget* parent)
+    : QWidget(parent)
+    , m_isCurrentPage(isCurrentPage)
+{
+    setFixedSize(14, 14);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void OnboardingPageIndicator::setCurrentPage(bool isCurrentPage)
+{
+    m_isCurrentPage = isCurrentPage;
+    update();
+}
+
+void OnboardingPageIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QColor color = m_isCurrentPage ? Platform::Style::color(SemanticColor::controlAccent, palette())
+                                         : Platform::Style::color(SemanticColor::secondaryLabel, palette());
+    painter.setBrush(Platform::Style::withAlpha(color, 0.7));
+    painter.drawEllipse(QRectF(rect()));
+}
+
+void OnboardingPageIndicator::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit tapped();
+    }
+}
+
+// ----- OnboardingUIView -----
+
+OnboardingUIView::OnboardingUIView(OnboardingUIViewDelegate* delegate, QWidget* parent)
+    : OnboardingUIView(delegate, OnboardingPageHelper().getOnboardingPages(), parent)
+{
+}
+
+OnboardingPage OnboardingUIView::welcomePage(const std::function<QWidget*()>& entryBuilder)
+{
+    return OnboardingPage(1, QStringLiteral("Welcome to Tolvane"),
+        QStringLiteral(
+            "The feature rich menubar browser app. \nEnter URL then Click \"Next\" to get started. :-)"),
+        [entryBuilder] {
+            auto* content = new QWidget;
+            auto* stack = new QVBoxLayout(content);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(0);
+            // Taps on this icon change nothing: its count only runs an empty action.
+            stack->addWidget(new AppIconUIView(
+                                 IconSize::large, [] {}, 0, content),
+                0, Qt::AlignHCenter);
+            stack->addSpacing(16);
+            stack->addWidget(entryBuilder(), 0, Qt::AlignHCenter);
+            return content;
+        });
+}
+
+OnboardingUIView::OnboardingUIView(
+    OnboardingUIViewDelegate* delegate, const QList<OnboardingPage>& pages, QWidget* parent)
+    : QWidget(parent)
+    , m_delegate(delegate)
+    , m_pages(pages)
+{
+    setObjectName(QStringLiteral("OnboardingUIView"));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    m_strip = new QScrollArea(this);
+    m_strip->setObjectName(QStringLiteral("OnboardingStrip"));
+    m_strip->setFrameShape(QFrame::NoFrame);
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setWidgetResizable(false);
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+
+    // The first slot is the welcome page with the address entry; the others are the list's pages.
+    const QString storedChatUrl = UserDefaultsHelper().onboardingChatURL();
+    for (int i = 0; i < m_pages.size(); ++i) {
+        QWidget* slot = nullptr;
+        if (i == 0) {
+            slot = welcomePage([this, storedChatUrl] {
+                m_entry = new OnboardingEditChatUrlUIView(EasterEggItem::chatGPT, m_shouldAllowChatUrlEditing,
+                    storedChatUrl, [this](const QString& text) { m_chatURL = text; });
+                QPalette entryPalette = m_entry->palette();
+                m_entry->setAutoFillBackground(false);
+                m_entry->setPalette(entryPalette);
+                return m_entry;
+            }).view(row);
+        } else {
+            slot = m_pages.at(i).view(row);
+        }
+        rowLayout->addWidget(slot);
+        m_slots << slot;
+    }
+    m_strip->setWidget(row);
+    stack->addWidget(m_strip, 1);
+
+    if (m_entry != nullptr) {
+        m_chatURL = m_entry->inputText();
+        connect(m_entry, &OnboardingEditChatUrlUIView::inputTextChanged, this,
+            [this](const QString& text) { m_chatURL = text; });
+        connect(m_entry, &OnboardingEditChatUrlUIView::validChanged, this, [this](bool valid) {
+            m_isValidURL = valid;
+            refresh();
+        });
+        connect(m_entry, &OnboardingEditChatUrlUIView::editingChanged, this,
+            [this](bool editing) { m_shouldAllowChatUrlEditing = editing; });
+    }
+
+    auto* controls = new QWidget(this);
+    controls->setObjectName(QStringLiteral("OnboardingControls"));
+    controls->setMinimumHeight(pageControlAreaHeight);
+    auto* controlRow = new QHBoxLayout(controls);
+    controlRow->setContentsMargins(12, 6, 12, 6);
+    controlRow->setSpacing(8);
+    m_previous = new OnboardingButton(
+        QStringLiteral("Previous"), [this] { previous(); }, QString(), controls);
+    QSizePolicy keepPlace(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_previous->setSizePolicy(keepPlace);
+    m_previous->setMinimumWidth(112);
+    controlRow->addWidget(m_previous);
+    controlRow->addStretch(1);
+    for (int i = 0; i < m_pages.size(); ++i) {
+        auto* dot = new OnboardingPageIndicator(i == m_currentPage, controls);
+        connect(dot, &OnboardingPageIndicator::tapped, this, [this, i] { tapDot(i); });
+        controlRow->addWidget(dot);
+        m_dots << dot;
+    }
+    controlRow->addStretch(1);
+    m_forward = new OnboardingButton(
+        QStringLiteral("Next"), [this] { nextOrDone(); }, QString(), controls);
+    m_forward->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_forward->setMinimumWidth(112);
+    controlRow->addWidget(m_forward);
+    stack->addSpacing(12);
+    stack->addWidget(controls);
+    stack->addSpacing(12);
+    refresh();
+}
+
+void OnboardingUIView::setAllowChatUrlEditing(bool allowed)
+{
+    m_shouldAllowChatUrlEditing = allowed;
+    if (m_entry != nullptr) {
+        m_entry->setEditable(allowed);
+    }
+}
+
+void OnboardingUIView::setCurrentPage(int page)
+{
+    if (page < 0 || page >= m_pages.size()) {
+        return;
+    }
+    m_currentPage = page;
+    refresh();
+}
+
+void OnboardingUIView::nextOrDone()
+{
+    if (!m_isValidURL || m_pages.isEmpty()) {
+        return;
+    }
+    setAllowChatUrlEditing(false);
+    if (m_currentPage + 1 < m_pages.size()) {
+        setCurrentPage(m_currentPage + 1);
+    } else if (m_delegate != nullptr) {
+        m_delegate->didCompleteOnboarding();
+    }
+}
+
+void OnboardingUIView::previous()
+{
+    if (m_currentPage > 0) {
+        setCurrentPage(m_currentPage - 1);
+    }
+}
+
+void OnboardingUIView::tapDot(int index)
+{
+    if (m_currentPage == 0 && m_chatURL.isEmpty()) {
+        return;
+    }
+    setAllowChatUrlEditing(false);
+    setCurrentPage(index);
+}
+
+void OnboardingUIView::refresh()
+{
+    m_previous->setVisible(m_currentPage != 0);
+    const bool last = m_currentPage + 1 == m_pages.size();
+    m_forward->setTitle(last ? QStringLiteral("Done") : QStringLiteral("Next"));
+    m_forward->setEnabled(m_isValidURL);
+    for (int i = 0; i < m_dots.size(); ++i) {
+        m_dots.at(i)->setCurrentPage(i == m_currentPage);
+    }
+    layOutSlots();
+}
+
+void OnboardingUIView::layOutSlots()
+{
+    const QSize size = m_strip->viewport()->size();
+    for (QWidget* slot : m_slots) {
+        slot->setFixedSize(size);
+    }
+    if (QWidget* row = m_strip->widget()) {
+        row->resize(size.width() * m_slots.size(), size.height());
+    }
+    // The current page's slot fills the strip; the user's own scrolling moves it without changing pages.
+    m_strip->horizontalScrollBar()->setValue(m_currentPage * size.width());
+}
+
+void OnboardingUIView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutSlots();
+}
+
+void OnboardingUIView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    layOutSlots();
+    // The first thing to do is to type the chat address: the field has the keyboard.
+    if (m_currentPage == 0 && m_entry != nullptr && m_entry->isEditing()) {
+        m_entry->field()->setFocus(Qt::OtherFocusReason);
+    }
+}
