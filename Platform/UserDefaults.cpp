@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/Clock.h"
+#include "Platform/CredentialStore.h"
 #include "Platform/DefaultsFile.h"
 #include "Platform/Log.h"
 #include "Platform/SaveFile.h"
@@ -10,10 +11,24 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
+
+// What reading the settings file gave: its bytes, nothing (no file), or why it cannot be used.
+struct SettingsFileRead {
+    enum class Outcome { missing, read, unusable };
+    Outcome outcome = Outcome::missing;
+    QByteArray bytes;
+    QString problem;
+    bool opened = false; // the problem is the file itself, not the way to it
+};
 
 namespace {
 
@@ -100,6 +115,108 @@ bool ensureFolder(const QString& folder)
     return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+QString kindOfFile(mode_t mode)
+{
+    if (S_ISFIFO(mode)) {
+        return QStringLiteral("a named pipe");
+    }
+    if (S_ISCHR(mode)) {
+        return QStringLiteral("a character device");
+    }
+    if (S_ISBLK(mode)) {
+        return QStringLiteral("a block device");
+    }
+    if (S_ISDIR(mode)) {
+        return QStringLiteral("a folder");
+    }
+    if (S_ISSOCK(mode)) {
+        return QStringLiteral("a socket");
+    }
+    return QStringLiteral("no regular file");
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("is larger than %1 MiB").arg(UserDefaults::kMaxFileBytes / (1024 * 1024));
+}
+
+// Only a regular file is read, and only up to the size limit: a named pipe in its place would block
+// start-up waiting for a writer, and a link to an endless device would fill the memory.
+SettingsFileRead readSettingsBytes(const QString& path)
+{
+    SettingsFileRead result;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        // A folder on the way that is now a plain file: there is no settings file either.
+        if (errno != ENOENT && errno != ENOTDIR) {
+            result.outcome = SettingsFileRead::Outcome::unusable;
+            result.problem = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        return result;
+    }
+    result.outcome = SettingsFileRead::Outcome::unusable;
+    result.opened = true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.problem = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (!S_ISREG(info.st_mode)) {
+        result.problem = QStringLiteral("is %1, not a regular file").arg(kindOfFile(info.st_mode));
+    } else if (info.st_size > UserDefaults::kMaxFileBytes) {
+        result.problem = tooLarge();
+    } else {
+        QByteArray bytes;
+        char chunk[65536];
+        while (true) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                result.problem
+                    = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+                break;
+            }
+            if (n == 0) {
+                result.outcome = SettingsFileRead::Outcome::read;
+                result.bytes = bytes;
+                break;
+            }
+            // The file may grow while it is read.
+            if (bytes.size() + n > UserDefaults::kMaxFileBytes) {
+                result.problem = tooLarge();
+                break;
+            }
+            bytes.append(chunk, n);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// Editors on some desktops start UTF-8 files with a byte-order mark; it is no part of the JSON.
+QByteArray withoutByteOrderMark(const QByteArray& bytes)
+{
+    static const QByteArray mark("\xEF\xBB\xBF");
+    return bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
+}
+
+QStringList differingKeys(const QVariantMap& a, const QVariantMap& b)
+{
+    QStringList keys;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        if (!b.contains(it.key()) || b.value(it.key()) != it.value()) {
+            keys << it.key();
+        }
+    }
+    for (auto it = b.constBegin(); it != b.constEnd(); ++it) {
+        if (!a.contains(it.key())) {
+            keys << it.key();
+        }
+    }
+    return keys;
+}
+
 } // namespace
 
 UserDefaults& UserDefaults::standard()
@@ -132,35 +249,61 @@ UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists()) {
+    const SettingsFileRead read = readSettingsBytes(m_filePath);
+    if (read.outcome == SettingsFileRead::Outcome::missing) {
         return;
     }
-    QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("cannot be read (%1)").arg(file.errorString());
-    } else {
-        const QByteArray bytes = file.readAll();
-        file.close();
+    bool credentialMoved = false;
+    if (auto values = parsedOrMovedAside(read, &credentialMoved)) {
+        m_values = *values;
+        if (credentialMoved) {
+            persist(m_values);
+        }
+    }
+}
+
+std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const SettingsFileRead& read, bool* credentialMoved)
+{
+    QString problem = read.problem;
+    if (read.outcome == SettingsFileRead::Outcome::read) {
         QString error;
-        if (auto values = DefaultsFile::parse(bytes, &error)) {
-            if (values->remove(kCredentialKey) > 0) {
-                TOLVANE_REPORT(QStringLiteral("ignoring an API key found in %1; it is dropped at the next save")
-                                .arg(m_filePath));
-            }
-            m_values = *values;
-            return;
+        if (auto values = DefaultsFile::parse(withoutByteOrderMark(read.bytes), &error)) {
+            m_lastBytes = read.bytes;
+            *credentialMoved = absorbCredential(*values);
+            return values;
         }
         problem = QStringLiteral("is not a settings file (%1)").arg(error);
     }
+    moveAside(problem);
+    return std::nullopt;
+}
 
+std::optional<QVariantMap> UserDefaults::changedOnDisk(bool* credentialMoved)
+{
+    if (m_blocked) {
+        return std::nullopt;
+    }
+    const SettingsFileRead read = readSettingsBytes(m_filePath);
+    // A file removed by hand gets this program's values back; one that cannot even be opened now is
+    // left to the write, which reports it.
+    if (read.outcome == SettingsFileRead::Outcome::missing
+        || (read.outcome == SettingsFileRead::Outcome::unusable && !read.opened)
+        || (read.outcome == SettingsFileRead::Outcome::read && read.bytes == m_lastBytes)) {
+        return std::nullopt;
+    }
+    return parsedOrMovedAside(read, credentialMoved);
+}
+
+void UserDefaults::moveAside(const QString& problem)
+{
+    m_lastBytes.clear();
     // Keep the user's bytes: move the file aside and start empty, never write over it.
     const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = m_filePath + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n) {
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
         aside = m_filePath + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
     }
-    if (QFile::rename(m_filePath, aside)) {
+    if (::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) == 0) {
         TOLVANE_REPORT(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
                         .arg(m_filePath, problem, aside));
     } else {
@@ -171,6 +314,33 @@ void UserDefaults::load()
     }
 }
 
+bool UserDefaults::absorbCredential(QVariantMap& values)
+{
+    if (!values.contains(kCredentialKey)) {
+        m_strandedCredential.reset();
+        return false;
+    }
+    const QVariant found = values.take(kCredentialKey);
+    const QString secret = found.typeId() == QMetaType::QString ? found.toString() : QString();
+    // Into the Secret Service first; only once it is kept there may the file lose it.
+    if (!secret.isEmpty() && CredentialStore::shared().write(kCredentialKey, secret)) {
+        m_strandedCredential.reset();
+        TOLVANE_REPORT(QStringLiteral("moved the API key found in %1 into the Secret Service and removed it from "
+                                   "the file")
+                        .arg(m_filePath));
+        return true;
+    }
+    if (m_strandedCredential != found) {
+        TOLVANE_REPORT(secret.isEmpty()
+                ? QStringLiteral("the API key entry in %1 holds no key; it is left in the file").arg(m_filePath)
+                : QStringLiteral("an API key was found in %1, but there is no Secret Service to move it into; it "
+                                 "stays in the file until one is available")
+                      .arg(m_filePath));
+    }
+    m_strandedCredential = found;
+    return false;
+}
+
 bool UserDefaults::persist(const QVariantMap& values)
 {
     QString error;
@@ -178,8 +348,14 @@ bool UserDefaults::persist(const QVariantMap& values)
         error = QStringLiteral("the unreadable file there is kept untouched");
     } else {
         ensureFolder(QFileInfo(m_filePath).absolutePath());
+        QVariantMap written = values;
+        if (m_strandedCredential) {
+            written.insert(kCredentialKey, *m_strandedCredential);
+        }
+        const QByteArray bytes = DefaultsFile::serialize(written);
         // A crash or a full disk leaves either the old file or the new one, never half of one.
-        if (saveFile(m_filePath, DefaultsFile::serialize(values), &error)) {
+        if (saveFile(m_filePath, bytes, &error)) {
+            m_lastBytes = bytes;
             m_writeFailureLogged = false;
             return true;
         }
@@ -305,29 +481,44 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
                         .arg(key, QString::fromLatin1(value.typeName())));
         return false;
     }
-    QVariantMap next = m_values;
-    next.insert(key, *stored);
-    if (!persist(next)) {
-        return false;
-    }
-    m_values = std::move(next);
-    emit valueChanged(key);
-    return true;
+    return change(key, stored);
 }
 
 bool UserDefaults::remove(const QString& key)
 {
-    if (!m_values.contains(key)) {
-        return true;
+    return change(key, std::nullopt);
+}
+
+bool UserDefaults::change(const QString& key, const std::optional<QVariant>& value)
+{
+    // Someone edited the file while we ran: their keys stay, this change wins for its own key.
+    bool credentialMoved = false;
+    QStringList announced;
+    if (auto disk = changedOnDisk(&credentialMoved)) {
+        announced = differingKeys(m_values, *disk);
+        m_values = *disk;
     }
-    QVariantMap next = m_values;
-    next.remove(key);
-    if (!persist(next)) {
-        return false;
+    bool saved = true;
+    if (value || m_values.contains(key)) {
+        QVariantMap next = m_values;
+        if (value) {
+            next.insert(key, *value);
+        } else {
+            next.remove(key);
+        }
+        saved = persist(next);
+        if (saved) {
+            announced.removeAll(key);
+            announced << key;
+            m_values = std::move(next);
+        }
+    } else if (credentialMoved) {
+        persist(m_values);
     }
-    m_values = std::move(next);
-    emit valueChanged(key);
-    return true;
+    for (const QString& changed : announced) {
+        emit valueChanged(changed);
+    }
+    return saved;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& values)

@@ -10,6 +10,8 @@
 
 namespace Platform {
 
+struct SettingsFileRead;
+
 // The program's preferences domain: one JSON object file, typed values kept as typed (bool, integer,
 // double, string), each change written to disk at once and atomically, plus an in-memory registration
 // domain of defaults consulted by the typed reads.
@@ -44,6 +46,9 @@ public:
     bool remove(const QString& key);
     void registerDefaults(const QVariantMap& values);
 
+    // Far above any real settings file; a bigger one (or an endless device behind the name) is not read.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
     QStringList keys() const;
     QString filePath() const;
 
@@ -53,11 +58,25 @@ signals:
 private:
     QVariant storedOrRegistered(const QString& key) const;
     void load();
+    // The file's values when it changed on disk since it was last read or written here; nullopt when it
+    // did not (or is gone, or could not be read and was moved aside).
+    std::optional<QVariantMap> changedOnDisk(bool* credentialMoved);
+    std::optional<QVariantMap> parsedOrMovedAside(const SettingsFileRead& read, bool* credentialMoved);
+    void moveAside(const QString& problem);
+    // Takes an API key found in the file out of `values` and moves it into the Secret Service (true);
+    // without one the key is kept aside and written back with the file.
+    bool absorbCredential(QVariantMap& values);
+    bool change(const QString& key, const std::optional<QVariant>& value);
     bool persist(const QVariantMap& values);
 
     QString m_filePath;
     QVariantMap m_values;
     QVariantMap m_registered;
+    // The bytes this object last read from or wrote to the file: anything else there is an outside edit.
+    QByteArray m_lastBytes;
+    // An API key found in the file that could not be moved into a Secret Service: written back as it
+    // was, never read as a setting.
+    std::optional<QVariant> m_strandedCredential;
     bool m_writeFailureLogged = false;
     bool m_blocked = false; // an unreadable file could not be moved aside: never write over it
 };

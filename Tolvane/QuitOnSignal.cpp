@@ -13,6 +13,10 @@ namespace
 
 int g_signalPipe[2] = { -1, -1 };
 
+// The session ending (SIGTERM), Ctrl-C (SIGINT), and the terminal that started the program closing
+// (SIGHUP): each would otherwise end the program on the spot and lose what is waiting to be saved.
+constexpr int kQuitSignals[] = { SIGTERM, SIGINT, SIGHUP };
+
 void onSignal(int signal)
 {
     const unsigned char byte = static_cast<unsigned char>(signal);
@@ -34,8 +38,9 @@ bool QuitOnSignal::installHandlers()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : kQuitSignals) {
+        ::sigaction(signal, &action, nullptr);
+    }
     return true;
 }
 
@@ -66,7 +71,8 @@ QuitOnSignal::~QuitOnSignal()
         };
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
-        ::sigaction(SIGTERM, &action, nullptr);
-        ::sigaction(SIGINT, &action, nullptr);
+        for (const int signal : kQuitSignals) {
+            ::sigaction(signal, &action, nullptr);
+        }
     }
 }

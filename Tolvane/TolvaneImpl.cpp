@@ -20,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 #include <QColor>
 #include <QGuiApplication>
 #include <QIcon>
@@ -48,6 +50,9 @@ const char* const kDiamondGearSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg
 </g></svg>)svg";
 
 constexpr int kIconSize = 20;
+// How long the window system may take to say that the program lost the keyboard (Qt waits 400 ms
+// for another of its windows to take it first).
+constexpr int kFocusLossWaitMs = 700;
 
 } // namespace
 
@@ -267,7 +272,33 @@ void TolvaneImpl::toggleMenu()
     } else {
         TOLVANE_LOG(QStringLiteral("showing the status menu"));
         m_isShowingPopUpMenu = true;
-        m_tray->popUpMenu(m_menu.get());
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (focus == nullptr || focus->isVisible()) {
+            m_tray->popUpMenu(m_menu.get());
+            return;
+        }
+        // The window that had the keyboard (the popover, just closed with Esc) is gone, and the window
+        // system's notice that the program lost the keyboard comes a moment later: it would close a
+        // menu opened before it. The menu opens once that notice came, or after a short wait.
+        auto opened = std::make_shared<bool>(false);
+        auto open = [this, opened] {
+            if (*opened) {
+                return;
+            }
+            *opened = true;
+            if (m_isShowingPopUpMenu && !m_menu->isVisible()) {
+                m_tray->popUpMenu(m_menu.get());
+            }
+        };
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(qApp, &QGuiApplication::focusWindowChanged, this, [open, connection](QWindow*) {
+            QObject::disconnect(*connection);
+            open();
+        });
+        QTimer::singleShot(kFocusLossWaitMs, this, [open, connection] {
+            QObject::disconnect(*connection);
+            open();
+        });
     }
 }
 

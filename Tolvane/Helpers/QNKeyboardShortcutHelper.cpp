@@ -560,12 +560,42 @@ bool QNKeyboardShortcutHelper::statusMenuShown() const
     return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
 }
 
+namespace
+{
+
+// The keys an open menu answers itself: closing, choosing and moving between items.
+bool isMenuKey(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    switch (event.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool QNKeyboardShortcutHelper::keyDown(QKeyEvent& event)
 {
     // The key-down is judged by itself: its own modifiers, and no key remembered from earlier, so a
     // release that was never seen cannot turn this key into another command.
     resetKeyPressBools();
     modifierKey(event);
+
+    // While the status menu is open its own keys belong to it: Esc closes it, Return chooses.
+    if (isMenuKey(event) && statusMenuShown()) {
+        return false;
+    }
 
     if (isCutCopyPaste(event)) {
         return true;

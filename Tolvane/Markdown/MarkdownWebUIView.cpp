@@ -4,6 +4,8 @@
 #include "Platform/Appearance.h"
 #include "WebView/LocalPageLoader.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,6 +41,7 @@ void MarkdownWebUIView::showEvent(QShowEvent* event)
             m_loader->setKeepsScrollPosition(true);
             connect(m_loader, &LocalPageLoader::loadFinished, this, [this](bool ok) {
                 m_isLoading = false;
+                m_pageReady = ok;
                 emit pageLoaded(ok);
             });
         }
@@ -88,11 +91,50 @@ void MarkdownWebUIView::updateFromBindings()
         emit pageLoaded(false);
         return;
     }
+    if (m_pageReady && !m_isLoading && m_pageDark == m_isDarkMode) {
+        replaceBody(fragment);
+        return;
+    }
+    loadPage(fragment);
+}
+
+void MarkdownWebUIView::replaceBody(const QString& fragment)
+{
+    // The page stays; only its body is written anew, which is far quicker than loading a page and
+    // keeps the reader where they were. The page's own policy still holds for what the body brings:
+    // its scripts never run and only the declared Copy handler does.
+    QString literal = QString::fromUtf8(QJsonDocument(QJsonArray { fragment }).toJson(QJsonDocument::Compact));
+    literal.replace(QChar(0x2028), QStringLiteral("\\u2028")).replace(QChar(0x2029), QStringLiteral("\\u2029"));
+    const QString script = QStringLiteral("(h => { const b = document.body; if (!b) return false;"
+                                          " const s = b.querySelector(':scope > script'); b.innerHTML = h;"
+                                          " if (s) b.appendChild(s); return true; })(%1[0])")
+                               .arg(literal);
+    m_isLoading = true;
+    const quint64 generation = ++m_generation;
+    m_loader->runJavaScript(script, this, [this, fragment, generation](const QVariant& done) {
+        if (generation != m_generation) {
+            return;
+        }
+        if (done.toBool()) {
+            m_isLoading = false;
+            emit pageLoaded(true);
+        } else {
+            loadPage(fragment);
+        }
+    });
+}
+
+void MarkdownWebUIView::loadPage(const QString& fragment)
+{
+    const double zoom = m_appliedZoom;
     const QString script = QString::fromUtf8(MarkdownHtmlHelper::copyCodeScript().data(),
         static_cast<qsizetype>(MarkdownHtmlHelper::copyCodeScript().size()));
     const QString handler = QString::fromUtf8(MarkdownHtmlHelper::copyCodeHandler().data(),
         static_cast<qsizetype>(MarkdownHtmlHelper::copyCodeHandler().size()));
     m_isLoading = true;
+    m_pageReady = false;
+    ++m_generation;
+    m_pageDark = m_isDarkMode;
     m_loader->load({ pageHtml(fragment, m_isDarkMode), { script }, { handler } });
     // The zoom belongs to the view's page and survives loads, but a first page needs it set.
     m_loader->setZoomFactor(zoom);

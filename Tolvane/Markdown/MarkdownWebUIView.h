@@ -13,8 +13,8 @@ class LocalPageLoader;
 // Shows an HTML fragment (rendered Markdown) as the styled preview page: the page is made by
 // MarkdownHtmlHelper and served through the local page loader, so only the page's own copyCode script
 // runs and nothing is loaded from outside. The page follows the desktop's dark or light appearance, read
-// when the view is made and again whenever it changes, and keeps the reader's scroll position when a
-// new fragment replaces the old one.
+// when the view is made and again whenever it changes. Once a page has loaded, a new fragment replaces
+// the page's body in place, so an update is quick and the reader keeps their place.
 class MarkdownWebUIView : public QWidget
 {
     Q_OBJECT
@@ -52,6 +52,9 @@ signals:
     void pageLoaded(bool ok);
 
 private:
+    void replaceBody(const QString& fragment);
+    void loadPage(const QString& fragment);
+
     Binding<double> m_zoomLevel;
     Binding<QString> m_markdownState;
     bool m_isDarkMode = false;
@@ -61,4 +64,8 @@ private:
     bool m_shownDark = false;
     double m_appliedZoom = 0;
     bool m_isLoading = false;
+    // A page has loaded (in the colours of m_pageDark), so a new fragment can replace its body.
+    bool m_pageReady = false;
+    bool m_pageDark = false;
+    quint64 m_generation = 0;
 };

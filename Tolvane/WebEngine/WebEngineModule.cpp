@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -136,9 +137,10 @@ class SiteViewImpl;
 class SitePage final : public QWebEnginePage
 {
 public:
-    SitePage(SiteViewImpl* owner, QObject* parent);
+    SitePage(SiteViewImpl* owner, QObject* parent, bool isPopup = false);
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType) override;
     QStringList chooseFiles(
         FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override;
@@ -147,9 +149,48 @@ protected:
         // A site's console messages may hold what the user typed; they never reach the terminal.
     }
 
+    // A site's dialogs are answered at once, without a window: a modal dialog would stop the tray and
+    // the status menu, and a page that asks again and again would lock the program. Alerts are taken
+    // as read, questions as declined, prompts as cancelled; leaving a page is always allowed, so the
+    // program can take the view elsewhere.
+    void javaScriptAlert(const QUrl&, const QString&) override { }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override { return isLeavePageQuestion(message); }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+
 private:
+    static bool isLeavePageQuestion(const QString& message);
+    void refused(const QUrl& url, bool isMainFrame);
+
     QPointer<SiteViewImpl> m_owner;
+    bool m_isPopup;
 };
+
+// Pages never make the engine hand an address to the desktop (which would start whatever program
+// owns the scheme): an address of a scheme the engine does not know itself is dropped at once. (Letting
+// such addresses through to the navigation check instead made the engine crash now and then.)
+void refuseUnknownSchemes(QWebEnginePage* page)
+{
+    page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+// Where a site page and its pop-ups may go: the web, and what a page builds inside itself (blank
+// documents; data and blob frames). A local file only opens in the top frame, where only the program
+// itself or another local page can send it: the engine refuses local files to web pages on its own.
+bool isPermittedSiteNavigation(const QUrl& url, bool isMainFrame)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        return true;
+    }
+    if (scheme == QLatin1String("about")
+        && (url.path() == QLatin1String("blank") || (!isMainFrame && url.path() == QLatin1String("srcdoc")))) {
+        return true;
+    }
+    if (!isMainFrame && (scheme == QLatin1String("data") || scheme == QLatin1String("blob"))) {
+        return true;
+    }
+    return isMainFrame && scheme == QLatin1String("file");
+}
 
 class SiteViewImpl final : public QObject, public SiteView
 {
@@ -162,6 +203,7 @@ public:
     {
         auto* page = new SitePage(this, m_view);
         configure(page);
+        refuseUnknownSchemes(page);
         m_view->setPage(page);
     }
 
@@ -236,9 +278,10 @@ public:
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* view = new QWebEngineView(window);
-        auto* popupPage = new SitePage(this, view);
+        auto* popupPage = new SitePage(this, view, true);
         // Pop-ups send the engine's own agent.
         configure(popupPage);
+        refuseUnknownSchemes(popupPage);
         view->setPage(popupPage);
         layout->addWidget(view);
         QPointer<QWidget> windowGuard(window);
@@ -259,6 +302,8 @@ public:
         return m_host->chooseFiles(multiple, acceptedMimeTypes);
     }
 
+    void navigationRefused(const QUrl& url) { m_host->navigationRefused(url); }
+
 private:
     void configure(QWebEnginePage* page) const
     {
@@ -276,10 +321,53 @@ private:
     bool m_archiveStarting = false;
 };
 
-SitePage::SitePage(SiteViewImpl* owner, QObject* parent)
+SitePage::SitePage(SiteViewImpl* owner, QObject* parent, bool isPopup)
     : QWebEnginePage(siteProfile(), parent)
     , m_owner(owner)
+    , m_isPopup(isPopup)
 {
+    // An address of a scheme the engine does not know never reaches the navigation check: the engine
+    // drops it (see refuseUnknownSchemes) and reports a load of it that stopped, which is where it is
+    // seen.
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        const bool ended = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+            || info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+        if (ended && !info.url().scheme().isEmpty()
+            && !isPermittedSiteNavigation(info.url(), true)) {
+            refused(info.url(), true);
+        }
+    });
+}
+
+bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
+{
+    if (isPermittedSiteNavigation(url, isMainFrame)) {
+        return true;
+    }
+    refused(url, isMainFrame);
+    return false;
+}
+
+void SitePage::refused(const QUrl& url, bool isMainFrame)
+{
+    if (m_owner) {
+        m_owner->navigationRefused(url);
+    }
+    // A pop-up opened only to go there would stay an empty window: it closes instead. (Until its first
+    // page arrives, a pop-up reports the address it was opened with as its own.)
+    const QUrl shown = this->url();
+    if (m_isPopup && isMainFrame
+        && (shown.isEmpty() || shown == url || shown == QUrl(QStringLiteral("about:blank")))) {
+        QTimer::singleShot(0, this, [this] { emit windowCloseRequested(); });
+    }
+}
+
+bool SitePage::isLeavePageQuestion(const QString& message)
+{
+    // The engine asks the leave-page question through the confirm hook, in its own words.
+    return message
+        == QCoreApplication::translate(
+            "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
 }
 
 QWebEnginePage* SitePage::createWindow(WebWindowType)
@@ -374,6 +462,7 @@ public:
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
         s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+        refuseUnknownSchemes(this);
     }
 
 protected:
@@ -519,6 +608,7 @@ public:
         , m_engine(engine)
     {
         settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        refuseUnknownSchemes(this);
     }
 
 protected:

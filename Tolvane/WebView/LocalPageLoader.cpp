@@ -1,5 +1,6 @@
 #include "LocalPageLoader.h"
 
+#include "Platform/Log.h"
 #include "Platform/UrlOpener.h"
 #include "WebView/WebEngineLoader.h"
 
@@ -116,6 +117,10 @@ bool LocalPageLoader::acceptNavigation(const QUrl& url, bool isLinkClick, bool i
 void LocalPageLoader::openExternally(const QUrl& url)
 {
     if (!Platform::UrlOpener::isWebAddress(url)) {
+        // Only the scheme: the rest of the address may carry private data.
+        TOLVANE_REPORT(QStringLiteral("refused to open a \"%1:\" address from a page of the program; only web "
+                                   "addresses go to the browser")
+                        .arg(url.scheme().left(32)));
         return;
     }
     Platform::UrlOpener& opener = m_opener ? *m_opener : Platform::UrlOpener::shared();

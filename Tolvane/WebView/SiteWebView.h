@@ -93,6 +93,7 @@ private:
     void startEngine();
     QStringList chooseFiles(bool multiple, const QStringList& acceptedMimeTypes) override;
     void popupOpened(QWidget* window) override;
+    void navigationRefused(const QUrl& url) override;
 
     WebViewSwitchType m_kind;
     Configuration m_configuration;

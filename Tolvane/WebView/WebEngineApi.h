@@ -36,6 +36,8 @@ public:
     virtual QStringList chooseFiles(bool multiple, const QStringList& acceptedMimeTypes) = 0;
     // A pop-up window the page opened; it is already shown and deletes itself when closed.
     virtual void popupOpened(QWidget* window) = 0;
+    // The page (or one of its pop-ups) tried to go to an address it may not reach; it stayed where it was.
+    virtual void navigationRefused(const QUrl& url) = 0;
 
 protected:
     ~SiteHost() = default;

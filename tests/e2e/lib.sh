@@ -111,12 +111,21 @@ e2e_private_home() {
 e2e_start_desktop() {
     start_xvfb 1920x1080x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
     pids+=("$XVFB_PID")
-    trayer --edge top --align right --widthtype request --height 24 --tint 0x333333 --transparent true \
-        --alpha 0 >/dev/null 2>&1 &
-    pids+=("$!")
-    # The program docks its icon only once the tray holds the system-tray selection.
-    wait_for 'xdotool search --onlyvisible --class trayer >/dev/null 2>&1' 60 \
-        || { echo "FAIL: the tray did not start"; exit 1; }
+    # The program docks its icon only once the tray holds the system-tray selection. A tray that died
+    # on the way up is started again.
+    local attempt tray_pid
+    for attempt in 1 2 3; do
+        trayer --edge top --align right --widthtype request --height 24 --tint 0x333333 --transparent true \
+            --alpha 0 >/dev/null 2>&1 &
+        tray_pid=$!
+        pids+=("$tray_pid")
+        if wait_for "xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || ! kill -0 $tray_pid 2>/dev/null" 60 \
+            && kill -0 "$tray_pid" 2>/dev/null; then
+            return 0
+        fi
+    done
+    echo "FAIL: the tray did not start"
+    exit 1
 }
 
 # A stored setting as Python prints it (True, False, a number, a text or None).

@@ -79,7 +79,7 @@ if open_menu; then
     shot 03-menu
     [ -z "$(popover)" ] && pass "right click opens no popover" || fail "right click opened the popover"
     menu_key Escape
-    wait_for '[ -z "$(menu_window)" ]' 30 || fail "Esc left the status menu open"
+    wait_for '[ -z "$(menu_window)" ]' 30 && pass "Esc closes the status menu" || fail "Esc left the status menu open"
 fi
 
 choose_item 5 # Show Toolbar

@@ -84,11 +84,19 @@ TEST(PathologicalInputTest, ReferencesRepeatALongURLOnlyWithinABudget)
     EXPECT_NE(result.find("<a href=\"r\">a</a>"), std::string::npos); // later ones fall back to the name
 }
 
-TEST(PathologicalInputTest, OpenElementsAndFencesTakeTheRest)
+// Unclosed elements are text, and finding that out stays linear however many there are.
+TEST(PathologicalInputTest, OpenElementsAreTextAndFencesTakeTheRest)
 {
     constexpr std::size_t n = 10000;
-    EXPECT_EQ(html(repeated("<b>", n)), repeated("<b>", n));
-    EXPECT_EQ(html("x " + repeated("<div>", n)), "<p>x " + repeated("<div>", n) + "</p>");
+    EXPECT_EQ(html(repeated("<b>", n)), "<p>" + repeated("&lt;b&gt;", n) + "</p>");
+    EXPECT_EQ(html("x " + repeated("<div>", n)), "<p>x " + repeated("&lt;div&gt;", n) + "</p>");
+    EXPECT_EQ(html(repeated("<b>", n) + "</b>"), "<p>" + repeated("&lt;b&gt;", n - 1) + "<b></b></p>");
+    EXPECT_EQ(html("x " + repeated("<!--", n)), "<p>x " + repeated("&lt;!--", n) + "</p>");
+    std::string names;
+    for (std::size_t i = 0; i < n; ++i) {
+        names += "<t" + std::to_string(i) + ">";
+    }
+    EXPECT_EQ(occurrences(html(names), "&lt;t"), n);
     EXPECT_EQ(html(repeated("<p", n)), repeated("<p>&lt;p</p>", n));
     const std::string fences = html(repeated("```\n", n));
     EXPECT_EQ(occurrences(fences, "<pre>"), (n + 2) / 3); // a fence right after the opening one is code

@@ -76,6 +76,20 @@ TEST(SimpleBlocksTest, Paragraphs)
     });
 }
 
+// A blank line ends a paragraph whatever ends the line before it: a hard line break (two spaces or a
+// backslash) only breaks lines inside a paragraph.
+TEST(SimpleBlocksTest, BlankLineAlwaysEndsAParagraph)
+{
+    expectBlocks({
+        {"Some text  \n\n## Next", "<p>Some text</p><h2>Next</h2>"},
+        {"Some text  \n\nNext", "<p>Some text</p><p>Next</p>"},
+        {"Some text  \r\n\r\n## Next", "<p>Some text</p><h2>Next</h2>"},
+        {"a\n   \nb", "<p>a</p><p>b</p>"},
+        {"a\n\t\n## b", "<p>a</p><h2>b</h2>"},
+        {"a  \nb", "<p>a<br>b</p>"},
+    });
+}
+
 TEST(SimpleBlocksTest, Blockquotes)
 {
     expectBlocks({

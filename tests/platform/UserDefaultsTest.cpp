@@ -1,6 +1,8 @@
 #include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
 #include "platform/StderrCapture.h"
+#include "Platform/CredentialStore.h"
+#include "fakes/FakeCredentialStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <sys/stat.h>
 #include <limits>
 #include <optional>
 #include <sys/resource.h>
@@ -355,20 +359,143 @@ TEST_F(UserDefaultsTest, TheApiKeyAccountIsNeverWrittenToTheFile)
     EXPECT_FALSE(readBytes(path()).contains("searchBarKey"));
 }
 
-TEST_F(UserDefaultsTest, AnApiKeyFoundInTheFileIsNotLoadedAndIsDroppedAtTheNextSave)
+TEST_F(UserDefaultsTest, AnApiKeyFoundInTheFileMovesIntoTheSecretServiceOrStaysInTheFile)
 {
     const QByteArray secret = "sk-planted-secret";
-    writeBytes(path(), R"({"searchBarKey": ")" + secret + R"(", "viewWidth": 800})");
+    struct Case {
+        const char* name;
+        bool serviceAvailable;
+    };
+    const std::vector<Case> cases = {
+        {"with a Secret Service", true},
+        {"without a Secret Service", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCredentialStore keyring;
+        keyring.setServiceAvailable(c.serviceAvailable);
+        Platform::CredentialStore::setSharedForTesting(&keyring);
+        writeBytes(path(), R"({"searchBarKey": ")" + secret + R"(", "viewWidth": 800})");
 
+        StderrCapture capture;
+        UserDefaults defaults(path());
+        ASSERT_TRUE(defaults.set("viewHeight", qint64(600)));
+        const QByteArray logged = capture.text();
+
+        EXPECT_FALSE(defaults.object("searchBarKey").isValid()) << "the key is never a setting";
+        EXPECT_FALSE(defaults.keys().contains("searchBarKey"));
+        EXPECT_EQ(defaults.integer("viewWidth"), 800);
+        EXPECT_FALSE(logged.contains(secret)) << logged.constData();
+        EXPECT_TRUE(logged.contains("API key")) << logged.constData();
+        const QByteArray onDisk = readBytes(path());
+        EXPECT_TRUE(onDisk.contains("\"viewHeight\": 600"));
+        if (c.serviceAvailable) {
+            EXPECT_EQ(keyring.read("searchBarKey"), QString::fromUtf8(secret));
+            EXPECT_FALSE(onDisk.contains(secret)) << "moved, so no longer in the file";
+            EXPECT_TRUE(logged.contains("Secret Service")) << logged.constData();
+        } else {
+            EXPECT_TRUE(onDisk.contains(secret)) << "with nowhere to move it, the key is never thrown away";
+            EXPECT_TRUE(logged.contains("stays in the file")) << logged.constData();
+            // Once a Secret Service answers, the next start moves it.
+            keyring.setServiceAvailable(true);
+            UserDefaults later(path());
+            EXPECT_EQ(keyring.read("searchBarKey"), QString::fromUtf8(secret));
+            EXPECT_FALSE(readBytes(path()).contains(secret));
+            EXPECT_EQ(later.integer("viewHeight"), 600);
+        }
+        Platform::CredentialStore::setSharedForTesting(nullptr);
+    }
+}
+
+TEST_F(UserDefaultsTest, AFileStartingWithAByteOrderMarkIsRead)
+{
+    writeBytes(path(), "\xEF\xBB\xBF{\"viewWidth\": 640, \"name\": \"caf\xC3\xA9\"}\n");
     StderrCapture capture;
     UserDefaults defaults(path());
-    const QByteArray logged = capture.text();
+    EXPECT_TRUE(capture.text().isEmpty()) << capture.text().constData();
+    EXPECT_EQ(defaults.integer("viewWidth"), 640);
+    EXPECT_EQ(defaults.string("name"), QString::fromUtf8("caf\xC3\xA9"));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.corrupt-*"}).isEmpty()) << "nothing moved aside";
+}
 
-    EXPECT_FALSE(defaults.object("searchBarKey").isValid());
-    EXPECT_EQ(defaults.integer("viewWidth"), 800);
-    EXPECT_FALSE(logged.contains(secret));
-    ASSERT_TRUE(defaults.set("viewHeight", qint64(600)));
-    EXPECT_FALSE(readBytes(path()).contains(secret));
+TEST_F(UserDefaultsTest, WhatIsNoRegularFileOrTooLargeIsMovedAsideWithoutBeingRead)
+{
+    // Each case used to hang start-up (a named pipe waits for a writer) or fill the memory.
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"named pipe", [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "named pipe"},
+        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+         "character device"},
+        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, "folder"},
+        {"oversized file",
+         [](const QString& p) {
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(UserDefaults::kMaxFileBytes + 1)); // sparse: no real disk use
+         },
+         "larger than"},
+    };
+    Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        c.make(path());
+
+        StderrCapture capture;
+        UserDefaults defaults(path());
+        const QByteArray logged = capture.text();
+
+        EXPECT_TRUE(logged.contains(c.reason)) << logged.constData();
+        EXPECT_TRUE(logged.contains("moved it to")) << logged.constData();
+        const QString aside = path() + ".corrupt-20261217-010203";
+        EXPECT_TRUE(QFileInfo(aside).exists() || QFileInfo(aside).isSymLink()) << "kept as it was";
+        EXPECT_TRUE(defaults.keys().isEmpty());
+        ASSERT_TRUE(defaults.set("k", qint64(3)));
+        EXPECT_EQ(UserDefaults(path()).integer("k"), 3);
+        EXPECT_TRUE(QFileInfo(path()).isFile());
+    }
+    Platform::Clock::setNowForTesting(std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, EditsMadeToTheFileDuringARunSurviveTheNextWrite)
+{
+    UserDefaults defaults(path());
+    ASSERT_TRUE(defaults.set("ours", qint64(1)));
+    ASSERT_TRUE(defaults.set("shared", QString("ours")));
+    ASSERT_TRUE(defaults.set("dropped", true));
+    QStringList announced;
+    QObject::connect(&defaults, &UserDefaults::valueChanged, [&](const QString& key) { announced << key; });
+
+    // A hand edit: one key changed, one added, one removed.
+    writeBytes(path(), R"({"ours": 1, "shared": "edited", "added": 7})");
+
+    ASSERT_TRUE(defaults.set("ours", qint64(2)));
+    UserDefaults reread(path());
+    EXPECT_EQ(reread.integer("ours"), 2) << "this program's change wins for its key";
+    EXPECT_EQ(reread.string("shared"), QString("edited"));
+    EXPECT_EQ(reread.integer("added"), 7);
+    EXPECT_FALSE(reread.keys().contains("dropped"));
+    EXPECT_EQ(defaults.string("shared"), QString("edited")) << "the running program sees the edit too";
+    announced.sort();
+    EXPECT_EQ(announced, (QStringList{"added", "dropped", "ours", "shared"}));
+
+    // Without an outside edit nothing is read back: the program's own writes are recognised.
+    ASSERT_TRUE(defaults.remove("added"));
+    EXPECT_FALSE(UserDefaults(path()).keys().contains("added"));
+
+    // An edit that left the file broken is moved aside, not lost, and the program's values are written.
+    writeBytes(path(), R"({"ours": 3, "sha)");
+    StderrCapture capture;
+    ASSERT_TRUE(defaults.set("more", true));
+    EXPECT_TRUE(capture.text().contains("moved it to")) << capture.text().constData();
+    EXPECT_TRUE(UserDefaults(path()).boolValue("more"));
+    EXPECT_EQ(UserDefaults(path()).integer("ours"), 2);
 }
 
 TEST(UserDefaultsStandard, LivesInThePrivateConfigFolderUnlessReplaced)

@@ -77,7 +77,7 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
     }
 }
 
-TEST(QuitOnSignal, TermAndIntArriveOnTheEventLoop)
+TEST(QuitOnSignal, TermIntAndHupArriveOnTheEventLoop)
 {
     std::vector<int> received;
     {
@@ -85,11 +85,12 @@ TEST(QuitOnSignal, TermAndIntArriveOnTheEventLoop)
         ASSERT_TRUE(quit.isInstalled());
         ::raise(SIGTERM);
         ::raise(SIGINT);
+        ::raise(SIGHUP);
         // Nothing runs inside the signal handler itself.
         EXPECT_TRUE(received.empty());
-        ShellFixture::waitFor([&] { return received.size() == 2; }, 5000);
+        ShellFixture::waitFor([&] { return received.size() == 3; }, 5000);
     }
-    EXPECT_EQ(received, (std::vector<int> { SIGTERM, SIGINT }));
+    EXPECT_EQ(received, (std::vector<int> { SIGTERM, SIGINT, SIGHUP }));
 }
 
 TEST(QuitOnSignal, ASignalCaughtBeforeTheLoopWatchesIsNotLost)

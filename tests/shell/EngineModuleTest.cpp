@@ -25,12 +25,14 @@ bool engineIsMapped()
     return maps.readAll().contains("libQt6WebEngineCore");
 }
 
+// One try: a script sent while the page is still navigating may never answer, so a try gives up
+// after a few seconds and the caller's condition asks again until its own, generous, deadline.
 QString evaluate(SiteWebView& site, const QString& script)
 {
     QObject context;
     std::optional<QVariant> result;
     site.runJavaScript(script, &context, [&](const QVariant& value) { result = value; });
-    ShellFixture::waitFor([&] { return result.has_value(); });
+    ShellFixture::waitFor([&] { return result.has_value(); }, 5000);
     return result.value_or(QVariant()).toString();
 }
 
@@ -56,9 +58,12 @@ TEST_F(ShellFixture, TheEngineModuleLoadsOnTheFirstShownPageOnly)
     page.write("<html><head><title>Module fixture</title></head><body>chat</body></html>");
     page.close();
     site(Kind::chatgpt)->load(QUrl::fromLocalFile(page.fileName()));
-    EXPECT_TRUE(waitFor([&] {
-        return evaluate(*site(Kind::chatgpt), QStringLiteral("document.title")) == QStringLiteral("Module fixture");
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return evaluate(*site(Kind::chatgpt), QStringLiteral("document.title"))
+                == QStringLiteral("Module fixture");
+        },
+        120000));
 
     // Generated pages, whose private scheme the module registered only now, are served and count as
     // a secure context (only a registered secure scheme is one).

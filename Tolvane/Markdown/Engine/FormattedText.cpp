@@ -185,7 +185,16 @@ private:
             || (c == '|' && terminators_.verticalBar);
         return candidate && reader_.characterEnd(i) == i + 1;
     }
-    bool isStyleMarkerCharacter() const
+    // Whether the line starting at `at` holds nothing but spaces and tabs.
+    bool startsBlankLine(std::size_t at) const
+    {
+        std::size_t i = at;
+        while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t')) {
+            ++i;
+        }
+        return i == text_.size() || text_[i] == '\n' || text_[i] == '\r';
+    }
+        bool isStyleMarkerCharacter() const
     {
         return reader_.currentIs('*') || reader_.currentIs('_') || reader_.currentIs('~');
     }
@@ -258,6 +267,11 @@ bool InlineParser::parse()
                 break;
             }
             const std::size_t next = reader_.nextPosition();
+            if (startsBlankLine(next)) {
+                // A blank line ends the paragraph whatever ends the line before it (two spaces or a
+                // backslash only break the line inside a paragraph).
+                break;
+            }
             if (!reader_.previousIs('\\') && spaceCount_ < 2) {
                 const char c = text_[next];
                 const bool endsBlock = reader_.isCharacter(next, '\n') || reader_.isCharacter(next, '#')

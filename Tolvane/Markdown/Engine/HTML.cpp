@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace MarkdownEngine {
 
@@ -85,20 +86,49 @@ std::shared_ptr<const HTML> HTML::read(Reader& reader)
 {
     const std::size_t start = reader.position();
     ParseContext& context = reader.context();
-    // Only elements are remembered: a "<" that starts none is refused quickly anyway.
     if (auto memo = context.htmlEnds.find(start); memo != context.htmlEnds.end()) {
+        if (memo->second == ParseContext::htmlUnclosed) {
+            return nullptr;
+        }
         reader.moveTo(memo->second);
         return context.make<HTML>(reader.characters(start, memo->second));
     }
+    const std::string_view text = reader.text();
+
+    // A comment ends at its first "-->", whatever it holds; one that never ends is text.
+    if (text.substr(start, 4) == "<!--") {
+        const std::size_t close = context.nextCommentClose(start + 4);
+        if (close == std::string_view::npos) {
+            context.htmlEnds[start] = ParseContext::htmlUnclosed;
+            return nullptr;
+        }
+        reader.moveTo(close + 3);
+        context.htmlEnds[start] = close + 3;
+        return context.make<HTML>(reader.characters(start, close + 3));
+    }
+
     const auto root = readHTMLElement(reader);
     if (!root) {
+        reader.moveTo(start);
         return nullptr;
     }
     if (!root->isSelfClosing) {
-        const std::string_view text = reader.text();
-        int depth = 1;
-        while (!reader.didReachEnd()) {
+        // End tags are matched to start tags of the same name as they come, so every start tag met on
+        // the way learns where it is closed, or that it never is, and is not scanned again. An element
+        // that is never closed is text: notes are full of stray tags (Vec<T>, <placeholder>), and one of
+        // them must not turn the rest of the text into raw HTML.
+        const std::size_t lastEnd = context.lastEndTag(root->name);
+        if (lastEnd == std::string_view::npos || lastEnd < start) {
+            context.htmlEnds[start] = ParseContext::htmlUnclosed;
+            reader.moveTo(start);
+            return nullptr;
+        }
+        std::vector<std::size_t> open{start};
+        while (!reader.didReachEnd() && !open.empty()) {
             const std::size_t from = reader.position();
+            if (from > lastEnd) {
+                break; // no end tag of this name is left
+            }
             const void* hit = std::memchr(text.data() + from, '<', text.size() - from);
             if (!hit) {
                 reader.moveTo(text.size());
@@ -109,21 +139,30 @@ std::shared_ptr<const HTML> HTML::read(Reader& reader)
                 reader.advance();
                 continue;
             }
+            const std::size_t tagStart = reader.position();
             const auto element = readHTMLElement(reader);
             if (!element) {
                 continue;
             }
             // Tag names are compared without regard to case, as HTML does.
+            // A start tag written with a closing slash ("<div/>") still opens a non-void element, as
+            // browsers read it.
             if (equalsIgnoringCase(element->name, root->name)) {
-                ++depth;
+                open.push_back(tagStart);
             } else if (!element->name.empty() && element->name.front() == '/'
                        && equalsIgnoringCase(element->name.substr(1), root->name)) {
-                --depth;
-                if (depth < 1) {
-                    break;
-                }
+                context.htmlEnds[open.back()] = reader.position();
+                open.pop_back();
             }
         }
+        if (!open.empty()) {
+            for (std::size_t unclosed : open) {
+                context.htmlEnds[unclosed] = ParseContext::htmlUnclosed;
+            }
+            reader.moveTo(start);
+            return nullptr;
+        }
+        return context.make<HTML>(reader.characters(start, reader.position()));
     }
     context.htmlEnds[start] = reader.position();
     return context.make<HTML>(reader.characters(start, reader.position()));

@@ -90,6 +90,55 @@ std::size_t ParseContext::nextWhitespaceOrCloseAngle(std::size_t from)
     });
 }
 
+namespace {
+
+std::string lowercased(std::string_view name)
+{
+    std::string result(name);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::size_t ParseContext::lastEndTag(std::string_view name)
+{
+    if (!lastEndTags_) {
+        // One pass over the text, the first time an element needs it.
+        lastEndTags_.emplace();
+        for (std::size_t at = text_.find("</"); at != std::string_view::npos; at = text_.find("</", at + 2)) {
+            const std::size_t nameStart = at + 2;
+            std::size_t end = nameStart;
+            while (end < text_.size() && text_[end] != '>' && text_[end] != ' ' && text_[end] != '\t'
+                   && text_[end] != '\n' && text_[end] != '\r') {
+                ++end;
+            }
+            if (end > nameStart) {
+                (*lastEndTags_)[lowercased(text_.substr(nameStart, end - nameStart))] = at;
+            }
+        }
+    }
+    const auto found = lastEndTags_->find(lowercased(name));
+    return found == lastEndTags_->end() ? std::string_view::npos : found->second;
+}
+
+std::size_t ParseContext::nextCommentClose(std::size_t from)
+{
+    // Searches started inside the stretch the last one crossed end where it ended, so a run of openers
+    // that share one end (or have none) costs one scan.
+    if (commentFrom_ != std::string_view::npos && from >= commentFrom_
+        && (commentClose_ == std::string_view::npos || from <= commentClose_)) {
+        return commentClose_;
+    }
+    commentFrom_ = from;
+    commentClose_ = from <= text_.size() ? text_.find("-->", from) : std::string_view::npos;
+    return commentClose_;
+}
+
 std::size_t ParseContext::nextNewline(std::size_t from)
 {
     return find(newline_, from, [&](std::size_t i) {

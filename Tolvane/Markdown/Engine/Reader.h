@@ -8,6 +8,7 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -68,9 +69,21 @@ public:
     // The outcome of the link read at a position, when one is remembered.
     const LinkMemo* link(std::size_t position) const;
     void rememberLink(std::size_t position, LinkMemo memo);
-    std::unordered_map<std::size_t, std::size_t> htmlEnds; // where the element read there ends
+    // Where the element or comment read there ends; htmlUnclosed when it never closes.
+    std::unordered_map<std::size_t, std::size_t> htmlEnds;
+    static constexpr std::size_t htmlUnclosed = static_cast<std::size_t>(-1);
+    // Position of the last end tag "</name" of `name` (ASCII letters compared without case), or npos when
+    // the text has none: an element whose name has no end tag after it is never closed.
+    std::size_t lastEndTag(std::string_view name);
+    // Position of the first "-->" at or after `from`, or npos: a comment's end.
+    std::size_t nextCommentClose(std::size_t from);
 
 private:
+    // The last comment-end search: from `commentFrom_` nothing ends a comment before `commentClose_`.
+    std::size_t commentFrom_ = std::string_view::npos;
+    std::size_t commentClose_ = std::string_view::npos;
+    std::optional<std::unordered_map<std::string, std::size_t>> lastEndTags_;
+
     struct Cache {
         std::size_t from = std::string_view::npos;
         std::size_t result = 0;

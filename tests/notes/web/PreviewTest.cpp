@@ -136,6 +136,17 @@ TEST_F(Preview, HostileNoteRunsNothingAndLoadsNothing)
     EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('pre code').hasAttribute('onmouseover')")).toBool(),
         false);
     EXPECT_EQ(server.connections, 0);
+
+    // The same through an update of the shown page (its body is written anew, the page stays).
+    const QString more = QStringLiteral("\n\n<img src=\"%1/z.gif\" onerror=\"document.title = 'late onerror'\">\n\n"
+                                        "<script>document.title = 'late script';</script>\n\nlate words\n")
+                             .arg(server.base());
+    type(more);
+    ASSERT_TRUE(waitForPreviewOf(note + more));
+    settle();
+    EXPECT_TRUE(evaluate(QStringLiteral("document.body.textContent")).toString().contains(QStringLiteral("late words")));
+    EXPECT_EQ(evaluate(QStringLiteral("document.title")).toString(), QString());
+    EXPECT_EQ(server.connections, 0);
 }
 
 TEST_F(Preview, CopyButtonPutsTheCodeOnTheClipboard)
