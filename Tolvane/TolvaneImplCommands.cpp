@@ -32,7 +32,9 @@ public:
         setProperty(QNKeyboardShortcutHelper::kClosesOnEscProperty, true);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
+        // A view of fixed width stays in the middle when the panel is made wider than it.
+        const bool fixedWidth = content->minimumWidth() == content->maximumWidth();
+        layout->addWidget(content, 0, fixedWidth ? Qt::AlignHCenter : Qt::Alignment());
         resize(content->sizeHint().expandedTo(QSize(1, 1)));
     }
 

@@ -22,6 +22,17 @@ e2e_start_desktop
 
 click_at() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
 popover_size() { local p; p="$(popover)"; [ -n "$p" ] && echo "$p" | awk '{print $4 "x" $5}'; }
+# Waits until the window is painted; sets `picture` (a blinking caret keeps a picture from settling).
+# (The conditions name the window through a variable: inside wait_for, $1 is the condition itself.)
+settle() {
+    target="$1" picture=""
+    wait_for 'picture="$(window_picture "$target")"; [ -n "$picture" ]' 60
+}
+# Waits until the window shows a picture other than $2, then until it settles.
+changed_from() {
+    target="$1" earlier="$2"
+    wait_for '[ "$(window_picture "$target")" != "$earlier" ]' 30 && settle "$1"
+}
 
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
@@ -37,7 +48,7 @@ read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
     || fail "the onboarding popover is ${pop_w}x${pop_h}"
 [ "$(setting lastVisibleWebView)" = 7 ] && pass "the onboarding is the shown page" \
     || fail "the shown page is $(setting lastVisibleWebView), not the onboarding"
-sleep 1
+settle "$pop_id"
 shot 01-welcome
 next_x=$((pop_x + pop_w - 12 - 56))
 next_y=$((pop_y + pop_h - 12 - 16))
@@ -48,8 +59,14 @@ sleep 0.5
 [ "$(setting onboardingCompleted)" = None ] || fail "Next worked without a confirmed address"
 
 # ---- The welcome page's field has the keyboard: type the fixture's address and confirm it with ✓.
+await_focus "$pop_id"
 xdotool type --delay 15 "$chat"
+before="$picture"
+changed_from "$pop_id" "$before"
+# Tab moves the keyboard to "✓" (its focus frame shows), and Space presses it.
+before="$picture"
 xdotool key Tab
+changed_from "$pop_id" "$before"
 shot 02-typed
 xdotool key space
 if wait_for '[ "$(setting onboardingChatURL)" = "$chat" ]' 30; then
@@ -62,9 +79,11 @@ fi
 shot 02-confirmed
 
 # ---- Next through the slim list's six pages, then Done.
+settle "$pop_id"
 for page in 2 3 4 5 6; do
+    before="$picture"
     click_at "$next_x" "$next_y"
-    sleep 0.6
+    changed_from "$pop_id" "$before" || fail "Next did not turn to page $page"
     shot "03-page-$page"
 done
 click_at "$next_x" "$next_y"
@@ -82,9 +101,9 @@ else
 fi
 [ "$(setting releaseNoteVersion)" = "$build" ] && pass "this build's release notes count as seen" \
     || fail "releaseNoteVersion is $(setting releaseNoteVersion)"
-sleep 2
-shot 04-release-notes
 read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+settle "$pop_id"
+shot 04-release-notes
 click_at $((pop_x + pop_w / 2)) $((pop_y + pop_h - 22))
 if wait_for '[ "$(setting lastVisibleWebView)" = 0 ] && [ "$(popover_size)" = 980x480 ]' 30; then
     pass "Done on the release notes opens the chat page at the stored size"
@@ -115,7 +134,7 @@ if wait_for 'xdotool search --onlyvisible --name "^Tolvane - About$" >/dev/null 
     about_id="$(xdotool search --onlyvisible --name '^Tolvane - About$' | head -1)"
     eval "$(xdotool getwindowgeometry --shell "$about_id")"
     about_x=$X about_y=$Y about_w=$WIDTH
-    sleep 1
+    settle "$about_id"
     shot 06-about
     for tap in 1 2 3 4 5 6; do
         click_at $((about_x + about_w / 2)) $((about_y + 8 + 64))
@@ -128,7 +147,7 @@ if wait_for 'xdotool search --onlyvisible --name "^Tolvane - About$" >/dev/null 
     else
         fail "seven clicks did not switch the hidden features on"
     fi
-    sleep 1
+    settle "$about_id"
     shot 07-about-hidden-on
 else
     fail "About Tolvane opened no panel"
@@ -137,7 +156,7 @@ fi
 # ---- The extra sites are there: Ctrl+G shows the GitLab page in the popover.
 click_icon 1
 if wait_for '[ -n "$(popover)" ]' 30; then
-    sleep 1
+    await_focus "$(popover | cut -d' ' -f1)"
     xdotool key ctrl+g
     if wait_for '[ "$(setting lastVisibleWebView)" = 3 ]' 20; then
         pass "with the hidden features on, the GitLab page is one key away"
@@ -156,11 +175,14 @@ if [ -n "$about_id" ]; then
 fi
 if wait_for '[ "$(setting lastVisibleWebView)" = 9 ] && [ -n "$(popover)" ]' 20; then
     pass "the About panel's edit link opens the address-editing page"
-    sleep 1
+    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+    await_focus "$pop_id"
+    settle "$pop_id"
     shot 09-edit-urls
     # The page's first field is the pop-up recorder; a focused recorder records the next combination.
+    before="$picture"
     xdotool key Tab
-    sleep 0.5
+    changed_from "$pop_id" "$before"
     xdotool key shift+ctrl+y
     if wait_for '[ -n "$(setting GlobalShortcuts_popUpShortcut)" ] && [ "$(setting GlobalShortcuts_popUpShortcut)" != None ]' 10; then
         pass "the recorder stored the new pop-up hot key"
