@@ -258,7 +258,9 @@ void QNKeyboardShortcutHelper::install()
             return false;
         }
         keyUp(*static_cast<QKeyEvent*>(e.event));
-        return true;
+        // The release goes on: a focused button or check box acts on the release of Space, and
+        // swallowing it left every such control deaf to the keyboard.
+        return false;
     });
 }
 

@@ -21,8 +21,8 @@ class Tray;
 // The in-app key commands. While the application is active it sees every modifier change, key-down
 // and key-up before any window does, and runs the application's commands from a fixed first-match
 // table of key combinations. A key-down that the table handles is swallowed, any other goes on to the
-// focused page or field; every key-up of a non-modifier key is swallowed. Modifiers follow the
-// desktop's convention: Command is Ctrl, Control is Super, Option is Alt.
+// focused page or field; every key-up goes on too (a focused button acts on the release of Space).
+// Modifiers follow the desktop's convention: Command is Ctrl, Control is Super, Option is Alt.
 //
 // Each key-down is judged by its own key and modifiers alone, and everything remembered is forgotten
 // when the application loses activation: a key released while another program was active can never

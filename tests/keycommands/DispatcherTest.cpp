@@ -5,8 +5,10 @@
 #include "RecordingDelegates.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTemporaryFile>
@@ -276,10 +278,10 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
     }
 }
 
-TEST_F(DispatcherTest, EveryKeyUpIsSwallowedAndModifierChangesGoOn)
+TEST_F(DispatcherTest, KeyUpsAndModifierChangesGoOn)
 {
-    EXPECT_FALSE(keyUp(Qt::Key_K, None));
-    EXPECT_FALSE(keyUp(Qt::Key_Q, Cmd));
+    EXPECT_TRUE(keyUp(Qt::Key_K, None));
+    EXPECT_TRUE(keyUp(Qt::Key_Q, Cmd));
     passedOn.clear();
     modifierDown(Qt::Key_Control, None);
     modifierUp(Qt::Key_Control, Cmd);
@@ -522,6 +524,31 @@ TEST_F(DispatcherTest, ADestroyedDispatcherSeesNoMoreKeys)
     helper.reset();
     EXPECT_TRUE(keyDown(Qt::Key_Q, Cmd));
     EXPECT_TRUE(controller.calls.isEmpty());
+}
+
+// A focused push button or check box is pressed with Space, which acts on the key's release.
+TEST_F(DispatcherTest, SpacePressesTheFocusedButton)
+{
+    QWidget panel;
+    auto* button = new QPushButton("OK", &panel);
+    auto* box = new QCheckBox("Check", &panel);
+    box->move(0, 40);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    auto space = [&](QWidget* control) {
+        control->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control; }));
+        for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent event(type, Qt::Key_Space, None, QStringLiteral(" "));
+            QCoreApplication::sendEvent(panel.windowHandle(), &event);
+        }
+    };
+    space(button);
+    EXPECT_EQ(clicks, 1);
+    space(box);
+    EXPECT_TRUE(box->isChecked());
 }
 
 // The editing keys reach the focused text field itself when no test sender stands in.
