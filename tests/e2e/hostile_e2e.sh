@@ -52,7 +52,8 @@ cat >"$work/www/alert.html" <<'HTML'
 setTimeout(function () { while (true) { alert("You cannot leave"); confirm("Really?"); prompt("Why?"); } }, 100);
 </script></body></html>
 HTML
-printf '{"chatUrl": "http://127.0.0.1:%s/links.html", "onboardingCompleted": true}\n' "$port" >"$defaults"
+printf '{"chatUrl": "http://127.0.0.1:%s/links.html", "onboardingCompleted": true, "releaseNoteVersion": %s}\n' \
+    "$port" "${TOLVANE_BUILD_NUMBER:-1}" >"$defaults"
 
 e2e_start_desktop
 
