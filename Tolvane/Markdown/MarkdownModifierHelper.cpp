@@ -153,36 +153,31 @@ void MarkdownModifierHelper::modifierHeaderClicked(int level, const Binding<Text
     }
 }
 
-void MarkdownModifierHelper::modifierLinkClicked(ModifierType type, const Binding<TextRange>& selection,
-    const Binding<QString>& text, TextEditorController* controller) const
+void MarkdownModifierHelper::insertLinkLike(const QString& opening, ModifierType type,
+    const Binding<TextRange>& selection, const Binding<QString>& text, TextEditorController* controller) const
 {
     const TextRange range = selection.get();
     QString s;
     if (!selectedText(text.get(), range, &s)) {
         return;
     }
-    const QString replacement
-        = range.length > 0 ? QStringLiteral("[") + s + QStringLiteral("]()") : modifierString(type);
+    const QString replacement = range.length > 0 ? opening + s + QStringLiteral("]()") : modifierString(type);
     if (replaceInTextView(range, replacement, controller)) {
         const qint64 back = range.length > 0 ? 1 : 3;
         updateRange(selection, { range.location + replacement.size() - back, 0 }, controller);
     }
 }
 
+void MarkdownModifierHelper::modifierLinkClicked(ModifierType type, const Binding<TextRange>& selection,
+    const Binding<QString>& text, TextEditorController* controller) const
+{
+    insertLinkLike(QStringLiteral("["), type, selection, text, controller);
+}
+
 void MarkdownModifierHelper::modifierPhotoClicked(ModifierType type, const Binding<TextRange>& selection,
     const Binding<QString>& text, TextEditorController* controller) const
 {
-    const TextRange range = selection.get();
-    QString s;
-    if (!selectedText(text.get(), range, &s)) {
-        return;
-    }
-    const QString replacement
-        = range.length > 0 ? QStringLiteral("![") + s + QStringLiteral("]()") : modifierString(type);
-    if (replaceInTextView(range, replacement, controller)) {
-        const qint64 back = range.length > 0 ? 1 : 3;
-        updateRange(selection, { range.location + replacement.size() - back, 0 }, controller);
-    }
+    insertLinkLike(QStringLiteral("!["), type, selection, text, controller);
 }
 
 QString MarkdownModifierHelper::getTableHeaderRow(ModifierTableRowType type, int columnCount)

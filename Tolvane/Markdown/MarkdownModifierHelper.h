@@ -49,6 +49,10 @@ private:
     bool replaceInTextView(TextRange range, const QString& text, TextEditorController* controller) const;
     // The selected text, or nothing when the selection does not lie inside `text`.
     static bool selectedText(const QString& text, TextRange selection, QString* selected);
+    // Links and images: a selection becomes the label (`opening` + text + "]()") with the caret in the
+    // parentheses; with no selection the plain `type` snippet goes in.
+    void insertLinkLike(const QString& opening, ModifierType type, const Binding<TextRange>& selection,
+        const Binding<QString>& text, TextEditorController* controller) const;
 
     static QString getTableRow(ModifierTableRowType type, int columnCount, int rowNumber);
     static QString getTableHeaderRow(ModifierTableRowType type, int columnCount);
