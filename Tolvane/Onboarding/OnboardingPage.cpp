@@ -52,7 +52,11 @@ QWidget* OnboardingPage::view(QWidget* parent) const
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         text->setFont(Platform::Style::font(Platform::Style::TextStyle::body));
-        text->setFixedWidth(qRound(descriptionWidth()));
+        const int width = qRound(descriptionWidth());
+        text->setFixedWidth(width);
+        // A layout asks a wrapping label for its height at the layout's width, not at the label's
+        // fixed one, and so counts fewer lines than it shows: the last lines were cut off.
+        text->setMinimumHeight(text->heightForWidth(width));
         stack->addWidget(text, 0, Qt::AlignHCenter);
     }
     stack->addStretch(1);

@@ -9,6 +9,7 @@
 #include "ReleaseNotes/ReleaseNotesUIView.h"
 #include "ShellFixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -67,6 +68,37 @@ TEST_F(PagesTest, TheRecordersRefuseTheStatusMenusOwnCombinations)
         EXPECT_TRUE(alerts[0].contains(QString::fromLatin1(c.item))) << alerts[0].toStdString();
         EXPECT_EQ(GlobalShortcuts::Name::popUpShortcut().shortcut(), before);
     }
+}
+
+// Opening the page must not start a recording: an activated window hands the keyboard to its first
+// field, and the next combination the user pressed became the global hot key. The whole page fits
+// the popover: the note's second line was cut off under the recorders.
+TEST_F(PagesTest, TheEditingPageOpensWithNoRecorderListeningAndShowsItsWholeNote)
+{
+    defaults->set("hemingwayEnabled", true);
+    make();
+    controller->didClickEditUrlsButton();
+    auto* page = shownPage<EasterEggUrlEditingUIView>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.get()));
+    popover->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popover.get()));
+    settle();
+    for (GlobalShortcuts::Recorder* recorder :
+        { page->shortcutsEditor()->popUpRecorder(), page->shortcutsEditor()->searchBarRecorder() }) {
+        EXPECT_FALSE(recorder->control()->isRecording()) << recorder->control()->text().toStdString();
+    }
+    const auto before = GlobalShortcuts::Name::popUpShortcut().shortcut();
+    QTest::keyClick(popover->windowHandle(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(GlobalShortcuts::Name::popUpShortcut().shortcut(), before);
+
+    auto* note = page->findChild<QLabel*>(QStringLiteral("OnboardingPageDescription"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    const QRect noteRect(note->mapTo(page, QPoint(0, 0)), note->size());
+    const QRect recorders(page->shortcutsEditor()->mapTo(page, QPoint(0, 0)), page->shortcutsEditor()->size());
+    EXPECT_LE(noteRect.bottom(), recorders.top());
+    EXPECT_LE(recorders.bottom(), page->findChild<OnboardingDoneButton*>()->geometry().top());
 }
 
 TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
