@@ -141,8 +141,8 @@ void RecorderCocoa::paintEvent(QPaintEvent* event)
     area = area.marginsRemoved(textMargins());
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(area, Qt::AlignCenter,
-        fontMetrics().elidedText(placeholderText(), Qt::ElideRight, area.width()));
+    painter.drawText(
+        area, Qt::AlignCenter, fontMetrics().elidedText(placeholderText(), Qt::ElideRight, area.width()));
 }
 
 void RecorderCocoa::focusInEvent(QFocusEvent* event)

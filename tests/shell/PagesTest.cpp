@@ -96,7 +96,8 @@ TEST_F(PagesTest, TheEditingPageOpensWithNoRecorderListeningAndShowsItsWholeNote
     ASSERT_NE(note, nullptr);
     EXPECT_GE(note->height(), note->heightForWidth(note->width()));
     const QRect noteRect(note->mapTo(page, QPoint(0, 0)), note->size());
-    const QRect recorders(page->shortcutsEditor()->mapTo(page, QPoint(0, 0)), page->shortcutsEditor()->size());
+    const QRect recorders(
+        page->shortcutsEditor()->mapTo(page, QPoint(0, 0)), page->shortcutsEditor()->size());
     EXPECT_LE(noteRect.bottom(), recorders.top());
     EXPECT_LE(recorders.bottom(), page->findChild<OnboardingDoneButton*>()->geometry().top());
 }
