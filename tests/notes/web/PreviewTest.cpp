@@ -7,12 +7,12 @@
 #include "Markdown/MarkdownTextUIView.h"
 #include "Markdown/MarkdownWebUIView.h"
 #include "Helpers/UserDefaultsHelper.h"
+#include "notes/NotesTestSupport.h"
 #include "support/ScopedDefaults.h"
 #include "support/webpage/PageTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -61,12 +61,7 @@ struct Preview : ::testing::Test {
             kWaitMs);
     }
     void settle() { pagetest::settle(view()->page(), kWaitMs); }
-    void type(const QString& text)
-    {
-        QPlainTextEdit* editor = page->markdownTextView()->editor()->textView();
-        editor->moveCursor(QTextCursor::End);
-        editor->insertPlainText(text);
-    }
+    void type(const QString& text) { typeAtEnd(*page, text); }
 };
 
 } // namespace
