@@ -16,8 +16,8 @@ namespace visible
 // holds an unfinished tag or a bare ampersand, which only a highlighter fault can leave.
 inline std::optional<std::string> visibleText(std::string_view html)
 {
-    static constexpr std::pair<std::string_view, char> entities[] = { { "&amp;", '&' }, { "&lt;", '<' },
-        { "&gt;", '>' }, { "&quot;", '"' }, { "&#39;", '\'' } };
+    static constexpr std::pair<std::string_view, char> entities[]
+        = { { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&#39;", '\'' } };
     std::string text;
     text.reserve(html.size());
     for (std::size_t i = 0; i < html.size();) {
