@@ -41,6 +41,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -63,6 +64,8 @@ private:
     // The recording began with a press of the left button on the field: that press's release is part
     // of the click that started it, not a click that ends it.
     bool m_startedByPress = false;
+    // The field was its window's focus when the window was last activated.
+    bool m_wasFocusOfWindow = false;
     Name m_shortcutName;
     QAction* m_cancelButton;
 };

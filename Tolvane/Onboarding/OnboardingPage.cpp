@@ -52,11 +52,10 @@ QWidget* OnboardingPage::view(QWidget* parent) const
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         text->setFont(Platform::Style::font(Platform::Style::TextStyle::body));
-        const int width = qRound(descriptionWidth());
-        text->setFixedWidth(width);
-        // A layout asks a wrapping label for its height at the layout's width, not at the label's
-        // fixed one, and so counts fewer lines than it shows: the last lines were cut off.
-        text->setMinimumHeight(text->heightForWidth(width));
+        text->setFixedWidth(qRound(descriptionWidth()));
+        // Layouts ask a wrapping label for its height at their own width, wider than this fixed one,
+        // and would then cut off its last line.
+        text->setMinimumHeight(text->heightForWidth(text->width()));
         stack->addWidget(text, 0, Qt::AlignHCenter);
     }
     stack->addStretch(1);
