@@ -62,6 +62,10 @@ TEST_F(PagesTest, TheRecordersRefuseTheStatusMenusOwnCombinations)
              { Qt::Key_R, Qt::ControlModifier, "Reload" } }) {
         SCOPED_TRACE(c.item);
         alerts.clear();
+        // The popover's activation may have handed the field a focus it gives back without recording.
+        if (field->hasFocus() && !field->isRecording()) {
+            field->clearFocus();
+        }
         field->setFocus();
         ASSERT_TRUE(waitFor([&] { return field->isRecording(); }));
         QTest::keyClick(popover->windowHandle(), c.key, c.modifiers);
@@ -105,6 +109,39 @@ TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
         page->findChild<OnboardingDoneButton*>()->button()->click();
         EXPECT_EQ(lastKind(), WebViewSwitchType::chatgpt);
         EXPECT_EQ(popover->contentWidget(), controller->hostedWebView());
+    }
+}
+
+TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
+{
+    // A stored size shorter than the pages: reopened at it, the editing page lost its recorders and
+    // its Done button below the popover's edge.
+    defaults->set("hemingwayEnabled", true);
+    defaults->set("viewWidth", 980);
+    defaults->set("viewHeight", 480);
+    make();
+    const struct {
+        const char* label;
+        std::function<void()> open;
+        QSize reopened;
+    } cases[] = {
+        { "address editing", [this] { controller->didClickEditUrlsButton(); }, QSize(600, 600) },
+        { "release notes", [this] { controller->didClickReleaseNotesButton(); }, QSize(600, 600) },
+        { "chat", [this] { controller->switchWebViews(WebViewSwitchType::chatgpt); }, QSize(980, 480) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.open();
+        if (!popover->isShown()) {
+            controller->togglePopover();
+        }
+        ASSERT_TRUE(popover->isShown());
+        controller->togglePopover(); // the pop-up hot key hides it
+        ASSERT_FALSE(popover->isShown());
+        controller->togglePopover(); // and shows it again
+        ASSERT_TRUE(popover->isShown());
+        EXPECT_EQ(popover->contentSize(), c.reopened);
+        controller->togglePopover();
     }
 }
 
