@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Platform::Style
 {
 
@@ -51,6 +54,55 @@ QColor withAlpha(QColor color, qreal alpha)
 {
     color.setAlphaF(color.alphaF() * alpha);
     return color;
+}
+
+QColor composited(const QColor& color, const QColor& background)
+{
+    const qreal a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + background.redF() * (1 - a),
+        color.greenF() * a + background.greenF() * (1 - a), color.blueF() * a + background.blueF() * (1 - a));
+}
+
+namespace
+{
+
+qreal relativeLuminance(const QColor& color)
+{
+    auto linear = [](qreal channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+} // namespace
+
+qreal contrastRatio(const QColor& a, const QColor& b)
+{
+    const qreal la = relativeLuminance(a);
+    const qreal lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
+{
+    const QColor opaqueBackground = composited(background, Qt::white);
+    QColor result = composited(color, opaqueBackground);
+    // A hair more than asked: drawn in 8-bit channels, either colour may round a step the wrong way.
+    ratio += 0.05;
+    if (contrastRatio(result, opaqueBackground) >= ratio) {
+        return result;
+    }
+    // Towards whichever end (black or white) stands further from the background.
+    const bool darken = contrastRatio(Qt::black, opaqueBackground) >= contrastRatio(Qt::white, opaqueBackground);
+    const QColor hsl = result.toHsl();
+    const qreal hue = hsl.hslHueF();
+    const qreal saturation = hsl.hslSaturationF();
+    qreal lightness = hsl.lightnessF();
+    while (contrastRatio(result, opaqueBackground) < ratio && lightness > 0 && lightness < 1) {
+        lightness = std::clamp(lightness + (darken ? -0.01 : 0.01), 0.0, 1.0);
+        result = QColor::fromHslF(hue, saturation, lightness).toRgb();
+    }
+    return result;
 }
 
 QColor color(SemanticColor role, const QPalette& palette)

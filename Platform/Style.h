@@ -70,6 +70,15 @@ QColor systemColor(SystemColor which);
 
 QColor withAlpha(QColor color, qreal alpha);
 
+// `color` as it looks drawn over the opaque `background`: an opaque colour.
+QColor composited(const QColor& color, const QColor& background);
+// How far apart two opaque colours are for the eye, from 1 (the same) to 21 (black on white), by the
+// relative luminance the web's accessibility guidelines use.
+qreal contrastRatio(const QColor& a, const QColor& b);
+// `color` over `background`, made darker on a light background or lighter on a dark one, keeping its
+// hue, until it stands at least `ratio` apart from the background (or as far as it can go).
+QColor readableOn(const QColor& color, const QColor& background, qreal ratio);
+
 // A tooltip that shows `text` exactly as given: text that Qt would take for rich text is escaped.
 QString plainToolTip(const QString& text);
 

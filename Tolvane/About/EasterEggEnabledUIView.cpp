@@ -3,6 +3,7 @@
 #include "About/EasterEggFeatureLabelUIView.h"
 #include "Platform/Style.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -66,19 +67,35 @@ void EasterEggEnabledUIView::tap(int id)
     setCurrentPage(m_currentPage == id ? 0 : id);
 }
 
-void EasterEggEnabledUIView::rebuild()
+void EasterEggEnabledUIView::colourHeading()
 {
     const bool dark
         = Platform::Style::color(Platform::Style::SemanticColor::windowBackground, palette()).lightnessF()
         < 0.5;
+    QPalette headingPalette = m_heading->palette();
+    // The hue of the rows' titles, in a shade that reads on the panel in either theme.
+    headingPalette.setColor(QPalette::WindowText,
+        Platform::Style::readableOn(
+            Platform::Style::systemColor(m_isHemingwayEnabled ? Platform::Style::SystemColor::orange
+                                                              : Platform::Style::SystemColor::purple,
+                dark),
+            Platform::Style::color(Platform::Style::SemanticColor::windowBackground, palette()), 4.5));
+    m_heading->setPalette(headingPalette);
+}
+
+void EasterEggEnabledUIView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_heading) {
+        colourHeading();
+    }
+    QWidget::changeEvent(event);
+}
+
+void EasterEggEnabledUIView::rebuild()
+{
     m_heading->setText(
         m_isHemingwayEnabled ? QStringLiteral("Additional Views Enabled :-)") : QStringLiteral("URL"));
-    QPalette headingPalette = m_heading->palette();
-    headingPalette.setColor(QPalette::WindowText,
-        Platform::Style::systemColor(m_isHemingwayEnabled ? Platform::Style::SystemColor::orange
-                                                          : Platform::Style::SystemColor::purple,
-            dark));
-    m_heading->setPalette(headingPalette);
+    colourHeading();
 
     for (EasterEggFeatureLabelUIView* row : m_rows) {
         row->hide();

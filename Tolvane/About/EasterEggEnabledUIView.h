@@ -36,8 +36,12 @@ public:
     // A click on row `id`.
     void tap(int id);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
+    void colourHeading();
 
     bool m_isEditable;
     bool m_isHemingwayEnabled;

@@ -22,6 +22,9 @@ using Platform::Style::TextStyle;
 
 // The least room between a row's title and its key text.
 constexpr int kTitleKeyGap = 6;
+// The least contrast against the row's background: for its small text, and for the "✓" and "↺" marks.
+constexpr qreal kTextContrast = 4.5;
+constexpr qreal kMarkContrast = 3.0;
 
 void setTextColor(QWidget* widget, const QColor& color)
 {
@@ -118,8 +121,6 @@ EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem i
     m_value = new QLabel(lines);
     m_value->setTextFormat(Qt::PlainText);
     m_value->setFont(Platform::Style::font(TextStyle::footnote));
-    setTextColor(m_value,
-        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5));
     m_stack->addWidget(m_value);
 
     auto* editor = new QWidget(lines);
@@ -144,7 +145,6 @@ EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem i
     m_error->setTextFormat(Qt::PlainText);
     m_error->setFont(Platform::Style::font(TextStyle::caption2));
     m_error->setWordWrap(true);
-    setTextColor(m_error, Platform::Style::systemColor(SystemColor::red));
     m_error->hide();
     stack->addWidget(m_error);
 
@@ -220,13 +220,34 @@ void EasterEggFeatureLabelUIView::reset()
     refresh();
 }
 
+QColor EasterEggFeatureLabelUIView::hoverColor() const
+{
+    return Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.25);
+}
+
+QColor EasterEggFeatureLabelUIView::textBackground() const
+{
+    const QColor window = Platform::Style::color(SemanticColor::windowBackground, palette());
+    return m_isEditable ? Platform::Style::composited(hoverColor(), window) : window;
+}
+
 void EasterEggFeatureLabelUIView::refresh()
 {
+    // Small text and thin glyphs on a light grey or a dark panel: every colour is taken in the shade of
+    // its hue that stays readable there (4.5:1 for text, 3:1 for the marks), measured against the
+    // hover highlight where the row has one, which is the weaker contrast of the two backgrounds.
+    const QColor background = textBackground();
     const bool dark = Platform::Style::color(SemanticColor::windowBackground, palette()).lightnessF() < 0.5;
-    const QColor titleColor = Platform::Style::systemColor(
-        m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, dark);
+    const QColor titleColor = Platform::Style::readableOn(
+        Platform::Style::systemColor(m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, dark),
+        background, kTextContrast);
     setTextColor(m_title, titleColor);
     setTextColor(m_key, titleColor);
+    setTextColor(m_value,
+        Platform::Style::readableOn(
+            Platform::Style::color(SemanticColor::secondaryLabel, palette()), background, kTextContrast));
+    setTextColor(m_error,
+        Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::red, dark), background, kTextContrast));
 
     const QString value = isSecret() ? masked(m_inputText) : m_inputText;
     m_value->setText(m_value->fontMetrics().elidedText(
@@ -239,9 +260,11 @@ void EasterEggFeatureLabelUIView::refresh()
     }
     m_field->setPlaceholderText(isSecret() ? masked(m_storedValue) : m_storedValue);
 
-    const QColor grey
-        = Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5);
-    const QColor blue = Platform::Style::systemColor(SystemColor::blue, dark);
+    const QColor grey = Platform::Style::readableOn(
+        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5),
+        background, kMarkContrast);
+    const QColor blue
+        = Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::blue, dark), background, kMarkContrast);
     const bool sameAsStored = m_inputText == m_storedValue;
     const bool sameAsSaved = m_inputText == m_editedText;
     m_save->setEnabled(!(!sameAsStored && sameAsSaved));
@@ -249,6 +272,15 @@ void EasterEggFeatureLabelUIView::refresh()
     m_reset->setEnabled(!sameAsStored);
     setTextColor(m_reset, sameAsStored ? grey : blue);
     update();
+}
+
+void EasterEggFeatureLabelUIView::changeEvent(QEvent* event)
+{
+    // A theme switch while the row is shown: its colours were picked for the old background.
+    if (event->type() == QEvent::PaletteChange && m_error) {
+        refresh();
+    }
+    QWidget::changeEvent(event);
 }
 
 void EasterEggFeatureLabelUIView::mouseReleaseEvent(QMouseEvent* event)
@@ -282,7 +314,6 @@ void EasterEggFeatureLabelUIView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(
-        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.25));
+    painter.setBrush(hoverColor());
     painter.drawRoundedRect(QRectF(rect()), 4, 4);
 }

@@ -57,11 +57,15 @@ public:
     QPushButton* resetButton() const { return m_reset; }
     QLabel* errorLabel() const { return m_error; }
 
+    // What the row's text stands on at worst: the panel, or the hover highlight of an editable row.
+    QColor textBackground() const;
+
 signals:
     // A click on the row itself (not on its field or buttons).
     void tapped(int id);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -69,6 +73,7 @@ protected:
 
 private:
     void refresh();
+    QColor hoverColor() const;
     bool isSecret() const { return m_item == EasterEggItem::search; }
 
     int m_id;

@@ -1,7 +1,9 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggFeatureLabelUIView.h"
 #include "Helpers/UserDefaultsHelper.h"
+#include "Platform/Appearance.h"
 #include "Platform/CredentialStore.h"
+#include "Platform/Style.h"
 #include "fakes/FakeCredentialStore.h"
 #include "support/ScopedDefaults.h"
 
@@ -10,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +232,78 @@ TEST_F(HiddenFeatureListTest, HoveringARowLeavesTheKeyboardFocusAlone)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(list->rows()[0], &leave);
     EXPECT_TRUE(field->hasFocus());
+}
+
+// The contrast ratio of the accessibility guidelines, worked out here on its own so that a fault in
+// the program's version does not hide one in the colours.
+double luminance(const QColor& color)
+{
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+QColor over(const QColor& top, const QColor& bottom)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+        top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
+TEST_F(HiddenFeatureListTest, RowsAreReadableOnTheLightAndTheDarkPanel)
+{
+    const QPalette original = QApplication::palette();
+    const QPalette light = QApplication::style()->standardPalette();
+    const QPalette dark = Platform::Appearance::darkPalette();
+    settings.defaults().set("gitUrl", QStringLiteral("https://git.example.org"));
+    for (const bool isDark : { false, true }) {
+        SCOPED_TRACE(isDark ? "dark" : "light");
+        QApplication::setPalette(isDark ? dark : light);
+        const QColor window = (isDark ? dark : light).color(QPalette::Window);
+        for (const bool hidden : { false, true }) {
+            for (const bool editable : { false, true }) {
+                SCOPED_TRACE(std::string(hidden ? "hidden features on, " : "off, ")
+                    + (editable ? "editable" : "read-only"));
+                EasterEggEnabledUIView list(editable, hidden);
+                list.show();
+                QApplication::processEvents();
+                EXPECT_GE(contrast(over(list.heading()->palette().color(QPalette::WindowText), window), window), 4.5);
+                EasterEggFeatureLabelUIView* row = list.rows()[0];
+                // The weakest background behind the text: an editable row's hover highlight.
+                QColor background = window;
+                if (editable) {
+                    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+                    QApplication::sendEvent(row, &enter);
+                    const QImage shot = row->grab().toImage();
+                    background = over(shot.pixelColor(shot.width() / 2, 1), window);
+                    EXPECT_NE(background, window) << "no hover highlight was drawn";
+                }
+                auto colourOf = [&](QWidget* widget, QPalette::ColorRole role) {
+                    return over(widget->palette().color(role), background);
+                };
+                EXPECT_GE(contrast(colourOf(row->titleLabel(), QPalette::WindowText), background), 4.5);
+                EXPECT_GE(contrast(colourOf(row->keyLabel(), QPalette::WindowText), background), 4.5);
+                EXPECT_GE(contrast(colourOf(row->valueLabel(), QPalette::WindowText), background), 4.5);
+                if (!editable) {
+                    continue;
+                }
+                // The open row's marks, grey (nothing to do) and blue (something to do).
+                list.tap(1);
+                for (const QString& text : { url(EasterEggItem::chatGPT), QStringLiteral("https://new.example.org") }) {
+                    SCOPED_TRACE(text.toStdString());
+                    row->field()->setText(text);
+                    emit row->field()->textEdited(text);
+                    EXPECT_GE(contrast(colourOf(row->saveButton(), QPalette::ButtonText), background), 3.0);
+                    EXPECT_GE(contrast(colourOf(row->resetButton(), QPalette::ButtonText), background), 3.0);
+                }
+            }
+        }
+    }
+    QApplication::setPalette(original);
 }
 
 } // namespace
