@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,10 +37,21 @@ public:
         // A view of fixed width stays in the middle when the panel is made wider than it.
         const bool fixedWidth = content->minimumWidth() == content->maximumWidth();
         layout->addWidget(content, 0, fixedWidth ? Qt::AlignHCenter : Qt::Alignment());
-        resize(content->sizeHint().expandedTo(QSize(1, 1)));
+        m_content = content;
+        m_shownHint = contentHint();
+        resize(m_shownHint);
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest) {
+            followContent();
+        }
+        return handled;
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         // Esc closes the panel, as the close button does: without a window manager there is none.
@@ -58,7 +71,48 @@ protected:
     }
 
 private:
+    // The content's preferred size within its own limits (a fixed-width view asks for its width).
+    QSize contentHint() const
+    {
+        return m_content->sizeHint()
+            .boundedTo(m_content->maximumSize())
+            .expandedTo(m_content->minimumSize())
+            .expandedTo(QSize(1, 1));
+    }
+
+    // The content grew or shrank while shown (the About panel's list after the hidden-features
+    // switch): the panel takes the new height. Panels are placed by their bottom-left corner, so it
+    // grows upwards from there, then moves as little as needed to stay on its screen: nothing ends
+    // up below the screen's bottom edge.
+    void followContent()
+    {
+        if (m_content == nullptr) {
+            return;
+        }
+        const QSize hint = contentHint();
+        if (hint == m_shownHint) {
+            return;
+        }
+        // Where the bottom edge was: the layout may already have made the window taller, downwards.
+        const int bottom = geometry().top() + m_shownHint.height();
+        m_shownHint = hint;
+        const QScreen* shownOn = screen();
+        if (!isVisible() || shownOn == nullptr) {
+            resize(width(), hint.height());
+            return;
+        }
+        const QRect frame = frameGeometry();
+        const QRect client = geometry();
+        const QMargins decoration(client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom());
+        const QRect grown(client.left(), bottom - hint.height(), client.width(), hint.height());
+        setGeometry(Platform::ScreenGeometry::clampToScreen(
+            grown, shownOn->availableGeometry().marginsRemoved(decoration)));
+    }
+
     std::function<void()> m_willClose;
+    QPointer<QWidget> m_content;
+    QSize m_shownHint;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Tolvane/Markdown/Engine/MarkdownParser.h"
 #include "Tolvane/Markdown/Engine/MarkdownRenderer.h"
 #include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
+#include "tests/support/VisibleText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,38 +17,6 @@
 
 namespace
 {
-
-// The text a browser shows for the highlighter's output: tags dropped, its five entities decoded.
-std::string visibleText(std::string_view html)
-{
-    std::string text;
-    text.reserve(html.size());
-    for (std::size_t i = 0; i < html.size();) {
-        if (html[i] == '<') {
-            const std::size_t end = html.find('>', i);
-            if (end == std::string_view::npos)
-                std::abort(); // an unfinished tag can only come from a highlighter fault
-            i = end + 1;
-        } else if (html[i] == '&') {
-            static constexpr std::pair<std::string_view, char> entities[] = { { "&amp;", '&' },
-                { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&#39;", '\'' } };
-            bool matched = false;
-            for (const auto& [entity, c] : entities) {
-                if (html.substr(i).starts_with(entity)) {
-                    text += c;
-                    i += entity.size();
-                    matched = true;
-                    break;
-                }
-            }
-            if (!matched)
-                std::abort(); // an unescaped ampersand
-        } else {
-            text += html[i++];
-        }
-    }
-    return text;
-}
 
 std::vector<Modifier> passThroughModifiers()
 {
@@ -75,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const SwiftSyntaxHighlighter highlighter;
     const std::string highlighted = highlighter.highlight(input);
-    if (visibleText(highlighted) != input)
+    // A lost or invented character, an unfinished tag or a bare ampersand.
+    if (visible::visibleText(highlighted) != input)
         std::abort();
 
     static const MarkdownParser plainParser;

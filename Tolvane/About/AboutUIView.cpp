@@ -13,12 +13,20 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
 
 using Platform::Style::SystemColor;
+
+// What a desktop's title bar and borders take above and below a window, until the window manager
+// says how much they really take.
+constexpr int kWindowFrameAllowance = 48;
 
 bool isDark(const QWidget* widget)
 {
@@ -81,12 +89,28 @@ AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled,
                 .arg(Platform::Style::color(Platform::Style::SemanticColor::separator, palette())
                          .name(QColor::HexArgb)));
         column->addWidget(line);
-        m_list = new EasterEggEnabledUIView(false, m_isHemingwayEnabled, 0, QString(), this);
-        column->addWidget(m_list, 0, Qt::AlignHCenter);
+        // The list scrolls when the screen is too short for all its rows. The area takes no keyboard
+        // focus: the rows here only show the addresses, and Tab goes from Export on to the edit link.
+        m_listArea = new QScrollArea(this);
+        m_listArea->setObjectName(QStringLiteral("AboutListArea"));
+        m_listArea->setFrameShape(QFrame::NoFrame);
+        m_listArea->setWidgetResizable(true);
+        m_listArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_listArea->setFocusPolicy(Qt::NoFocus);
+        m_listArea->viewport()->setAutoFillBackground(false);
+        m_list = new EasterEggEnabledUIView(false, m_isHemingwayEnabled, 0, QString(), m_listArea);
+        m_list->setAutoFillBackground(false);
+        m_listArea->setWidget(m_list);
+        column->addWidget(m_listArea);
         m_editLink = new QPushButton(this);
         m_editLink->setObjectName(QStringLiteral("AboutEditLink"));
         m_editLink->setFlat(true);
         m_editLink->setCursor(Qt::PointingHandCursor);
+        // A flat button draws no focus frame of its own: a keyboard user would not see that Tab
+        // reached the link.
+        m_editLink->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid transparent; "
+                                                 "border-radius: 4px; padding: 2px 6px; outline: none; }"
+                                                 "QPushButton:focus { border-color: palette(highlight); }"));
         connect(m_editLink, &QPushButton::clicked, this, [this] { m_delegate->didClickEditUrlsButton(); });
         column->addSpacing(4);
         column->addWidget(m_editLink, 0, Qt::AlignHCenter);
@@ -162,5 +186,29 @@ void AboutUIView::refresh()
                 m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, isDark(this)));
     }
     m_buttons->setVisible(UserDefaultsHelper().lastVisibleWebView() != WebViewSwitchType::onboarding);
+    fitInto(roomOnScreen());
+}
+
+void AboutUIView::fitInto(int height)
+{
+    if (m_listArea != nullptr) {
+        // The panel's height with every row shown; the list gives up what is too much.
+        const int rows = m_list->sizeHint().height();
+        m_listArea->setFixedHeight(rows);
+        const int whole = layout()->sizeHint().height();
+        const int excess = std::max(0, whole - height);
+        m_listArea->setFixedHeight(std::max(std::min(rows, minimumListHeight), rows - excess));
+    }
     adjustSize();
+}
+
+int AboutUIView::roomOnScreen() const
+{
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return QWIDGETSIZE_MAX;
+    }
+    const QWidget* host = window();
+    const int frame = host->frameGeometry().height() - host->geometry().height();
+    return shownOn->availableGeometry().height() - (frame > 0 ? frame : kWindowFrameAllowance);
 }

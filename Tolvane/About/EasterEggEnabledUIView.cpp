@@ -94,6 +94,9 @@ void EasterEggEnabledUIView::rebuild()
             [this](int page) { setCurrentPage(page); }, QString(), this);
         connect(row, &EasterEggFeatureLabelUIView::tapped, this, &EasterEggEnabledUIView::tap);
         m_rowsLayout->addWidget(row, 0, Qt::AlignHCenter);
+        // Shown now, not later by the layout: whoever sizes itself by this list's size hint right
+        // after the switch (the About panel) must count the new rows.
+        row->show();
         m_rows << row;
     }
 }

@@ -11,6 +11,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -18,12 +20,37 @@ using Platform::Style::SemanticColor;
 using Platform::Style::SystemColor;
 using Platform::Style::TextStyle;
 
+// The least room between a row's title and its key text.
+constexpr int kTitleKeyGap = 6;
+
 void setTextColor(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+// `text` broken into lines at its spaces so that no line is wider than `room`; a single word wider
+// than that is cut short with an ellipsis.
+QString wrapped(const QString& text, const QFontMetrics& metrics, int room)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= room) {
+            line = longer;
+            continue;
+        }
+        lines << line;
+        line = word;
+    }
+    lines << line;
+    for (QString& each : lines) {
+        each = metrics.elidedText(each, Qt::ElideRight, room);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QPushButton* glyphButton(const QString& glyph, QWidget* parent)
@@ -60,17 +87,30 @@ EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem i
     stack->setContentsMargins(16, 2, 16, 2);
     stack->setSpacing(1);
 
+    // The key text keeps its full width at the right; the title takes the rest of the line and
+    // wraps onto more lines where it is longer ("Search Bar (ApiKey)" beside "Ctrl+Shift+P" in a
+    // narrow row), so the two never run into each other.
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(title(item), this);
+    titleRow->setSpacing(kTitleKeyGap);
+    m_title = new QLabel(this);
     m_key = new QLabel(keyString(item), this);
     for (QLabel* label : { m_title, m_key }) {
         label->setTextFormat(Qt::PlainText);
         label->setFont(Platform::Style::font(TextStyle::caption2));
     }
-    titleRow->addWidget(m_title);
-    titleRow->addStretch(1);
-    titleRow->addWidget(m_key);
+    m_key->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_key->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    const int room = (m_isEditable ? editableWidth : readOnlyWidth) - stack->contentsMargins().left()
+        - stack->contentsMargins().right() - m_key->sizeHint().width() - kTitleKeyGap;
+    m_title->setText(wrapped(title(item), m_title->fontMetrics(), std::max(room, 1)));
+    if (QString(m_title->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')) != title(item)) {
+        m_title->setToolTip(title(item));
+    }
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(m_key, 0, Qt::AlignTop);
     stack->addLayout(titleRow);
 
     auto* lines = new QWidget(this);

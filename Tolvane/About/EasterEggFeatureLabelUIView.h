@@ -50,6 +50,7 @@ public:
     static QString masked(const QString& text);
 
     QLabel* titleLabel() const { return m_title; }
+    QLabel* keyLabel() const { return m_key; }
     QLabel* valueLabel() const { return m_value; }
     QLineEdit* field() const { return m_field; }
     QPushButton* saveButton() const { return m_save; }

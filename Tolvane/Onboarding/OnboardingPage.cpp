@@ -53,6 +53,9 @@ QWidget* OnboardingPage::view(QWidget* parent) const
         text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         text->setFont(Platform::Style::font(Platform::Style::TextStyle::body));
         text->setFixedWidth(qRound(descriptionWidth()));
+        // Layouts ask a wrapping label for its height at their own width, wider than this fixed one,
+        // and would then cut off its last line.
+        text->setMinimumHeight(text->heightForWidth(text->width()));
         stack->addWidget(text, 0, Qt::AlignHCenter);
     }
     stack->addStretch(1);

@@ -6,7 +6,14 @@
 #include "fakes/FakeCredentialStore.h"
 #include "support/ScopedDefaults.h"
 
+#include "Advanced/UserDataSectionUIView.h"
+#include "Extensions/MarkdownUIMenuButton.h"
+
+#include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +102,79 @@ TEST_F(AboutPanelTest, ButtonsAskTheDelegateAndHideWhileTheOnboardingRuns)
         embedded.icon()->tap();
     }
     EXPECT_EQ(stored(), true);
+}
+
+TEST_F(AboutPanelTest, WithTheHiddenFeaturesOnThePanelFitsItsScreenAndOnlyTheListScrolls)
+{
+    // Heights a screen leaves for the panel once its title bar is off: a 1920x1080 desktop with a
+    // top bar, a 1366x768 laptop, and a screen too short for anything but a stub of the list.
+    struct Case {
+        const char* screen;
+        int room;
+        bool listWhole;
+    };
+    for (const Case& c : std::vector<Case> {
+             { "1080", 1080 - 32 - 48, true }, { "768", 768 - 32 - 48, false }, { "tiny", 400, false } }) {
+        SCOPED_TRACE(c.screen);
+        AboutUIView panel(&delegate, true);
+        panel.show();
+        panel.fitInto(c.room);
+        // As the panel window does: it takes the view's preferred height.
+        panel.resize(AboutUIView::width, panel.sizeHint().height());
+        QApplication::processEvents();
+        const int listHeight = panel.list()->sizeHint().height();
+        if (c.listWhole) {
+            EXPECT_LE(panel.sizeHint().height(), c.room);
+            EXPECT_EQ(panel.listArea()->height(), listHeight);
+            EXPECT_EQ(panel.listArea()->verticalScrollBar()->maximum(), 0);
+        } else if (std::string(c.screen) == "tiny") {
+            EXPECT_EQ(panel.listArea()->height(), AboutUIView::minimumListHeight);
+        } else {
+            EXPECT_LE(panel.sizeHint().height(), c.room);
+            EXPECT_LT(panel.listArea()->height(), listHeight);
+            EXPECT_GE(panel.listArea()->height(), AboutUIView::minimumListHeight);
+            EXPECT_GT(panel.listArea()->verticalScrollBar()->maximum(), 0);
+        }
+        // Whatever the list gives up, what is under it stays inside the panel.
+        for (const QWidget* below :
+            { static_cast<QWidget*>(panel.editLink()), static_cast<QWidget*>(panel.releaseNotesButton()),
+                static_cast<QWidget*>(panel.onboardingButton()) }) {
+            EXPECT_TRUE(panel.rect().contains(QRect(below->mapTo(&panel, QPoint(0, 0)), below->size())));
+        }
+        // Switched off, the panel shrinks back to one row and nothing scrolls.
+        for (int i = 0; i < 7; ++i) {
+            panel.icon()->tap();
+        }
+        panel.fitInto(c.room);
+        EXPECT_EQ(panel.list()->rows().size(), 1);
+        EXPECT_EQ(panel.listArea()->height(), panel.list()->sizeHint().height());
+    }
+}
+
+TEST_F(AboutPanelTest, TabGoesFromExportToTheEditLinkAndTheButtons)
+{
+    // The list in its scroll area only shows addresses: it is no stop for the keyboard.
+    AboutUIView panel(&delegate, true);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    auto* section = panel.findChild<UserDataSectionUIView*>();
+    ASSERT_NE(section, nullptr);
+    section->importButton()->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        order << (focused == section->importButton()    ? "Import"
+                : focused == section->exportButton()    ? "Export"
+                : focused == panel.editLink()           ? "edit link"
+                : focused == panel.releaseNotesButton() ? "Release Notes"
+                : focused == panel.onboardingButton()   ? "Onboarding"
+                                                        : focused->metaObject()->className());
+        QTest::keyClick(panel.windowHandle(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order.join(QStringLiteral(", ")).toStdString(),
+        "Import, Export, edit link, Release Notes, Onboarding");
 }
 
 } // namespace

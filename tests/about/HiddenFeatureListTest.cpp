@@ -26,7 +26,8 @@ protected:
     {
         QStringList result;
         for (const EasterEggFeatureLabelUIView* row : list.rows()) {
-            result << row->titleLabel()->text();
+            // A long title may be shown on two lines.
+            result << row->titleLabel()->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
         }
         return result;
     }
@@ -70,6 +71,33 @@ TEST_F(HiddenFeatureListTest, ShowsTheChatRowAloneOrAllSevenRows)
         (QStringList { "AI", "Bard", "BitBucket", "GitLab", "Hemingway", "Jira", "Search Bar (ApiKey)" }));
     for (int i = 0; i < list.rows().size(); ++i) {
         EXPECT_EQ(list.rows()[i]->id(), i + 1);
+    }
+}
+
+TEST_F(HiddenFeatureListTest, TitlesAndKeyTextsNeverOverlap)
+{
+    // "Search Bar (ApiKey)" beside "Ctrl+Shift+P" is wider than a read-only row.
+    for (const bool editable : { false, true }) {
+        SCOPED_TRACE(editable ? "editable" : "read-only");
+        EasterEggEnabledUIView list(editable, true);
+        list.show();
+        QApplication::processEvents();
+        for (const EasterEggFeatureLabelUIView* row : list.rows()) {
+            SCOPED_TRACE(title(row->item()).toStdString());
+            const QLabel* titleLabel = row->titleLabel();
+            const QLabel* keyLabel = row->keyLabel();
+            EXPECT_FALSE(titleLabel->geometry().intersects(keyLabel->geometry()));
+            EXPECT_TRUE(row->rect().contains(titleLabel->geometry()));
+            EXPECT_TRUE(row->rect().contains(keyLabel->geometry()));
+            // The key text keeps its room, and every line of the title fits in the title's.
+            EXPECT_GE(keyLabel->width(), keyLabel->fontMetrics().horizontalAdvance(keyLabel->text()));
+            for (const QString& line : titleLabel->text().split(QLatin1Char('\n'))) {
+                EXPECT_LE(titleLabel->fontMetrics().horizontalAdvance(line), titleLabel->width())
+                    << line.toStdString();
+            }
+            EXPECT_EQ(
+                QString(titleLabel->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')), title(row->item()));
+        }
     }
 }
 

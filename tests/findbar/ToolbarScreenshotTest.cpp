@@ -7,10 +7,10 @@
 #include "WebView/ToolbarUIView.h"
 #include "fakes/RecordingMenuDelegate.h"
 #include "support/ScopedDefaults.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -72,17 +72,7 @@ private:
     QPalette m_original;
 };
 
-int channelDistance(QRgb a, QRgb b)
-{
-    return std::max(
-        { std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
-}
-
-void keep(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(TOLVANE_SCREENSHOT_DIR));
-    image.save(QStringLiteral(TOLVANE_SCREENSHOT_DIR "/") + name);
-}
+using screenshots::channelDistance;
 
 TEST_F(ToolbarScreenshot, MatchesTheStoredPictureInLightAndDark)
 {
@@ -91,7 +81,7 @@ TEST_F(ToolbarScreenshot, MatchesTheStoredPictureInLightAndDark)
         SCOPED_TRACE(look.name);
         const QImage actual = render(look.palette);
         const QString file = QStringLiteral("toolbar-%1.png").arg(QLatin1String(look.name));
-        keep(actual, file);
+        screenshots::save(actual, file);
         const QImage expected(QStringLiteral(TOLVANE_TOOLBAR_REFERENCES "/") + file);
         if (expected.isNull()) {
             ADD_FAILURE() << "no stored picture " << file.toStdString();
@@ -109,7 +99,7 @@ TEST_F(ToolbarScreenshot, MatchesTheStoredPictureInLightAndDark)
                 }
             }
         }
-        EXPECT_LE(differing, 6) << "see " TOLVANE_SCREENSHOT_DIR "/" << file.toStdString();
+        EXPECT_LE(differing, 6) << "see " << screenshots::path(file).toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+using EngineTest::expectHtml;
 using EngineTest::html;
 
 namespace {
@@ -63,11 +64,7 @@ TEST(FrontMatterTest, KeyModifiersRunBeforeValueModifiers)
 
 TEST(ReferenceLinkTest, DeclarationsResolveAnywhereWithoutRegardToCase)
 {
-    struct Case {
-        const char* markdown;
-        const char* html;
-    };
-    const Case cases[] = {
+    expectHtml({
         {"[ref]: http://x", ""},
         {"[a][REF]\n\n[ref]: /u", "<p><a href=\"/u\">a</a></p>"},
         {"[Ref]: /u\n[a][ref]", "<p><a href=\"/u\">a</a></p>"},
@@ -79,10 +76,7 @@ TEST(ReferenceLinkTest, DeclarationsResolveAnywhereWithoutRegardToCase)
         {"[ref]:http://x", "<p>[ref]:http://x</p>"},
         {"[a\nb]: /u", "<p>[a b]: /u</p>"},
         {"![i][pic]\n[pic]: p.png", "<img src=\"p.png\" alt=\"i\"/>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
+    });
 }
 
 // Blocks are written as they are read, leaving the addresses of references for the end, unless a modifier

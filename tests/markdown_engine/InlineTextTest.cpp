@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
+using EngineTest::expectInline;
+using EngineTest::InlineCase;
 using EngineTest::readInline;
 
 namespace {
-
-struct InlineCase {
-    const char* source;
-    const char* html;
-    const char* plainText;
-};
 
 TEST(InlineTextTest, EmphasisLineBreaksAndEscapes)
 {
@@ -51,11 +47,7 @@ TEST(InlineTextTest, EmphasisLineBreaksAndEscapes)
         {" a", " a", " a"},
         {"", "", ""},
     };
-    for (const InlineCase& c : cases) {
-        const auto result = readInline(c.source);
-        EXPECT_EQ(result.html, c.html) << c.source;
-        EXPECT_EQ(result.plainText, c.plainText) << c.source;
-    }
+    expectInline(cases);
 }
 
 TEST(InlineTextTest, BlockStartsEndTheTextAtTheLineBreak)

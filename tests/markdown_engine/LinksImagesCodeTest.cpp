@@ -2,24 +2,10 @@
 
 #include <gtest/gtest.h>
 
-using EngineTest::readInline;
+using EngineTest::expectInline;
+using EngineTest::InlineCase;
 
 namespace {
-
-struct InlineCase {
-    const char* source;
-    const char* html;
-    const char* plainText;
-};
-
-void expectInline(const InlineCase* begin, const InlineCase* end)
-{
-    for (const InlineCase* c = begin; c != end; ++c) {
-        const auto result = readInline(c->source);
-        EXPECT_EQ(result.html, c->html) << c->source;
-        EXPECT_EQ(result.plainText, c->plainText) << c->source;
-    }
-}
 
 TEST(LinksImagesCodeTest, Links)
 {
@@ -39,7 +25,7 @@ TEST(LinksImagesCodeTest, Links)
         {"[a [b](u) d](v)", "<a href=\"v\">a <a href=\"u\">b</a> d</a>", "a b d"},
         {"x [a](b) y", "x <a href=\"b\">a</a> y", "x a y"},
     };
-    expectInline(std::begin(cases), std::end(cases));
+    expectInline(cases);
 }
 
 TEST(LinksImagesCodeTest, Images)
@@ -52,7 +38,7 @@ TEST(LinksImagesCodeTest, Images)
         {"![a](b", "![a](b", "![a](b"},
         {"!x", "!x", "!x"},
     };
-    expectInline(std::begin(cases), std::end(cases));
+    expectInline(cases);
     // An image alone in a block is the block itself, with no paragraph around it.
     EXPECT_EQ(EngineTest::html("![a](b.png)"), "<img src=\"b.png\" alt=\"a\"/>");
 }
@@ -67,7 +53,7 @@ TEST(LinksImagesCodeTest, InlineCode)
         {"`a\nb`", "`a b`", "`a b`"},
         {"`*a*` *b*", "<code>*a*</code> <em>b</em>", "*a* b"},
     };
-    expectInline(std::begin(cases), std::end(cases));
+    expectInline(cases);
 }
 
 TEST(LinksImagesCodeTest, ModifiersSeeEachInlineFragmentWithItsSource)

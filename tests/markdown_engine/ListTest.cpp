@@ -4,17 +4,15 @@
 
 #include <gtest/gtest.h>
 
+using EngineTest::expectBlockPlainText;
+using EngineTest::expectHtml;
 using EngineTest::html;
 
 namespace {
 
 TEST(ListTest, ListsAndTheirEnds)
 {
-    struct Case {
-        const char* markdown;
-        const char* html;
-    };
-    const Case cases[] = {
+    expectHtml({
         {"- a\n- b", "<ul><li>a</li><li>b</li></ul>"},
         {"* a\n* b", "<ul><li>a</li><li>b</li></ul>"},
         {"+ a", "<ul><li>a</li></ul>"},
@@ -41,28 +39,16 @@ TEST(ListTest, ListsAndTheirEnds)
         {"\u00BD. a", "<ol><li>a</li></ol>"},     // a number that is not ASCII digits starts at 1
         {"\u00BD a", "<p>\u00BD a</p>"},          // tried as a list first, then a paragraph
         {"- *a* [b](u)", "<ul><li><em>a</em> <a href=\"u\">b</a></li></ul>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
+    });
 }
 
 TEST(ListTest, PlainTextJoinsTopLevelItems)
 {
     using MarkdownEngine::List;
-    struct Case {
-        std::string_view markdown;
-        const char* plainText;
-    };
-    const Case cases[] = {
+    expectBlockPlainText<List>({
         {"- a\n  - b\n- c", "a"},
         {"- a\n- b", "a, b"},
-    };
-    for (const Case& c : cases) {
-        const auto plainText = EngineTest::blockPlainText<List>(c.markdown);
-        ASSERT_TRUE(plainText) << c.markdown;
-        EXPECT_EQ(*plainText, c.plainText) << c.markdown;
-    }
+    });
 }
 
 TEST(ListTest, ModifiersReachOnlyTheOutermostList)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using EngineTest::expectHtml;
 using EngineTest::html;
 
 namespace {
@@ -18,11 +19,7 @@ TEST(ParserTest, EmptyAndBlankTextsGiveNothing)
 
 TEST(ParserTest, BlockDispatch)
 {
-    struct Case {
-        const char* markdown;
-        const char* html;
-    };
-    const Case cases[] = {
+    expectHtml({
         {"a\n\n# b", "<p>a</p><h1>b</h1>"},
         {"**bold** text", "<p><strong>bold</strong> text</p>"},
         {"* item", "<ul><li>item</li></ul>"},
@@ -31,28 +28,18 @@ TEST(ParserTest, BlockDispatch)
         {"  indented", "<p>indented</p>"},
         {"[not a declaration", "<p>[not a declaration</p>"},
         {"one\n\n\n\ntwo", "<p>one</p><p>two</p>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
+    });
 }
 
 TEST(ParserTest, EveryKindOfLineBreakSeparatesLines)
 {
-    struct Case {
-        const char* markdown;
-        const char* html;
-    };
-    const Case cases[] = {
+    expectHtml({
         {"a\r\n\r\nb", "<p>a</p><p>b</p>"},
         {"a\r\nb", "<p>a b</p>"},
         {"a\u2028b", "<p>a b</p>"},
         {"a\u0085#b", "<p>a</p><p>#b</p>"},
         {"- a\u2029- b", "<ul><li>a</li><li>b</li></ul>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
+    });
 }
 
 TEST(ParserTest, ModifiersRunInOrderOnTheirTargetOnly)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+using EngineTest::expectHtml;
 using EngineTest::html;
 using EngineTest::readInline;
 
@@ -11,11 +12,7 @@ namespace {
 
 TEST(RawHTMLTest, BlocksPassThroughUpToTheBalancingEndTag)
 {
-    struct Case {
-        const char* markdown;
-        const char* html;
-    };
-    const Case cases[] = {
+    expectHtml({
         {"<div>\na\n</div>", "<div>\na\n</div>"},
         {"<div>\n<div>x</div>\n</div>\nafter", "<div>\n<div>x</div>\n</div><p>after</p>"},
         {"<div>\n\n*not markdown*\n\n</div>", "<div>\n\n*not markdown*\n\n</div>"},
@@ -31,21 +28,14 @@ TEST(RawHTMLTest, BlocksPassThroughUpToTheBalancingEndTag)
         {"< b", "<p>&lt; b</p>"},
         {"<>", "<p>&lt;&gt;</p>"},
         {"\\<b>", "<p>&lt;b&gt;</p>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
+    });
 }
 
 // Notes are full of angle brackets that start no element anyone closes; each is text, and the rest of
 // the note (its later code blocks with their Copy buttons among it) is read as Markdown.
 TEST(RawHTMLTest, UnclosedElementsAndCommentsAreText)
 {
-    struct Case {
-        const char* markdown;
-        const char* html;
-    };
-    const Case cases[] = {
+    expectHtml({
         {"Use Vec<T> here.\n\n*after*", "<p>Use Vec&lt;T&gt; here.</p><p><em>after</em></p>"},
         {"<placeholder>\n\n*after*", "<p>&lt;placeholder&gt;</p><p><em>after</em></p>"},
         {"<https://example.com>\n\n*after*", "<p>&lt;https://example.com&gt;</p><p><em>after</em></p>"},
@@ -56,10 +46,7 @@ TEST(RawHTMLTest, UnclosedElementsAndCommentsAreText)
         {"a <i>b</i> and <i>c", "<p>a <i>b</i> and &lt;i&gt;c</p>"},
         {"<div>\n<p>x\n</div>", "<div>\n<p>x\n</div>"},
         {"<DIV>a</div>", "<DIV>a</div>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
+    });
 }
 
 TEST(RawHTMLTest, AStrayTagLeavesLaterCodeBlocksWithTheirCopyButtons)

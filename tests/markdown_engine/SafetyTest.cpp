@@ -2,26 +2,15 @@
 
 #include <gtest/gtest.h>
 
+using EngineTest::expectHtml;
 using EngineTest::html;
 using EngineTest::lightQuote;
 
 namespace {
 
-struct Case {
-    const char* markdown;
-    std::string html;
-};
-
-void expectAll(const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
-}
-
 TEST(SafetyTest, AttributeValuesAreEscaped)
 {
-    expectAll({
+    expectHtml({
         {"[a](x\" onmouseover=\"alert(1))", "<p><a href=\"x&quot; onmouseover=&quot;alert(1)\">a</a></p>"},
         {"[a](<b>)", "<p><a href=\"&lt;b&gt;\">a</a></p>"},
         {"[a](?a=1&b=2)", "<p><a href=\"?a=1&amp;b=2\">a</a></p>"},
@@ -37,7 +26,7 @@ TEST(SafetyTest, AttributeValuesAreEscaped)
 
 TEST(SafetyTest, OnlyRealCharacterReferencesPassThrough)
 {
-    expectAll({
+    expectHtml({
         {"&copy; &#169; &#xA9; &#XA9; &amp;", "<p>&copy; &#169; &#xA9; &#XA9; &amp;</p>"},
         {"&x\"y; &lt&gt;", "<p>&amp;x\"y; &amp;lt&gt;</p>"},
         {"&#; &#x; &#12345678; &1a;", "<p>&amp;#; &amp;#x; &amp;#12345678; &amp;1a;</p>"},
@@ -48,7 +37,7 @@ TEST(SafetyTest, OnlyRealCharacterReferencesPassThrough)
 
 TEST(SafetyTest, VoidElementsCloseThemselvesAndNamesIgnoreCase)
 {
-    expectAll({
+    expectHtml({
         {"Line<br>more\n\nnext", "<p>Line<br>more</p><p>next</p>"},
         {"a <BR> b", "<p>a <BR> b</p>"},
         {"<img src=x>\n\nafter", "<img src=x><p>after</p>"},
@@ -62,7 +51,7 @@ TEST(SafetyTest, VoidElementsCloseThemselvesAndNamesIgnoreCase)
 
 TEST(SafetyTest, LinesCutShortBeforeATagLoseNoCharacter)
 {
-    expectAll({
+    expectHtml({
         {"> quote <pre>x</pre>", lightQuote("quote") + "<pre>x</pre>"},
         {"> a\n<p>b</p>", lightQuote("a") + "<p>b</p>"},
         {"- item <pre>x</pre>", "<ul><li>item</li></ul><pre>x</pre>"},

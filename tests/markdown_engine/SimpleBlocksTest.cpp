@@ -14,26 +14,15 @@
 #include <gtest/gtest.h>
 
 using EngineTest::codeBlockHTML;
+using EngineTest::expectHtml;
 using EngineTest::html;
 using EngineTest::lightQuote;
 
 namespace {
 
-struct BlockCase {
-    const char* markdown;
-    std::string html;
-};
-
-void expectBlocks(const std::vector<BlockCase>& cases)
-{
-    for (const BlockCase& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
-}
-
 TEST(SimpleBlocksTest, Headings)
 {
-    expectBlocks({
+    expectHtml({
         {"# Title", "<h1>Title</h1>"},
         {"###### Six", "<h6>Six</h6>"},
         {"####### Seven", "<p>####### Seven</p>"},
@@ -51,7 +40,7 @@ TEST(SimpleBlocksTest, Headings)
 
 TEST(SimpleBlocksTest, HorizontalLines)
 {
-    expectBlocks({
+    expectHtml({
         {"---", "<hr>"},
         {"***", "<hr>"},
         {"*****", "<hr>"},
@@ -66,7 +55,7 @@ TEST(SimpleBlocksTest, HorizontalLines)
 
 TEST(SimpleBlocksTest, Paragraphs)
 {
-    expectBlocks({
+    expectHtml({
         {"Line one\nline two", "<p>Line one line two</p>"},
         {"Line one\n# H", "<p>Line one</p><h1>H</h1>"},
         {"Line one\n> q", "<p>Line one &gt; q</p>"},
@@ -80,7 +69,7 @@ TEST(SimpleBlocksTest, Paragraphs)
 // backslash) only breaks lines inside a paragraph.
 TEST(SimpleBlocksTest, BlankLineAlwaysEndsAParagraph)
 {
-    expectBlocks({
+    expectHtml({
         {"Some text  \n\n## Next", "<p>Some text</p><h2>Next</h2>"},
         {"Some text  \n\nNext", "<p>Some text</p><p>Next</p>"},
         {"Some text  \r\n\r\n## Next", "<p>Some text</p><h2>Next</h2>"},
@@ -92,7 +81,7 @@ TEST(SimpleBlocksTest, BlankLineAlwaysEndsAParagraph)
 
 TEST(SimpleBlocksTest, Blockquotes)
 {
-    expectBlocks({
+    expectHtml({
         {"> a\n> b", lightQuote("a b")},
         {"> a\nb", lightQuote("ab")},
         {"> a\n\n> b", lightQuote("a") + lightQuote("b")},
@@ -116,7 +105,7 @@ TEST(SimpleBlocksTest, BlockquotesFollowTheAppearance)
 
 TEST(SimpleBlocksTest, CodeBlocks)
 {
-    expectBlocks({
+    expectHtml({
         {"```swift\nlet a = 1 < 2\n```", codeBlockHTML("let a = 1 &lt; 2\n")},
         {"```\n```\nx\n```", codeBlockHTML("```\nx\n")},
         {"````\na\n```\n````", codeBlockHTML("a\n```\n")},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using EngineTest::expectBlockPlainText;
+using EngineTest::expectHtml;
 using EngineTest::html;
 using MarkdownEngine::Table;
 
@@ -11,11 +13,7 @@ namespace {
 
 TEST(TableTest, TablesHeadersAndAlignments)
 {
-    struct Case {
-        const char* markdown;
-        const char* html;
-    };
-    const Case cases[] = {
+    expectHtml({
         {"| A | B |\n|:--|--:|\n| 1 | 2 |",
          "<table><thead><tr><th align=\"left\">A</th><th align=\"right\">B</th></tr></thead><tbody><tr><td "
          "align=\"left\">1</td><td align=\"right\">2</td></tr></tbody></table>"},
@@ -44,10 +42,7 @@ TEST(TableTest, TablesHeadersAndAlignments)
          "<table><tbody><tr><td>a</td></tr></tbody></table><table><tbody><tr><td>c</td></tr></tbody></table>"},
         {"|", "<table><tbody><tr></tr></tbody></table>"},
         {"| *a* | `b` |", "<table><tbody><tr><td><em>a</em></td><td><code>b</code></td></tr></tbody></table>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(html(c.markdown), c.html) << c.markdown;
-    }
+    });
 }
 
 TEST(TableTest, VeryWideRowsDoNotWidenEveryOtherRow)
@@ -74,20 +69,11 @@ TEST(TableTest, VeryWideRowsDoNotWidenEveryOtherRow)
 
 TEST(TableTest, PlainTextListsRowsWithoutLeadingBar)
 {
-    struct Case {
-        std::string_view markdown;
-        const char* plainText;
-    };
-    const Case cases[] = {
+    expectBlockPlainText<Table>({
         {"| A | B |\n|:--|--:|\n| 1 | 2 |", "A | B |\n1 | 2 |"},
         {"| a | b |\n| c |", "a | b |\nc |  |"},
         {"| A |\n|---|", "A |"},
-    };
-    for (const Case& c : cases) {
-        const auto plainText = EngineTest::blockPlainText<Table>(c.markdown);
-        ASSERT_TRUE(plainText) << c.markdown;
-        EXPECT_EQ(*plainText, c.plainText) << c.markdown;
-    }
+    });
 }
 
 } // namespace

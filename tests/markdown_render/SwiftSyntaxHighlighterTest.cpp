@@ -1,4 +1,5 @@
 #include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
+#include "support/VisibleText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,38 +9,7 @@
 namespace
 {
 
-// Removes the tags and decodes the five entities the highlighter writes: what a browser shows.
-std::string visibleText(std::string_view html)
-{
-    std::string text;
-    for (std::size_t i = 0; i < html.size();) {
-        if (html[i] == '<') {
-            i = html.find('>', i);
-            i = i == std::string_view::npos ? html.size() : i + 1;
-            continue;
-        }
-        if (html[i] == '&') {
-            static constexpr std::pair<std::string_view, char> entities[] = { { "&amp;", '&' },
-                { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&#39;", '\'' } };
-            bool matched = false;
-            for (const auto& [entity, c] : entities) {
-                if (html.substr(i).starts_with(entity)) {
-                    text += c;
-                    i += entity.size();
-                    matched = true;
-                    break;
-                }
-            }
-            if (!matched) {
-                text += "<stray ampersand>";
-                ++i;
-            }
-            continue;
-        }
-        text += html[i++];
-    }
-    return text;
-}
+using visible::visibleText;
 
 struct Case {
     const char* name;

@@ -12,10 +12,10 @@
 #include "PendingSaves.h"
 #include "QuitOnSignal.h"
 #include "fakes/FakeTimers.h"
+#include "notes/NotesTestSupport.h"
 #include "support/ScopedDefaults.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,12 +49,7 @@ struct NotesPage : ::testing::Test {
     QString stored() const { return defaults.markdownAutoSavedText(); }
     // Puts a value into the store behind the page's back: a later write by the page replaces it.
     void mark(const QString& value) { defaults.set(value, UserDefault::markdownAutoSavedText); }
-    void type(const QString& text)
-    {
-        QPlainTextEdit* view = page->markdownTextView()->editor()->textView();
-        view->moveCursor(QTextCursor::End);
-        view->insertPlainText(text);
-    }
+    void type(const QString& text) { typeAtEnd(*page, text); }
 };
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "Markdown/Binding.h"
 #include "Markdown/MacEditorTextView.h"
+#include "Markdown/MarkdownTextUIView.h"
+#include "Markdown/MarkdownUIView.h"
 #include "Markdown/TextEditorController.h"
 
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <memory>
@@ -32,3 +35,11 @@ struct EditorRig {
     // The owner's update after it changed its values.
     void update() { editor->updateFromBindings(); }
 };
+
+// Types `text` at the end of a notes page's editor, as a user would.
+inline void typeAtEnd(MarkdownUIView& page, const QString& text)
+{
+    QPlainTextEdit* editor = page.markdownTextView()->editor()->textView();
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(text);
+}

@@ -1,15 +1,12 @@
 #include "WebView/LocalPageLoader.h"
 
 #include "fakes/FakeUrlOpener.h"
+#include "support/webpage/PageTestSupport.h"
 
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -20,28 +17,7 @@ namespace
 
 constexpr int kWaitMs = 30000;
 
-// A web server on 127.0.0.1 that only counts who reaches it.
-class CountingServer : public QObject
-{
-public:
-    CountingServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                ++connections;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nContent-Length: "
-                              "0\r\nConnection: close\r\n\r\n");
-                socket->disconnectFromHost();
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    int connections = 0;
-
-private:
-    QTcpServer m_server;
-};
+using pagetest::CountingServer;
 
 struct LoaderFixture : ::testing::Test {
     QWebEngineView view;
@@ -63,31 +39,8 @@ struct LoaderFixture : ::testing::Test {
         return finished.wait(kWaitMs) && finished.takeFirst().at(0).toBool();
     }
 
-    // Runs `script` in the page's own world, as the embedder (no page policy applies to it).
-    QVariant evaluate(const QString& script)
-    {
-        QVariant result;
-        QEventLoop loop;
-        view.page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            loop.quit();
-        });
-        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        return result;
-    }
-
-    // Waits until the page has drawn two more frames and run its pending tasks, so whatever a click
-    // set off has happened (or has been refused) by the time the test looks.
-    void settle()
-    {
-        evaluate(QStringLiteral("window.__settled = false; requestAnimationFrame(() => requestAnimationFrame("
-                                "() => setTimeout(() => { window.__settled = true; }, 20)));"));
-        for (int round = 0; round < 500 && !evaluate(QStringLiteral("window.__settled === true")).toBool();
-             ++round) {
-            QTest::qWait(10);
-        }
-    }
+    QVariant evaluate(const QString& script) { return pagetest::evaluate(view.page(), script, kWaitMs); }
+    void settle() { pagetest::settle(view.page(), kWaitMs); }
 
     // A real pointer click (a user gesture) on the centre of an element.
     void clickElement(const QString& id)

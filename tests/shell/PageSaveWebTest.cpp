@@ -1,9 +1,8 @@
 // Saving the shown page through the save dialog, with the real web engine on a local page.
-#include "ShellFixture.h"
+#include "ChatPageFixture.h"
 
 #include <QFile>
 #include <QFileDialog>
-#include "support/linked/LinkedWebEngine.h"
 
 using Kind = WebViewSwitchType;
 
@@ -28,24 +27,12 @@ QByteArray readAll(const QString& path)
 
 } // namespace
 
-class PageSaveWebTest : public ShellFixture
+class PageSaveWebTest : public ChatPageFixture
 {
 protected:
-    // Shows a local page as the chat page and waits until it has loaded.
     void showFixturePage()
     {
-        QFile page(dir.filePath("chat.html"));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write("<html><head><title>Fixture</title></head><body><p>Fixture chat page</p></body></html>");
-        page.close();
-        make();
-        controller->togglePopover();
-        ASSERT_TRUE(site(Kind::chatgpt)->hasEngine());
-        bool loaded = false;
-        QObject::connect(
-            webtest::pageOf(*site(Kind::chatgpt)), &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-        site(Kind::chatgpt)->load(QUrl::fromLocalFile(page.fileName()));
-        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        showChatPage("<html><head><title>Fixture</title></head><body><p>Fixture chat page</p></body></html>");
     }
 
     // Waits for the dialog, checks what it proposes and saves under that name into the test folder.

@@ -9,6 +9,8 @@
 #include "ReleaseNotes/ReleaseNotesUIView.h"
 #include "ShellFixture.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -92,6 +94,13 @@ TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
         EXPECT_EQ(page->list()->rows().size(), c.rows);
         EXPECT_TRUE(page->list()->isEditable());
         EXPECT_EQ(page->shortcutsEditor()->searchBarRecorder()->isVisible(), c.searchRecorder);
+        // The note under the list wraps onto two lines and shows both, above the recorders.
+        QApplication::processEvents();
+        const auto* note = page->findChild<QLabel*>(QStringLiteral("OnboardingPageDescription"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        EXPECT_LE(note->mapTo(page, QPoint(0, note->height())).y(),
+            page->shortcutsEditor()->mapTo(page, QPoint(0, 0)).y());
 
         page->findChild<OnboardingDoneButton*>()->button()->click();
         EXPECT_EQ(lastKind(), WebViewSwitchType::chatgpt);

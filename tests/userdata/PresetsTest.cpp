@@ -14,12 +14,23 @@ namespace
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+template <typename Preset> struct RawCase {
+    double raw;
+    Preset expected;
+};
+
+// Each stored number is read as the preset it names, or as the fallback when it names none.
+template <typename Preset> void expectReadAs(std::initializer_list<RawCase<Preset>> cases)
+{
+    for (const RawCase<Preset>& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(fromRawValue<Preset>(c.raw), c.expected);
+    }
+}
+
 TEST(PresetsTest, WidthFromRawValueNeverFails)
 {
-    const struct {
-        double raw;
-        AppearanceWidth expected;
-    } cases[] = {
+    expectReadAs<AppearanceWidth>({
         { 340, AppearanceWidth::slim },
         { 460, AppearanceWidth::slim },
         { 600, AppearanceWidth::medium },
@@ -34,19 +45,12 @@ TEST(PresetsTest, WidthFromRawValueNeverFails)
         { -340, AppearanceWidth::medium },
         { 340.0001, AppearanceWidth::medium },
         { kNaN, AppearanceWidth::medium },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.raw);
-        EXPECT_EQ(fromRawValue<AppearanceWidth>(c.raw), c.expected);
-    }
+    });
 }
 
 TEST(PresetsTest, HeightFromRawValueNeverFails)
 {
-    const struct {
-        double raw;
-        AppearanceHeight expected;
-    } cases[] = {
+    expectReadAs<AppearanceHeight>({
         { 480, AppearanceHeight::short_ },
         { 600, AppearanceHeight::medium },
         { 740, AppearanceHeight::tall },
@@ -56,19 +60,12 @@ TEST(PresetsTest, HeightFromRawValueNeverFails)
         { 2116, AppearanceHeight::medium },
         { 0, AppearanceHeight::medium },
         { kNaN, AppearanceHeight::medium },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.raw);
-        EXPECT_EQ(fromRawValue<AppearanceHeight>(c.raw), c.expected);
-    }
+    });
 }
 
 TEST(PresetsTest, FontSizeFromRawValueComparesExactly)
 {
-    const struct {
-        double raw;
-        AppearanceFontSize expected;
-    } cases[] = {
+    expectReadAs<AppearanceFontSize>({
         { 1.45, AppearanceFontSize::largest },
         { 1.3, AppearanceFontSize::largest },
         { 1.2, AppearanceFontSize::larger },
@@ -83,11 +80,7 @@ TEST(PresetsTest, FontSizeFromRawValueComparesExactly)
         { 0, AppearanceFontSize::normal },
         { 2.0, AppearanceFontSize::normal },
         { kNaN, AppearanceFontSize::normal },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.raw);
-        EXPECT_EQ(fromRawValue<AppearanceFontSize>(c.raw), c.expected);
-    }
+    });
 }
 
 TEST(PresetsTest, EveryPresetReadsBackFromItsOwnRawValue)

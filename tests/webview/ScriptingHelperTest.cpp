@@ -338,12 +338,7 @@ TEST_F(ScriptingHelperPage, SubmitRunsTheFullScriptThenTheShortOneAtTheSameAddre
     EXPECT_EQ(clicks(*view), 2);
 
     // After the home command reloads the page, the full script runs again in the new document.
-    bool loaded = false;
-    QObject guard;
-    QObject::connect(
-        webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
-    view->load(fixtureUrl("chat.html"));
-    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    ASSERT_TRUE(webtest::loadAndWait(*view, [&] { view->load(fixtureUrl("chat.html")); }));
     helper.pageReloaded();
     EXPECT_FALSE(helper.chatSubmitClicked());
     ASSERT_TRUE(submit(helper, *view, &ok));
@@ -381,12 +376,8 @@ TEST_F(ScriptingHelperPage, SubmitStillWorksAfterThePageReloadedItselfAtTheSameA
 
     // A new document at the same address that the program did not ask for: the button found in the
     // old one is gone.
-    bool loaded = false;
-    QObject guard;
-    QObject::connect(
-        webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard, [&](bool) { loaded = true; });
-    view->runJavaScript(QStringLiteral("location.reload()"), &guard);
-    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    ASSERT_TRUE(webtest::loadAndWait(
+        *view, [&] { view->runJavaScript(QStringLiteral("location.reload()"), view.get()); }));
     ASSERT_EQ(clicks(*view), 0);
     ASSERT_TRUE(submit(helper, *view, &ok));
     EXPECT_TRUE(ok);

@@ -85,12 +85,7 @@ TEST_F(SiteWebViewTest, OnlyTheChatAndBardViewsSendTheDesktopAgent)
         const qsizetype before = server.userAgentsFor("/agent").size();
         const WebView page = helper.getWebUIView(c.kind);
         page.webView->show();
-        QObject guard;
-        bool loaded = false;
-        QObject::connect(webtest::pageOf(*page.webView), &QWebEnginePage::loadFinished, &guard,
-            [&](bool) { loaded = true; });
-        page.webView->load(server.url("/agent"));
-        ASSERT_TRUE(waitUntil([&] { return loaded; }));
+        ASSERT_TRUE(webtest::loadAndWait(*page.webView, [&] { page.webView->load(server.url("/agent")); }));
         const QList<QByteArray> agents = server.userAgentsFor("/agent").mid(before);
         ASSERT_EQ(agents.size(), 1);
         const auto seenByPage

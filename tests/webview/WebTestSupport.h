@@ -183,6 +183,18 @@ using ScopedDefaults = ::ScopedDefaults;
 namespace webtest
 {
 
+// Runs `start` (a load, a reload) and waits until the view's page has finished loading; whether it
+// did in time.
+inline bool loadAndWait(SiteWebView& view, const std::function<void()>& start, int timeoutMs = 60000)
+{
+    QObject guard;
+    bool finished = false;
+    QObject::connect(
+        webtest::pageOf(view), &QWebEnginePage::loadFinished, &guard, [&finished](bool) { finished = true; });
+    start();
+    return waitUntil([&] { return finished; }, timeoutMs);
+}
+
 // A shown site view with `url` loaded (the engine started by showing it).
 inline std::unique_ptr<SiteWebView> showAndLoad(
     const QUrl& url, WebViewSwitchType kind = WebViewSwitchType::gitlab, const QString& userAgent = QString())
@@ -192,12 +204,7 @@ inline std::unique_ptr<SiteWebView> showAndLoad(
         view->setCustomUserAgent(userAgent);
     }
     view->show();
-    QObject guard;
-    bool finished = false;
-    QObject::connect(webtest::pageOf(*view), &QWebEnginePage::loadFinished, &guard,
-        [&finished](bool) { finished = true; });
-    view->load(url);
-    waitUntil([&] { return finished; });
+    loadAndWait(*view, [&] { view->load(url); });
     return view;
 }
 

@@ -18,9 +18,9 @@
 #include "Platform/Appearance.h"
 #include "Platform/Style.h"
 #include "support/ScopedDefaults.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QStyle>
@@ -38,24 +38,6 @@ struct NoShell : AboutUIViewDelegate {
     void didClickEditUrlsButton() override { }
     void didClickToolbarCheckbox() override { }
 };
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2d, 0x31));
-    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1f, 0x22));
-    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x35, 0x39));
-    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3c, 0x40));
-    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-    palette.setColor(QPalette::Mid, QColor(0x55, 0x57, 0x5c));
-    palette.setColor(QPalette::Dark, QColor(0x18, 0x19, 0x1b));
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x8b, 0xfd));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
-    return palette;
-}
 
 // The colour most pixels of `area` have.
 QRgb dominant(const QImage& image, const QRect& area)
@@ -77,12 +59,6 @@ QRgb dominant(const QImage& image, const QRect& area)
     return best;
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 24)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
 QRect in(QWidget* widget, QWidget* root)
 {
     return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
@@ -93,19 +69,14 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
     return QTest::qWaitFor(done, timeoutMs);
 }
 
-void save(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(TOLVANE_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(TOLVANE_SCREENSHOT_DIR "/") + name));
-}
-
 void checkPanelAndAdvancedPage(bool dark)
 {
     ScopedDefaults settings;
     settings.defaults().set(QStringLiteral("hemingwayEnabled"), true);
     settings.defaults().set(QStringLiteral("zoomLevel"), 0.85);
     settings.defaults().set(QStringLiteral("viewWidth"), 980.0);
-    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(
+        dark ? Platform::Appearance::darkPalette() : QApplication::style()->standardPalette());
     ASSERT_TRUE(waitFor([&] { return Platform::Appearance::shared().isDark() == dark; }));
     const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
 
@@ -125,7 +96,7 @@ void checkPanelAndAdvancedPage(bool dark)
     ASSERT_TRUE(waitFor([&] {
         shot = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (ZoomTextSelectionUIView* tile : zoom->tiles()) {
-            if (!near(dominant(shot, in(tile->sample(), &panel)), sampleBackground, 8)) {
+            if (!screenshots::near(dominant(shot, in(tile->sample(), &panel)), sampleBackground, 8)) {
                 return false;
             }
         }
@@ -133,7 +104,7 @@ void checkPanelAndAdvancedPage(bool dark)
     })) << "the sample pages never showed";
     QTest::qWait(300);
     shot = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    save(shot, QStringLiteral("appearance-%1.png").arg(suffix));
+    EXPECT_TRUE(screenshots::save(shot, QStringLiteral("appearance-%1.png").arg(suffix)));
 
     // The panel is 480 wide; the strip of six touching 68-point tiles is centred in it.
     EXPECT_EQ(shot.width(), AppearanceUIView::width);
@@ -151,7 +122,7 @@ void checkPanelAndAdvancedPage(bool dark)
         ZoomTextSelectionUIView* tile = zoom->tiles()[i];
         const QRect ring = tile->frameRect().translated(tile->mapTo(&panel, QPoint(0, 0)));
         const QRgb top = shot.pixel(ring.center().x(), ring.top());
-        EXPECT_EQ(near(top, accent), i == 3) << "tile " << i << " " << suffix.toStdString();
+        EXPECT_EQ(screenshots::near(top, accent), i == 3) << "tile " << i << " " << suffix.toStdString();
     }
     // The window-size preview: the 388 x 220 picture centred, a 98 x 60 miniature centred on it.
     DesktopUIView* desktop = panel.sizePicker()->desktop();
@@ -183,7 +154,7 @@ void checkPanelAndAdvancedPage(bool dark)
     ASSERT_TRUE(waitFor([&] { return page->pos() == QPoint(0, 0) && !panel.sections()->isVisible(); }));
     QTest::qWait(100);
     const QImage advanced = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    save(advanced, QStringLiteral("advanced-%1.png").arg(suffix));
+    EXPECT_TRUE(screenshots::save(advanced, QStringLiteral("advanced-%1.png").arg(suffix)));
     EXPECT_EQ(page->size(), panel.size());
     // The Done bar spans the foot: 44 high, system blue at half opacity over the page.
     const QRect done = in(page->doneBar(), &panel);

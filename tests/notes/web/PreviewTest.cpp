@@ -7,17 +7,14 @@
 #include "Markdown/MarkdownTextUIView.h"
 #include "Markdown/MarkdownWebUIView.h"
 #include "Helpers/UserDefaultsHelper.h"
+#include "notes/NotesTestSupport.h"
 #include "support/ScopedDefaults.h"
+#include "support/webpage/PageTestSupport.h"
 
 #include <QClipboard>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -30,25 +27,7 @@ namespace
 
 constexpr int kWaitMs = 60000;
 
-class CountingServer : public QObject
-{
-public:
-    CountingServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                ++connections;
-                socket->disconnectFromHost();
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    int connections = 0;
-
-private:
-    QTcpServer m_server;
-};
+using pagetest::CountingServer;
 
 struct Preview : ::testing::Test {
     ScopedDefaults scoped;
@@ -73,18 +52,7 @@ struct Preview : ::testing::Test {
     }
     QWebEngineView* view() const { return qobject_cast<QWebEngineView*>(page->markdownWebView()->webView()); }
 
-    QVariant evaluate(const QString& script)
-    {
-        QVariant result;
-        QEventLoop loop;
-        view()->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            loop.quit();
-        });
-        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        return result;
-    }
+    QVariant evaluate(const QString& script) { return pagetest::evaluate(view()->page(), script, kWaitMs); }
     // The preview has rendered `text` and shows it (no update on its way).
     bool waitForPreviewOf(const QString& text)
     {
@@ -92,21 +60,8 @@ struct Preview : ::testing::Test {
             [&] { return page->markdown() == text && !page->isPreviewUpdating() && !page->html().isNull(); },
             kWaitMs);
     }
-    void settle()
-    {
-        evaluate(QStringLiteral("window.__settled = false; requestAnimationFrame(() => requestAnimationFrame("
-                                "() => setTimeout(() => { window.__settled = true; }, 20)));"));
-        for (int round = 0; round < 500 && !evaluate(QStringLiteral("window.__settled === true")).toBool();
-             ++round) {
-            QTest::qWait(10);
-        }
-    }
-    void type(const QString& text)
-    {
-        QPlainTextEdit* editor = page->markdownTextView()->editor()->textView();
-        editor->moveCursor(QTextCursor::End);
-        editor->insertPlainText(text);
-    }
+    void settle() { pagetest::settle(view()->page(), kWaitMs); }
+    void type(const QString& text) { typeAtEnd(*page, text); }
 };
 
 } // namespace

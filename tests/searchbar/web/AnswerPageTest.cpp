@@ -2,13 +2,10 @@
 #include "SearchBar/SearchResultTextUIView.h"
 #include "WebView/LocalPageLoader.h"
 #include "fakes/FakeUrlOpener.h"
+#include "support/webpage/PageTestSupport.h"
 
-#include <QEventLoop>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -21,31 +18,16 @@ constexpr int kWaitMs = 30000;
 
 QVariant evaluate(QWebEngineView* view, const QString& script)
 {
-    QVariant result;
-    QEventLoop loop;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        loop.quit();
-    });
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return result;
+    return pagetest::evaluate(view->page(), script, kWaitMs);
 }
 
 // An answer from the endpoint is text from outside: whatever HTML it holds, its page runs nothing
 // and fetches nothing.
 TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
 {
-    QTcpServer server;
-    int connections = 0;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-        }
-    });
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    const QString remote = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    pagetest::CountingServer server;
+    ASSERT_TRUE(server.isListening());
+    const QString remote = server.base();
     const QString answer
         = QStringLiteral("Here is **bold**.\n\n<script>window.flags = {ran: true};</script>\n\n"
                          "<img src=\"x.png\" onerror=\"window.flags = {onerror: true}\">\n\n"
@@ -79,7 +61,7 @@ TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
     QTest::qWait(300);
     EXPECT_EQ(evaluate(view, QStringLiteral("JSON.stringify(window.flags || {})")).toString(),
         QStringLiteral("{}"));
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(server.connections, 0);
     EXPECT_EQ(view->url(), area.loader()->currentUrl());
 }
 
