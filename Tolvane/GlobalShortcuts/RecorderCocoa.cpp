@@ -122,9 +122,30 @@ void RecorderCocoa::hideEvent(QHideEvent* event)
     endRecording();
 }
 
+bool RecorderCocoa::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        // Comes before the activated window hands out the keyboard.
+        m_wasFocusOfWindow = window()->focusWidget() == this;
+    }
+    return QLineEdit::event(event);
+}
+
 void RecorderCocoa::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason && !m_wasFocusOfWindow) {
+        // A window activated with nothing focused gives the keyboard to its first field: a page that
+        // has just opened would take the user's next keys as the new shortcut and silently pause
+        // every hot key meanwhile. The field gives that focus back; a click or Tab records. A field
+        // that had the focus when its window was left (or was given it since) records again.
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !isRecording()) {
+                clearFocus();
+            }
+        });
+        return;
+    }
     startRecording();
 }
 

@@ -41,6 +41,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -58,6 +59,8 @@ private:
     std::unique_ptr<LocalEventMonitor> m_eventMonitor;
     OnChange m_onChange;
     bool m_canBecomeKey = false;
+    // The field was its window's focus when the window was last activated.
+    bool m_wasFocusOfWindow = false;
     Name m_shortcutName;
     QAction* m_cancelButton;
 };

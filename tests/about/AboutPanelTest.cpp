@@ -177,4 +177,21 @@ TEST_F(AboutPanelTest, TabGoesFromExportToTheEditLinkAndTheButtons)
         "Import, Export, edit link, Release Notes, Onboarding");
 }
 
+TEST_F(AboutPanelTest, SpaceOnTheFocusedEditLinkOpensTheEditingPage)
+{
+    // The link looks like text but must work from the keyboard like the button it is.
+    for (const bool hidden : { false, true }) {
+        SCOPED_TRACE(hidden ? "hidden features on" : "hidden features off");
+        delegate.calls.clear();
+        AboutUIView panel(&delegate, hidden);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        panel.editLink()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(panel.editLink()->hasFocus());
+        QTest::keyClick(panel.windowHandle(), Qt::Key_Space);
+        EXPECT_EQ(delegate.calls, QStringList { "editUrls" });
+    }
+}
+
 } // namespace

@@ -14,13 +14,39 @@ e2e_private_bus "$@"
 e2e_begin
 e2e_start_site
 e2e_private_home
-# A first run: nothing stored but the window size the popover takes once the onboarding is done.
-printf '{"viewWidth": 980, "viewHeight": 480}\n' >"$defaults"
-chat="http://127.0.0.1:$port/chat.html"
+# The hidden features' sites are local pages too (nothing reaches outside); GitLab's is blue.
+cat >"$work/www/gitlab.html" <<'HTML'
+<!DOCTYPE html><html><head><title>Fixture GitLab</title></head>
+<body style="margin:0;background:#2255cc;font:40px sans-serif">Fixture GitLab page</body></html>
+HTML
+site="http://127.0.0.1:$port"
+# A first run: nothing stored but the window size the popover takes once the onboarding is done, and
+# the hidden sites' addresses.
+printf '{"viewWidth": 980, "viewHeight": 480, "bardUrl": "%s/chat.html", "bitUrl": "%s/chat.html",
+ "gitUrl": "%s/gitlab.html", "hemingwayUrl": "%s/chat.html", "jiraUrl": "%s/chat.html"}\n' \
+    "$site" "$site" "$site" "$site" "$site" >"$defaults"
+chat="$site/chat.html"
+# A throw-away keyring for the API-key row of the hidden list, started with the private HOME (the
+# bus would start one with the real HOME otherwise).
+if command -v gnome-keyring-daemon >/dev/null 2>&1; then
+    mkdir -p "$XDG_DATA_HOME"
+    gnome-keyring-daemon --foreground --unlock --components=secrets <<<'e2e-password' >"$work/keyring.log" 2>&1 &
+    pids+=("$!")
+    wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"' 20 \
+        || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
+fi
 build="${TOLVANE_BUILD_NUMBER:-1}"
 e2e_start_desktop
 
 click_at() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
+# The popover alone: the About panel ("Tolvane - About"), as big, stays open beside it here.
+popover() {
+    local id rest
+    windows | awk '$4 >= 300 && $5 >= 300' | while read -r id rest; do
+        [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "Tolvane - "* ]] || echo "$id $rest"
+    done | head -1
+}
 popover_size() { local p; p="$(popover)"; [ -n "$p" ] && echo "$p" | awk '{print $4 "x" $5}'; }
 # Waits until the window is painted; sets `picture` (a blinking caret keeps a picture from settling).
 # (The conditions name the window through a variable: inside wait_for, $1 is the condition itself.)
@@ -32,6 +58,38 @@ settle() {
 changed_from() {
     target="$1" earlier="$2"
     wait_for '[ "$(window_picture "$target")" != "$earlier" ]' 30 && settle "$1"
+}
+# The centre ("x y" on the screen) of the lowest band of rows of the window's on-screen part that
+# hold the hidden features' orange (light or dark): the About panel's edit link is its last orange
+# text, below the list of sites and above the blue buttons.
+lowest_orange() {
+    local X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    import -window root "$work/find.png" || return 1
+    convert "$work/find.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -compress none ppm:- \
+        | python3 -c '
+import sys
+data = sys.stdin.read().split()
+width, height = int(data[1]), int(data[2])
+values = list(map(int, data[4:]))
+rows = {}
+for y in range(height):
+    for x in range(width):
+        r, g, b = values[3 * (y * width + x):3 * (y * width + x) + 3]
+        if r > 235 and 130 < g < 175 and b < 40:
+            rows.setdefault(y, []).append(x)
+bands = []
+for y in sorted(rows):
+    if bands and y - bands[-1][-1] <= 3:
+        bands[-1].append(y)
+    else:
+        bands.append([y])
+if not bands:
+    sys.exit(1)
+band = bands[-1]
+xs = [x for y in band for x in rows[y]]
+print((min(xs) + max(xs)) // 2 + int(sys.argv[1]), (band[0] + band[-1]) // 2 + int(sys.argv[2]))
+' "$X" "$Y"
 }
 
 if ! start_program; then
@@ -53,12 +111,11 @@ shot 01-welcome
 next_x=$((pop_x + pop_w - 12 - 56))
 next_y=$((pop_y + pop_h - 12 - 16))
 
-# Next does nothing before an address answered.
+# Next does nothing before an address answered: the address typed next still reaches the welcome
+# page's field, which has the keyboard.
 click_at "$next_x" "$next_y"
-sleep 0.5
-[ "$(setting onboardingCompleted)" = None ] || fail "Next worked without a confirmed address"
 
-# ---- The welcome page's field has the keyboard: type the fixture's address and confirm it with ✓.
+# ---- Type the fixture's address and confirm it with ✓.
 await_focus "$pop_id"
 xdotool type --delay 15 "$chat"
 before="$picture"
@@ -125,8 +182,17 @@ else
     fail "the popover did not open again"
 fi
 
+# Without the hidden features Ctrl+G shows no GitLab page. (Esc, which hides the popover, comes
+# after it: once the popover is gone the program has seen Ctrl+G.)
+if [ -n "$(popover)" ]; then
+    await_focus "$pop_id"
+    xdotool key ctrl+g Escape
+    wait_for '[ -z "$(popover)" ]' 20 || fail "Esc did not hide the popover"
+    [ "$(setting lastVisibleWebView)" = 0 ] && pass "without the hidden features Ctrl+G stays on the chat page" \
+        || fail "Ctrl+G switched to page $(setting lastVisibleWebView) with the hidden features off"
+fi
+
 # ---- Seven clicks on the About panel's icon switch the hidden features on.
-click_icon 1
 wait_for '[ -z "$(popover)" ]' 20
 choose_item 1 # About Tolvane
 if wait_for 'xdotool search --onlyvisible --name "^Tolvane - About$" >/dev/null 2>&1' 20; then
@@ -139,8 +205,12 @@ if wait_for 'xdotool search --onlyvisible --name "^Tolvane - About$" >/dev/null 
     for tap in 1 2 3 4 5 6; do
         click_at $((about_x + about_w / 2)) $((about_y + 8 + 64))
     done
-    sleep 0.5
-    [ "$(setting hemingwayEnabled)" != True ] && pass "six clicks change nothing" || fail "six clicks switched"
+    # The status menu, opened after the clicks, shows once the program has seen them.
+    if open_menu; then
+        [ "$(setting hemingwayEnabled)" != True ] && pass "six clicks change nothing" || fail "six clicks switched"
+        xdotool key Escape
+        wait_for '[ -z "$(menu_window)" ]' 30 || fail "Esc did not close the status menu"
+    fi
     click_at $((about_x + about_w / 2)) $((about_y + 8 + 64))
     if wait_for '[ "$(setting hemingwayEnabled)" = True ]' 10; then
         pass "the seventh click switches the hidden features on"
@@ -153,53 +223,76 @@ else
     fail "About Tolvane opened no panel"
 fi
 
-# ---- The extra sites are there: Ctrl+G shows the GitLab page in the popover.
+# ---- The extra sites are there: Ctrl+G shows the (blue) GitLab fixture in the popover.
 click_icon 1
 if wait_for '[ -n "$(popover)" ]' 30; then
-    await_focus "$(popover | cut -d' ' -f1)"
+    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+    await_focus "$pop_id"
     xdotool key ctrl+g
-    if wait_for '[ "$(setting lastVisibleWebView)" = 3 ]' 20; then
-        pass "with the hidden features on, the GitLab page is one key away"
+    if wait_for "[ \"\$(setting lastVisibleWebView)\" = 3 ] && shot 08-gitlab \
+        && [ \"\$(pixel '$shots/08-gitlab.png' $((pop_x + pop_w / 2)) $((pop_y + pop_h / 2)))\" = 2255CC ]" 60; then
+        pass "with the hidden features on, Ctrl+G shows the GitLab site"
     else
-        fail "Ctrl+G did not show the GitLab page (page $(setting lastVisibleWebView))"
+        fail "Ctrl+G did not show the GitLab site (page $(setting lastVisibleWebView))"
     fi
-    shot 08-gitlab
+    click_icon 1
+    wait_for '[ -z "$(popover)" ]' 20
+else
+    fail "the popover did not open with the hidden features on"
 fi
 
-# ---- The address-editing page: record Shift+Ctrl+Y as the pop-up hot key; it works at once.
-xdotool search --onlyvisible --name '^Tolvane - About$' windowactivate --sync >/dev/null 2>&1
+# ---- The About panel's edit link (its last orange text, found in its picture) opens the
+# address-editing page.
 about_id="$(xdotool search --onlyvisible --name '^Tolvane - About$' | head -1)"
+link=""
 if [ -n "$about_id" ]; then
-    # Tab from the panel's start: Import, Export, then the edit link.
-    xdotool windowfocus --sync "$about_id" key Tab Tab Tab space
+    settle "$about_id"
+    shot 09-about-link
+    link="$(lowest_orange "$about_id")"
 fi
-if wait_for '[ "$(setting lastVisibleWebView)" = 9 ] && [ -n "$(popover)" ]' 20; then
+if [ -n "$link" ]; then
+    read -r link_x link_y <<<"$link"
+    click_at "$link_x" "$link_y"
+else
+    fail "no edit link seen on the About panel"
+fi
+if wait_for '[ "$(setting lastVisibleWebView)" = 9 ] && [ -n "$(popover)" ]' 30; then
     pass "the About panel's edit link opens the address-editing page"
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
     await_focus "$pop_id"
     settle "$pop_id"
-    shot 09-edit-urls
-    # The page's first field is the pop-up recorder; a focused recorder records the next combination.
+    shot 10-edit-urls
+    # Opening the page records nothing: the pop-up hot key still hides and shows the popover.
+    xdotool key ctrl+shift+t
+    wait_for '[ -z "$(popover)" ]' 20 && pass "with the editing page open the hot keys still work" \
+        || fail "the pop-up hot key did nothing while the editing page was open"
+    xdotool key ctrl+shift+t
+    wait_for '[ -n "$(popover)" ]' 30 || fail "the pop-up hot key did not bring the popover back"
+fi
+if [ "$(setting lastVisibleWebView)" = 9 ] && [ -n "$(popover)" ]; then
+    # ---- Record Shift+Ctrl+Y as the pop-up hot key: Tab reaches the "PopUp:" recorder.
+    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+    await_focus "$pop_id"
+    settle "$pop_id"
+    old_key="$(setting GlobalShortcuts_popUpShortcut)"
     before="$picture"
     xdotool key Tab
     changed_from "$pop_id" "$before"
+    shot 11-recording
     xdotool key shift+ctrl+y
-    if wait_for '[ -n "$(setting GlobalShortcuts_popUpShortcut)" ] && [ "$(setting GlobalShortcuts_popUpShortcut)" != None ]' 10; then
+    if wait_for '[ "$(setting GlobalShortcuts_popUpShortcut)" != "$old_key" ] && [ "$(setting GlobalShortcuts_popUpShortcut)" != None ]' 20; then
         pass "the recorder stored the new pop-up hot key"
     else
         fail "the recorder stored nothing"
     fi
-    shot 10-recorded
-    xdotool key Escape
-    click_at 5 500 # focus leaves the recorder: hot keys are live again
-    sleep 0.5
-    if [ -n "$(popover)" ]; then
-        xdotool key shift+ctrl+y
-        wait_for '[ -z "$(popover)" ]' 20 && pass "the new hot key hides the popover at once" \
-            || fail "the new hot key did not hide the popover"
-    fi
+    settle "$pop_id"
+    shot 12-recorded
+    # Recording ended with the combination: the new hot key hides and shows the popover at once.
     xdotool key shift+ctrl+y
-    wait_for '[ -n "$(popover)" ]' 20 && pass "the new hot key shows the popover at once" \
+    wait_for '[ -z "$(popover)" ]' 20 && pass "the new hot key hides the popover at once" \
+        || fail "the new hot key did not hide the popover"
+    xdotool key shift+ctrl+y
+    wait_for '[ -n "$(popover)" ]' 30 && pass "the new hot key shows the popover at once" \
         || fail "the new hot key did not show the popover"
 else
     fail "the edit link did not open the address-editing page (page $(setting lastVisibleWebView))"

@@ -48,6 +48,10 @@ protected:
 
     void startRecording()
     {
+        // The window's activation may have handed the field a focus it gives back without recording.
+        if (recorder->hasFocus() && !recorder->isRecording()) {
+            recorder->clearFocus();
+        }
         recorder->setFocus();
         ASSERT_TRUE(recorder->isRecording());
     }
@@ -303,4 +307,48 @@ TEST_F(RecorderWindow, RecorderViewLabelsAndNameChanges)
     EXPECT_EQ(moving.control(), control);
     EXPECT_EQ(control->text(), QStringLiteral("Alt+K"));
     EXPECT_EQ(control->shortcutName().rawValue(), QStringLiteral("moved"));
+}
+
+// A window activated with nothing focused gives the keyboard to its first field, here the recorder.
+// That must not start recording (every hot key would be paused while the page is merely open); a
+// recorder that was recording when its window lost activation records again when it comes back.
+TEST_F(RecorderWindow, ActivationRecordsOnlyWhereRecordingWasLeft)
+{
+    QWidget elsewhere;
+    auto activate = [](QWidget* target) {
+        target->activateWindow();
+        return QTest::qWaitForWindowActive(target);
+    };
+    struct Case {
+        const char* label;
+        bool recordingWhenLeft;
+    };
+    for (const Case& c : { Case { "a window opened", false }, Case { "coming back while recording", true } }) {
+        SCOPED_TRACE(c.label);
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        recorder = new RecorderCocoa(name);
+        layout->addWidget(recorder);
+        layout->addWidget(new QLineEdit);
+        window->show();
+        // Tab can reach the field once it has been on screen.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return recorder->focusPolicy() == Qt::StrongFocus; }));
+        if (c.recordingWhenLeft) {
+            ASSERT_TRUE(activate(window.get()));
+            startRecording();
+        }
+        elsewhere.show();
+        ASSERT_TRUE(activate(&elsewhere));
+        ASSERT_FALSE(isPaused());
+        ASSERT_TRUE(activate(window.get()));
+        // A focus the field did not ask for is given back on the next turn of the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return recorder->hasFocus() == c.recordingWhenLeft; }));
+        EXPECT_EQ(recorder->isRecording(), c.recordingWhenLeft);
+        EXPECT_EQ(isPaused(), c.recordingWhenLeft);
+        // Tab from there still records.
+        if (!c.recordingWhenLeft) {
+            type(Qt::Key_Tab);
+            EXPECT_TRUE(recorder->isRecording());
+        }
+    }
 }

@@ -62,6 +62,10 @@ TEST_F(PagesTest, TheRecordersRefuseTheStatusMenusOwnCombinations)
              { Qt::Key_R, Qt::ControlModifier, "Reload" } }) {
         SCOPED_TRACE(c.item);
         alerts.clear();
+        // The popover's activation may have handed the field a focus it gives back without recording.
+        if (field->hasFocus() && !field->isRecording()) {
+            field->clearFocus();
+        }
         field->setFocus();
         ASSERT_TRUE(waitFor([&] { return field->isRecording(); }));
         QTest::keyClick(popover->windowHandle(), c.key, c.modifiers);

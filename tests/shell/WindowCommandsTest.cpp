@@ -12,7 +12,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QWindow>
 
 using Kind = WebViewSwitchType;
@@ -472,6 +475,57 @@ TEST_F(ShellFixture, PageCallBacksLeadToTheirPages)
         EXPECT_EQ(popover->isShown(), c.shown);
         if (c.shown) {
             EXPECT_EQ(popover->contentSize(), QSize(600, 600));
+        }
+    }
+}
+
+TEST_F(ShellFixture, APanelFollowsItsContentsHeightAndStaysOnItsScreen)
+{
+    // A fixed-width view (as the About panel is) whose text asks for more width, and a body whose
+    // height changes while the panel is shown (as the About panel's list does at the switch).
+    QWidget* body = nullptr;
+    TolvaneImpl::Services services;
+    services.aboutView = [&] {
+        auto* page = new QWidget;
+        page->setFixedWidth(268);
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new QLabel(QString(80, QLatin1Char('x'))));
+        body = new QWidget;
+        body->setFixedHeight(200);
+        column->addWidget(body);
+        return page;
+    };
+    screen = QGuiApplication::primaryScreen()->geometry();
+    make(services);
+    controller->aboutClicked();
+    QWidget* panel = controller->aboutPanel();
+    ASSERT_NE(panel, nullptr);
+    const QRect area = panel->screen()->availableGeometry();
+    EXPECT_EQ(panel->width(), 268);
+    const int bottom = panel->geometry().bottom();
+    const int label = panel->height() - 200;
+
+    struct Step {
+        const char* what;
+        int bodyHeight;
+    };
+    for (const Step& step :
+        std::vector<Step> { { "grows", 300 }, { "taller than the screen", 4000 }, { "shrinks", 150 } }) {
+        SCOPED_TRACE(step.what);
+        body->setFixedHeight(step.bodyHeight);
+        settle();
+        EXPECT_EQ(panel->height(), label + step.bodyHeight);
+        EXPECT_EQ(panel->width(), 268);
+        if (label + step.bodyHeight <= area.height()) {
+            EXPECT_TRUE(area.contains(panel->frameGeometry()));
+        } else {
+            // Too tall for any place: its top edge, with the title, stays reachable.
+            EXPECT_EQ(panel->frameGeometry().top(), area.top());
+        }
+        if (std::string(step.what) == "grows") {
+            // Placed by its bottom-left corner, the panel grows upwards from there.
+            EXPECT_EQ(panel->geometry().bottom(), bottom);
         }
     }
 }
