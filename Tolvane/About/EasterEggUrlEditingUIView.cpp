@@ -9,7 +9,6 @@
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -25,9 +24,16 @@ EasterEggUrlEditingUIView::EasterEggUrlEditingUIView(
     const int height = qRound(rawValue(AppearanceHeight::medium));
     setMinimumSize(width, height);
 
+    // Clicks on the page itself take the keyboard from any field (see mousePressEvent), and the page
+    // holds it while no field should: no recorder or row field gets it by default.
+    setFocusPolicy(Qt::ClickFocus);
+
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    // The block is centred between two equal spaces; it keeps its full height (the note's second
+    // line included), only the spaces give way.
+    stack->addStretch(1);
 
     m_list = new EasterEggEnabledUIView(true, m_isHemingwayEnabled, 0, QString());
     m_list->setMinimumWidth(width / 2);
@@ -39,7 +45,7 @@ EasterEggUrlEditingUIView::EasterEggUrlEditingUIView(
         [list = m_list] { return list; });
     QWidget* pageView = page.view(this);
     m_title = pageView->findChild<QLabel*>(QStringLiteral("OnboardingPageTitle"));
-    stack->addWidget(pageView, 1);
+    stack->addWidget(pageView);
 
     m_shortcuts = new GlobalShortcutsEditUIView(this);
     stack->addWidget(m_shortcuts, 0, Qt::AlignHCenter);
@@ -70,18 +76,17 @@ void EasterEggUrlEditingUIView::setHemingwayEnabled(bool enabled)
 void EasterEggUrlEditingUIView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // No field takes the keyboard on arrival, and a switch made while the page was away shows now.
-    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
+    // No field takes the keyboard on arrival. Clearing the focus is not enough: a window that is
+    // activated with no focused widget hands the keyboard to its first field, the pop-up recorder,
+    // which would then record the next key combination as the global hot key. The page keeps it.
+    setFocus(Qt::OtherFocusReason);
+    // A switch made while the page was away shows now.
     setHemingwayEnabled(UserDefaultsHelper().hemingwayEnabled());
 }
 
 void EasterEggUrlEditingUIView::mousePressEvent(QMouseEvent* event)
 {
     // A click on the page itself ends typing in an open row without storing its text.
-    if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
+    setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }

@@ -8,10 +8,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QWindow>
+
+#include <utility>
 
 namespace GlobalShortcuts
 {
@@ -122,6 +126,25 @@ void RecorderCocoa::hideEvent(QHideEvent* event)
     endRecording();
 }
 
+void RecorderCocoa::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    // A centred line edit hides its placeholder while it has the focus (for the caret's sake), so an
+    // empty recorder never showed its "Press Shortcut" prompt while it was listening. Nothing is
+    // typed here, so the prompt is drawn where the placeholder stands.
+    if (!hasFocus() || !text().isEmpty() || placeholderText().isEmpty()) {
+        return;
+    }
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    area = area.marginsRemoved(textMargins());
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(
+        area, Qt::AlignCenter, fontMetrics().elidedText(placeholderText(), Qt::ElideRight, area.width()));
+}
+
 bool RecorderCocoa::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
@@ -146,7 +169,12 @@ void RecorderCocoa::focusInEvent(QFocusEvent* event)
         });
         return;
     }
+    const bool wasRecording = isRecording();
     startRecording();
+    if (!wasRecording) {
+        m_startedByPress = event->reason() == Qt::MouseFocusReason
+            && QApplication::mouseButtons().testFlag(Qt::LeftButton);
+    }
 }
 
 void RecorderCocoa::focusOutEvent(QFocusEvent* event)
@@ -180,9 +208,20 @@ void RecorderCocoa::endRecording()
         return;
     }
     m_eventMonitor.reset();
+    m_startedByPress = false;
     setPlaceholderText(localized(QStringLiteral("record_shortcut")));
     setShowsCancelButton(!text().isEmpty());
     setPaused(false);
+}
+
+void RecorderCocoa::resumeAfterAlert()
+{
+    // The alert's window had the keyboard; without a window manager handing it back (or with one
+    // that gives it to another application) the recorder would look ready but hear nothing.
+    if (!window()->isActiveWindow()) {
+        window()->activateWindow();
+    }
+    focus(this);
 }
 
 void RecorderCocoa::controlTextDidChange()
@@ -204,6 +243,9 @@ EventDisposition RecorderCocoa::handleEvent(const Platform::EventMonitor::Event&
         const auto* mouse = static_cast<const QMouseEvent*>(event.event);
         const bool ownWindow = window()->windowHandle() == event.window;
         const QPoint local = mapFrom(window(), mouse->position().toPoint());
+        if (std::exchange(m_startedByPress, false) && event.kind == Kind::LeftMouseUp && ownWindow) {
+            return EventDisposition::passOn;
+        }
         if (ownWindow && rect().adjusted(-3, -3, 3, 3).contains(local)) {
             blur(this);
             return EventDisposition::passOn;
@@ -244,14 +286,14 @@ EventDisposition RecorderCocoa::handleEvent(const Platform::EventMonitor::Event&
         blur(this);
         showModal(window(),
             localized(QStringLiteral("keyboard_shortcut_used_by_menu_item")).arg(item->text().remove(u'&')));
-        focus(this);
+        resumeAfterAlert();
         return EventDisposition::swallow;
     }
     if (shortcut->isTakenBySystem()) {
         blur(this);
         showModal(window(), localized(QStringLiteral("keyboard_shortcut_used_by_system")),
             localized(QStringLiteral("keyboard_shortcuts_can_be_changed")));
-        focus(this);
+        resumeAfterAlert();
         return EventDisposition::swallow;
     }
     setText(shortcut->description());

@@ -46,6 +46,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setShowsCancelButton(bool shown);
@@ -54,11 +55,15 @@ private:
     void startRecording();
     void endRecording();
     void controlTextDidChange();
+    void resumeAfterAlert();
     EventDisposition handleEvent(const Platform::EventMonitor::Event& event);
 
     std::unique_ptr<LocalEventMonitor> m_eventMonitor;
     OnChange m_onChange;
     bool m_canBecomeKey = false;
+    // The recording began with a press of the left button on the field: that press's release is part
+    // of the click that started it, not a click that ends it.
+    bool m_startedByPress = false;
     // The field was its window's focus when the window was last activated.
     bool m_wasFocusOfWindow = false;
     Name m_shortcutName;

@@ -5,8 +5,8 @@ QList<ReleaseNotesContent::Build> ReleaseNotesContent::history(
 {
     const QString shortcutLine
         = QStringLiteral("Shortcuts: User can now customize Global hotkeys for both main popUp window (")
-        + popUpShortcut.toHtmlEscaped() + QStringLiteral(") and the new SearchBar (")
-        + searchBarShortcut.toHtmlEscaped() + QStringLiteral(").");
+        + popUpShortcut + QStringLiteral(") and the new SearchBar (") + searchBarShortcut
+        + QStringLiteral(").");
     return {
         { QStringLiteral("1.0 (024) Initial Release :-)"),
             { QStringLiteral("App: Lowered minimum macOS requirement to macOS 11.0 (Big Sur)."),
@@ -184,7 +184,13 @@ QList<ReleaseNotesContent::Build> ReleaseNotesContent::history(
 
 QString ReleaseNotesContent::getListHtmlRow(const QString& line)
 {
-    return QStringLiteral("<li>") + line + QStringLiteral("</li>");
+    // A line is text: "markdown <code> blocks" names the element, and left as markup it opened one
+    // that never closed, setting every later build in a code font. Line feeds and quotes stay.
+    QString text = line;
+    text.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"));
+    return QStringLiteral("<li>") + text + QStringLiteral("</li>");
 }
 
 QString ReleaseNotesContent::getBulletedHtmlSection(const QString& title, const QStringList& lines)

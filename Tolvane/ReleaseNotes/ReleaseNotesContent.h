@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The change history of the builds and the HTML the release-notes page is made of. The fixed change
-// lines go into the page as written (some carry markup on purpose); every value that comes from
-// elsewhere (the shortcut descriptions, the running build's version) is HTML-escaped first.
+// The change history of the builds and the HTML the release-notes page is made of. Every change line
+// is text and shows as written: its markup characters are escaped when it becomes a list row, as are
+// the running build's version and build number in its heading.
 class ReleaseNotesContent
 {
 public:
@@ -16,8 +16,8 @@ public:
         QStringList fixes;
     };
 
-    // The 24 builds, newest first. The build-10 line names the two global shortcuts with the given
-    // descriptions (empty for a shortcut that is not set).
+    // The 24 builds, newest first, as plain text. The build-10 line names the two global shortcuts with
+    // the given descriptions (empty for a shortcut that is not set).
     static QList<Build> history(const QString& popUpShortcut, const QString& searchBarShortcut);
 
     static QString getListHtmlRow(const QString& line);

@@ -84,6 +84,16 @@ void ReleaseNotesWebView::setupView(bool isDarkMode)
 {
     const QString fragment = UserDefaultsHelper().hemingwayEnabled() ? debugNotesText() : releaseNotesText();
     m_shownHtml = ReleaseNotesContent::page(fragment, isDarkMode);
-    m_loader->load(LocalPage { m_shownHtml, {}, {} });
+    // The page's own style colours only its body: the engine's scroll bar stayed a white strip beside
+    // the dark page. It is drawn here in the page's colours, a thin rounded thumb on the page itself.
+    const QString thumb
+        = isDarkMode ? QStringLiteral("rgba(255, 255, 255, 0.3)") : QStringLiteral("rgba(0, 0, 0, 0.3)");
+    const QString scheme
+        = QStringLiteral("<style>:root { color-scheme: %1; }\n"
+                         "::-webkit-scrollbar { width: 12px; background: transparent; }\n"
+                         "::-webkit-scrollbar-thumb { background: %2; border-radius: 6px;"
+                         " border: 3px solid transparent; background-clip: content-box; }</style>")
+              .arg(isDarkMode ? QStringLiteral("dark") : QStringLiteral("light"), thumb);
+    m_loader->load(LocalPage { scheme + m_shownHtml, {}, {} });
     m_loader->setZoomFactor(m_zoomLevel);
 }

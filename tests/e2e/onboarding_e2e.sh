@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of a first run: the onboarding at 600x600, the fixture site's address confirmed on
 # the welcome page, paging through to Done, the release notes shown once, the popover at the stored
-# size afterwards, seven clicks on the About panel's icon switching the hidden features on, and a
-# pop-up hot key recorded on the address-editing page that works at once.
+# size afterwards, seven clicks on the About panel's icon switching the hidden features on (the
+# GitLab site one key away), the panel's edit link opening the address-editing page without pausing
+# the hot keys, and a pop-up hot key recorded there that works at once.
 # Usage: onboarding_e2e.sh <tolvane>
 set -uo pipefail
 

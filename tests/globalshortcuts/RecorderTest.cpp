@@ -3,6 +3,7 @@
 #include "ShortcutsFixture.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -86,6 +87,11 @@ TEST_F(RecorderWindow, RecordingPausesHotKeysAndShowsThePrompt)
     startRecording();
     EXPECT_TRUE(isPaused());
     EXPECT_EQ(recorder->placeholderText(), QStringLiteral("Press Shortcut"));
+    // The prompt is on screen, not only set: a centred line edit hides its placeholder while it has
+    // the focus. Without the prompt the field looks the same as with no placeholder at all.
+    const QImage withPrompt = recorder->grab().toImage();
+    recorder->setPlaceholderText(QString());
+    EXPECT_NE(recorder->grab().toImage(), withPrompt);
 }
 
 TEST_F(RecorderWindow, AcceptsOnlyCombinationsWithAModifierOtherThanShiftOrAFunctionKey)
@@ -254,6 +260,24 @@ TEST_F(RecorderWindow, AClickOnOrNearTheFieldEndsRecordingAClickElsewhereIsSwall
 
     const QPoint justOutside = inWindow(recorder, QPoint(recorder->width() + 2, recorder->height() / 2));
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, justOutside);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(isPaused());
+}
+
+TEST_F(RecorderWindow, AClickOnTheFieldStartsRecordingAnotherClickOnItEndsIt)
+{
+    other->setFocus();
+    ASSERT_FALSE(recorder->isRecording());
+    const QPoint centre = inWindow(recorder, recorder->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(recorder->hasFocus());
+    EXPECT_TRUE(recorder->isRecording()) << "the release of the click that started recording ended it";
+    type(Qt::Key_K, Qt::AltModifier);
+    EXPECT_EQ(recorder->text(), QStringLiteral("Alt+K"));
+
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(recorder->isRecording());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
     EXPECT_FALSE(recorder->isRecording());
     EXPECT_FALSE(isPaused());
 }

@@ -213,6 +213,16 @@ TEST(X11GlobalShortcuts, HotKeysFollowAKeyboardLayoutChange)
     ShortcutStore::setStandardForTesting(nullptr);
 }
 
+// Gives the recorder the keyboard so that it records. The window's activation may have handed it a
+// focus it gives back without recording; that one is dropped first.
+static void startRecording(RecorderCocoa* recorder)
+{
+    if (recorder->hasFocus() && !recorder->isRecording()) {
+        recorder->clearFocus();
+    }
+    recorder->setFocus();
+}
+
 TEST(X11GlobalShortcuts, ARecorderReceivesTheProgramsOwnHotKeyInsteadOfRunningIt)
 {
     FakeShortcutStore store;
@@ -234,7 +244,7 @@ TEST(X11GlobalShortcuts, ARecorderReceivesTheProgramsOwnHotKeyInsteadOfRunningIt
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Shift+T"));
-        recorder->setFocus();
+        startRecording(recorder);
         ASSERT_TRUE(recorder->isRecording());
 
         // The real key press reaches the recorder, which stores it; the hot key's action does not run.
@@ -244,7 +254,7 @@ TEST(X11GlobalShortcuts, ARecorderReceivesTheProgramsOwnHotKeyInsteadOfRunningIt
         EXPECT_EQ(getShortcut(name), Shortcut::fromKey(Key::k, Qt::ControlModifier | Qt::AltModifier));
         EXPECT_FALSE(recorder->isRecording());
 
-        recorder->setFocus();
+        startRecording(recorder);
         ASSERT_TRUE(recorder->isRecording());
         ASSERT_TRUE(
             runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
@@ -278,7 +288,7 @@ TEST(X11GlobalShortcuts, APopUpShortcutRecordedInTheEditorTakesEffectAtOnce)
         RecorderCocoa* recorder = editor.popUpRecorder()->control();
         EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Shift+T"));
         ASSERT_TRUE(waitFor([&] { return recorder->focusPolicy() == Qt::StrongFocus; }));
-        recorder->setFocus();
+        startRecording(recorder);
         ASSERT_TRUE(recorder->isRecording());
 
         ASSERT_TRUE(

@@ -26,8 +26,10 @@ TEST(ReleaseNotesContent, FragmentsAreBuiltPieceByPiece)
         { "fixes", RN::getReleaseFixes({ "a" }),
             QStringLiteral("<h3>🛠Fixes:</h3>\n<ul>\n  <li>a</li>\n</ul>") },
         { "build with neither", RN::getReleaseNotes("B", {}, {}), "<h1><br></h1>\n<h2>B:</h2>\n\n" },
-        // Fixed lines go in as written, markup and line feeds included.
-        { "fixed line kept", RN::getListHtmlRow("x <code> y\nz"), "<li>x <code> y\nz</li>" },
+        // A line shows as written: "<code>" is text, not an element that swallows the rest of the page
+        // into a code font; line feeds and quotes go in unchanged.
+        { "line shown as written", RN::getListHtmlRow("x <code> y\nz & \"q\""),
+            "<li>x &lt;code&gt; y\nz &amp; \"q\"</li>" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,13 +72,18 @@ TEST(ReleaseNotesContent, TheHistoryHasEveryBuildNewestFirst)
     EXPECT_EQ(builds[16].features[0], "Release Notes: View added and displayed after update.");
     EXPECT_TRUE(builds[13].features[3].contains('\n'));
     EXPECT_TRUE(builds[13].features[3].contains('"'));
-    // The shortcut descriptions are values from the settings: escaped.
     EXPECT_EQ(builds[14].features[1],
         "Shortcuts: User can now customize Global hotkeys for both main popUp window (Ctrl+Shift+T) and the "
-        "new SearchBar (Ctrl+&lt;b&gt;&amp;).");
+        "new SearchBar (Ctrl+<b>&).");
     EXPECT_TRUE(RN::history("", "")[14].features[1].contains("window () and the new SearchBar ()."));
 
+    // In the page, the shortcut descriptions (values from the settings) and the fixed lines alike are
+    // text: no element of theirs opens.
     const QString all = RN::debugNotesText(builds);
+    EXPECT_TRUE(all.contains("new SearchBar (Ctrl+&lt;b&gt;&amp;).</li>"));
+    EXPECT_TRUE(all.contains("markdown &lt;code&gt; blocks.</li>"));
+    EXPECT_FALSE(all.contains("<code>"));
+    EXPECT_FALSE(all.contains("<b>"));
     EXPECT_TRUE(all.startsWith("<h1><br></h1>\n<h2>1.0 (024) Initial Release :-):</h2>\n"));
     EXPECT_EQ(all.count("<h2>"), 24);
     EXPECT_EQ(all.count("</h2>\n"), 24);

@@ -34,14 +34,15 @@ protected:
         EXPECT_TRUE(webtest::waitUntil([&] { return loads > 0; }, 30000));
         return page;
     }
-    QString bodyText(ReleaseNotesUIView& page)
+    QString script(ReleaseNotesUIView& page, const QString& code)
     {
         std::optional<QString> text;
         page.notesView()->getWebView()->runJavaScript(
-            "document.body.innerText", &page, [&](const QVariant& v) { text = v.toString(); });
+            code, &page, [&](const QVariant& v) { text = v.toString(); });
         EXPECT_TRUE(webtest::waitUntil([&] { return text.has_value(); }));
         return text.value_or(QString());
     }
+    QString bodyText(ReleaseNotesUIView& page) { return script(page, "document.body.innerText"); }
 
     webtest::ScopedDefaults settings;
     SharedState state { {}, {}, {}, {}, {}, {}, {} };
@@ -65,6 +66,7 @@ TEST_F(ReleaseNotesPageTest, ShowsTheRunningBuildOrTheWholeHistory)
 
 TEST_F(ReleaseNotesPageTest, TheStyleFollowsTheDesktopTheme)
 {
+    settings.defaults().set("hemingwayEnabled", true); // the whole history: the page scrolls
     auto page = shownPage();
     for (bool dark : { true, false, false, true }) {
         SCOPED_TRACE(dark);
@@ -74,6 +76,20 @@ TEST_F(ReleaseNotesPageTest, TheStyleFollowsTheDesktopTheme)
         EXPECT_EQ(page->notesView()->isDarkMode(), dark);
         EXPECT_TRUE(
             page->notesView()->shownHtml().contains(dark ? "#333344;\n        color: lightgray" : "#DDDDEE"));
+        // The engine's own parts follow too: the scroll bar beside the long history was a white strip
+        // on the dark page.
+        EXPECT_EQ(
+            script(*page, "getComputedStyle(document.documentElement).colorScheme"), dark ? "dark" : "light");
+        // The right edge, where the scroll bar is, has the page's lightness (sampled beside the thumb).
+        QWidget* view = page->notesView()->getWebView()->view();
+        EXPECT_TRUE(webtest::waitUntil(
+            [&] {
+                const QImage picture = view->grab().toImage();
+                return !picture.isNull() && picture.width() > 10
+                    && (QColor(picture.pixel(picture.width() - 3, picture.height() - 40)).lightness() < 128)
+                    == dark;
+            },
+            10000));
     }
 }
 
