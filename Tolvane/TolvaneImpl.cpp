@@ -234,8 +234,10 @@ void TolvaneImpl::updatePopoverBehavior(bool fromRightClick)
 void TolvaneImpl::togglePopover()
 {
     const WebViewSwitchType last = m_defaults.lastVisibleWebView();
+    // The address-editing page needs the medium size as much as the guide and the notes do: at a
+    // smaller stored size its recorders and its Done button would be cut off.
     const bool medium = last == WebViewSwitchType::onboarding || last == WebViewSwitchType::releaseNotes
-        || !m_defaults.onboardingCompleted();
+        || last == WebViewSwitchType::editUrls || !m_defaults.onboardingCompleted();
     if (m_isInitialLaunch) {
         m_isInitialLaunch = false;
         m_state->setIsInFullScreenMode(getIsInFullScreenMode());

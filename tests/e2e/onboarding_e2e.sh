@@ -268,7 +268,13 @@ if wait_for '[ "$(setting lastVisibleWebView)" = 9 ] && [ -n "$(popover)" ]' 30;
     wait_for '[ -z "$(popover)" ]' 20 && pass "with the editing page open the hot keys still work" \
         || fail "the pop-up hot key did nothing while the editing page was open"
     xdotool key ctrl+shift+t
-    wait_for '[ -n "$(popover)" ]' 30 || fail "the pop-up hot key did not bring the popover back"
+    if wait_for '[ -n "$(popover)" ]' 30; then
+        # Back at the page's own size, not the smaller stored one that cut off its recorders.
+        [ "$(popover_size)" = 600x600 ] && pass "the editing page comes back whole at 600x600" \
+            || fail "the editing page came back at $(popover_size)"
+    else
+        fail "the pop-up hot key did not bring the popover back"
+    fi
 fi
 if [ "$(setting lastVisibleWebView)" = 9 ] && [ -n "$(popover)" ]; then
     # ---- Record Shift+Ctrl+Y as the pop-up hot key: Tab reaches the "PopUp:" recorder.

@@ -112,6 +112,39 @@ TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
     }
 }
 
+TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
+{
+    // A stored size shorter than the pages: reopened at it, the editing page lost its recorders and
+    // its Done button below the popover's edge.
+    defaults->set("hemingwayEnabled", true);
+    defaults->set("viewWidth", 980);
+    defaults->set("viewHeight", 480);
+    make();
+    const struct {
+        const char* label;
+        std::function<void()> open;
+        QSize reopened;
+    } cases[] = {
+        { "address editing", [this] { controller->didClickEditUrlsButton(); }, QSize(600, 600) },
+        { "release notes", [this] { controller->didClickReleaseNotesButton(); }, QSize(600, 600) },
+        { "chat", [this] { controller->switchWebViews(WebViewSwitchType::chatgpt); }, QSize(980, 480) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.open();
+        if (!popover->isShown()) {
+            controller->togglePopover();
+        }
+        ASSERT_TRUE(popover->isShown());
+        controller->togglePopover(); // the pop-up hot key hides it
+        ASSERT_FALSE(popover->isShown());
+        controller->togglePopover(); // and shows it again
+        ASSERT_TRUE(popover->isShown());
+        EXPECT_EQ(popover->contentSize(), c.reopened);
+        controller->togglePopover();
+    }
+}
+
 TEST_F(PagesTest, ReleaseNotesDoneLeadsToTheChatOrBackToTheOnboarding)
 {
     make();
