@@ -3,6 +3,7 @@
 #include "About/AboutUIViewDelegate.h"
 #include "GlobalShortcuts/Utilities.h"
 #include "About/EasterEggEnabledUIView.h"
+#include "Extensions/FittingScrollArea.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -103,50 +104,81 @@ ShortcutsUIView::ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingway
 {
     setFixedWidth(contentWidth + 2 * viewPadding);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(viewPadding, viewPadding, viewPadding, viewPadding);
+    layout->setContentsMargins(0, 0, 0, 0);
 
-    auto* grid = new QGridLayout;
+    // Everything but the footer's link; in the panel it scrolls when the screen is too short for it.
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("body"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, viewPadding, 0, m_delegate ? 0 : viewPadding);
+
+    // The command blocks keep their width and stay in the middle, also when a scroll bar takes a
+    // little of the sheet's width.
+    auto* blocks = new QWidget;
+    blocks->setObjectName(QStringLiteral("blocks"));
+    auto* grid = new QGridLayout(blocks);
     grid->setHorizontalSpacing(viewPadding);
     grid->setVerticalSpacing(viewPadding);
     grid->setContentsMargins(viewPadding, 0, viewPadding, 0);
-    const QNKeyboardShortcutCategory blocks[]
+    const QNKeyboardShortcutCategory categories[]
         = { QNKeyboardShortcutCategory::navigation, QNKeyboardShortcutCategory::view,
               QNKeyboardShortcutCategory::misc, QNKeyboardShortcutCategory::window };
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(commandBlock(blocks[i]), i / 2, i % 2, Qt::AlignTop);
+        grid->addWidget(commandBlock(categories[i]), i / 2, i % 2, Qt::AlignTop);
     }
-    layout->addLayout(grid);
+    column->addWidget(blocks, 0, Qt::AlignHCenter);
 
     if (m_delegate && m_isHemingwayEnabled) {
-        layout->addWidget(section(QNKeyboardShortcutCategory::sideBar, 3, 2));
+        column->addWidget(section(QNKeyboardShortcutCategory::sideBar, 3, 2));
     }
     if (m_showGlobal) {
-        layout->addWidget(section(QNKeyboardShortcutCategory::global, 1, viewPadding));
+        column->addWidget(section(QNKeyboardShortcutCategory::global, 1, viewPadding));
     }
-    if (m_delegate) {
-        layout->addStretch(1);
-        // The hidden-item list, editable; a test may put its own stand-in there.
-        const auto& factory = hiddenItemListFactory();
-        QWidget* list = factory ? factory(m_isHemingwayEnabled)
-                                : new EasterEggEnabledUIView(true, m_isHemingwayEnabled);
-        if (list != nullptr) {
-            list->setParent(this);
-            layout->addWidget(list, 0, Qt::AlignHCenter);
-        }
-        // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
-        m_editLink = new QPushButton(QStringLiteral("-- Edit URL")
-                + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"),
-            this);
-        m_editLink->setObjectName(QStringLiteral("editLink"));
-        m_editLink->setFlat(true);
-        m_editLink->setCursor(Qt::PointingHandCursor);
-        setTextColor(m_editLink, m_isHemingwayEnabled ? kOrange : kPurple, 1.0);
-        connect(m_editLink, &QPushButton::clicked, this, [this] { m_delegate->didClickEditUrlsButton(); });
-        auto* linkRow = new QVBoxLayout;
-        linkRow->setContentsMargins(0, 4, 0, 8);
-        linkRow->addWidget(m_editLink, 0, Qt::AlignHCenter);
-        layout->addLayout(linkRow);
+    if (!m_delegate) {
+        layout->addWidget(body);
+        return;
     }
+    column->addStretch(1);
+    // The hidden-item list, editable; a test may put its own stand-in there.
+    const auto& factory = hiddenItemListFactory();
+    QWidget* list
+        = factory ? factory(m_isHemingwayEnabled) : new EasterEggEnabledUIView(true, m_isHemingwayEnabled);
+    if (list != nullptr) {
+        column->addWidget(list, 0, Qt::AlignHCenter);
+    }
+    m_bodyArea = new FittingScrollArea(body, this, minimumBodyHeight);
+    m_bodyArea->setObjectName(QStringLiteral("bodyArea"));
+    layout->addWidget(m_bodyArea);
+
+    // The link stays under the scrolling part, always in view. "&&" shows one ampersand on a button;
+    // a single one would mark a mnemonic instead.
+    m_editLink = new QPushButton(QStringLiteral("-- Edit URL")
+            + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"),
+        this);
+    m_editLink->setObjectName(QStringLiteral("editLink"));
+    m_editLink->setFlat(true);
+    m_editLink->setCursor(Qt::PointingHandCursor);
+    setTextColor(m_editLink, m_isHemingwayEnabled ? kOrange : kPurple, 1.0);
+    connect(m_editLink, &QPushButton::clicked, this, [this] { m_delegate->didClickEditUrlsButton(); });
+    auto* linkRow = new QVBoxLayout;
+    linkRow->setContentsMargins(0, 4, 0, 8 + viewPadding);
+    linkRow->addWidget(m_editLink, 0, Qt::AlignHCenter);
+    layout->addLayout(linkRow);
+    fitInto(FittingScrollArea::roomOnScreen(this));
+}
+
+void ShortcutsUIView::fitInto(int height)
+{
+    if (m_bodyArea != nullptr) {
+        m_bodyArea->fitInto(height);
+    }
+}
+
+void ShortcutsUIView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The screen it is shown on may be another than the one it was made for.
+    fitInto(FittingScrollArea::roomOnScreen(this));
 }
 
 QLabel* ShortcutsUIView::heading(QNKeyboardShortcutCategory category)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AboutUIViewDelegate;
+class FittingScrollArea;
 class QLabel;
 class QPushButton;
 
@@ -22,6 +23,10 @@ bool isCapitalizedAlpha(const QString& text);
 // keys that run it (for example "Ctrl+Alt+R"). Everything comes from the command catalogue when the sheet
 // is made. With a delegate the sheet also has a footer: the list of hidden items and a link that asks
 // the delegate to open the page where the addresses, the API key and the global shortcuts are edited.
+//
+// With the hidden features on, the side-bar commands and the seven editable sites make that sheet
+// taller than a laptop's screen. It keeps within the height its screen leaves: everything above the
+// link scrolls (never below a few rows), so the link stays in view under it.
 class ShortcutsUIView : public QWidget
 {
     Q_OBJECT
@@ -31,6 +36,8 @@ public:
     static constexpr int viewPadding = 16;
     // Two command columns with the padding between and around them.
     static constexpr int contentWidth = 2 * gridWidth + 3 * viewPadding;
+    // The scrolling part never shrinks below this, however short the screen.
+    static constexpr int minimumBodyHeight = 160;
 
     // The delegate is not owned and must outlive the sheet. `isHemingwayEnabled` is the hidden-features
     // flag as the sheet shows it; later changes of the setting reach only a newly made sheet.
@@ -40,6 +47,12 @@ public:
     bool isHemingwayEnabled() const { return m_isHemingwayEnabled; }
     // The footer's link, or none without a delegate.
     QPushButton* editLink() const { return m_editLink; }
+    // What scrolls above the link, or none without a delegate.
+    FittingScrollArea* bodyArea() const { return m_bodyArea; }
+
+    // Keeps the whole sheet within `height` pixels by letting the part above the link scroll; it
+    // shows whole whenever that fits. Done on every showing for the sheet's own screen.
+    void fitInto(int height);
 
     // The shown keys of a catalogue key string under a heading, as the dispatcher binds them
     // (keySequenceFor) and written by describeKeys: "A" is "Ctrl+Shift+A", "f" under the window heading
@@ -54,6 +67,7 @@ protected:
     // The key texts and dividers take their tints from the palette: a light/dark switch while the
     // sheet is shown tints them anew.
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* commandBlock(QNKeyboardShortcutCategory category);
@@ -67,4 +81,5 @@ private:
     bool m_useSmallerFonts;
     bool m_showGlobal;
     QPushButton* m_editLink = nullptr;
+    FittingScrollArea* m_bodyArea = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Advanced/UserDataSectionUIView.h"
 #include "Appearance/AppIconUIView.h"
 #include "Appearance/AppearanceDivider.h"
+#include "Extensions/FittingScrollArea.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Style.h"
@@ -13,20 +14,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace
 {
 
 using Platform::Style::SystemColor;
-
-// What a desktop's title bar and borders take above and below a window, until the window manager
-// says how much they really take.
-constexpr int kWindowFrameAllowance = 48;
 
 bool isDark(const QWidget* widget)
 {
@@ -91,16 +84,9 @@ AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled,
         column->addWidget(line);
         // The list scrolls when the screen is too short for all its rows. The area takes no keyboard
         // focus: the rows here only show the addresses, and Tab goes from Export on to the edit link.
-        m_listArea = new QScrollArea(this);
+        m_list = new EasterEggEnabledUIView(false, m_isHemingwayEnabled, 0, QString());
+        m_listArea = new FittingScrollArea(m_list, this, minimumListHeight);
         m_listArea->setObjectName(QStringLiteral("AboutListArea"));
-        m_listArea->setFrameShape(QFrame::NoFrame);
-        m_listArea->setWidgetResizable(true);
-        m_listArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_listArea->setFocusPolicy(Qt::NoFocus);
-        m_listArea->viewport()->setAutoFillBackground(false);
-        m_list = new EasterEggEnabledUIView(false, m_isHemingwayEnabled, 0, QString(), m_listArea);
-        m_list->setAutoFillBackground(false);
-        m_listArea->setWidget(m_list);
         column->addWidget(m_listArea);
         m_editLink = new QPushButton(this);
         m_editLink->setObjectName(QStringLiteral("AboutEditLink"));
@@ -186,29 +172,14 @@ void AboutUIView::refresh()
                 m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, isDark(this)));
     }
     m_buttons->setVisible(UserDefaultsHelper().lastVisibleWebView() != WebViewSwitchType::onboarding);
-    fitInto(roomOnScreen());
+    fitInto(FittingScrollArea::roomOnScreen(this));
 }
 
 void AboutUIView::fitInto(int height)
 {
     if (m_listArea != nullptr) {
-        // The panel's height with every row shown; the list gives up what is too much.
-        const int rows = m_list->sizeHint().height();
-        m_listArea->setFixedHeight(rows);
-        const int whole = layout()->sizeHint().height();
-        const int excess = std::max(0, whole - height);
-        m_listArea->setFixedHeight(std::max(std::min(rows, minimumListHeight), rows - excess));
+        m_listArea->fitInto(height);
+    } else {
+        adjustSize();
     }
-    adjustSize();
-}
-
-int AboutUIView::roomOnScreen() const
-{
-    const QScreen* shownOn = screen();
-    if (shownOn == nullptr) {
-        return QWIDGETSIZE_MAX;
-    }
-    const QWidget* host = window();
-    const int frame = host->frameGeometry().height() - host->geometry().height();
-    return shownOn->availableGeometry().height() - (frame > 0 ? frame : kWindowFrameAllowance);
 }

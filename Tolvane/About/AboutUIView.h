@@ -5,8 +5,8 @@
 class AboutUIViewDelegate;
 class AppIconUIView;
 class EasterEggEnabledUIView;
+class FittingScrollArea;
 class QPushButton;
-class QScrollArea;
 
 // The About panel: the application icon, the version and a short credit. Shown by the application
 // (with a delegate) it adds the settings import and export, the list of site addresses, a link to the
@@ -40,7 +40,7 @@ public:
 
     AppIconUIView* icon() const { return m_icon; }
     EasterEggEnabledUIView* list() const { return m_list; }
-    QScrollArea* listArea() const { return m_listArea; }
+    FittingScrollArea* listArea() const { return m_listArea; }
     QPushButton* editLink() const { return m_editLink; }
     QPushButton* releaseNotesButton() const { return m_releaseNotes; }
     QPushButton* onboardingButton() const { return m_onboarding; }
@@ -50,13 +50,11 @@ protected:
 
 private:
     void refresh();
-    // The height the screen leaves for the panel: the screen's free area less the window's title bar.
-    int roomOnScreen() const;
 
     AboutUIViewDelegate* m_delegate;
     bool m_isHemingwayEnabled;
     AppIconUIView* m_icon = nullptr;
-    QScrollArea* m_listArea = nullptr;
+    FittingScrollArea* m_listArea = nullptr;
     EasterEggEnabledUIView* m_list = nullptr;
     QPushButton* m_editLink = nullptr;
     QWidget* m_buttons = nullptr;

@@ -7,11 +7,11 @@
 #include "support/ScopedDefaults.h"
 
 #include "Advanced/UserDataSectionUIView.h"
+#include "Extensions/FittingScrollArea.h"
 #include "Extensions/MarkdownUIMenuButton.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 

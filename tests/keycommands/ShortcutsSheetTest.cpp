@@ -5,10 +5,15 @@
 #include "RecordingDelegates.h"
 #include "ShortcutsUIView.h"
 
+#include "About/EasterEggEnabledUIView.h"
+#include "About/EasterEggFeatureLabelUIView.h"
+#include "Extensions/FittingScrollArea.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace
 {
@@ -260,6 +265,59 @@ TEST_F(ShortcutsSheetTest, TheLinkAsksForTheEditingPageAndTheFooterHoldsTheHidde
     const ShortcutsUIView onboarding(nullptr, false, false, false);
     EXPECT_EQ(onboarding.findChild<QLabel*>("hiddenItems"), nullptr);
     EXPECT_EQ(madeWith.size(), 1);
+}
+
+TEST_F(ShortcutsSheetTest, WithTheHiddenFeaturesOnThePanelsSheetFitsItsScreenAndTheLinkStaysInView)
+{
+    // Heights a screen leaves for the sheet once its title bar is off: a 1920x1200 desktop with a
+    // top bar, a 1366x768 laptop, and a screen too short for anything but a stub of the body.
+    struct Case {
+        const char* screen;
+        int room;
+    };
+    for (const Case& c :
+        std::vector<Case> { { "1200", 1200 - 32 - 48 }, { "768", 768 - 32 - 48 }, { "tiny", 150 } }) {
+        SCOPED_TRACE(c.screen);
+        ShortcutsUIView sheet(&controller, true, false, true);
+        sheet.show();
+        sheet.fitInto(c.room);
+        // As the panel window does: it takes the sheet's preferred height.
+        sheet.resize(sheet.width(), sheet.sizeHint().height());
+        QApplication::processEvents();
+        const FittingScrollArea* area = sheet.bodyArea();
+        ASSERT_NE(area, nullptr);
+        const int whole = area->widget()->sizeHint().height();
+        if (std::string(c.screen) == "1200") {
+            EXPECT_LE(sheet.sizeHint().height(), c.room);
+            EXPECT_EQ(area->height(), whole);
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+        } else if (std::string(c.screen) == "768") {
+            EXPECT_LE(sheet.sizeHint().height(), c.room);
+            EXPECT_LT(area->height(), whole);
+            EXPECT_GE(area->height(), ShortcutsUIView::minimumBodyHeight);
+            EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_EQ(area->height(), ShortcutsUIView::minimumBodyHeight);
+        }
+        // The link is never pushed out of the sheet, and the commands keep their width beside a
+        // scroll bar.
+        const QPushButton* link = sheet.editLink();
+        EXPECT_TRUE(sheet.rect().contains(QRect(link->mapTo(&sheet, QPoint(0, 0)), link->size())));
+        for (const QWidget* row : sheet.findChildren<QWidget*>(QStringLiteral("row"))) {
+            EXPECT_EQ(row->width(), ShortcutsUIView::gridWidth);
+        }
+        // Scrolled to the end, the last site shows above the link.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const auto* list = sheet.findChild<EasterEggEnabledUIView*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->rows().size(), 7);
+        const QWidget* last = list->rows().last();
+        EXPECT_TRUE(area->viewport()->rect().contains(
+            QRect(last->mapTo(area->viewport(), QPoint(0, 0)), last->size())));
+    }
+    // The onboarding's copy of the sheet is no panel: nothing in it scrolls.
+    EXPECT_EQ(ShortcutsUIView(nullptr, true, false, false).bodyArea(), nullptr);
 }
 
 TEST_F(ShortcutsSheetTest, SmallerFontsShrinkHeadingsAndRows)

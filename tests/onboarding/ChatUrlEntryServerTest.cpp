@@ -1,9 +1,9 @@
 #include "Onboarding/OnboardingEditChatUrlUIView.h"
 #include "Platform/Reachability.h"
 #include "WebTestSupport.h"
+#include "support/http/FakeHttpServer.h"
 
 #include <QLineEdit>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,8 @@
 namespace
 {
 
-using webtest::FakeHttpServer;
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
+using httptest::closedPort;
+using httptest::FakeHttpServer;
 
 class ChatUrlEntryServerTest : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 #include "WebView/PageCommands.h"
 #include "WebView/SiteWebView.h"
 #include "WebTestSupport.h"
+#include "support/http/FakeHttpServer.h"
 #include "platform/StderrCapture.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@
 namespace
 {
 
-using webtest::FakeHttpServer;
+using httptest::FakeHttpServer;
 using webtest::waitUntil;
 
 // Stands in for the desktop's opener (xdg-open behind QDesktopServices): records every address any

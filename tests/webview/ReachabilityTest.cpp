@@ -1,7 +1,6 @@
 #include "Platform/Reachability.h"
 #include "WebTestSupport.h"
-
-#include <QTcpServer>
+#include "support/http/FakeHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,8 @@
 namespace
 {
 
-using webtest::FakeHttpServer;
+using httptest::closedPort;
+using httptest::FakeHttpServer;
 
 struct Outcome {
     int calls = 0;
@@ -26,15 +26,6 @@ std::shared_ptr<Outcome> check(Platform::Reachability& reachability, const QUrl&
         outcome->value = reachable;
     });
     return outcome;
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 TEST(Reachability, AnySiteThatAnswersCountsAndHeadRefusalsAreAskedAgainWithGet)

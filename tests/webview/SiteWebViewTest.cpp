@@ -4,6 +4,7 @@
 #include "WebView/WebView.h"
 #include "WebView/WebViewHelper.h"
 #include "WebTestSupport.h"
+#include "support/http/FakeHttpServer.h"
 #include "WebEngine/WebEngineModule.h"
 
 #include <QFileInfo>
@@ -21,7 +22,7 @@ namespace
 {
 
 using webtest::evaluate;
-using webtest::FakeHttpServer;
+using httptest::FakeHttpServer;
 using webtest::fixtureUrl;
 using webtest::showAndLoad;
 using webtest::waitUntil;
