@@ -217,6 +217,8 @@ private:
     void closeSearchPanel();
     std::optional<QRect> mainScreenFrame() const;
     void saveCurrentPage(bool pdf);
+    // Runs a scrolling script in the page the popover shows.
+    void scrollShownPage(const QString& script);
     void savePage(bool pdf, const std::function<void(std::function<void(const QByteArray&)>)>& print,
         const std::function<void(const QString&, std::function<void(const QString&)>)>& archive);
     // The build number of the running program as a whole number, 0 when it is none.

@@ -3,9 +3,12 @@
 #include "ActionUIView.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
+#include "ReleaseNotes/ReleaseNotesUIView.h"
+#include "ReleaseNotes/ReleaseNotesWebView.h"
 #include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
+#include "WebView/LocalPageLoader.h"
 #include "WebView/ScriptingHelper.h"
 
 #include <vector>
@@ -333,16 +336,27 @@ void TolvaneImpl::handleBack()
 void TolvaneImpl::handlePageUp()
 {
     TOLVANE_LOG(QStringLiteral("page up"));
-    if (SiteWebView* site = m_state->currentWebView.webView.get()) {
-        site->runJavaScript(QStringLiteral("window.scrollBy(0, -window.innerHeight * 0.875);"), this);
-    }
+    scrollShownPage(QStringLiteral("window.scrollBy(0, -window.innerHeight * 0.875);"));
 }
 
 void TolvaneImpl::handlePageDown()
 {
     TOLVANE_LOG(QStringLiteral("page down"));
+    scrollShownPage(QStringLiteral("window.scrollBy(0, window.innerHeight * 0.875);"));
+}
+
+void TolvaneImpl::scrollShownPage(const QString& script)
+{
+    // While the release notes are shown, the keys scroll them: the site page behind them is out of
+    // sight, and moving it would only lose the reader's place there.
+    if (m_defaults.lastVisibleWebView() == WebViewSwitchType::releaseNotes) {
+        if (auto* notes = qobject_cast<ReleaseNotesUIView*>(m_hostedNotesView.data())) {
+            notes->notesView()->getWebView()->runJavaScript(script, this);
+        }
+        return;
+    }
     if (SiteWebView* site = m_state->currentWebView.webView.get()) {
-        site->runJavaScript(QStringLiteral("window.scrollBy(0, window.innerHeight * 0.875);"), this);
+        site->runJavaScript(script, this);
     }
 }
 
