@@ -288,14 +288,15 @@ bool X11HotKeyBackend::grab(const Grab& g)
     return true;
 }
 
-void X11HotKeyBackend::ungrab(const Grab& g)
+void X11HotKeyBackend::ungrab(const Grab& g, const std::optional<std::vector<quint16>>& locks)
 {
+    const std::vector<quint16> variants = locks.value_or(lockVariants());
     for (quint8 keycode : g.keycodes) {
         const auto held = processGrabs().find({ keycode, g.mask });
         if (held != processGrabs().end() && held->second == this) {
             processGrabs().erase(held);
         }
-        for (quint16 lock : lockVariants()) {
+        for (quint16 lock : variants) {
             xcb_ungrab_key(m_connection, keycode, m_root, quint16(g.mask | lock));
         }
     }
@@ -442,23 +443,42 @@ void X11HotKeyBackend::scheduleRegrab()
 
 void X11HotKeyBackend::regrabAll()
 {
-    // Release with the old mapping, then grab the same combinations on the keys that now type them.
-    for (const auto& [id, g] : m_grabs) {
-        ungrab(g);
-    }
-    m_pressed.clear();
+    // The server also says the keyboard changed when nothing about it did (the first key from another
+    // keyboard device, such as a second keyboard or a synthetic one): a grab whose keys stay the same
+    // is kept as it is. Released and taken again, it would leave a moment in which a press of the hot
+    // key, often the very press that brought the notice, goes to the focused window and is lost.
+    std::map<quint32, Grab> old = std::move(m_grabs);
+    m_grabs.clear();
+    const std::vector<quint16> oldLocks = lockVariants();
     loadKeyboard();
+    const bool sameLocks = lockVariants() == oldLocks;
+    std::map<quint32, Grab> moved;
+    for (const auto& [id, held] : old) {
+        const auto g = resolve(held.carbonKeyCode, held.carbonModifiers);
+        if (sameLocks && g && g->keycodes == held.keycodes && g->mask == held.mask) {
+            m_grabs[id] = held;
+            continue;
+        }
+        // Released with the old mapping, then taken on the keys that now type the combination, all
+        // releases first: one hot key's new key may be another's old one.
+        ungrab(held, oldLocks);
+        std::erase_if(m_pressed, [id](const auto& entry) { return entry.second == id; });
+        if (g) {
+            moved[id] = *g;
+        }
+    }
     std::vector<quint32> lost;
-    std::map<quint32, Grab> kept;
-    for (const auto& [id, old] : m_grabs) {
-        const auto g = resolve(old.carbonKeyCode, old.carbonModifiers);
-        if (g && grab(*g)) {
-            kept[id] = *g;
+    for (const auto& [id, held] : old) {
+        if (m_grabs.count(id)) {
+            continue;
+        }
+        const auto g = moved.find(id);
+        if (g != moved.end() && grab(g->second)) {
+            m_grabs[id] = g->second;
         } else {
             lost.push_back(id);
         }
     }
-    m_grabs = std::move(kept);
     xcb_flush(m_connection);
     for (quint32 id : lost) {
         TOLVANE_REPORT(

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,8 @@ private:
     // by another backend of this process.
     bool overlapsHeldGrab(const Grab& grab, std::optional<quint32> except) const;
     bool grab(const Grab& grab);
-    void ungrab(const Grab& grab);
+    // Releases with the given lock variants; by default those of the keyboard as it is now.
+    void ungrab(const Grab& grab, const std::optional<std::vector<quint16>>& locks = std::nullopt);
     void scheduleRegrab();
     void regrabAll();
 

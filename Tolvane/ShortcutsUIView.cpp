@@ -4,6 +4,7 @@
 #include "GlobalShortcuts/Utilities.h"
 #include "About/EasterEggEnabledUIView.h"
 #include "Extensions/FittingScrollArea.h"
+#include "Extensions/LinkButton.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -152,12 +153,10 @@ ShortcutsUIView::ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingway
 
     // The link stays under the scrolling part, always in view. "&&" shows one ampersand on a button;
     // a single one would mark a mnemonic instead.
-    m_editLink = new QPushButton(QStringLiteral("-- Edit URL")
+    m_editLink = new LinkButton(QStringLiteral("-- Edit URL")
             + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"),
         this);
     m_editLink->setObjectName(QStringLiteral("editLink"));
-    m_editLink->setFlat(true);
-    m_editLink->setCursor(Qt::PointingHandCursor);
     setTextColor(m_editLink, m_isHemingwayEnabled ? kOrange : kPurple, 1.0);
     connect(m_editLink, &QPushButton::clicked, this, [this] { m_delegate->didClickEditUrlsButton(); });
     auto* linkRow = new QVBoxLayout;

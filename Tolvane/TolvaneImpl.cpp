@@ -116,12 +116,16 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     // The shortcut recorders refuse a combination that this menu already answers to.
     GlobalShortcuts::Shortcut::setMainMenu(m_menu.get());
     connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { menuDidClose(); });
-    m_tray->setVisible(true);
 
+    // The hot keys are grabbed before the icon shows: whoever sees the icon may press the pop-up key
+    // at once, and a press before the grab would go to another application and be lost. (Setting up
+    // the grabs reads the keyboard map from the X server, long enough on a busy machine for the tray
+    // to show an icon requested before.)
     if (!m_services.attachHotKeys) {
         m_services.attachHotKeys = &TolvaneImpl::attachGlobalHotKeys;
     }
     m_services.attachHotKeys(*this);
+    m_tray->setVisible(true);
 
     m_isInitialLaunch = true;
     m_state->setShowToolbar(m_defaults.showToolBar());

@@ -6,6 +6,7 @@
 #include "Appearance/AppIconUIView.h"
 #include "Appearance/AppearanceDivider.h"
 #include "Extensions/FittingScrollArea.h"
+#include "Extensions/LinkButton.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Style.h"
@@ -88,15 +89,8 @@ AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled,
         m_listArea = new FittingScrollArea(m_list, this, minimumListHeight);
         m_listArea->setObjectName(QStringLiteral("AboutListArea"));
         column->addWidget(m_listArea);
-        m_editLink = new QPushButton(this);
+        m_editLink = new LinkButton(QString(), this);
         m_editLink->setObjectName(QStringLiteral("AboutEditLink"));
-        m_editLink->setFlat(true);
-        m_editLink->setCursor(Qt::PointingHandCursor);
-        // A flat button draws no focus frame of its own: a keyboard user would not see that Tab
-        // reached the link.
-        m_editLink->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid transparent; "
-                                                 "border-radius: 4px; padding: 2px 6px; outline: none; }"
-                                                 "QPushButton:focus { border-color: palette(highlight); }"));
         connect(m_editLink, &QPushButton::clicked, this, [this] { m_delegate->didClickEditUrlsButton(); });
         column->addSpacing(4);
         column->addWidget(m_editLink, 0, Qt::AlignHCenter);

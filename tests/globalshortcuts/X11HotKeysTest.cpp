@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace GlobalShortcuts;
 
@@ -176,6 +177,54 @@ TEST(X11GlobalShortcuts, TypedCombinationReachesTheAttachedAction)
         runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
     EXPECT_TRUE(waitFor([&] { return downs == 3; }));
     EXPECT_EQ(downs, 3);
+
+    resetForTesting();
+    ShortcutStore::setStandardForTesting(nullptr);
+}
+
+// The server also says the keyboard changed when nothing did (the first key from another keyboard
+// device); the held grab must stay as it is. Taken anew, a press in between would be lost, and so is
+// the release of a hot key held down meanwhile, which this shows without depending on timing.
+TEST(X11GlobalShortcuts, AKeyboardNoticeThatChangesNothingKeepsTheHotKeyHeld)
+{
+    FakeShortcutStore store;
+    ShortcutStore::setStandardForTesting(&store);
+    resetForTesting();
+    const Name name(
+        QStringLiteral("e2eNotice"), Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier));
+    int downs = 0;
+    int ups = 0;
+    onKeyDown(name, [&] { ++downs; });
+    onKeyUp(name, [&] { ++ups; });
+    auto* backend = dynamic_cast<Platform::X11HotKeyBackend*>(&Platform::HotKeyBackend::shared());
+    ASSERT_NE(backend, nullptr);
+
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("keydown"), QStringLiteral("ctrl+shift+t") }));
+    ASSERT_TRUE(waitFor([&] { return downs == 1; })) << downs;
+
+    // The notice as the server sends it: the keyboard extension's first event, of kind 0 (a new
+    // keyboard), with the same keys as before.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const char* extension = "XKEYBOARD";
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection,
+        xcb_query_extension(connection, quint16(std::strlen(extension)), extension), nullptr);
+    ASSERT_TRUE(reply && reply->present);
+    quint8 notice[32] = { reply->first_event, 0 };
+    std::free(reply);
+    xcb_disconnect(connection);
+    backend->nativeEventFilter("xcb_generic_event_t", notice, nullptr);
+    // The backend takes the grabs anew from the event loop; what it posted runs before this.
+    bool settled = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { settled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([&] { return settled; }));
+
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("keyup"), QStringLiteral("ctrl+shift+t") }));
+    EXPECT_TRUE(waitFor([&] { return ups == 1; })) << ups;
+    ASSERT_TRUE(
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));
+    EXPECT_TRUE(waitFor([&] { return downs == 2 && ups == 2; })) << downs << " " << ups;
 
     resetForTesting();
     ShortcutStore::setStandardForTesting(nullptr);

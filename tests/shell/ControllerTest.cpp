@@ -5,6 +5,7 @@
 #include "Helpers/QNKeyboardShortcutHelper.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "PendingSaves.h"
+#include "Platform/Tray.h"
 #include "fakes/FakeHotKeyBackend.h"
 
 #include <QAction>
@@ -400,6 +401,26 @@ TEST_F(GlobalHotKeyTest, ThePopUpKeyReachesOnlyTheControllerThatStillExists)
     controller.reset();
     ASSERT_TRUE(press(GlobalShortcuts::Name::popUpShortcut()));
     EXPECT_TRUE(popover->isShown());
+}
+
+TEST_F(GlobalHotKeyTest, ThePopUpKeyIsGrabbedBeforeTheTrayIconShows)
+{
+    // Whoever sees the icon may press the key at once; a press before the grab would be lost.
+    GlobalShortcuts::setShortcut(
+        GlobalShortcuts::Name::popUpShortcut().defaultShortcut(), GlobalShortcuts::Name::popUpShortcut());
+    std::optional<bool> iconShownWhenAttached;
+    TolvaneImpl::Services services;
+    services.attachHotKeys = [&iconShownWhenAttached](TolvaneImpl& shell) {
+        iconShownWhenAttached = shell.menuBarItem()->isVisible();
+        TolvaneImpl::attachGlobalHotKeys(shell);
+    };
+    make(std::move(services));
+    ASSERT_TRUE(iconShownWhenAttached.has_value());
+    EXPECT_FALSE(*iconShownWhenAttached);
+    EXPECT_TRUE(controller->menuBarItem()->isVisible());
+    const auto shortcut = GlobalShortcuts::getShortcut(GlobalShortcuts::Name::popUpShortcut());
+    ASSERT_TRUE(shortcut);
+    EXPECT_TRUE(backend.isGrabbed(shortcut->carbonKeyCode, shortcut->carbonModifiers));
 }
 
 class SearchPanelTest : public ShellFixture
