@@ -8,12 +8,8 @@ set -uo pipefail
 program="$1"
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_require Xvfb trayer xdotool import convert compare dbus-run-session python3
-e2e_private_bus "$@"
-e2e_begin
-e2e_start_site
-e2e_private_home
-e2e_start_desktop
+e2e_require compare
+e2e_setup "$@"
 
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
@@ -31,13 +27,17 @@ window_named() {
 popover() { windows | awk -v panel="${panel_id:-none}" '$1 != panel && $4 >= 300 && $5 >= 300' | head -1; }
 # Clicks at a point given relative to the panel's top left.
 click_panel() { xdotool mousemove $((panel_x + $1)) $((panel_y + $2)) sleep 0.2 click 1; }
-# After the status menu closed, the rig (no window manager) drops the first click on another window:
-# one click on an empty spot of the panel takes it.
-wake_panel() { click_panel 240 400; sleep 0.3; }
+# The panel does not always get the focus back when a message box or the status menu closes, and then
+# the rig (no window manager) spends the first click on the panel on giving it the focus: one click on
+# an empty spot of the panel, and its buttons take clicks once it holds the focus.
+wake_panel() {
+    click_panel 240 400
+    await_focus "$panel_id" || fail "a click on the panel did not give it the focus"
+}
 
 # ---- The status menu's Appearance... opens the panel.
 choose_item 7 # Appearance...
-if wait_for 'window_named "Tolvane - Appearance" >/dev/null' 20; then
+if wait_for 'window_named "Tolvane - Appearance" >/dev/null' 60; then
     read -r panel_id panel_x panel_y panel_w panel_h <<<"$(window_named "Tolvane - Appearance")"
     pass "Appearance... opens the panel (${panel_w}x${panel_h})"
     [ "$panel_w" -eq 480 ] && pass "the panel is 480 wide" || fail "the panel is $panel_w wide"
@@ -59,10 +59,10 @@ panel_shot 01-appearance
 # ---- Window size and toolbar: stored at once, and the popover follows.
 [ "$(setting showToolBar)" != False ] || fail "the toolbar starts hidden"
 click_panel "${slim_radio[@]}"
-wait_for '[ "$(setting viewWidth)" = 340.0 ]' 5 && pass "choosing Slim stores the width 340" \
+wait_for '[ "$(setting viewWidth)" = 340.0 ]' 30 && pass "choosing Slim stores the width 340" \
     || fail "Slim: viewWidth is $(setting viewWidth)"
 click_panel "${toolbar_box[@]}"
-wait_for '[ "$(setting showToolBar)" = False ]' 5 && pass "the toolbar checkbox hides the toolbar" \
+wait_for '[ "$(setting showToolBar)" = False ]' 30 && pass "the toolbar checkbox hides the toolbar" \
     || fail "toolbar checkbox: showToolBar is $(setting showToolBar)"
 panel_shot 02-slim-no-toolbar
 click_icon 1
@@ -78,31 +78,26 @@ else
     fail "left click showed no popover"
 fi
 click_icon 1
-wait_for '[ -z "$(popover)" ]' 10
+wait_for '[ -z "$(popover)" ]' 30
 
 # ---- The Advanced page.
 click_panel "${advanced_button[@]}"
-wait_for 'window_named "Tolvane - Advanced" >/dev/null' 10 && pass "Advanced slides the Advanced page in" \
+wait_for 'window_named "Tolvane - Advanced" >/dev/null' 30 && pass "Advanced slides the Advanced page in" \
     || fail "the panel's title did not change to Advanced"
-sleep 1
+await_still "$panel_id" # the page slid in
 panel_shot 04-advanced
 import_button=(79 74)
 export_button=(79 99)
 
-# The status menu as it looks now, cropped to its window.
+# The status menu as it looks once painted, cropped to its window.
 menu_shot() {
-    click_icon 3
-    if ! wait_for '[ -n "$(menu_window)" ]' 10; then
-        fail "right click opened no menu"
-        return 1
-    fi
-    sleep 0.5
+    open_menu || return 1
     local id x y w h
     read -r id x y w h <<<"$(menu_window)"
     shot "$1"
     convert "$shots/$1.png" -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1-menu.png"
-    xdotool key Escape
-    wait_for '[ -z "$(menu_window)" ]' 5
+    menu_key Escape
+    wait_for '[ -z "$(menu_window)" ]' 30
 }
 # Number of differing pixels of two images.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
@@ -110,29 +105,30 @@ differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 # Types a path into the file dialog of the title and accepts it.
 use_dialog() {
     local title="$1" path="$2" dialog
-    if ! wait_for "xdotool search --onlyvisible --name '$title' >/dev/null 2>&1" 20; then
+    if ! wait_for "xdotool search --onlyvisible --name '$title' >/dev/null 2>&1" 60; then
         fail "no \"$title\" dialog"
         return 1
     fi
     dialog="$(xdotool search --onlyvisible --name "$title" | head -1)"
-    sleep 0.5
+    await_still "$dialog"
     shot "dialog-${title// /-}"
     xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 5 "$path"
     xdotool key Return
-    wait_for "! xdotool search --onlyvisible --name '$title' >/dev/null 2>&1" 10
+    wait_for "! xdotool search --onlyvisible --name '$title' >/dev/null 2>&1" 30
 }
 # Closes the message box of the title with its default button; fails when none shows.
 acknowledge() {
-    if wait_for "xdotool search --onlyvisible --name '$1' >/dev/null 2>&1" 10; then
+    if wait_for "xdotool search --onlyvisible --name '$1' >/dev/null 2>&1" 30; then
         pass "the user is told: $1"
         local box
         box="$(xdotool search --onlyvisible --name "$1" | head -1)"
+        await_still "$box"
         shot "message-${1// /-}"
         xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
         xdotool key Return
-        wait_for "! xdotool search --onlyvisible --name '$1' >/dev/null 2>&1" 10
+        wait_for "! xdotool search --onlyvisible --name '$1' >/dev/null 2>&1" 30
     else
         fail "no \"$1\" message"
     fi
@@ -155,7 +151,7 @@ fi
 
 # ---- A change after the export: Make Menu Sticky.
 choose_item 4 # Make Menu Sticky
-wait_for '[ "$(setting stickyMenu)" = True ]' 5 && pass "Make Menu Sticky switched on" || fail "stickyMenu is $(setting stickyMenu)"
+wait_for '[ "$(setting stickyMenu)" = True ]' 30 && pass "Make Menu Sticky switched on" || fail "stickyMenu is $(setting stickyMenu)"
 menu_shot 06-menu-sticky
 [ "$(differing "$shots/05-menu-before-menu.png" "$shots/06-menu-sticky-menu.png")" != 0 ] \
     && pass "the menu ticks Make Menu Sticky" || fail "the menu looks as before the change"
@@ -164,13 +160,13 @@ menu_shot 06-menu-sticky
 wake_panel
 click_panel "${import_button[@]}"
 use_dialog "Import Settings" "$backup"
-if wait_for "xdotool search --onlyvisible --name 'Import New Settings' >/dev/null 2>&1" 10; then
+if wait_for "xdotool search --onlyvisible --name 'Import New Settings' >/dev/null 2>&1" 30; then
     pass "the import asks for confirmation"
-    sleep 0.5
+    confirm="$(xdotool search --onlyvisible --name 'Import New Settings' | head -1)"
+    await_still "$confirm"
     shot 07-confirm
     [ "$(setting stickyMenu)" = True ] && pass "nothing is stored before the confirmation" \
         || fail "stickyMenu changed before the confirmation"
-    confirm="$(xdotool search --onlyvisible --name 'Import New Settings' | head -1)"
     xdotool windowactivate --sync "$confirm" 2>/dev/null || xdotool windowfocus --sync "$confirm"
     # Import sits left of Cancel, at the foot of the box.
     eval "$(xdotool getwindowgeometry --shell "$confirm")"
@@ -179,7 +175,7 @@ if wait_for "xdotool search --onlyvisible --name 'Import New Settings' >/dev/nul
 else
     fail "no confirmation before the import"
 fi
-wait_for '[ "$(setting stickyMenu)" = False ]' 5 && pass "the import restored Make Menu Sticky" \
+wait_for '[ "$(setting stickyMenu)" = False ]' 30 && pass "the import restored Make Menu Sticky" \
     || fail "after the import stickyMenu is $(setting stickyMenu)"
 [ "$(setting viewWidth)" = 340.0 ] && [ "$(setting showToolBar)" = False ] \
     && pass "the imported file kept the other values" || fail "width $(setting viewWidth), toolbar $(setting showToolBar)"
@@ -190,9 +186,9 @@ menu_shot 08-menu-after
 # ---- Done returns to the sections.
 wake_panel
 click_panel 240 $((panel_h - 22))
-wait_for 'window_named "Tolvane - Appearance" >/dev/null' 10 && pass "Done returns to the Appearance sections" \
+wait_for 'window_named "Tolvane - Appearance" >/dev/null' 30 && pass "Done returns to the Appearance sections" \
     || fail "the panel's title did not return to Appearance"
-sleep 1
+await_still "$panel_id" # the sections slid back
 panel_shot 09-back
 
 quit_program

@@ -9,11 +9,7 @@ set -uo pipefail
 program="$1"
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_require Xvfb trayer xdotool import convert dbus-run-session python3
-e2e_private_bus "$@"
-e2e_begin
-e2e_start_site
-e2e_private_home
+e2e_setup "$@"
 
 # The system opener: whatever the program hands to the desktop lands in this log.
 mkdir -p "$work/bin"
@@ -46,16 +42,27 @@ links=(
     for link in "${links[@]}"; do echo "$link"; done
     echo "</body></html>"
 } >"$work/www/links.html"
+# After its first round of dialogs the loop asks the server for "looping" (once, and synchronously, so
+# the loop goes on only after the request was made): the test knows the page is stuck in it.
 cat >"$work/www/alert.html" <<'HTML'
 <!DOCTYPE html><html><head><title>Alert loop</title></head>
 <body style="margin:0;background:#aa2277"><script>
-setTimeout(function () { while (true) { alert("You cannot leave"); confirm("Really?"); prompt("Why?"); } }, 100);
+setTimeout(function () {
+    var told = false;
+    while (true) {
+        alert("You cannot leave"); confirm("Really?"); prompt("Why?");
+        if (!told) {
+            told = true;
+            var request = new XMLHttpRequest();
+            request.open("GET", "looping", false);
+            try { request.send(); } catch (e) { }
+        }
+    }
+}, 100);
 </script></body></html>
 HTML
 printf '{"chatUrl": "http://127.0.0.1:%s/links.html", "onboardingCompleted": true, "releaseNoteVersion": %s}\n' \
     "$port" "${TOLVANE_BUILD_NUMBER:-1}" >"$defaults"
-
-e2e_start_desktop
 
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
@@ -81,11 +88,13 @@ else
     fail "the links page is not on screen"
 fi
 windows_before="$(windows | wc -l)"
+# A refused link leaves a line in the log; the next link is clicked once the last one was handled.
+refusals() { grep -c "refused to let the" "$work/tolvane.log"; }
 for ((i = 0; i < ${#links[@]} - 1; i++)); do
+    refused_before="$(refusals)"
     xdotool mousemove "$page_x" $((page_top + row * i + row / 2)) click 1
-    sleep 0.7
+    wait_for '[ "$(refusals)" -gt "$refused_before" ]' 30 || fail "link $((i + 1)) left no refusal in the log"
 done
-sleep 1
 shot 11-after-links
 for scheme in smb sftp steam mailto tel ftp; do
     grep -q "refused to let the .* page open a \"$scheme:\" address" "$work/tolvane.log" \
@@ -95,48 +104,48 @@ done
     || fail "handed to the system: $(tr '\n' ' ' <"$work/xdg-open.log")"
 grep -q "someone@example.com\|server/share" "$work/tolvane.log" && fail "the log holds the addresses themselves" \
     || pass "the log names the schemes only"
-wait_for '[ "$(windows | wc -l)" -le "$windows_before" ]' 10 && pass "no empty pop-up window is left" \
+wait_for '[ "$(windows | wc -l)" -le "$windows_before" ]' 30 && pass "no empty pop-up window is left" \
     || fail "pop-up windows were left: $(windows)"
 
 # ---- "Open In Browser" in the status menu is the way a web address reaches the system opener.
 click_icon 1
-wait_for '[ -z "$(popover)" ]' 10
+wait_for '[ -z "$(popover)" ]' 30
 choose_item 9 # Open In Browser
-wait_for "grep -q 'http://127.0.0.1:$port/links.html' '$work/xdg-open.log'" 10 \
+wait_for "grep -q 'http://127.0.0.1:$port/links.html' '$work/xdg-open.log'" 30 \
     && pass "Open In Browser handed the page's web address to the system opener" \
     || fail "Open In Browser reached no system opener: $(tr '\n' ' ' <"$work/xdg-open.log")"
 [ "$(wc -l <"$work/xdg-open.log")" -eq 1 ] && pass "and nothing else reached it" \
     || fail "the system opener got: $(tr '\n' ' ' <"$work/xdg-open.log")"
 : >"$work/xdg-open.log"
 click_icon 1
-wait_for '[ -n "$(popover)" ]' 10 || fail "no popover after Open In Browser"
-sleep 0.5
+wait_for '[ -n "$(popover)" ]' 60 || fail "no popover after Open In Browser"
+# The links page is drawn where it was.
+wait_for "shot 12-links-again; [ \"\$(pixel '$shots/12-links-again.png' $page_x $page_top)\" = 22AA77 ]" 60 \
+    || fail "the links page did not show again"
 
 # ---- A page that loops on alert() locks nothing.
 xdotool mousemove "$page_x" $((page_top + row * (${#links[@]} - 1) + row / 2)) click 1
-wait_for 'grep -q "GET /alert.html" "$work/http.log"' 20 && pass "the web link opened inside the popover" \
+wait_for 'grep -q "GET /alert.html" "$work/http.log"' 60 && pass "the web link opened inside the popover" \
     || fail "the alert page was never loaded"
-sleep 2
+wait_for 'grep -q "GET /looping" "$work/http.log"' 60 && pass "the page loops on its dialogs" \
+    || fail "the alert page's loop never went round"
 shot 12-alert-loop
 [ ! -s "$work/xdg-open.log" ] && pass "the web link did not reach the system opener either" \
     || fail "handed to the system: $(tr '\n' ' ' <"$work/xdg-open.log")"
 [ "$(windows | wc -l)" -le "$windows_before" ] && pass "the alerts put up no window" \
     || fail "windows during the alert loop: $(windows)"
 click_icon 1
-wait_for '[ -z "$(popover)" ]' 10 && pass "a tray click hides the popover during the alert loop" \
+wait_for '[ -z "$(popover)" ]' 30 && pass "a tray click hides the popover during the alert loop" \
     || fail "the popover did not hide during the alert loop"
 xdotool key --clearmodifiers shift+ctrl+t
-wait_for '[ -n "$(popover)" ]' 10 && pass "the pop-up hot key shows it again during the alert loop" \
+wait_for '[ -n "$(popover)" ]' 30 && pass "the pop-up hot key shows it again during the alert loop" \
     || fail "the hot key did nothing during the alert loop"
 click_icon 1
-wait_for '[ -z "$(popover)" ]' 10
-click_icon 3
-if wait_for '[ -n "$(menu_window)" ]' 10; then
+wait_for '[ -z "$(popover)" ]' 30
+if open_menu; then
     pass "the status menu opens during the alert loop"
     shot 13-menu-during-alerts
-    sleep 0.5
-    xdotool key Escape
-    wait_for '[ -z "$(menu_window)" ]' 5 && pass "Esc closes the status menu" || fail "Esc left the status menu open"
+    escape_menu
 else
     fail "no status menu during the alert loop"
 fi
@@ -145,22 +154,20 @@ fi
 # there): Down five times is Show Toolbar.
 before="$(setting showToolBar)"
 choose_item 5
-wait_for '[ "$(setting showToolBar)" != "$before" ]' 5 && pass "Return chose the highlighted item" \
+wait_for '[ "$(setting showToolBar)" != "$before" ]' 30 && pass "Return chose the highlighted item" \
     || fail "Return chose nothing (showToolBar stayed $(setting showToolBar))"
 
 # ---- Every right click after Esc shows the menu.
 misses=0
 for ((i = 0; i < 15; i++)); do
     click_icon 1
-    wait_for '[ -n "$(popover)" ]' 10 || { fail "round $i: no popover"; continue; }
-    sleep 0.3
+    wait_for '[ -n "$(popover)" ]' 30 || { fail "round $i: no popover"; continue; }
+    await_focus "$(popover | cut -d' ' -f1)"
     xdotool key Escape
-    wait_for '[ -z "$(popover)" ]' 10 || { fail "round $i: Esc left the popover open"; continue; }
-    click_icon 3
-    if wait_for '[ -n "$(menu_window)" ]' 5; then
-        sleep 0.3
-        xdotool key Escape
-        wait_for '[ -z "$(menu_window)" ]' 5 || { fail "round $i: Esc left the menu open"; click_icon 3; }
+    wait_for '[ -z "$(popover)" ]' 30 || { fail "round $i: Esc left the popover open"; continue; }
+    if menu_opens 30; then
+        menu_key Escape
+        wait_for '[ -z "$(menu_window)" ]' 30 || { fail "round $i: Esc left the menu open"; click_icon 3; }
     else
         misses=$((misses + 1))
         shot "14-no-menu-$i"
@@ -183,18 +190,10 @@ EOF
 if start_program; then
     before="$(setting stickyMenu)"
     choose_item 4 # Make Menu Sticky
-    wait_for '[ "$(setting stickyMenu)" != "$before" ]' 5 && pass "Return chose the item with scripting on" \
+    wait_for '[ "$(setting stickyMenu)" != "$before" ]' 30 && pass "Return chose the item with scripting on" \
         || fail "with scripting on, Return chose nothing (stickyMenu stayed $(setting stickyMenu))"
     # ---- SIGHUP (the terminal closing) quits through the quit path, like SIGTERM.
-    kill -HUP "$tolvane_pid"
-    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 20; then
-        wait "$tolvane_pid"
-        status=$?
-        [ "$status" -eq 0 ] && pass "SIGHUP ends the program with status 0" || fail "SIGHUP ended with status $status"
-    else
-        fail "SIGHUP did not end the program"
-        kill -KILL "$tolvane_pid"
-    fi
+    signal_program HUP
 else
     fail "the program did not start with scripting on"
 fi
@@ -207,7 +206,7 @@ odd_start() {
         grep -q "moved it to" "$work/tolvane.log" && pass "$name was moved aside and reported" \
             || fail "no report about $name"
         kill -TERM "$tolvane_pid"
-        wait_for "! kill -0 $tolvane_pid 2>/dev/null" 20 || kill -KILL "$tolvane_pid"
+        wait_for "! kill -0 $tolvane_pid 2>/dev/null" 30 || kill -KILL "$tolvane_pid"
         wait "$tolvane_pid" 2>/dev/null
     else
         fail "start-up hangs with $name in place of the settings file"

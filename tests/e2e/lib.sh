@@ -128,6 +128,18 @@ e2e_start_desktop() {
     exit 1
 }
 
+# The usual start of a test, called with the script's arguments: the tools of the rig checked, the
+# private bus, the scratch folder, the fixture site, the private HOME and the desktop. A script that
+# needs more tools checks them first with e2e_require.
+e2e_setup() {
+    e2e_require Xvfb trayer xdotool import convert dbus-run-session python3
+    e2e_private_bus "$@"
+    e2e_begin
+    e2e_start_site
+    e2e_private_home
+    e2e_start_desktop
+}
+
 # A stored setting as Python prints it (True, False, a number, a text or None).
 setting() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get(sys.argv[2]))' "$defaults" "$1"; }
 # Visible windows of the program as "id x y w h".
@@ -177,20 +189,39 @@ window_picture() {
     timeout 10 import -window "$1" -format '%[fx:standard_deviation>0] %#' info: 2>/dev/null \
         | awk '$1 == 1 { print $2 }'
 }
+# Waits until the window is painted and two looks in a row see the same picture (an animation or a
+# page still loading has stopped), which it keeps in `still_picture`.
+# (The condition names the window through a variable: inside wait_for, $1 is the condition itself.)
+await_still() {
+    still_window="$1" still_picture=""
+    local now
+    wait_for 'now="$(window_picture "$still_window")"; [ -n "$now" ] && [ "$now" = "$still_picture" ] || { still_picture="$now"; false; }' "${2:-60}"
+}
+# Waits until the window shows a picture other than $2 (one that await_still saw), then until it is
+# still again.
+await_changed() {
+    changed_window="$1" changed_earlier="$2"
+    wait_for '[ "$(window_picture "$changed_window")" != "$changed_earlier" ]' "${3:-60}" && await_still "$1" "${3:-60}"
+}
+# True when the screen's rectangle "WxH+X+Y" holds more than one colour: something is drawn there.
+drawn_in() {
+    [ "$(import -window root png:- 2>/dev/null | convert - -crop "$1" +repage -format '%[fx:standard_deviation>0]' info: 2>/dev/null)" = 1 ]
+}
 
-# Right click on the icon; waits until its menu shows, sets `menu_id` and `menu_picture` (the menu as
-# painted, once two pictures in a row agree). Fails the check when no menu opens.
-open_menu() {
+# Right click on the icon; true once its menu shows within $1 seconds (default 60). Sets `menu_id` and
+# `menu_picture` (the menu as painted, once two pictures in a row agree).
+menu_opens() {
     # A menu still closing would take the click as one outside it.
     wait_for '[ -z "$(menu_window)" ]' 30
     click_icon 3
-    if ! wait_for '[ -n "$(menu_window)" ]' 60; then
-        fail "right click opened no menu"
-        return 1
-    fi
+    wait_for '[ -n "$(menu_window)" ]' "${1:-60}" || return 1
     menu_id="$(menu_window | cut -d' ' -f1)"
-    menu_picture=""
-    wait_for 'now="$(window_picture "$menu_id")"; [ -n "$now" ] && [ "$now" = "$menu_picture" ] || { menu_picture="$now"; false; }' 30
+    await_still "$menu_id" 30
+    menu_picture="$still_picture"
+}
+# The same, failing the check when no menu opens.
+open_menu() {
+    menu_opens || { fail "right click opened no menu"; return 1; }
 }
 
 # Presses the key at the open menu until the menu shows it took it (its highlight moves): a menu takes
@@ -206,6 +237,11 @@ menu_key() {
     done
     fail "the open menu took no key"
     return 1
+}
+# Esc at the open status menu closes it.
+escape_menu() {
+    menu_key Escape
+    wait_for '[ -z "$(menu_window)" ]' 30 && pass "Esc closes the status menu" || fail "Esc left the status menu open"
 }
 
 # Right click on the icon, then Down $1 times and Return: chooses an item of the status menu. Down
@@ -227,12 +263,24 @@ quit_program() {
     if open_menu && menu_key Up; then
         xdotool key Return
     fi
+    program_ends Quit
+}
+
+# Sends the signal $1 (TERM, HUP, ...) to the program; fails the check when it does not end with 0.
+signal_program() {
+    kill -"$1" "$tolvane_pid"
+    program_ends "SIG$1"
+}
+
+# Fails the check when the program does not end with status 0; $1 names what ended it. A program that
+# does not end is killed.
+program_ends() {
     if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 60; then
         wait "$tolvane_pid"
         local status=$?
-        [ "$status" -eq 0 ] && pass "Quit ends the program with status 0" || fail "Quit ended with status $status"
+        [ "$status" -eq 0 ] && pass "$1 ends the program with status 0" || fail "$1 ended with status $status"
     else
-        fail "Quit did not end the program"
+        fail "$1 did not end the program"
         kill -KILL "$tolvane_pid"
         wait "$tolvane_pid" 2>/dev/null
     fi

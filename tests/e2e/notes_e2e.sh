@@ -8,12 +8,8 @@ set -uo pipefail
 program="$1"
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_require Xvfb trayer xdotool import convert compare dbus-run-session python3
-e2e_private_bus "$@"
-e2e_begin
-e2e_start_site
-e2e_private_home
-e2e_start_desktop
+e2e_require compare
+e2e_setup "$@"
 
 # Hidden features on; a window wide enough for a side bar beside the main page.
 python3 - "$defaults" <<'PY'
@@ -32,11 +28,26 @@ changed_pixels() {
     compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
 }
 
+# Shows the popover; true once it holds the keyboard focus, so that the page keys pressed next reach it.
 open_popover() {
     click_icon 1
     wait_for '[ -n "$(popover)" ]' 60 || return 1
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-    sleep 1
+    await_focus "$pop_id"
+}
+# Where the notes are, on the popover as it is now: the text is the left half under the tool row and
+# the preview the right half; as a side bar, left of the main page, the notes fill the left quarter,
+# the text its left half and the preview its right half. The chat page is one plain colour in each.
+preview_area() { echo "$((pop_w / 2 - 40))x$((pop_h / 2))+$((pop_x + pop_w / 2 + 20))+$((pop_y + 100))"; }
+side_preview_area() { echo "$((pop_w / 8))x$((pop_h / 2))+$((pop_x + pop_w / 4))+$((pop_y + 100))"; }
+# Presses the page key $1 in the popover; true once the popover, shown again with its new pages, has
+# drawn the preview (the notes are never empty: a first run's sample text, later the saved notes) in
+# the area that the function $2 names, and holds the focus. Sets `pop_id` and the rest.
+switch_page() {
+    xdotool key --clearmodifiers "$1"
+    notes_area="$2"
+    wait_for '[ -n "$(popover)" ] && read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)" && drawn_in "$($notes_area)"' 60 \
+        && await_focus "$pop_id"
 }
 
 # Types the lines `$1` (separated by "|") at the start of the notes text at (`$2`, `$3`), each followed
@@ -44,8 +55,9 @@ open_popover() {
 type_and_watch_preview() {
     local lines="$1" x="$2" y="$3" area="$4" name="$5" line
     shot "$name-before"
+    # The click and the keys after it reach the focused popover in the order they were sent.
+    await_focus "$pop_id"
     xdotool mousemove "$x" "$y" click 1
-    sleep 0.3
     xdotool key ctrl+Home
     IFS='|' read -r -a parts <<<"$lines"
     for line in "${parts[@]}"; do
@@ -59,34 +71,15 @@ type_and_watch_preview() {
     fi
 }
 
-sigterm_program() {
-    kill -TERM "$tolvane_pid"
-    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 20; then
-        wait "$tolvane_pid"
-        local status=$?
-        [ "$status" -eq 0 ] && pass "SIGTERM ends the program with status 0" || fail "SIGTERM ended with status $status"
-    else
-        fail "SIGTERM did not end the program"
-        kill -KILL "$tolvane_pid"
-        wait "$tolvane_pid" 2>/dev/null
-    fi
-}
-
 # ---- The notes as the main page.
 start_program || { echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1; }
 open_popover || fail "left click showed no popover"
-xdotool key --clearmodifiers ctrl+m
-sleep 1
-wait_for '[ -n "$(popover)" ]' 30 || fail "the popover did not come back with the notes page"
-read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-sleep 3
+switch_page ctrl+m preview_area || fail "the popover did not come back with the notes page"
 shot 10-notes-main
-# The text is the left half under the tool row; the preview is the right half.
 text_x=$((pop_x + pop_w / 4))
 text_y=$((pop_y + pop_h / 2))
-preview_area="$((pop_w / 2 - 40))x$((pop_h / 2))+$((pop_x + pop_w / 2 + 20))+$((pop_y + 100))"
-type_and_watch_preview '# Marker heading one|first typed words' "$text_x" "$text_y" "$preview_area" 11-main
-sigterm_program
+type_and_watch_preview '# Marker heading one|first typed words' "$text_x" "$text_y" "$(preview_area)" 11-main
+signal_program TERM
 case "$(saved_notes)" in
 "# Marker heading one"$'\n\n'"first typed words"*) pass "SIGTERM saved the typed notes" ;;
 *) fail "the saved notes lack the typed text: $(saved_notes | tail -c 200)" ;;
@@ -95,14 +88,10 @@ esac
 # ---- Started again: the notes page shows the saved text; what is typed now is added to it.
 start_program || { fail "the program did not start again"; e2e_finish; }
 open_popover || fail "no popover after the restart"
-xdotool key --clearmodifiers ctrl+m
-sleep 1
-wait_for '[ -n "$(popover)" ]' 30
-read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-sleep 3
+switch_page ctrl+m preview_area || fail "the notes page did not show after the restart"
 shot 12-notes-again
-type_and_watch_preview 'second typed words' "$text_x" "$text_y" "$preview_area" 13-again
-sigterm_program
+type_and_watch_preview 'second typed words' "$text_x" "$text_y" "$(preview_area)" 13-again
+signal_program TERM
 case "$(saved_notes)" in
 *"second typed words"*"Marker heading one"*"first typed words"*) pass "the restarted page held the saved notes" ;;
 *) fail "after the restart the notes were not the saved ones: $(saved_notes | tail -c 200)" ;;
@@ -111,20 +100,19 @@ esac
 # ---- The notes as a side bar beside the chat page.
 start_program || { fail "the program did not start a third time"; e2e_finish; }
 open_popover || fail "no popover for the side bar"
+# The chat page as the main page: the popover shows it again, the page's colour across its middle.
+chat_shown() {
+    [ -n "$(popover)" ] && read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)" && shot 14-chat \
+        && [ "$(pixel "$shots/14-chat.png" $((pop_x + pop_w / 2)) $((pop_y + pop_h / 2)))" = 22AA77 ]
+}
 xdotool key --clearmodifiers ctrl+t
-sleep 1
-wait_for '[ -n "$(popover)" ]' 30
-read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-sleep 1
-xdotool key --clearmodifiers ctrl+super+m
-sleep 3
+wait_for chat_shown 60 && await_focus "$pop_id" || fail "ctrl+t did not bring back the chat page"
+switch_page ctrl+super+m side_preview_area || fail "the notes side bar did not show"
 shot 14-sidebar
-# Side bars stand left of the main page; the notes fill the left part of the window.
 side_x=$((pop_x + pop_w / 8))
 side_y=$((pop_y + pop_h / 2))
-side_area="$((pop_w / 8))x$((pop_h / 2))+$((pop_x + pop_w / 4))+$((pop_y + 100))"
-type_and_watch_preview 'side bar words' "$side_x" "$side_y" "$side_area" 15-side
-sigterm_program
+type_and_watch_preview 'side bar words' "$side_x" "$side_y" "$(side_preview_area)" 15-side
+signal_program TERM
 case "$(saved_notes)" in
 *"side bar words"*"second typed words"*) pass "SIGTERM saved the notes typed into the side bar" ;;
 *) fail "the side bar's notes were not saved: $(saved_notes | tail -c 200)" ;;

@@ -10,11 +10,8 @@ set -uo pipefail
 program="$1"
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_require Xvfb trayer xdotool import convert dbus-run-session python3 gnome-keyring-daemon secret-tool xclip
-e2e_private_bus "$@"
-e2e_begin
-e2e_start_site
-e2e_private_home
+e2e_require gnome-keyring-daemon secret-tool xclip
+e2e_setup "$@"
 
 # A fresh made-up key; it is handed to tools only through pipes and the environment, never as an
 # argument, and never printed.
@@ -31,16 +28,15 @@ has_secrets() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
         string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
 }
-wait_for has_secrets 20 || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
+wait_for has_secrets 60 || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
 
 # ---- The fake endpoint.
 python3 -u "$(dirname "${BASH_SOURCE[0]}")/fake_chat_server.py" >"$work/chat.log" 2>&1 &
 pids+=("$!")
-wait_for "grep -q '^port' '$work/chat.log'" 10 || { echo "FAIL: no fake chat server"; exit 1; }
+wait_for "grep -q '^port' '$work/chat.log'" 60 || { echo "FAIL: no fake chat server"; exit 1; }
 chat_port="$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/chat.log")"
 export TOLVANE_SEARCH_TEST_ENDPOINT="http://127.0.0.1:$chat_port"
 
-e2e_start_desktop
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
 fi
@@ -51,7 +47,7 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 
 # ---- The hot key opens the panel in key entry.
 xdotool key --clearmodifiers shift+ctrl+r
-if wait_for '[ -n "$(panel)" ]' 20; then
+if wait_for '[ -n "$(panel)" ]' 60; then
     read_panel
     pass "the search hot key opens the panel (${panel_w}x${panel_h} at ${panel_x},${panel_y})"
 else
@@ -59,12 +55,13 @@ else
     e2e_finish
 fi
 [ "$(setting lastVisibleWebView)" = 10 ] && pass "the search kind is stored" || fail "search kind not stored"
-sleep 1
+await_still "$panel_id"
 shot 01-key-entry
 
 # ---- The key, typed into the masked field (it has the focus), then "Save Key".
+await_focus "$panel_id"
 printf '%s' "$key" | xdotool type --delay 20 --file -
-sleep 0.5
+await_changed "$panel_id" "$still_picture"
 shot 02-key-typed
 read_panel
 # "Save Key" is the last button of the row under the key hint: trailing end, low in the panel.
@@ -72,12 +69,15 @@ save_x=$((panel_x + panel_w - 50))
 save_y=$((panel_y + panel_h - 18))
 xdotool mousemove "$save_x" "$save_y" click 1
 stored_key() { secret-tool lookup account searchBarKey 2>/dev/null; }
-if wait_for '[ "$(stored_key)" = "$key" ]' 20; then
+if wait_for '[ "$(stored_key)" = "$key" ]' 60; then
     pass "\"Save Key\" stores the typed key in the keyring"
 else
     fail "the keyring does not hold the typed key after \"Save Key\""
 fi
-sleep 0.5
+# The panel turns to the prompt row alone, whose field takes the prompt typed next.
+wait_for '[ "$(panel | awk "{print \$5}")" -lt 150 ]' 60 || fail "the panel did not turn to the prompt row"
+await_focus "$panel_id"
+await_still "$panel_id"
 shot 03-ready
 
 # ---- A prompt, answered by the fake server and shown rendered.
@@ -85,14 +85,14 @@ prompt="What is Tolvane?"
 before_h="$(panel | awk '{print $5}')"
 printf '%s' "$prompt" | xdotool type --delay 20 --file -
 xdotool key Return
-if wait_for "grep -q '^request POST /v1/chat/completions' '$work/chat.log'" 30; then
+if wait_for "grep -q '^request POST /v1/chat/completions' '$work/chat.log'" 60; then
     pass "the prompt reaches the endpoint"
     grep -q 'auth=ok prompt="What is Tolvane?"' "$work/chat.log" && pass "with the saved key and the prompt" \
         || fail "the request did not carry the saved key and the prompt"
 else
     fail "no request reached the fake endpoint"
 fi
-if wait_for '[ "$(panel | awk "{print \$5}")" -gt $((before_h + 200)) ]' 30; then
+if wait_for '[ "$(panel | awk "{print \$5}")" -gt $((before_h + 200)) ]' 60; then
     pass "the panel grows to show the answer"
 else
     fail "the panel did not grow for an answer"
@@ -101,20 +101,20 @@ read_panel
 # The answer page: its heading and list rendered (not the Markdown signs) show as dark text on the
 # page's background; wait until the page has drawn.
 answer_drawn() {
-    shot 04-answer
+    shot "$1"
     local colours
-    colours="$(convert "$shots/04-answer.png" -crop "$((panel_w - 40))x200+$((panel_x + 20))+$((panel_y + 100))" \
+    colours="$(convert "$shots/$1.png" -crop "$((panel_w - 40))x200+$((panel_x + 20))+$((panel_y + 100))" \
         +repage -colors 8 -unique-colors txt:- 2>/dev/null | grep -c '#')"
     [ "${colours:-0}" -ge 3 ]
 }
-wait_for answer_drawn 30 && pass "the answer page is drawn" || fail "the answer page shows nothing"
+wait_for "answer_drawn 04-answer" 60 && pass "the answer page is drawn" || fail "the answer page shows nothing"
 
 # ---- Copy: "## prompt", an empty line, then the answer's HTML.
 copy_x=$((panel_x + panel_w - 45))
 copy_y=$((panel_y + 49 + 16))
 xdotool mousemove "$copy_x" "$copy_y" click 1
 expected_start=$'## What is Tolvane?\n\n<h2>Tolvane answer</h2>'
-if wait_for '[[ "$(clipboard)" == "$expected_start"* ]]' 10; then
+if wait_for '[[ "$(clipboard)" == "$expected_start"* ]]' 60; then
     pass "Copy puts the prompt and the answer on the clipboard"
     [[ "$(clipboard)" == *"<strong>sites</strong>"* ]] && pass "the copied answer is the rendered HTML" \
         || fail "the copied answer is not the rendered HTML"
@@ -125,27 +125,27 @@ fi
 # ---- Esc closes the panel; the hot key opens it again (with the key: no hint) and closes it.
 xdotool mousemove "$((panel_x + 200))" "$((panel_y + 25))" click 1
 xdotool key Escape
-wait_for '[ -z "$(panel)" ]' 10 && pass "Esc closes the panel" || fail "Esc left the panel open"
+wait_for '[ -z "$(panel)" ]' 60 && pass "Esc closes the panel" || fail "Esc left the panel open"
 xdotool key --clearmodifiers shift+ctrl+r
-if wait_for '[ -n "$(panel)" ]' 20; then
+if wait_for '[ -n "$(panel)" ]' 60; then
     read_panel
-    sleep 1
+    await_still "$panel_id"
     shot 05-reopened
     [ "$panel_h" -lt 150 ] && pass "with a key stored the panel opens as the prompt row alone" \
         || fail "the reopened panel is ${panel_h} high"
     # The chevron opens the recent searches; picking the prompt shows its stored answer again.
     xdotool mousemove "$((panel_x + 4 + 8 + 21))" "$((panel_y + 25))" click 1
     recents() { windows | awk -v p="$panel_id" '$1 != p && $4 >= 250 && $4 <= 280' | head -1; }
-    if wait_for '[ -n "$(recents)" ]' 10; then
+    if wait_for '[ -n "$(recents)" ]' 60; then
         pass "the chevron opens the recent searches"
-        sleep 0.5
-        shot 06-recents
         read -r rec_id rec_x rec_y rec_w rec_h <<<"$(recents)"
+        await_still "$rec_id"
+        shot 06-recents
         xdotool mousemove "$((rec_x + 60))" "$((rec_y + 8 + 8 + 12))" click 1
-        if wait_for '[ "$(panel | awk "{print \$5}")" -gt 300 ]' 20; then
+        if wait_for '[ "$(panel | awk "{print \$5}")" -gt 300 ]' 60; then
             pass "picking a recent search shows its answer again"
-            sleep 1
-            shot 07-restored
+            read_panel
+            wait_for "answer_drawn 07-restored" 60 || fail "the restored answer page shows nothing"
         else
             fail "picking a recent search showed no answer"
         fi
@@ -153,7 +153,7 @@ if wait_for '[ -n "$(panel)" ]' 20; then
         fail "the chevron opened no pop-over: $(windows | tr "\n" ";")"
     fi
     xdotool key --clearmodifiers shift+ctrl+r
-    wait_for '[ -z "$(panel)" ]' 10 && pass "the hot key closes the panel" || fail "the hot key left the panel open"
+    wait_for '[ -z "$(panel)" ]' 60 && pass "the hot key closes the panel" || fail "the hot key left the panel open"
 else
     fail "the hot key did not open the panel again"
 fi

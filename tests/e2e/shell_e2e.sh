@@ -8,13 +8,8 @@ program="$1"
 launcher_dir="$2"
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_require Xvfb trayer xdotool import convert dbus-run-session python3
-e2e_private_bus "$@"
-e2e_begin
-e2e_start_site
-e2e_private_home
+e2e_setup "$@"
 export PATH="$launcher_dir:$PATH"
-e2e_start_desktop
 
 # ---- Start: only the tray icon.
 if ! start_program; then
@@ -78,8 +73,7 @@ if open_menu; then
     pass "right click opens the status menu"
     shot 03-menu
     [ -z "$(popover)" ] && pass "right click opens no popover" || fail "right click opened the popover"
-    menu_key Escape
-    wait_for '[ -z "$(menu_window)" ]' 30 && pass "Esc closes the status menu" || fail "Esc left the status menu open"
+    escape_menu
 fi
 
 choose_item 5 # Show Toolbar
@@ -167,15 +161,7 @@ quit_program
 
 # ---- SIGTERM (the session ending) quits the same way.
 if start_program; then
-    kill -TERM "$tolvane_pid"
-    if wait_for "! kill -0 $tolvane_pid 2>/dev/null" 60; then
-        wait "$tolvane_pid"
-        status=$?
-        [ "$status" -eq 0 ] && pass "SIGTERM ends the program with status 0" || fail "SIGTERM ended with status $status"
-    else
-        fail "SIGTERM did not end the program"
-        kill -KILL "$tolvane_pid"
-    fi
+    signal_program TERM
 else
     fail "the program did not start again"
 fi
