@@ -5,6 +5,7 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "Extensions/FittingScrollArea.h"
 #include "Extensions/LinkButton.h"
+#include "Platform/Style.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -157,7 +158,7 @@ ShortcutsUIView::ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingway
             + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"),
         this);
     m_editLink->setObjectName(QStringLiteral("editLink"));
-    setTextColor(m_editLink, m_isHemingwayEnabled ? kOrange : kPurple, 1.0);
+    colourEditLink();
     connect(m_editLink, &QPushButton::clicked, this, [this] { m_delegate->didClickEditUrlsButton(); });
     auto* linkRow = new QVBoxLayout;
     linkRow->setContentsMargins(0, 4, 0, 8 + viewPadding);
@@ -298,12 +299,24 @@ QWidget* ShortcutsUIView::section(QNKeyboardShortcutCategory category, int rows,
     return section;
 }
 
+void ShortcutsUIView::colourEditLink()
+{
+    if (m_editLink == nullptr) {
+        return;
+    }
+    // The list's hue, in a shade that reads on the sheet in either theme.
+    setTextColor(m_editLink,
+        Platform::Style::readableOn(m_isHemingwayEnabled ? kOrange : kPurple, palette().color(QPalette::Window), 4.5),
+        1.0);
+}
+
 void ShortcutsUIView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::PaletteChange) {
         return;
     }
+    colourEditLink();
     const QColor text = palette().color(QPalette::WindowText);
     for (QLabel* key : findChildren<QLabel*>(QStringLiteral("key"))) {
         setTextColor(key, text, 0.65);

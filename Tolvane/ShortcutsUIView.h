@@ -70,6 +70,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void colourEditLink();
     QWidget* commandBlock(QNKeyboardShortcutCategory category);
     QWidget* section(QNKeyboardShortcutCategory category, int rows, int rowSpacing);
     QWidget* commandRow(const QString& title, const QString& keys);

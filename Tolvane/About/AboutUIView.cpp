@@ -161,9 +161,12 @@ void AboutUIView::refresh()
         // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
         m_editLink->setText(QStringLiteral("-- Edit URL")
             + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"));
+        // The list's hue, in a shade that reads on the panel in either theme.
         setTextColor(m_editLink,
-            Platform::Style::systemColor(
-                m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, isDark(this)));
+            Platform::Style::readableOn(
+                Platform::Style::systemColor(
+                    m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, isDark(this)),
+                palette().color(QPalette::Window), 4.5));
     }
     m_buttons->setVisible(UserDefaultsHelper().lastVisibleWebView() != WebViewSwitchType::onboarding);
     fitInto(FittingScrollArea::roomOnScreen(this));

@@ -8,6 +8,7 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggFeatureLabelUIView.h"
 #include "Extensions/FittingScrollArea.h"
+#include "Platform/Style.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -223,6 +224,10 @@ TEST_F(ShortcutsSheetTest, HiddenFeaturesAddTheSideBarSection)
     EXPECT_EQ(shownText(sheet.editLink()), "-- Edit URLs & API Key --");
     EXPECT_NE(sheet.editLink()->palette().color(QPalette::ButtonText),
         ShortcutsUIView(&controller, false, false, true).editLink()->palette().color(QPalette::ButtonText));
+    // The small orange link still reads on the sheet's light grey.
+    EXPECT_GE(Platform::Style::contrastRatio(
+                  sheet.editLink()->palette().color(QPalette::ButtonText), sheet.palette().color(QPalette::Window)),
+        4.5);
 }
 
 TEST_F(ShortcutsSheetTest, TheOnboardingSheetShowsTheFourBlocksOnly)
