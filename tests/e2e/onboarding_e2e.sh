@@ -61,7 +61,7 @@ changed_from() {
     wait_for '[ "$(window_picture "$target")" != "$earlier" ]' 30 && settle "$1"
 }
 # The centre ("x y" on the screen) of the lowest band of rows of the window's on-screen part that
-# hold the hidden features' orange (light or dark): the About panel's edit link is its last orange
+# hold the hidden features' orange (in any shade): the About panel's edit link is its last orange
 # text, below the list of sites and above the blue buttons.
 lowest_orange() {
     local X Y WIDTH HEIGHT SCREEN
@@ -77,7 +77,8 @@ rows = {}
 for y in range(height):
     for x in range(width):
         r, g, b = values[3 * (y * width + x):3 * (y * width + x) + 3]
-        if r > 235 and 130 < g < 175 and b < 40:
+        # Any shade of that orange: bright on a dark panel, deeper on a light one.
+        if r > 120 and 0.45 * r < g < 0.75 * r and b < 0.3 * r:
             rows.setdefault(y, []).append(x)
 bands = []
 for y in sorted(rows):
