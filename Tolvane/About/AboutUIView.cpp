@@ -104,7 +104,11 @@ AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled,
     m_releaseNotes = new QPushButton(QStringLiteral("Release Notes"), m_buttons);
     m_onboarding = new QPushButton(QStringLiteral("Onboarding"), m_buttons);
     for (QPushButton* button : { m_releaseNotes, m_onboarding }) {
-        setTextColor(button, Platform::Style::systemColor(SystemColor::blue, isDark(this)));
+        // The dark theme's blue on the dark theme's button face is barely legible; keep the hue, reach
+        // the contrast ordinary text needs.
+        setTextColor(button,
+            Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::blue, isDark(this)),
+                button->palette().color(QPalette::Button), 4.5));
         buttons->addWidget(button, 0, Qt::AlignHCenter);
     }
     connect(m_releaseNotes, &QPushButton::clicked, this, [this] {

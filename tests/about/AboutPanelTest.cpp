@@ -2,7 +2,9 @@
 #include "About/AboutUIViewDelegate.h"
 #include "About/EasterEggEnabledUIView.h"
 #include "Appearance/AppIconUIView.h"
+#include "Platform/Appearance.h"
 #include "Platform/CredentialStore.h"
+#include "Platform/Style.h"
 #include "fakes/FakeCredentialStore.h"
 #include "support/ScopedDefaults.h"
 
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,26 @@ TEST_F(AboutPanelTest, ButtonsAskTheDelegateAndHideWhileTheOnboardingRuns)
         embedded.icon()->tap();
     }
     EXPECT_EQ(stored(), true);
+}
+
+TEST_F(AboutPanelTest, TheBlueButtonTextsReadOnTheirButtonsInBothThemes)
+{
+    const QPalette original = QApplication::palette();
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? Platform::Appearance::darkPalette() : QApplication::style()->standardPalette());
+        AboutUIView panel(&delegate, false);
+        for (QPushButton* button : { panel.releaseNotesButton(), panel.onboardingButton() }) {
+            const QPalette palette = button->palette();
+            EXPECT_GE(Platform::Style::contrastRatio(
+                          palette.color(QPalette::ButtonText), palette.color(QPalette::Button)),
+                4.5)
+                << button->text().toStdString();
+            // Still blue: the hue says "this opens a page".
+            EXPECT_GT(palette.color(QPalette::ButtonText).blueF(), palette.color(QPalette::ButtonText).redF());
+        }
+    }
+    QApplication::setPalette(original);
 }
 
 TEST_F(AboutPanelTest, WithTheHiddenFeaturesOnThePanelFitsItsScreenAndOnlyTheListScrolls)
