@@ -21,12 +21,12 @@ constexpr std::string_view kLessThan = "<";
 void appendEscapedSourceText(std::string& out, std::string_view text)
 {
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = Unicode::Scan::findAny<'<', '>', '&'>(text, 0); i < text.size();
+         i = Unicode::Scan::findAny<'<', '>', '&'>(text, i + 1)) {
         const char c = text[i];
-        if (c != '<' && c != '>' && c != '&') {
-            continue;
-        }
-        if (Unicode::characterEnd(text, i) != i + 1) {
+        // A mark after the character makes it another character, which passes unchanged.
+        if (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
+            && Unicode::characterEnd(text, i) != i + 1) {
             continue;
         }
         if (c == '&') {
@@ -36,11 +36,11 @@ void appendEscapedSourceText(std::string& out, std::string_view text)
                 continue;
             }
         }
-        out.append(text.substr(runStart, i - runStart));
-        out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
+        out.append(text.data() + runStart, i - runStart);
+        out.append(c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;", c == '&' ? 5 : 4);
         runStart = i + 1;
     }
-    out.append(text.substr(runStart));
+    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 std::uint8_t bit(TextStyle style)
@@ -61,6 +61,20 @@ constexpr std::array<bool, 128> makePlainTable()
     return table;
 }
 constexpr std::array<bool, 128> kPlain = makePlainTable();
+
+// The same as bits per byte, for the scan over runs: plain, or a space.
+constexpr std::uint8_t kRunPlain = 1;
+constexpr std::uint8_t kRunSpace = 2;
+constexpr std::array<std::uint8_t, 256> makeRunTable()
+{
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t c = 0; c < 128; ++c) {
+        table[c] = kPlain[c] ? kRunPlain : 0;
+    }
+    table[' '] = kRunSpace;
+    return table;
+}
+constexpr std::array<std::uint8_t, 256> kRun = makeRunTable();
 
 // Inline text is collected in buffers that keep their capacity from one read to the next, and copied
 // once, at its final size, into the parse's arena. Reads at the same link depth never overlap.
@@ -168,14 +182,16 @@ private:
             slice = trimmingTrailingWhitespaces(slice);
         }
         if (!slice.empty()) {
-            pushText(slice);
+            pushText(slice, pendingMayNeedEscaping_);
         }
+        pendingMayNeedEscaping_ = false;
         pending_ = end;
     }
     void skipCharacter()
     {
         reader_.advance();
         pending_ = reader_.position();
+        pendingMayNeedEscaping_ = false;
     }
     bool isTerminatorHere() const
     {
@@ -222,6 +238,10 @@ private:
 
     Scratch& scratch_;
     std::size_t pending_;
+    // Whether a "<", ">" or "&" was passed over since pending_: only then does the pending text need
+    // escaping when written. Runs of ordinary characters never hold one, and every other character is
+    // looked at where the loop below begins a step.
+    bool pendingMayNeedEscaping_ = false;
     std::size_t readStart_;
     std::uint8_t activeStyles_ = 0;
     std::array<std::uint32_t, 3> activeMarkers_{};
@@ -234,25 +254,49 @@ bool InlineParser::parse()
     const bool hasTerminators = terminators_.any();
     const std::size_t n = text_.size();
     while (!reader_.didReachEnd()) {
-        // Runs of ordinary ASCII characters, the bulk of any text.
+        // Runs of ordinary characters, the bulk of any text. Only ASCII characters and whitespace mean
+        // anything to inline text, so any other code point (a mark attaching to what came before
+        // included) joins the run without a look at its properties; an ASCII byte always starts a
+        // character here, since no mark is ASCII and a CR is never part of a run. A single space between
+        // two ordinary characters joins the run too: it neither breaks a line nor gets trimmed.
         {
             std::size_t i = reader_.position();
             const std::size_t start = i;
-            while (i < n) {
-                const auto b = static_cast<unsigned char>(text_[i]);
-                if (b >= 0x80 || !kPlain[b]) {
+            for (;;) {
+                // Without a branch per kind of byte: a byte may join when it is plain, or a space whose
+                // next byte is plain.
+                while (i + 1 < n) {
+                    const std::uint8_t here = kRun[static_cast<unsigned char>(text_[i])];
+                    const std::uint8_t next = kRun[static_cast<unsigned char>(text_[i + 1])];
+                    if (((here & kRunPlain) | ((here >> 1) & next & kRunPlain)) == 0) {
+                        break;
+                    }
+                    ++i;
+                }
+                if (i + 1 == n && (kRun[static_cast<unsigned char>(text_[i])] & kRunPlain)) {
+                    ++i;
+                }
+                if (i == n) {
                     break;
                 }
-                if (i + 1 < n && static_cast<unsigned char>(text_[i + 1]) >= 0x80) {
-                    break; // a mark might attach to it: take the careful path
+                const auto b = static_cast<unsigned char>(text_[i]);
+                // Whitespace past ASCII starts with one of these bytes (U+0085, U+00A0, U+1680,
+                // U+2000 to U+205F, U+3000).
+                if (b < 0x80 || ((b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3) && Unicode::isWhitespace(text_, i))) {
+                    break;
                 }
-                ++i;
+                i += Unicode::decode(text_, i).length;
             }
             if (i != start) {
                 reader_.moveTo(i);
                 spaceCount_ = 0;
                 continue;
             }
+        }
+
+        {
+            const char c = text_[reader_.position()];
+            pendingMayNeedEscaping_ = pendingMayNeedEscaping_ || c == '<' || c == '>' || c == '&';
         }
 
         // A terminator ends the text unless escaped.

@@ -141,13 +141,26 @@ std::size_t ParseContext::nextCommentClose(std::size_t from)
 
 std::size_t ParseContext::nextNewline(std::size_t from)
 {
-    return find(newline_, from, [&](std::size_t i) {
-        const auto b = static_cast<unsigned char>(text_[i]);
-        if (b < 0x80) {
-            return b >= 0x0A && b <= 0x0D;
+    // As find(), with the scan done by words: this is asked at every line of every block.
+    Cache& cache = newline_;
+    if (cache.from != npos && from >= cache.from && from <= cache.result) {
+        return cache.result;
+    }
+    const bool cacheAhead = cache.from != npos && cache.from > from;
+    const std::size_t stop = cacheAhead ? cache.from : text_.size();
+    std::size_t i = from;
+    for (;;) {
+        i = Unicode::Scan::findNewlineCandidate(text_, i, stop);
+        if (i == stop || static_cast<unsigned char>(text_[i]) < 0x80 || Unicode::isNewline(text_, i)) {
+            break;
         }
-        return (b == 0xC2 || b == 0xE2) && Unicode::isNewline(text_, i);
-    });
+        ++i;
+    }
+    cache.from = from;
+    if (i != stop || !cacheAhead) {
+        cache.result = i;
+    }
+    return cache.result;
 }
 
 std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)
