@@ -143,8 +143,9 @@ public:
     {
     }
 
-    // Returns false when a label read was given up (see FormattedText::readLabel).
-    bool parse();
+    // Returns false when a label read was given up (see FormattedText::readLabel). With `compact`, the
+    // text read goes there instead of into result_.
+    bool parse(CompactText* compact = nullptr);
 
     Reader reader_;
 
@@ -220,6 +221,29 @@ private:
     bool readStyleMarker(TextStyleMarker& marker);
     void closeStyle(std::uint32_t markerIndex);
     void handleUnterminatedStyleMarkers();
+    // Keeps a lone slice of text in place; anything else goes into a FormattedText of the parse.
+    void finish(CompactText& compact)
+    {
+        const auto& components = scratch_.components;
+        if (scratch_.markers.empty() && scratch_.fragments.empty() && components.size() <= 1
+            && (components.empty() || components.front().kind == FormattedText::Component::Kind::text
+                || components.front().kind == FormattedText::Component::Kind::literal)) {
+            compact.clear();
+            if (!components.empty()) {
+                compact.data_ = components.front().data;
+                compact.size_ = components.front().size;
+                compact.form_ = components.front().kind == FormattedText::Component::Kind::text
+                    ? CompactText::Form::text
+                    : CompactText::Form::literal;
+            }
+            return;
+        }
+        finish();
+        std::pmr::polymorphic_allocator<FormattedText> allocator(reader_.context().resource());
+        compact.clear();
+        compact.data_ = allocator.new_object<FormattedText>(std::move(result_));
+        compact.form_ = CompactText::Form::full;
+    }
     void finish()
     {
         result_.components_.assign(scratch_.components.begin(), scratch_.components.end());
@@ -249,7 +273,7 @@ private:
     int spaceCount_ = 0;
 };
 
-bool InlineParser::parse()
+bool InlineParser::parse(CompactText* compact)
 {
     const bool hasTerminators = terminators_.any();
     const std::size_t n = text_.size();
@@ -430,7 +454,11 @@ bool InlineParser::parse()
     }
     flush(true);
     handleUnterminatedStyleMarkers();
-    finish();
+    if (compact) {
+        finish(*compact);
+    } else {
+        finish();
+    }
     return true;
 }
 
@@ -628,6 +656,104 @@ FormattedText FormattedText::readLine(Reader& reader, bool& stoppedInsideLine)
         }
     }
     return line;
+}
+
+CompactText CompactText::readLine(Reader& reader, bool& stoppedInsideLine)
+{
+    InlineTerminators terminators;
+    terminators.lineFeed = true;
+    CompactText line;
+    InlineParser parser(reader, terminators, 0, false);
+    parser.parse(&line);
+    reader = parser.reader_;
+    if (!reader.didReachEnd()) {
+        if (reader.currentIsNewline()) {
+            reader.advance();
+        } else {
+            stoppedInsideLine = true;
+        }
+    }
+    return line;
+}
+
+CompactText& CompactText::operator=(CompactText&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        data_ = other.data_;
+        size_ = other.size_;
+        form_ = other.form_;
+        other.form_ = Form::empty;
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+void CompactText::clear()
+{
+    if (form_ == Form::full) {
+        // The memory is the parse's; only what the text holds on to is let go here.
+        full().~FormattedText();
+    }
+    form_ = Form::empty;
+    data_ = nullptr;
+    size_ = 0;
+}
+
+void CompactText::append(FormattedText&& other, std::string_view separator, ParseContext& context)
+{
+    if (form_ != Form::full) {
+        std::pmr::polymorphic_allocator<FormattedText> allocator(context.resource());
+        FormattedText* text = allocator.new_object<FormattedText>(context.resource());
+        if (form_ != Form::empty) {
+            FormattedText::Component component;
+            component.kind = form_ == Form::text ? FormattedText::Component::Kind::text
+                                                 : FormattedText::Component::Kind::literal;
+            component.data = static_cast<const char*>(data_);
+            component.size = size_;
+            text->components_.push_back(component);
+        }
+        data_ = text;
+        size_ = 0;
+        form_ = Form::full;
+    }
+    full().append(std::move(other), separator);
+}
+
+void CompactText::appendHTML(std::string& out, const NamedURLCollection& urls,
+                             const ModifierCollection& modifiers) const
+{
+    switch (form_) {
+    case Form::empty:
+        break;
+    case Form::text:
+        appendEscapedSourceText(out, {static_cast<const char*>(data_), size_});
+        break;
+    case Form::literal:
+        out.append(static_cast<const char*>(data_), size_);
+        break;
+    case Form::full:
+        full().appendHTML(out, urls, modifiers);
+        break;
+    }
+}
+
+void CompactText::appendPlainText(std::string& out) const
+{
+    switch (form_) {
+    case Form::empty:
+        break;
+    case Form::text:
+        appendEscapedSourceText(out, {static_cast<const char*>(data_), size_});
+        break;
+    case Form::literal:
+        out.append(static_cast<const char*>(data_), size_);
+        break;
+    case Form::full:
+        full().appendPlainText(out);
+        break;
+    }
 }
 
 void FormattedText::append(FormattedText&& other, std::string_view separator)
