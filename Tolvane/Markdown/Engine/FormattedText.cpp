@@ -115,12 +115,12 @@ void TextStyleMarker::appendHTML(std::string& out) const
         out += raw();
         return;
     }
+    // The whole tag in one piece: markers come by the thousand in long texts.
+    static constexpr std::string_view tags[2][3] = {{"<em>", "<strong>", "<s>"}, {"</em>", "</strong>", "</s>"}};
     if (prefix) {
         out += prefix;
     }
-    out += kind == Kind::opening ? "<" : "</";
-    out += htmlTagName(style);
-    out += '>';
+    out += tags[kind == Kind::opening ? 0 : 1][static_cast<std::size_t>(style)];
     if (suffix) {
         out += suffix;
     }
@@ -289,15 +289,19 @@ bool InlineParser::parse(CompactText* compact)
             for (;;) {
                 // Without a branch per kind of byte: a byte may join when it is plain, or a space whose
                 // next byte is plain.
-                while (i + 1 < n) {
-                    const std::uint8_t here = kRun[static_cast<unsigned char>(text_[i])];
-                    const std::uint8_t next = kRun[static_cast<unsigned char>(text_[i + 1])];
-                    if (((here & kRunPlain) | ((here >> 1) & next & kRunPlain)) == 0) {
-                        break;
+                const auto* data = reinterpret_cast<const unsigned char*>(text_.data());
+                if (i + 1 < n) {
+                    std::uint8_t here = kRun[data[i]];
+                    while (i + 1 < n) {
+                        const std::uint8_t next = kRun[data[i + 1]];
+                        if (((here | ((here >> 1) & next)) & kRunPlain) == 0) {
+                            break;
+                        }
+                        here = next;
+                        ++i;
                     }
-                    ++i;
                 }
-                if (i + 1 == n && (kRun[static_cast<unsigned char>(text_[i])] & kRunPlain)) {
+                if (i + 1 == n && (kRun[data[i]] & kRunPlain)) {
                     ++i;
                 }
                 if (i == n) {
