@@ -22,21 +22,18 @@ std::size_t ParseContext::find(Cache& cache, std::size_t from, Predicate&& match
     if (cache.from != npos && from >= cache.from && from <= cache.result) {
         return cache.result;
     }
+    // A scan that reaches the cached stretch takes its answer.
+    const bool cacheAhead = cache.from != npos && cache.from > from;
+    const std::size_t stop = cacheAhead ? cache.from : text_.size();
     std::size_t i = from;
-    const std::size_t n = text_.size();
-    while (i < n) {
-        if (cache.from != npos && i == cache.from) {
-            cache.from = from;
-            return cache.result;
-        }
-        if (matches(i)) {
-            break;
-        }
+    while (i < stop && !matches(i)) {
         ++i;
     }
     cache.from = from;
-    cache.result = i;
-    return i;
+    if (i != stop || !cacheAhead) {
+        cache.result = i;
+    }
+    return cache.result;
 }
 
 std::size_t ParseContext::nextExact(char c, std::size_t from, std::size_t limit)
