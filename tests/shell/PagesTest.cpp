@@ -115,11 +115,14 @@ TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
 TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
 {
     // A stored size shorter than the pages: reopened at it, the editing page lost its recorders and
-    // its Done button below the popover's edge.
+    // its Done button below the popover's edge. The search panel in between records the search kind
+    // as the last one shown while the popover keeps its page: that must not change the size either.
     defaults->set("hemingwayEnabled", true);
     defaults->set("viewWidth", 980);
     defaults->set("viewHeight", 480);
-    make();
+    TolvaneImpl::Services services;
+    services.searchBarView = [] { return new QLabel(QStringLiteral("search bar")); };
+    make(std::move(services));
     const struct {
         const char* label;
         std::function<void()> open;
@@ -127,21 +130,31 @@ TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
     } cases[] = {
         { "address editing", [this] { controller->didClickEditUrlsButton(); }, QSize(600, 600) },
         { "release notes", [this] { controller->didClickReleaseNotesButton(); }, QSize(600, 600) },
+        { "onboarding", [this] { controller->didClickOnboardingButton(); }, QSize(600, 600) },
         { "chat", [this] { controller->switchWebViews(WebViewSwitchType::chatgpt); }, QSize(980, 480) },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        c.open();
-        if (!popover->isShown()) {
+    for (const bool searchRoundTrip : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (searchRoundTrip ? ", after the search panel" : ""));
+            c.open();
+            if (!popover->isShown()) {
+                controller->togglePopover();
+            }
+            ASSERT_TRUE(popover->isShown());
+            controller->togglePopover(); // the pop-up hot key hides it
+            ASSERT_FALSE(popover->isShown());
+            if (searchRoundTrip) {
+                controller->handleSearchBarDelegate(); // the search-bar hot key opens its panel
+                ASSERT_NE(controller->searchBarHostingController(), nullptr);
+                ASSERT_EQ(lastKind(), WebViewSwitchType::search);
+                controller->handleSearchBarDelegate(); // and closes it
+                ASSERT_EQ(controller->searchBarHostingController(), nullptr);
+            }
+            controller->togglePopover(); // and shows it again
+            ASSERT_TRUE(popover->isShown());
+            EXPECT_EQ(popover->contentSize(), c.reopened);
             controller->togglePopover();
         }
-        ASSERT_TRUE(popover->isShown());
-        controller->togglePopover(); // the pop-up hot key hides it
-        ASSERT_FALSE(popover->isShown());
-        controller->togglePopover(); // and shows it again
-        ASSERT_TRUE(popover->isShown());
-        EXPECT_EQ(popover->contentSize(), c.reopened);
-        controller->togglePopover();
     }
 }
 
