@@ -1,6 +1,7 @@
 #include "Onboarding/OnboardingUIView.h"
 
 #include "Appearance/AppIconUIView.h"
+#include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingEditChatUrlUIView.h"
@@ -164,6 +165,8 @@ OnboardingUIView::OnboardingUIView(
     stack->addSpacing(12);
     stack->addWidget(controls);
     stack->addSpacing(12);
+    // The outline of the main pages, as the chat and notes pages carry it.
+    isDebugBordered(this);
     refresh();
 }
 

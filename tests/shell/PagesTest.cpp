@@ -1,5 +1,6 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggUrlEditingUIView.h"
+#include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Name.h"
@@ -155,6 +156,47 @@ TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
             EXPECT_EQ(popover->contentSize(), c.reopened);
             controller->togglePopover();
         }
+    }
+}
+
+// Every main page the popover shows carries the same rounded half-transparent orange outline along
+// its whole edge, the chat page's as much as the pages drawn at their own size.
+TEST_F(PagesTest, TheMainPagesCarryTheOutline)
+{
+    make();
+    const struct {
+        const char* label;
+        std::function<void()> open;
+    } cases[] = {
+        { "chat", [this] { controller->switchWebViews(WebViewSwitchType::chatgpt); } },
+        { "onboarding", [this] { controller->didClickOnboardingButton(); } },
+        { "address editing", [this] { controller->didClickEditUrlsButton(); } },
+        { "release notes", [this] { controller->didClickReleaseNotesButton(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.open();
+        if (!popover->isShown()) {
+            controller->togglePopover();
+        }
+        ASSERT_TRUE(popover->isShown());
+        QWidget* page = popover->contentWidget();
+        ASSERT_NE(page, nullptr);
+        settle();
+        const auto overlays = page->findChildren<DebugBorderOverlay*>();
+        ASSERT_EQ(overlays.size(), 1);
+        const DebugBorderOverlay* outline = overlays.first();
+        EXPECT_TRUE(outline->isVisible());
+        EXPECT_EQ(outline->geometry(), outline->parentWidget()->rect());
+        EXPECT_EQ(outline->parentWidget()->width(), page->width());
+        EXPECT_EQ(outline->color(), getBorderColor(QColor()));
+        EXPECT_NEAR(outline->color().alphaF(), 0.5, 0.01);
+        EXPECT_EQ(outline->lineWidth(), 2);
+        EXPECT_EQ(outline->cornerRadius(), 10);
+        // Nothing of the page is drawn over it.
+        const QObjectList& siblings = outline->parentWidget()->children();
+        EXPECT_EQ(siblings.last(), outline);
+        controller->togglePopover();
     }
 }
 
