@@ -675,6 +675,7 @@ bool UserDefaults::change(const Changes& changes, QString* problem)
     if (outcome == WriteOutcome::tooLarge) {
         // The limits cannot hold it, now or later: nothing changes, so the next write is not refused too.
         reportFailure(why);
+        m_lastWriteRefused = true;
         if (problem) {
             *problem = why;
         }
@@ -690,6 +691,7 @@ bool UserDefaults::change(const Changes& changes, QString* problem)
         }
         m_unsaved.insert(key, value);
     }
+    m_lastWriteRefused = false;
     if (outcome == WriteOutcome::written) {
         m_unsaved.clear();
         m_writeFailureLogged = false;

@@ -81,6 +81,8 @@ public:
 
     // Why the last write failed, in words for the user; empty after a write that succeeded.
     QString lastWriteProblem() const { return m_lastWriteProblem; }
+    // The last write failed because the limits cannot hold it, so nothing changed, not even in memory.
+    bool lastWriteRefused() const { return m_lastWriteRefused; }
 
     // Removes what a write cut short by a kill leaves beside the settings file: the writer's temporary
     // files, and files of long texts the settings file no longer names. Call it once at start, when no
@@ -130,6 +132,7 @@ private:
     // Changes kept in memory that did not reach the disk (nullopt: removed).
     QMap<QString, std::optional<QVariant>> m_unsaved;
     QString m_lastWriteProblem;
+    bool m_lastWriteRefused = false;
     bool m_readWhole = false; // the settings file was there and read without trouble
     QVariantMap m_registered;
     // The bytes this object last read from or wrote to the file: anything else there is an outside edit.
