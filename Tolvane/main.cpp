@@ -5,6 +5,7 @@
 #include "Platform/UserDefaults.h"
 #include "PendingSaves.h"
 #include "QuitOnSignal.h"
+#include "SettingsWriteAlert.h"
 #include "TolvaneImpl.h"
 #include "WebView/WebEngineStartup.h"
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
 
     // The program's own widgets follow the desktop's light or dark scheme.
     Platform::Appearance::shared().followWithApplicationPalette();
+    // From now on, settings that cannot be saved are told on screen.
+    SettingsWriteAlert settingsWriteAlert;
 
     int status = 0;
     {
