@@ -5,6 +5,19 @@
 
 #include <QDir>
 
+namespace
+{
+
+// A path as the user reads it, with the home folder as "~".
+QString shown(const QString& path)
+{
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    const QString native = QDir::toNativeSeparators(path);
+    return path.startsWith(home) ? QStringLiteral("~/") + native.mid(home.size()) : native;
+}
+
+} // namespace
+
 SettingsWriteAlert::SettingsWriteAlert(QObject* parent)
     : QObject(parent)
 {
@@ -27,13 +40,14 @@ void SettingsWriteAlert::settingsNotSaved(const QString& filePath, const QString
 {
     show(QStringLiteral("Settings Not Saved"),
         QStringLiteral("Tolvane could not save its settings to %1: %2.")
-            .arg(QDir::toNativeSeparators(filePath), problem));
+            .arg(shown(filePath), problem));
 }
 
 void SettingsWriteAlert::notesKept(const QString& path)
 {
-    m_notes = QStringLiteral("Your notes could not be saved with the settings, so they are kept in %1.")
-                  .arg(QDir::toNativeSeparators(path));
+    m_notes = QStringLiteral("Your notes could not be saved with the settings, so they are kept in %1. Tolvane "
+                             "goes on trying to save them with the settings; this file stays.")
+                  .arg(shown(path));
     if (m_box) {
         updateDetail();
     } else {

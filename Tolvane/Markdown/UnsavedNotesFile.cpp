@@ -50,7 +50,11 @@ std::optional<QString> UnsavedNotesFile::keep(const QString& text, QString* erro
     for (const QString& folder : folders()) {
         const bool home = folder == QDir::homePath();
         const QString name = home ? QStringLiteral("Tolvane unsaved notes %1.md") : QStringLiteral("Unsaved notes %1.md");
-        const QString path = folder + QLatin1Char('/') + name.arg(m_stamp);
+        QString path = folder + QLatin1Char('/') + name.arg(m_stamp);
+        // Another run in the same second: its notes are not written over.
+        for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n) {
+            path = folder + QLatin1Char('/') + name.arg(m_stamp + QLatin1Char(' ') + QString::number(n));
+        }
         if (!candidates.contains(path)) {
             candidates << path;
         }

@@ -4,6 +4,7 @@
 #include "Markdown/MarkdownUIView.h"
 #include "Markdown/UnsavedNotesFile.h"
 #include "PendingSaves.h"
+#include "Platform/Clock.h"
 #include "Platform/UserDefaults.h"
 #include "SettingsWriteAlert.h"
 #include "fakes/FakeTimers.h"
@@ -30,6 +31,13 @@ QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A path as the alert shows it: the home folder as "~".
+QString shown(const QString& path)
+{
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    return path.startsWith(home) ? QStringLiteral("~/") + path.mid(home.size()) : path;
 }
 
 struct UnsavedNotes : ::testing::Test {
@@ -109,7 +117,7 @@ TEST_F(UnsavedNotes, NotesTheSettingsCannotTakeAreKeptInAFileAndTheUserIsToldOnc
                     QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 };
             },
-            "not writable" },
+            "the file is read-only" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,10 +150,10 @@ TEST_F(UnsavedNotes, NotesTheSettingsCannotTakeAreKeptInAFileAndTheUserIsToldOnc
         EXPECT_TRUE(alert.box()->isVisible());
         EXPECT_EQ(alert.shownCount(), 1) << "told once, not on every save";
         EXPECT_EQ(alert.box()->windowTitle(), QStringLiteral("Settings Not Saved"));
-        EXPECT_TRUE(alert.box()->text().contains(settingsPath())) << alert.box()->text().toStdString();
+        EXPECT_TRUE(alert.box()->text().contains(shown(settingsPath()))) << alert.box()->text().toStdString();
         EXPECT_TRUE(alert.box()->text().contains(QString::fromLatin1(c.reason)))
             << alert.box()->text().toStdString();
-        EXPECT_TRUE(alert.box()->informativeText().contains(kept)) << "and where the notes are";
+        EXPECT_TRUE(alert.box()->informativeText().contains(shown(kept))) << "and where the notes are";
         EXPECT_FALSE(alert.box()->isModal());
 
         // Nothing of the failure reached the settings file; the next start finds it as it was.
@@ -163,6 +171,7 @@ TEST_F(UnsavedNotes, NotesTheSettingsCannotTakeAreKeptInAFileAndTheUserIsToldOnc
 
 TEST_F(UnsavedNotes, EachRunKeepsItsOwnFileAndAFileThatCannotBeWrittenMovesOn)
 {
+    Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(12, 0, 0), Qt::UTC));
     const QStringList folders = UnsavedNotesFile::folders();
     ASSERT_GE(folders.size(), 2);
     const auto first = UnsavedNotesFile::shared().keep(QStringLiteral("first run"));
@@ -186,6 +195,16 @@ TEST_F(UnsavedNotes, EachRunKeepsItsOwnFileAndAFileThatCannotBeWrittenMovesOn)
     EXPECT_TRUE(second->startsWith(folders.at(1) + QLatin1Char('/'))) << second->toStdString();
     EXPECT_EQ(told, QStringList { *second });
     EXPECT_EQ(readBytes(*second), "second run");
+
+    // A third run within the same second does not write over the second's notes.
+    UnsavedNotesFile::shared().resetForTesting();
+    const auto third = UnsavedNotesFile::shared().keep(QStringLiteral("third run"));
+    ASSERT_TRUE(third.has_value());
+    EXPECT_NE(*third, *second);
+    EXPECT_EQ(readBytes(*second), "second run");
+    EXPECT_EQ(readBytes(*third), "third run");
+    Platform::Clock::setNowForTesting(std::nullopt);
     QFile::remove(data);
     QFile::remove(*second);
+    QFile::remove(*third);
 }
