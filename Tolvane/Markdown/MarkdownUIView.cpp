@@ -53,6 +53,15 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     setObjectName(QStringLiteral("MarkdownUIView"));
     registerEndOfRunSave();
     m_controller = new TextEditorController(this);
+    // One timer for the page's whole life, only started and stopped: it is started from the show event
+    // of a child, and a timer made anew there would delete the old one while Qt is still walking the
+    // page's children to show them.
+    m_timer = Platform::Timers::shared().repeating(autoSaveIntervalSeconds(m_defaults) * 1000, this, [this] {
+        if (m_saveHelper->saveInProgressMarkDownString() && unsaved() == m_markdown) {
+            unsaved().reset();
+        }
+    });
+    m_timer->stop();
     m_saveHelper = std::make_unique<MarkDownSaveHelper>(m_defaults,
         Binding<QString>([this] { return m_markdown; }, [this](const QString& text) { setMarkdown(text); }),
         Binding<bool>([this] { return m_markdownHasChanged; }, [this](bool value) { m_markdownHasChanged = value; }));
@@ -89,7 +98,7 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     m_textView->setAppearanceHandlers([this] { appeared(); }, [this] { disappeared(); });
     m_webView = new MarkdownWebUIView(
         Binding<double>([this] { return m_webZoom; }, [this](double v) { setWebZoom(v); }),
-        Binding<QString>([this] { return m_html; }, [](const QString&) {}), dark, m_splitter);
+        Binding<PreviewBlocks>([this] { return m_blocks; }, [](const PreviewBlocks&) {}), dark, m_splitter);
     connect(m_webView, &MarkdownWebUIView::pageLoaded, this, [this] { previewLoaded(); });
     m_splitter->addWidget(m_textView);
     m_splitter->addWidget(m_webView);
@@ -224,21 +233,21 @@ void MarkdownUIView::startRender()
     QPointer<MarkdownUIView> self(this);
     std::shared_ptr<const MarkdownRenderer> renderer = m_renderer;
     QThreadPool::globalInstance()->start([self, renderer, text] {
-        QString html = QString::fromStdString(renderer->renderHTML(text));
+        PreviewBlocks blocks = PreviewBlocks::render(*renderer, text);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, html = std::move(html)] {
+            [self, blocks = std::move(blocks)] {
                 if (self) {
-                    self->renderFinished(html);
+                    self->renderFinished(blocks);
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void MarkdownUIView::renderFinished(const QString& html)
+void MarkdownUIView::renderFinished(const PreviewBlocks& blocks)
 {
-    m_html = html;
+    m_blocks = blocks;
     m_waitingForPage = true;
     m_webView->setDarkMode(MarkdownHtmlHelper::currentAppearanceIsDark());
     m_webView->updateFromBindings();
@@ -307,19 +316,12 @@ void MarkdownUIView::startAutoSaveTimer()
     if (!m_defaults.markdownAutoSaveEnabled()) {
         return;
     }
-    const int seconds = autoSaveIntervalSeconds(m_defaults);
-    m_timer = Platform::Timers::shared().repeating(seconds * 1000, this, [this] {
-        if (m_saveHelper->saveInProgressMarkDownString() && unsaved() == m_markdown) {
-            unsaved().reset();
-        }
-    });
+    m_timer->start(autoSaveIntervalSeconds(m_defaults) * 1000);
 }
 
 void MarkdownUIView::stopAutoSaveTimer()
 {
-    if (m_timer) {
-        m_timer->stop();
-    }
+    m_timer->stop();
 }
 
 std::optional<QString> MarkdownUIView::unsavedText()
