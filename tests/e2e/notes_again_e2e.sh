@@ -23,7 +23,17 @@ data.update({"hemingwayEnabled": True, "viewWidth": 1420, "viewHeight": 800})
 json.dump(data, open(path, "w"))
 PY
 
-saved_notes() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("markdownAutoSavedText") or "")' "$defaults"; }
+# The stored notes: in the settings file, or, once long, in a file of their own beside it that the
+# settings file names.
+saved_notes() {
+    python3 - "$defaults" <<'PY'
+import json, os, sys
+value = json.load(open(sys.argv[1])).get("markdownAutoSavedText") or ""
+if isinstance(value, dict) and "keptInFile" in value:
+    value = open(os.path.join(os.path.dirname(sys.argv[1]), value["keptInFile"]), encoding="utf-8").read()
+sys.stdout.write(value)
+PY
+}
 alive() { kill -0 "$tolvane_pid" 2>/dev/null; }
 
 # Left click on the icon; true once the popover shows and holds the keyboard focus. Sets `pop_id` and
