@@ -134,10 +134,12 @@ SearchResultTextUIView* SearchBarView::resultArea() const
     return m_result;
 }
 
-void SearchBarView::setEndpointForTesting(const SearchEndpoint& endpoint, std::chrono::milliseconds timeout)
+void SearchBarView::setEndpointForTesting(
+    const SearchEndpoint& endpoint, std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
 {
     m_endpoint = endpoint;
     m_timeout = timeout;
+    m_deadline = deadline;
 }
 
 SearchBarView::LowerArea SearchBarView::lowerArea() const
@@ -220,7 +222,7 @@ void SearchBarView::completeChatQuery()
     setMessage(QString());
     rebuildLowerArea();
 
-    const SearchRequestHelper helper(m_endpoint.value_or(SearchEndpoint::configured()), m_timeout);
+    const SearchRequestHelper helper(m_endpoint.value_or(SearchEndpoint::configured()), m_timeout, m_deadline);
     const QPointer<SearchBarView> self(this);
     helper.chatGPTRequest(prompt, SearchApiKey::read(), [self, prompt](const SearchResult& result) {
         if (self) {
