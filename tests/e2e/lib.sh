@@ -286,8 +286,50 @@ program_ends() {
     fi
 }
 
-# Ends the test: the count of failures with the end of the program's log, or success.
+# The terminal stays quiet: without TOLVANE_DEBUG the program writes only the reports its README
+# promises, each a failure the user must act on. These patterns are those reports; a line on the
+# program's standard error (or output) that matches none of them fails the test.
+e2e_reports=(
+    '^Q\$: GlobalShortcuts\.[A-Za-z]+ the desktop refused the hot key with key code [0-9]+ and modifiers [0-9]+$'
+    '^Q\$: HotKeysX11\.[A-Za-z]+ grabbing key code [0-9]+ failed with X error [0-9]+$'
+    '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* moved it to .* and started with default settings$'
+    '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* could not be moved aside'
+    '^Q\$: UserDefaults\.[A-Za-z]+ could not save settings to '
+    '^Q\$: UserDefaults\.[A-Za-z]+ moved the API key found in '
+    '^Q\$: CredentialStore\.[A-Za-z]+ keyring (read|write|remove) failed for [A-Za-z]+: '
+)
+# e2e_check_stderr [LOG]: fails the check for every line of the program's log (default: tolvane.log)
+# that is not a promised report. The log of a run the script started with TOLVANE_DEBUG on (checked
+# with the switch still on) may hold anything.
+e2e_check_stderr() {
+    local log="${1:-$work/tolvane.log}" line pattern known stray=0
+    [ -f "$log" ] || return 0
+    if [ -n "${TOLVANE_DEBUG:-}" ] && [ "$TOLVANE_DEBUG" != 0 ]; then
+        return 0
+    fi
+    while IFS= read -r line || [ -n "$line" ]; do
+        known=""
+        for pattern in "${e2e_reports[@]}"; do
+            [[ "$line" =~ $pattern ]] && { known=1; break; }
+        done
+        if [ -z "$known" ]; then
+            fail "the program wrote to the terminal: ${line:0:200}"
+            stray=$((stray + 1))
+            [ "$stray" -ge 5 ] && break
+        fi
+    done <"$log"
+    [ "$stray" -eq 0 ] && pass "the program's terminal output holds only promised reports ($(basename "$log"))"
+}
+# Starts a fresh program log: the old one is checked first.
+e2e_new_log() {
+    e2e_check_stderr
+    : >"$work/tolvane.log"
+}
+
+# Ends the test: the count of failures with the end of the program's log, or success. The program's
+# terminal output is checked first.
 e2e_finish() {
+    e2e_check_stderr
     if [ "$failures" -ne 0 ]; then
         echo "$failures failure(s); program log:"
         tail -40 "$work/tolvane.log"

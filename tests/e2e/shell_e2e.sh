@@ -166,12 +166,14 @@ else
     fail "the program did not start again"
 fi
 
-# ---- Ordinary use (clicks, keys, menus, saving, quitting) writes nothing to the terminal without the
-# debug switch.
-if [ -s "$work/tolvane.log" ]; then
-    fail "a default run wrote to the terminal: $(head -5 "$work/tolvane.log")"
-else
-    pass "a default run wrote nothing to the terminal"
-fi
+# ---- Ordinary use (clicks, keys, menus, saving, quitting, a second start) writes nothing to the
+# terminal without the debug switch: not even the promised reports, since nothing failed.
+for log in "$work/tolvane.log" "$work/second.log"; do
+    if [ -s "$log" ]; then
+        fail "a default run wrote to the terminal: $(head -5 "$log")"
+    else
+        pass "a default run wrote nothing to the terminal ($(basename "$log"))"
+    fi
+done
 
 e2e_finish
