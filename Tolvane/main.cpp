@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "Platform/Appearance.h"
+#include "Platform/DesktopStyle.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
 #include "PendingSaves.h"
@@ -28,7 +29,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The program's own widgets follow the desktop's light or dark scheme.
+    // The program's own widgets follow the desktop's light or dark scheme, their marks visible in both.
+    Platform::DesktopStyle::install();
     Platform::Appearance::shared().followWithApplicationPalette();
 
     int status = 0;
