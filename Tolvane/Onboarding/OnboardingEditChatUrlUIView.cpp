@@ -108,7 +108,6 @@ OnboardingEditChatUrlUIView::OnboardingEditChatUrlUIView(
     m_error = plainLabel(TextStyle::caption2, this);
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setFixedHeight(12);
-    setTextColor(m_error, Platform::Style::systemColor(SystemColor::red, isDark(palette())));
     outer->addWidget(m_error);
 
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -120,7 +119,8 @@ OnboardingEditChatUrlUIView::OnboardingEditChatUrlUIView(
     });
     connect(m_confirm, &QPushButton::clicked, this, &OnboardingEditChatUrlUIView::confirm);
     connect(m_clear, &QPushButton::clicked, this, &OnboardingEditChatUrlUIView::clear);
-    refresh();
+    // Again when the desktop switches between light and dark.
+    Platform::Style::followPalette(this, [this] { refresh(); });
 }
 
 QString OnboardingEditChatUrlUIView::inputText() const
@@ -247,30 +247,40 @@ void OnboardingEditChatUrlUIView::refresh()
 {
     const QString text = inputText();
     const bool dark = isDark(palette());
+    // What the entry's texts and marks stand on; they keep their hue in a shade that reads there.
+    const QColor background = palette().color(QPalette::Window);
+    const qreal textContrast = Platform::Style::textContrast;
     m_stack->setCurrentIndex(m_isEditing ? 1 : 0);
     if (text.isEmpty()) {
         m_shown->setText(QStringLiteral("Click here to enter URL"));
         m_shown->setFont(Platform::Style::font(TextStyle::title3));
         m_shown->setAlignment(Qt::AlignCenter);
-        setTextColor(m_shown, Platform::Style::color(SemanticColor::controlAccent, palette()));
+        setTextColor(m_shown,
+            Platform::Style::readableOn(
+                Platform::Style::color(SemanticColor::controlAccent, palette()), background, textContrast));
         m_caption->clear();
     } else {
         m_shown->setText(text);
         m_shown->setFont(Platform::Style::font(TextStyle::body));
         m_shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setTextColor(m_shown, Platform::Style::color(SemanticColor::secondaryLabel, palette()));
+        setTextColor(m_shown,
+            Platform::Style::readableOn(
+                Platform::Style::color(SemanticColor::secondaryLabel, palette()), background, textContrast));
         m_caption->setText(QStringLiteral("Click here to enter URL"));
         setTextColor(m_caption,
-            Platform::Style::withAlpha(Platform::Style::systemColor(SystemColor::blue, dark), 0.5));
+            Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::blue, dark), background, textContrast));
     }
     const QColor markColor = text.isEmpty()
         ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5)
-        : Platform::Style::systemColor(SystemColor::blue, dark);
+        : Platform::Style::readableOn(
+            Platform::Style::systemColor(SystemColor::blue, dark), background, Platform::Style::markContrast);
     for (QPushButton* button : { m_confirm, m_clear }) {
         button->setEnabled(!text.isEmpty());
         setTextColor(button, markColor);
     }
     m_error->setText(isErrorShown() ? QStringLiteral("URL invalid. Try again.") : QString());
+    setTextColor(m_error,
+        Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::red, dark), background, textContrast));
     update();
 }
 
