@@ -17,17 +17,21 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace
 {
 
 // A titled, closable panel above ordinary windows that hosts one page and tells the controller
-// when it closes.
+// when it closes. Its size is its page's: the window manager is told it cannot be resized or
+// maximised, and the whole frame, title bar included, is kept on the screen.
 class PanelWindow : public QWidget
 {
 public:
     PanelWindow(QWidget* content, const QString& title, std::function<void()> willClose)
-        : QWidget(
-            nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+        : QWidget(nullptr,
+            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                | Qt::WindowStaysOnTopHint)
         , m_willClose(std::move(willClose))
     {
         setWindowTitle(title);
@@ -39,15 +43,27 @@ public:
         layout->addWidget(content, 0, fixedWidth ? Qt::AlignHCenter : Qt::Alignment());
         m_content = content;
         m_shownHint = contentHint();
-        resize(m_shownHint);
+        setFixedSize(m_shownHint);
     }
 
 protected:
     bool event(QEvent* event) override
     {
         const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
             followContent();
+            break;
+        // The window manager frames the panel a moment after it shows: once the frame is known
+        // (or changes), the panel is placed again so that all of it is on the screen.
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            keepFrameOnScreen();
+            break;
+        default:
+            break;
         }
         return handled;
     }
@@ -98,21 +114,52 @@ private:
         m_shownHint = hint;
         const QScreen* shownOn = screen();
         if (!isVisible() || shownOn == nullptr) {
-            resize(width(), hint.height());
+            setFixedSize(width(), hint.height());
             return;
         }
+        const QRect client = geometry();
+        const QRect grown(client.left(), bottom - hint.height(), client.width(), hint.height());
+        place(grown);
+    }
+
+    // What the window manager draws around the panel (nothing without one).
+    QMargins decoration() const
+    {
         const QRect frame = frameGeometry();
         const QRect client = geometry();
-        const QMargins decoration(client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom());
-        const QRect grown(client.left(), bottom - hint.height(), client.width(), hint.height());
-        setGeometry(Platform::ScreenGeometry::clampToScreen(
-            grown, shownOn->availableGeometry().marginsRemoved(decoration)));
+        return { client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom() };
+    }
+
+    void keepFrameOnScreen()
+    {
+        if (!isVisible() || screen() == nullptr) {
+            return;
+        }
+        // Once per frame: after that the user may move the panel where they like.
+        const QMargins margins = decoration();
+        if (m_placedWith && *m_placedWith == margins) {
+            return;
+        }
+        m_placedWith = margins;
+        place(geometry());
+    }
+
+    // The panel at `client`, moved and if need be shortened so that its frame lies on its screen.
+    void place(const QRect& client)
+    {
+        const QRect fitted = Platform::ScreenGeometry::fitFrame(
+            client, decoration(), screen() != nullptr ? screen()->availableGeometry() : client);
+        setFixedSize(fitted.size());
+        if (fitted != geometry()) {
+            setGeometry(fitted);
+        }
     }
 
     std::function<void()> m_willClose;
     QPointer<QWidget> m_content;
     QSize m_shownHint;
+    std::optional<QMargins> m_placedWith;
 };
 
 } // namespace

@@ -107,9 +107,10 @@ e2e_private_home() {
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY TOLVANE_DEBUG
 }
 
-# The virtual display with a system tray at the top right.
+# The virtual display (1920x1080, or the size in E2E_SCREEN such as 1366x768x24) with a system tray
+# at the top right.
 e2e_start_desktop() {
-    start_xvfb 1920x1080x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+    start_xvfb "${E2E_SCREEN:-1920x1080x24}" || { echo "FAIL: Xvfb did not start"; exit 1; }
     pids+=("$XVFB_PID")
     # The program docks its icon only once the tray holds the system-tray selection. A tray that died
     # on the way up is started again.
@@ -126,6 +127,15 @@ e2e_start_desktop() {
     done
     echo "FAIL: the tray did not start"
     exit 1
+}
+
+# A real window manager (openbox) on the virtual display: it frames, places and decorates the
+# program's windows as a desktop would. Waits until it manages the screen.
+e2e_start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=("$!")
+    wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 60 \
+        || { echo "FAIL: the window manager did not start"; exit 1; }
 }
 
 # The usual start of a test, called with the script's arguments: the tools of the rig checked, the
