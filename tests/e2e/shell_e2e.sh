@@ -148,7 +148,7 @@ save_page() {
     local dialog
     dialog="$(xdotool search --onlyvisible --name "Choose Output Location" | head -1)"
     shot "05-dialog-${key//+/-}"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+    timeout 10 xdotool windowactivate --sync "$dialog" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 5 "$target"
     xdotool key Return
