@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
@@ -28,11 +29,13 @@ namespace
 class PanelWindow : public QWidget
 {
 public:
-    PanelWindow(QWidget* content, const QString& title, std::function<void()> willClose)
+    // `area` is the part of the screen the panel may cover (without the desktop's own panels).
+    PanelWindow(QWidget* content, const QString& title, const QRect& area, std::function<void()> willClose)
         : QWidget(nullptr,
             Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                 | Qt::WindowStaysOnTopHint)
         , m_willClose(std::move(willClose))
+        , m_area(area)
     {
         setWindowTitle(title);
         setProperty(QNKeyboardShortcutHelper::kClosesOnEscProperty, true);
@@ -112,8 +115,7 @@ private:
         // Where the bottom edge was: the layout may already have made the window taller, downwards.
         const int bottom = geometry().top() + m_shownHint.height();
         m_shownHint = hint;
-        const QScreen* shownOn = screen();
-        if (!isVisible() || shownOn == nullptr) {
+        if (!isVisible()) {
             setFixedSize(width(), hint.height());
             return;
         }
@@ -133,7 +135,7 @@ private:
 
     void keepFrameOnScreen()
     {
-        if (!isVisible() || screen() == nullptr) {
+        if (!isVisible()) {
             return;
         }
         // Once per frame: after that the user may move the panel where they like.
@@ -148,8 +150,7 @@ private:
     // The panel at `client`, moved and if need be shortened so that its frame lies on its screen.
     void place(const QRect& client)
     {
-        const QRect fitted = Platform::ScreenGeometry::fitFrame(
-            client, decoration(), screen() != nullptr ? screen()->availableGeometry() : client);
+        const QRect fitted = Platform::ScreenGeometry::fitFrame(client, decoration(), m_area);
         setFixedSize(fitted.size());
         if (fitted != geometry()) {
             setGeometry(fitted);
@@ -159,6 +160,7 @@ private:
     std::function<void()> m_willClose;
     QPointer<QWidget> m_content;
     QSize m_shownHint;
+    QRect m_area;
     std::optional<QMargins> m_placedWith;
 };
 
@@ -303,8 +305,11 @@ static void openPanel(TolvaneImpl& controller, QPointer<QWidget>& panel, QPointe
         return;
     }
     delete panel.data();
+    // The screen's free area when the screen is the one the program runs on, else all of it.
+    const QScreen* shownOn = QGuiApplication::screenAt(screen->center());
+    const QRect area = shownOn != nullptr && shownOn->geometry() == *screen ? shownOn->availableGeometry() : *screen;
     auto* window = new PanelWindow(
-        view, QString::fromUtf8(spec.title), [&controller] { controller.windowWillClose(); });
+        view, QString::fromUtf8(spec.title), area, [&controller] { controller.windowWillClose(); });
     panel = window;
     const QPoint origin(screen->width() / 2 - spec.left, screen->height() / 2 - spec.down);
     controller.showViewAsPanel(window, origin);

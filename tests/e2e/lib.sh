@@ -307,6 +307,7 @@ e2e_reports=(
     '^Q\$: UserDefaults\.[A-Za-z]+ could not save settings to '
     '^Q\$: UserDefaults\.[A-Za-z]+ moved the API key found in '
     '^Q\$: CredentialStore\.[A-Za-z]+ keyring (read|write|remove) failed for [A-Za-z]+: '
+    '^Q\$: UnsavedNotesFile\.[A-Za-z]+ the notes could not be saved with the settings; they are kept in '
 )
 # e2e_check_stderr [LOG]: fails the check for every line of the program's log (default: tolvane.log)
 # that is not a promised report. The log of a run the script started with TOLVANE_DEBUG on (checked
