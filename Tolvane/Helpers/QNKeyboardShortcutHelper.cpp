@@ -571,6 +571,11 @@ void QNKeyboardShortcutHelper::hidePopover()
     }
 }
 
+bool QNKeyboardShortcutHelper::popUpShown() const
+{
+    return QApplication::activePopupWidget() != nullptr;
+}
+
 bool QNKeyboardShortcutHelper::statusMenuShown() const
 {
     if (m_statusMenuShown) {
@@ -668,9 +673,10 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     if (key(KeyFlag::esc) && !isCommandOnly() && !isCommandControlCombo()) {
-        // An open status menu sees the application's keys only after this table: Esc is its own, to
-        // close it, and swallowing it here kept the menu open.
-        if (statusMenuShown()) {
+        // An open pop-up (the status menu, a control's pop-over over the find bar or the search panel)
+        // is the innermost open thing and closes itself on Esc; it sees the key only after this table,
+        // and running the shell's Esc here as well closed what it stands on too.
+        if (statusMenuShown() || popUpShown()) {
             return false;
         }
         call(&D::handleEsc);

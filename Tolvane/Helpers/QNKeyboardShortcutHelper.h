@@ -151,6 +151,8 @@ private:
     bool walkTable(QKeyEvent& event);
     bool sendEditingAction(EditingAction action, QKeyEvent& event);
     bool statusMenuShown() const;
+    // Whether any of the application's pop-ups is open (a menu or a control's pop-over).
+    bool popUpShown() const;
     bool& flag(KeyFlag f) { return m_keys[static_cast<size_t>(f)]; }
     bool key(KeyFlag f) const { return m_keys[static_cast<size_t>(f)]; }
 
