@@ -194,6 +194,8 @@ TEST_F(PagesTest, TheNotesPageGivesItsEditorTheKeyboardWhenShown)
     } cases[] = {
         // Ctrl+M with the popover open: the notes become the main page.
         { "main page", [this] { controller->switchWebViewsClicked(WebViewSwitchType::markdown); } },
+        // The popover hidden and shown again on the notes.
+        { "popover shown again", [this] { controller->togglePopover(); } },
         // Ctrl+Super+M over the chat page: the notes side bar.
         { "side bar",
             [this] {
@@ -210,6 +212,10 @@ TEST_F(PagesTest, TheNotesPageGivesItsEditorTheKeyboardWhenShown)
         // The keyboard is somewhere else in the popover first.
         if (QWidget* before = popover->focusWidget()) {
             before->clearFocus();
+        }
+        if (std::string(c.label) == "popover shown again") {
+            controller->togglePopover();
+            ASSERT_FALSE(popover->isShown());
         }
         c.show();
         ASSERT_TRUE(popover->isShown());
