@@ -157,7 +157,14 @@ QWidget* keyTarget(QWindow* window)
     if (window == nullptr) {
         return QApplication::focusWidget();
     }
-    return qobject_cast<QWidget*>(window->focusObject());
+    // The widget, not the window's focus object: inside a web view that is an item of the page's
+    // scene, which takes no editing action.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window) {
+            return top->focusWidget() ? top->focusWidget() : top;
+        }
+    }
+    return QApplication::focusWidget();
 }
 
 // The focused widget answers the action, or the nearest of its parents that can: a page takes the
