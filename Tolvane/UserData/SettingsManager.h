@@ -16,9 +16,10 @@ public:
     AdvancedTolvaneSettings getAdvancedSettings() const;
 
     // Writes each present member; absent members leave their setting as it was. A present API key
-    // goes to the credential store. Returns false, with a reason for the user in `error`, when a value
-    // could not be kept (no keyring for the API key, or the defaults file could not be written); the
-    // other members are still written.
+    // goes to the credential store. The members go into the settings file in one write: when the
+    // settings cannot hold them all, none is stored (nor the key). Returns false, with a reason for the
+    // user in `error`, when a value could not be kept (no keyring for the API key, the settings file
+    // could not be written, or the settings cannot hold the members).
     bool setUserDefaultSettings(const TolvaneSettings& settings, QString* error = nullptr);
 
 private:

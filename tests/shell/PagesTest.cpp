@@ -1,5 +1,6 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggUrlEditingUIView.h"
+#include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Name.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -76,6 +78,82 @@ TEST_F(PagesTest, TheRecordersRefuseTheStatusMenusOwnCombinations)
     }
 }
 
+// The two global shortcuts never share a combination: each recorder refuses the other's with an
+// alert naming it, as it does a menu item's. A cleared recorder stops listening, so the other hot
+// key pressed next is not taken as its new combination.
+TEST_F(PagesTest, TheRecordersRefuseEachOthersCombinationAndAClearedOneStopsListening)
+{
+    using GlobalShortcuts::Name;
+    defaults->set("hemingwayEnabled", true);
+    make();
+    GlobalShortcuts::reset({ Name::popUpShortcut(), Name::searchBarShortcut() });
+    controller->didClickEditUrlsButton();
+    auto* page = shownPage<EasterEggUrlEditingUIView>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.get()));
+    popover->activateWindow();
+    const auto popUp = Name::popUpShortcut().shortcut();
+    const auto searchBar = Name::searchBarShortcut().shortcut();
+    ASSERT_TRUE(popUp && searchBar);
+    const auto record = [&](GlobalShortcuts::RecorderCocoa* field) {
+        // The popover's activation may have handed the field a focus it gives back without recording.
+        if (field->hasFocus() && !field->isRecording()) {
+            field->clearFocus();
+        }
+        field->setFocus();
+        return waitFor([&] { return field->isRecording(); });
+    };
+    const auto press = [&](const GlobalShortcuts::Shortcut& shortcut) {
+        const QKeySequence keys(shortcut.description(), QKeySequence::PortableText);
+        QTest::keyClick(popover->windowHandle(), Qt::Key(keys[0].key()), keys[0].keyboardModifiers());
+    };
+
+    struct Case {
+        const char* what;
+        GlobalShortcuts::RecorderCocoa* field;
+        GlobalShortcuts::Shortcut pressed;
+        const char* holder;
+    };
+    const std::vector<Case> cases = {
+        { "the search-bar recorder, the pop-up's keys", page->shortcutsEditor()->searchBarRecorder()->control(),
+            *popUp, "PopUp" },
+        { "the pop-up recorder, the search bar's keys", page->shortcutsEditor()->popUpRecorder()->control(),
+            *searchBar, "SearchBar" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts.clear();
+        ASSERT_TRUE(record(c.field));
+        press(c.pressed);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].contains(QStringLiteral("“%1”").arg(QString::fromLatin1(c.holder))))
+            << alerts[0].toStdString();
+        EXPECT_EQ(Name::popUpShortcut().shortcut(), popUp);
+        EXPECT_EQ(Name::searchBarShortcut().shortcut(), searchBar);
+        c.field->clearFocus();
+    }
+
+    // The clear mark of the pop-up recorder, while it records.
+    alerts.clear();
+    GlobalShortcuts::RecorderCocoa* field = page->shortcutsEditor()->popUpRecorder()->control();
+    ASSERT_TRUE(record(field));
+    QToolButton* clear = nullptr;
+    for (QToolButton* button : field->findChildren<QToolButton*>()) {
+        if (button->isVisible()) {
+            clear = button;
+        }
+    }
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_FALSE(Name::popUpShortcut().shortcut());
+    EXPECT_FALSE(field->isRecording());
+    EXPECT_FALSE(GlobalShortcuts::isPaused());
+    press(*searchBar);
+    EXPECT_FALSE(Name::popUpShortcut().shortcut());
+    EXPECT_EQ(Name::searchBarShortcut().shortcut(), searchBar);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
 TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
 {
     struct Case {
@@ -116,11 +194,14 @@ TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
 TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
 {
     // A stored size shorter than the pages: reopened at it, the editing page lost its recorders and
-    // its Done button below the popover's edge.
+    // its Done button below the popover's edge. The search panel in between records the search kind
+    // as the last one shown while the popover keeps its page: that must not change the size either.
     defaults->set("hemingwayEnabled", true);
     defaults->set("viewWidth", 980);
     defaults->set("viewHeight", 480);
-    make();
+    TolvaneImpl::Services services;
+    services.searchBarView = [] { return new QLabel(QStringLiteral("search bar")); };
+    make(std::move(services));
     const struct {
         const char* label;
         std::function<void()> open;
@@ -128,7 +209,47 @@ TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
     } cases[] = {
         { "address editing", [this] { controller->didClickEditUrlsButton(); }, QSize(600, 600) },
         { "release notes", [this] { controller->didClickReleaseNotesButton(); }, QSize(600, 600) },
+        { "onboarding", [this] { controller->didClickOnboardingButton(); }, QSize(600, 600) },
         { "chat", [this] { controller->switchWebViews(WebViewSwitchType::chatgpt); }, QSize(980, 480) },
+    };
+    for (const bool searchRoundTrip : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (searchRoundTrip ? ", after the search panel" : ""));
+            c.open();
+            if (!popover->isShown()) {
+                controller->togglePopover();
+            }
+            ASSERT_TRUE(popover->isShown());
+            controller->togglePopover(); // the pop-up hot key hides it
+            ASSERT_FALSE(popover->isShown());
+            if (searchRoundTrip) {
+                controller->handleSearchBarDelegate(); // the search-bar hot key opens its panel
+                ASSERT_NE(controller->searchBarHostingController(), nullptr);
+                ASSERT_EQ(lastKind(), WebViewSwitchType::search);
+                controller->handleSearchBarDelegate(); // and closes it
+                ASSERT_EQ(controller->searchBarHostingController(), nullptr);
+            }
+            controller->togglePopover(); // and shows it again
+            ASSERT_TRUE(popover->isShown());
+            EXPECT_EQ(popover->contentSize(), c.reopened);
+            controller->togglePopover();
+        }
+    }
+}
+
+// Every main page the popover shows carries the same rounded half-transparent orange outline along
+// its whole edge, the chat page's as much as the pages drawn at their own size.
+TEST_F(PagesTest, TheMainPagesCarryTheOutline)
+{
+    make();
+    const struct {
+        const char* label;
+        std::function<void()> open;
+    } cases[] = {
+        { "chat", [this] { controller->switchWebViews(WebViewSwitchType::chatgpt); } },
+        { "onboarding", [this] { controller->didClickOnboardingButton(); } },
+        { "address editing", [this] { controller->didClickEditUrlsButton(); } },
+        { "release notes", [this] { controller->didClickReleaseNotesButton(); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -137,11 +258,22 @@ TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
             controller->togglePopover();
         }
         ASSERT_TRUE(popover->isShown());
-        controller->togglePopover(); // the pop-up hot key hides it
-        ASSERT_FALSE(popover->isShown());
-        controller->togglePopover(); // and shows it again
-        ASSERT_TRUE(popover->isShown());
-        EXPECT_EQ(popover->contentSize(), c.reopened);
+        QWidget* page = popover->contentWidget();
+        ASSERT_NE(page, nullptr);
+        settle();
+        const auto overlays = page->findChildren<DebugBorderOverlay*>();
+        ASSERT_EQ(overlays.size(), 1);
+        const DebugBorderOverlay* outline = overlays.first();
+        EXPECT_TRUE(outline->isVisible());
+        EXPECT_EQ(outline->geometry(), outline->parentWidget()->rect());
+        EXPECT_EQ(outline->parentWidget()->width(), page->width());
+        EXPECT_EQ(outline->color(), getBorderColor(QColor()));
+        EXPECT_NEAR(outline->color().alphaF(), 0.5, 0.01);
+        EXPECT_EQ(outline->lineWidth(), 2);
+        EXPECT_EQ(outline->cornerRadius(), 10);
+        // Nothing of the page is drawn over it.
+        const QObjectList& siblings = outline->parentWidget()->children();
+        EXPECT_EQ(siblings.last(), outline);
         controller->togglePopover();
     }
 }
