@@ -2,6 +2,7 @@
 
 #include "Platform/Style.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -50,19 +51,24 @@ QSize OnboardingButton::minimumSizeHint() const
     return sizeHint();
 }
 
-void OnboardingButton::paintEvent(QPaintEvent*)
+QColor OnboardingButton::titleColor() const
 {
-    QPainter painter(this);
     QColor text = palette().color(QPalette::WindowText);
     if (!isEnabled()) {
         text = Platform::Style::color(Platform::Style::SemanticColor::disabledControlText, palette());
     } else if (isDown()) {
         text = Platform::Style::withAlpha(text, 0.6);
     }
-    painter.setPen(text);
+    return text;
+}
+
+void OnboardingButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(titleColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, m_title);
-    if (hasFocus()) {
+    if (hasFocus() && m_showsFocus) {
         // A borderless button shows that it has the keyboard (Space presses it) with a ring.
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
@@ -72,6 +78,12 @@ void OnboardingButton::paintEvent(QPaintEvent*)
                 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
     }
+}
+
+void OnboardingButton::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 OnboardingDoneButton::OnboardingDoneButton(OnboardingButton::Action action, QWidget* parent)
