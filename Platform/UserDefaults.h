@@ -63,9 +63,11 @@ private:
     std::optional<QVariantMap> changedOnDisk(bool* credentialMoved);
     std::optional<QVariantMap> parsedOrMovedAside(const SettingsFileRead& read, bool* credentialMoved);
     void moveAside(const QString& problem);
-    // Takes an API key found in the file out of `values` and moves it into the Secret Service (true);
-    // without one the key is kept aside and written back with the file.
+    // Takes an API key found in the file out of `values`: kept aside and written back with the file
+    // until the Secret Service has taken it (asked in the background), then removed from the file.
+    // False: the file need not be written again now.
     bool absorbCredential(QVariantMap& values);
+    void finishCredentialMove(const QVariant& moved);
     bool change(const QString& key, const std::optional<QVariant>& value);
     bool persist(const QVariantMap& values);
 
@@ -77,6 +79,8 @@ private:
     // An API key found in the file that could not be moved into a Secret Service: written back as it
     // was, never read as a setting.
     std::optional<QVariant> m_strandedCredential;
+    // The key on its way to the Secret Service.
+    std::optional<QVariant> m_movingCredential;
     bool m_writeFailureLogged = false;
     bool m_blocked = false; // an unreadable file could not be moved aside: never write over it
 };

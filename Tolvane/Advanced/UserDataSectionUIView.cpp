@@ -157,15 +157,19 @@ void UserDataSectionUIView::applyPendingImport()
     }
     const TolvaneSettings settings = *m_pending;
     m_pending.reset();
-    QString error;
-    const bool stored = SettingsManager().setUserDefaultSettings(settings, &error);
+    // The settings are written at once; a key in the file waits for the keyring, which may take a
+    // while or not answer at all: the outcome is told once it has (or its deadline passed).
+    m_isStoringImport = true;
+    SettingsManager().setUserDefaultSettings(settings, this, [this](bool stored, const QString& error) {
+        m_isStoringImport = false;
+        if (stored) {
+            tell(false, QStringLiteral("Settings Imported"), QStringLiteral("The settings were imported."));
+        } else {
+            tell(true, QStringLiteral("Import Incomplete"), error);
+        }
+    });
     TOLVANE_LOG(QStringLiteral("settings imported: ") + settings.description());
     emit SettingsImportNotice::shared().imported();
-    if (stored) {
-        tell(false, QStringLiteral("Settings Imported"), QStringLiteral("The settings were imported."));
-    } else {
-        tell(true, QStringLiteral("Import Incomplete"), error);
-    }
 }
 
 void UserDataSectionUIView::tell(bool isError, const QString& title, const QString& text)

@@ -55,6 +55,8 @@ public:
     bool lastMessageWasError() const { return m_lastMessageWasError; }
     // The file last chosen for import.
     QString jsonUrl() const { return m_jsonUrl; }
+    // An import was confirmed and waits for the keyring to take the key it carries.
+    bool isStoringImport() const { return m_isStoringImport; }
 
 private:
     void applyPendingImport();
@@ -71,4 +73,5 @@ private:
     std::optional<TolvaneSettings> m_pending;
     QString m_lastMessageText;
     bool m_lastMessageWasError = false;
+    bool m_isStoringImport = false;
 };

@@ -4,7 +4,9 @@
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 
+#include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 SettingsManager::SettingsManager() = default;
 
@@ -99,7 +101,6 @@ bool SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QS
     write(settings.gitUrl, UserDefault::gitUrl);
     write(settings.hemingwayUrl, UserDefault::hemingwayUrl);
     write(settings.jiraUrl, UserDefault::jiraUrl);
-    const bool keyKept = defaults.setOptionally(settings.searchKey, UserDefault::searchKey);
     write(settings.markdownString, UserDefault::markdownString);
     if (const auto& advanced = settings.advancedSettings) {
         write(advanced->sideBarMinWidth, UserDefault::sideBarMinWidth);
@@ -108,20 +109,36 @@ bool SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QS
         write(advanced->sideBarMaxHeightPercent, UserDefault::sideBarMaxHeightPercent);
         write(advanced->searchHistoryCount, UserDefault::searchBarHistoryCount);
     }
-    if (keyKept && failed.isEmpty()) {
+    if (failed.isEmpty()) {
         return true;
     }
     if (error) {
-        QStringList reasons;
-        if (!keyKept) {
-            reasons << QStringLiteral(
-                "The API key could not be saved: no keyring (Secret Service) is available.");
-        }
-        if (!failed.isEmpty()) {
-            reasons << QStringLiteral("These settings could not be saved: %1.")
-                           .arg(failed.join(QStringLiteral(", ")));
-        }
-        *error = reasons.join(QLatin1Char(' '));
+        *error = QStringLiteral("These settings could not be saved: %1.").arg(failed.join(QStringLiteral(", ")));
     }
     return false;
+}
+
+void SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QObject* context, Done done)
+{
+    QString error;
+    const bool stored = setUserDefaultSettings(settings, &error);
+    if (!settings.searchKey) {
+        QTimer::singleShot(0, context, [done = std::move(done), stored, error] { done(stored, error); });
+        return;
+    }
+    UserDefaultsHelper::setSearchKey(*settings.searchKey, context,
+        [done = std::move(done), stored, error](const Platform::CredentialResult& result) {
+            if (result.answered()) {
+                done(stored, error);
+                return;
+            }
+            QStringList reasons;
+            reasons << (result.outcome == Platform::CredentialOutcome::refused
+                    ? QStringLiteral("The API key could not be saved: the keyring refused it (it may be locked).")
+                    : QStringLiteral("The API key could not be saved: no keyring answered."));
+            if (!error.isEmpty()) {
+                reasons << error;
+            }
+            done(false, reasons.join(QLatin1Char(' ')));
+        });
 }

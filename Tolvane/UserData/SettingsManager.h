@@ -3,6 +3,10 @@
 #include "Helpers/UserDefaultsHelper.h"
 #include "UserData/TolvaneSettings.h"
 
+#include <functional>
+
+class QObject;
+
 // Where the settings record meets the store: reads the current settings into one record for an
 // export, and writes an imported record's present members back.
 class SettingsManager
@@ -15,11 +19,16 @@ public:
     TolvaneSettings getUserDefaultSettings() const;
     AdvancedTolvaneSettings getAdvancedSettings() const;
 
-    // Writes each present member; absent members leave their setting as it was. A present API key
-    // goes to the credential store. Returns false, with a reason for the user in `error`, when a value
-    // could not be kept (no keyring for the API key, or the defaults file could not be written); the
-    // other members are still written.
+    // Writes each present member but the API key; absent members leave their setting as it was.
+    // Returns false, with a reason for the user in `error`, when a value could not be kept (the
+    // defaults file could not be written); the other members are still written.
     bool setUserDefaultSettings(const TolvaneSettings& settings, QString* error = nullptr);
+
+    // The same, and a present API key to the credential store, which answers later: `done` is told on
+    // `context`'s thread, once the keyring has answered (or its deadline passed), whether everything
+    // was kept, with the reasons for the user. Everything but the key is written before this returns.
+    using Done = std::function<void(bool stored, const QString& error)>;
+    void setUserDefaultSettings(const TolvaneSettings& settings, QObject* context, Done done);
 
 private:
     UserDefaultsHelper defaults;
