@@ -135,13 +135,18 @@ struct SecretServiceCredentialStore::Private {
         const std::weak_ptr<Call> weak = call;
         QTimer::singleShot(deadline, &receiver, [this, weak] {
             if (const auto expired = weak.lock(); expired && !expired->settled) {
-                TOLVANE_REPORT(QStringLiteral("no keyring answered within %1 ms (%2 for %3)")
-                                   .arg(deadline.count())
-                                   .arg(kindName(expired->kind), expired->account));
-                settle(expired, CredentialResult { CredentialOutcome::noAnswer, std::nullopt });
+                giveUp(expired);
             }
         });
         startNext();
+    }
+
+    void giveUp(const std::shared_ptr<Call>& call)
+    {
+        TOLVANE_REPORT(QStringLiteral("no keyring answered within %1 ms (%2 for %3)")
+                           .arg(deadline.count())
+                           .arg(kindName(call->kind), call->account));
+        settle(call, CredentialResult { CredentialOutcome::noAnswer, std::nullopt });
     }
 
     void startNext()

@@ -332,23 +332,22 @@ bool UserDefaults::absorbCredential(QVariantMap& values)
         m_movingCredential = found;
         CredentialStore::shared().write(kCredentialKey, secret, this, [this, found](const CredentialResult& result) {
             m_movingCredential.reset();
-            if (result.answered()) {
-                finishCredentialMove(found);
-                return;
-            }
-            TOLVANE_REPORT(QStringLiteral("an API key was found in %1, but %2; it stays in the file until the "
-                                          "keyring takes it")
-                               .arg(m_filePath,
-                                   result.outcome == CredentialOutcome::refused
-                                       ? QStringLiteral("the keyring refused it")
-                                       : QStringLiteral("no keyring answered")));
+            finishCredentialMove(found, result.outcome);
         });
     }
     return false;
 }
 
-void UserDefaults::finishCredentialMove(const QVariant& moved)
+void UserDefaults::finishCredentialMove(const QVariant& moved, CredentialOutcome outcome)
 {
+    if (outcome != CredentialOutcome::answered) {
+        TOLVANE_REPORT(QStringLiteral("an API key was found in %1, but %2; it stays in the file until the keyring "
+                                      "takes it")
+                           .arg(m_filePath,
+                               outcome == CredentialOutcome::refused ? QStringLiteral("the keyring refused it")
+                                                                     : QStringLiteral("no keyring answered")));
+        return;
+    }
     // An outside edit since the key was found is taken in first, as a change would.
     bool unused = false;
     if (auto disk = changedOnDisk(&unused)) {

@@ -11,6 +11,7 @@
 namespace Platform {
 
 struct SettingsFileRead;
+enum class CredentialOutcome;
 
 // The program's preferences domain: one JSON object file, typed values kept as typed (bool, integer,
 // double, string), each change written to disk at once and atomically, plus an in-memory registration
@@ -67,7 +68,7 @@ private:
     // until the Secret Service has taken it (asked in the background), then removed from the file.
     // False: the file need not be written again now.
     bool absorbCredential(QVariantMap& values);
-    void finishCredentialMove(const QVariant& moved);
+    void finishCredentialMove(const QVariant& moved, CredentialOutcome outcome);
     bool change(const QString& key, const std::optional<QVariant>& value);
     bool persist(const QVariantMap& values);
 
