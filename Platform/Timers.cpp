@@ -14,29 +14,25 @@ Timers*& installed()
     return timers;
 }
 
+// The handle owns its QTimer outright instead of hanging it under the context: dropping a handle then
+// never removes a child from an object Qt may be walking the children of at that moment (a widget
+// being shown or hidden). The context only limits the work to the context's life.
 class QtRepeating final : public Timers::Repeating
 {
 public:
     QtRepeating(int ms, QObject* context, std::function<void()> work)
-        : m_timer(new QTimer(context))
     {
-        m_timer->setInterval(ms);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(work));
-        m_timer->start();
+        QObject::connect(&m_timer, &QTimer::timeout, context, std::move(work));
+        start(ms);
     }
-    ~QtRepeating() override { delete m_timer.data(); }
 
-    void stop() override
-    {
-        if (m_timer) {
-            m_timer->stop();
-        }
-    }
-    bool isActive() const override { return m_timer && m_timer->isActive(); }
-    int intervalMs() const override { return m_timer ? m_timer->interval() : 0; }
+    void start(int ms) override { m_timer.start(ms); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+    int intervalMs() const override { return m_timer.interval(); }
 
 private:
-    QPointer<QTimer> m_timer;
+    QTimer m_timer;
 };
 
 } // namespace

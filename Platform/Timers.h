@@ -14,11 +14,14 @@ namespace Platform
 class Timers
 {
 public:
-    // A running repeating timer; it stops when this handle is destroyed or stop() is called.
+    // A repeating timer, running from its creation; it stops when this handle is destroyed or stop() is
+    // called, and start() runs it again (its first tick one interval later). Meant to be kept for its
+    // owner's life and started and stopped, rather than dropped and made again.
     class Repeating
     {
     public:
         virtual ~Repeating() = default;
+        virtual void start(int ms) = 0;
         virtual void stop() = 0;
         virtual bool isActive() const = 0;
         virtual int intervalMs() const = 0;

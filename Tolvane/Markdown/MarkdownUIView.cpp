@@ -53,6 +53,15 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     setObjectName(QStringLiteral("MarkdownUIView"));
     registerEndOfRunSave();
     m_controller = new TextEditorController(this);
+    // One timer for the page's whole life, only started and stopped: it is started from the show event
+    // of a child, and a timer made anew there would delete the old one while Qt is still walking the
+    // page's children to show them.
+    m_timer = Platform::Timers::shared().repeating(autoSaveIntervalSeconds(m_defaults) * 1000, this, [this] {
+        if (m_saveHelper->saveInProgressMarkDownString() && unsaved() == m_markdown) {
+            unsaved().reset();
+        }
+    });
+    m_timer->stop();
     m_saveHelper = std::make_unique<MarkDownSaveHelper>(m_defaults,
         Binding<QString>([this] { return m_markdown; }, [this](const QString& text) { setMarkdown(text); }),
         Binding<bool>([this] { return m_markdownHasChanged; }, [this](bool value) { m_markdownHasChanged = value; }));
@@ -307,19 +316,12 @@ void MarkdownUIView::startAutoSaveTimer()
     if (!m_defaults.markdownAutoSaveEnabled()) {
         return;
     }
-    const int seconds = autoSaveIntervalSeconds(m_defaults);
-    m_timer = Platform::Timers::shared().repeating(seconds * 1000, this, [this] {
-        if (m_saveHelper->saveInProgressMarkDownString() && unsaved() == m_markdown) {
-            unsaved().reset();
-        }
-    });
+    m_timer->start(autoSaveIntervalSeconds(m_defaults) * 1000);
 }
 
 void MarkdownUIView::stopAutoSaveTimer()
 {
-    if (m_timer) {
-        m_timer->stop();
-    }
+    m_timer->stop();
 }
 
 std::optional<QString> MarkdownUIView::unsavedText()

@@ -5,25 +5,46 @@
 namespace
 {
 
-class FakeRepeating final : public Platform::Timers::Repeating
+} // namespace
+
+// Each start puts a fresh entry on the clock and retires the one before; a handle that outlives its
+// fake clock only ever stops.
+class FakeTimers::FakeRepeating final : public Platform::Timers::Repeating
 {
 public:
-    FakeRepeating(std::shared_ptr<bool> active, int ms)
-        : m_active(std::move(active))
-        , m_ms(ms)
+    FakeRepeating(FakeTimers* owner, QObject* context, std::function<void()> work)
+        : m_owner(owner)
+        , m_alive(owner->m_alive)
+        , m_context(context)
+        , m_work(std::move(work))
+        , m_active(std::make_shared<bool>(false))
     {
     }
     ~FakeRepeating() override { *m_active = false; }
+    void start(int ms) override
+    {
+        *m_active = false;
+        m_ms = ms;
+        m_active = std::make_shared<bool>(true);
+        if (m_alive.expired()) {
+            *m_active = false;
+            return;
+        }
+        m_owner->m_entries.push_back(
+            { m_owner->m_now + ms, std::max(ms, 1), m_context, m_work, m_active, m_owner->m_order++ });
+    }
     void stop() override { *m_active = false; }
     bool isActive() const override { return *m_active; }
     int intervalMs() const override { return m_ms; }
 
 private:
+    FakeTimers* m_owner;
+    std::weak_ptr<bool> m_alive;
+    QPointer<QObject> m_context;
+    std::function<void()> m_work;
     std::shared_ptr<bool> m_active;
-    int m_ms;
+    int m_ms = 0;
 };
-
-} // namespace
 
 FakeTimers::FakeTimers()
 {
@@ -43,9 +64,9 @@ void FakeTimers::singleShot(int ms, QObject* context, std::function<void()> work
 std::unique_ptr<Platform::Timers::Repeating> FakeTimers::repeating(
     int ms, QObject* context, std::function<void()> work)
 {
-    auto active = std::make_shared<bool>(true);
-    m_entries.push_back({ m_now + ms, std::max(ms, 1), context, std::move(work), active, m_order++ });
-    return std::make_unique<FakeRepeating>(active, ms);
+    auto timer = std::make_unique<FakeRepeating>(this, context, std::move(work));
+    timer->start(ms);
+    return timer;
 }
 
 void FakeTimers::advance(qint64 ms)

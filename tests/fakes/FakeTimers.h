@@ -35,6 +35,9 @@ public:
     };
 
 private:
+    class FakeRepeating;
+
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::vector<Entry> m_entries;
     qint64 m_now = 0;
     quint64 m_order = 0;
