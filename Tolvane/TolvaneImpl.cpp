@@ -237,11 +237,13 @@ void TolvaneImpl::updatePopoverBehavior(bool fromRightClick)
 
 void TolvaneImpl::togglePopover()
 {
-    const WebViewSwitchType last = m_defaults.lastVisibleWebView();
-    // The address-editing page needs the medium size as much as the guide and the notes do: at a
-    // smaller stored size its recorders and its Done button would be cut off.
-    const bool medium = last == WebViewSwitchType::onboarding || last == WebViewSwitchType::releaseNotes
-        || last == WebViewSwitchType::editUrls || !m_defaults.onboardingCompleted();
+    // The pages drawn for one size (the guide, the release notes, the address-editing page, whose
+    // recorders and Done button a smaller stored size would cut off) always open at it. What the
+    // popover hosts decides, not the last kind switched to: that may be the search panel, which
+    // leaves the popover's page as it was.
+    const bool medium = m_popoverKind == WebViewSwitchType::onboarding
+        || m_popoverKind == WebViewSwitchType::releaseNotes || m_popoverKind == WebViewSwitchType::editUrls
+        || !m_defaults.onboardingCompleted();
     if (m_isInitialLaunch) {
         m_isInitialLaunch = false;
         m_state->setIsInFullScreenMode(getIsInFullScreenMode());

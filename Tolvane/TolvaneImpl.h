@@ -228,6 +228,9 @@ private:
     UserDefaultsHelper m_defaults;
     bool m_isSearchBarOpen = false;
     bool m_isInitialLaunch = false;
+    // What the popover hosts now. The last kind switched to may be the search panel, which floats
+    // apart and leaves the popover's page as it was.
+    WebViewSwitchType m_popoverKind = WebViewSwitchType::chatgpt;
     bool m_isShowingPopUpMenu = false;
     ScriptingHelper* m_scriptingHelper = nullptr;
     Platform::Tray* m_tray = nullptr;

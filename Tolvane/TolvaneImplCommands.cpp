@@ -214,6 +214,16 @@ void TolvaneImpl::showViewAsPanel(QWidget* panel, QPoint origin)
         Platform::ScreenGeometry::fromBottomLeft(QRectF(origin, panel->size()), *screen), *screen);
     panel->setGeometry(frame);
     panel->show();
+    // Where the window system already says how much its title bar and borders take, the panel
+    // moves so that they stay on the screen too.
+    const QRect outer = panel->frameGeometry();
+    const QRect client = panel->geometry();
+    const QMargins decoration(client.left() - outer.left(), client.top() - outer.top(),
+        outer.right() - client.right(), outer.bottom() - client.bottom());
+    if (!decoration.isNull()) {
+        panel->setGeometry(
+            Platform::ScreenGeometry::clampToScreen(client, screen->marginsRemoved(decoration)));
+    }
     panel->raise();
     panel->activateWindow();
 }

@@ -164,17 +164,20 @@ void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
     case WebViewSwitchType::onboarding:
         m_defaults.set(rawValue(WebViewSwitchType::onboarding), UserDefault::lastVisibleWebView);
         setPopoverContent(new OnboardingUIView(this));
+        m_popoverKind = kind;
         updateWebViewWindowSize(rawValue(AppearanceWidth::medium), rawValue(AppearanceHeight::medium));
         break;
     case WebViewSwitchType::releaseNotes: {
         auto* notes = new ReleaseNotesUIView(this, m_state);
         m_hostedNotesView = notes;
         setPopoverContent(notes);
+        m_popoverKind = kind;
         m_defaults.set(rawValue(WebViewSwitchType::releaseNotes), UserDefault::lastVisibleWebView);
         break;
     }
     case WebViewSwitchType::editUrls:
         setPopoverContent(new EasterEggUrlEditingUIView(this, m_defaults.hemingwayEnabled()));
+        m_popoverKind = kind;
         m_defaults.set(rawValue(WebViewSwitchType::editUrls), UserDefault::lastVisibleWebView);
         break;
     case WebViewSwitchType::search:
@@ -204,6 +207,7 @@ void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool 
         m_state->bitbucketWebView, m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
         m_state->jiraWebView, markdownView, m_state);
     m_hostedWebView = root;
+    m_popoverKind = kind;
     // The stored zoom as the preset it reads as; set after the root view placed the page, which
     // applies the raw stored factor.
     const double zoom = rawValue(fromRawValue<AppearanceFontSize>(m_defaults.webViewZoom()));

@@ -207,6 +207,11 @@ void EasterEggFeatureLabelUIView::setCurrentPage(int page)
     }
     const bool wasEditing = isEditing();
     m_currentPage = page;
+    if (wasEditing && !isEditing()) {
+        // Closed without "✓": what was typed was never kept, so the row shows what is.
+        m_inputText = m_storedValue;
+        m_error->hide();
+    }
     refresh();
     if (isEditing() && !wasEditing) {
         m_field->setFocus(Qt::MouseFocusReason);

@@ -1,6 +1,7 @@
 #include "About/EasterEggUrlEditingUIView.h"
 
 #include "About/EasterEggEnabledUIView.h"
+#include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "GlobalShortcutsEditUIView.h"
 #include "Helpers/UserDefaultsHelper.h"
@@ -57,6 +58,8 @@ EasterEggUrlEditingUIView::EasterEggUrlEditingUIView(
             }
         },
         this));
+    // The outline of the main pages, as the chat and notes pages carry it.
+    isDebugBordered(this);
 }
 
 QString EasterEggUrlEditingUIView::title() const

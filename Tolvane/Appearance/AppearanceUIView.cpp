@@ -28,7 +28,6 @@ AppearanceUIView::AppearanceUIView(AboutUIViewDelegate* delegate, std::shared_pt
     setAutoFillBackground(true);
     setFixedWidth(width);
     buildSections();
-    setFixedHeight(m_sections->sizeHint().height());
     connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
         &AppearanceUIView::reloadFromSettings);
 }
@@ -80,7 +79,12 @@ void AppearanceUIView::buildSections()
         column->addSpacing(8);
     }
     m_sections = sections;
-    sections->setGeometry(0, 0, width, std::max(height(), sections->sizeHint().height()));
+    // The view is as tall as its sections, built anew on the way back from the Advanced page: the
+    // hidden features switched meanwhile add or take away the side-bar section, and the panel
+    // follows the view's height.
+    const int sectionsHeight = sections->sizeHint().height();
+    setFixedHeight(sectionsHeight);
+    sections->setGeometry(0, 0, width, sectionsHeight);
     sections->show();
 }
 

@@ -62,6 +62,16 @@ void OnboardingButton::paintEvent(QPaintEvent*)
     painter.setPen(text);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, m_title);
+    if (hasFocus()) {
+        // A borderless button shows that it has the keyboard (Space presses it) with a ring.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(
+            QPen(Platform::Style::withAlpha(
+                     Platform::Style::color(Platform::Style::SemanticColor::controlAccent, palette()), 0.7),
+                1.5));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
 }
 
 OnboardingDoneButton::OnboardingDoneButton(OnboardingButton::Action action, QWidget* parent)

@@ -98,7 +98,7 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     m_textView->setAppearanceHandlers([this] { appeared(); }, [this] { disappeared(); });
     m_webView = new MarkdownWebUIView(
         Binding<double>([this] { return m_webZoom; }, [this](double v) { setWebZoom(v); }),
-        Binding<QString>([this] { return m_html; }, [](const QString&) {}), dark, m_splitter);
+        Binding<PreviewBlocks>([this] { return m_blocks; }, [](const PreviewBlocks&) {}), dark, m_splitter);
     connect(m_webView, &MarkdownWebUIView::pageLoaded, this, [this] { previewLoaded(); });
     m_splitter->addWidget(m_textView);
     m_splitter->addWidget(m_webView);
@@ -233,21 +233,21 @@ void MarkdownUIView::startRender()
     QPointer<MarkdownUIView> self(this);
     std::shared_ptr<const MarkdownRenderer> renderer = m_renderer;
     QThreadPool::globalInstance()->start([self, renderer, text] {
-        QString html = QString::fromStdString(renderer->renderHTML(text));
+        PreviewBlocks blocks = PreviewBlocks::render(*renderer, text);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, html = std::move(html)] {
+            [self, blocks = std::move(blocks)] {
                 if (self) {
-                    self->renderFinished(html);
+                    self->renderFinished(blocks);
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void MarkdownUIView::renderFinished(const QString& html)
+void MarkdownUIView::renderFinished(const PreviewBlocks& blocks)
 {
-    m_html = html;
+    m_blocks = blocks;
     m_waitingForPage = true;
     m_webView->setDarkMode(MarkdownHtmlHelper::currentAppearanceIsDark());
     m_webView->updateFromBindings();

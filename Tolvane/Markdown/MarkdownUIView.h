@@ -4,6 +4,7 @@
 #include "Markdown/Binding.h"
 #include "Markdown/Engine/MarkdownRenderer.h"
 #include "Markdown/MarkDownSaveHelper.h"
+#include "Markdown/PreviewBlocks.h"
 #include "Markdown/TextEditorController.h"
 #include "Platform/Timers.h"
 
@@ -51,7 +52,8 @@ public:
     TextRange markdownSelection() const { return m_markdownSelection; }
     void setMarkdownSelection(TextRange range);
     bool markdownHasChanged() const { return m_markdownHasChanged; }
-    QString html() const { return m_html; }
+    QString html() const { return m_blocks.html(); }
+    const PreviewBlocks& previewBlocks() const { return m_blocks; }
     double fontSize() const { return m_fontSize; }
     void setFontSize(double size);
     double webZoom() const { return m_webZoom; }
@@ -100,7 +102,7 @@ private:
     void disappeared();
     void requestRender();
     void startRender();
-    void renderFinished(const QString& html);
+    void renderFinished(const PreviewBlocks& blocks);
     void previewLoaded();
     void followAppearance(bool dark);
 
@@ -118,7 +120,7 @@ private:
     QString m_markdown;
     TextRange m_markdownSelection;
     bool m_markdownHasChanged = false;
-    QString m_html;
+    PreviewBlocks m_blocks;
     bool m_isInitialLaunch = true;
     TextEditorController* m_controller = nullptr;
 

@@ -3,18 +3,51 @@
 #include "Markdown/Engine/MarkdownHtmlHelper.h"
 #include "Platform/Appearance.h"
 #include "WebView/LocalPageLoader.h"
+#include "WebView/ScriptingHelper.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-MarkdownWebUIView::MarkdownWebUIView(
-    Binding<double> zoomLevel, Binding<QString> markdownState, std::optional<bool> isDarkMode, QWidget* parent)
+namespace
+{
+
+// Runs in the program's script world, so the page can neither see nor change it. Block elements are
+// the body's element children before the page's own script element; each block's HTML is parsed into
+// its own element, where a stray end tag or an unclosed element stays inside. The elements take no box
+// of their own, so the page lays out as if the blocks' elements were the body's children.
+constexpr const char* kPatchScript = R"((at, removed, shown, blocks) => {
+    const body = document.body;
+    if (!body) return false;
+    const kids = body.children;
+    const last = body.lastElementChild;
+    const script = last && last.localName === 'script' ? last : null;
+    if (kids.length - (script ? 1 : 0) !== shown || at + removed > shown) return false;
+    if (removed > 0) {
+        const gone = document.createRange();
+        gone.setStartBefore(kids[at]);
+        gone.setEndAfter(kids[at + removed - 1]);
+        gone.deleteContents();
+    }
+    const before = at < shown - removed ? kids[at] : script;
+    const fresh = document.createDocumentFragment();
+    for (const html of blocks) {
+        const block = document.createElement('div');
+        block.style.display = 'contents';
+        block.innerHTML = html;
+        fresh.appendChild(block);
+    }
+    body.insertBefore(fresh, before);
+    return true;
+})";
+
+} // namespace
+
+MarkdownWebUIView::MarkdownWebUIView(Binding<double> zoomLevel, Binding<PreviewBlocks> blocks,
+    std::optional<bool> isDarkMode, QWidget* parent)
     : QWidget(parent)
     , m_zoomLevel(std::move(zoomLevel))
-    , m_markdownState(std::move(markdownState))
+    , m_blocks(std::move(blocks))
     , m_isDarkMode(isDarkMode.value_or(Platform::Appearance::shared().isDark()))
 {
     auto* layout = new QVBoxLayout(this);
@@ -40,9 +73,16 @@ void MarkdownWebUIView::showEvent(QShowEvent* event)
             m_loader = new LocalPageLoader(m_webView);
             m_loader->setKeepsScrollPosition(true);
             connect(m_loader, &LocalPageLoader::loadFinished, this, [this](bool ok) {
+                if (!ok) {
+                    m_onPage.reset();
+                    finishUpdate(false);
+                    return;
+                }
+                // A fresh page holds no block yet; the wanted ones go in as one change.
+                m_onPage = PreviewBlocks();
+                m_onPageVersion = 0;
                 m_isLoading = false;
-                m_pageReady = ok;
-                emit pageLoaded(ok);
+                bringPageUpToDate();
             });
         }
         m_appliedZoom = 0;
@@ -50,10 +90,26 @@ void MarkdownWebUIView::showEvent(QShowEvent* event)
     }
 }
 
-QString MarkdownWebUIView::pageHtml(const QString& fragment, bool isDarkMode)
+QString MarkdownWebUIView::pageHtml(bool isDarkMode)
 {
-    const std::string page = MarkdownHtmlHelper(isDarkMode).makeHTMLString(fragment.toStdString());
-    return QString::fromStdString(page);
+    return QString::fromStdString(MarkdownHtmlHelper(isDarkMode).makeHTMLString(std::string_view()));
+}
+
+QString MarkdownWebUIView::patchScript(const PreviewBlocks& next, const PreviewPatch& patch, qsizetype shownCount)
+{
+    QString blocks;
+    for (qsizetype i = patch.at; i < patch.at + patch.inserted; ++i) {
+        if (i > patch.at) {
+            blocks += QLatin1Char(',');
+        }
+        blocks += ScriptingHelper::javaScriptStringLiteral(next.block(i).toString());
+    }
+    return QStringLiteral("(%1)(%2, %3, %4, [%5])")
+        .arg(QLatin1String(kPatchScript))
+        .arg(patch.at)
+        .arg(patch.removed)
+        .arg(shownCount)
+        .arg(blocks);
 }
 
 LocalPageLoader* MarkdownWebUIView::loader() const
@@ -81,61 +137,86 @@ void MarkdownWebUIView::updateFromBindings()
         m_loader->setZoomFactor(zoom);
     }
     m_appliedZoom = zoom;
-    const QString fragment = m_markdownState.get();
-    if (m_shownFragment && *m_shownFragment == fragment && m_shownDark == m_isDarkMode) {
+    PreviewBlocks blocks = m_blocks.get();
+    if (m_hasWanted && m_wantedDark == m_isDarkMode && blocks.html() == m_wanted.html()) {
         return;
     }
-    m_shownFragment = fragment;
-    m_shownDark = m_isDarkMode;
+    m_hasWanted = true;
+    m_wanted = std::move(blocks);
+    m_wantedDark = m_isDarkMode;
+    ++m_wantedVersion;
     if (!m_loader) {
         emit pageLoaded(false);
         return;
     }
-    if (m_pageReady && !m_isLoading && m_pageDark == m_isDarkMode) {
-        replaceBody(fragment);
+    if (!m_isLoading) {
+        bringPageUpToDate();
+    }
+}
+
+void MarkdownWebUIView::bringPageUpToDate()
+{
+    if (!m_onPage || m_pageDark != m_wantedDark) {
+        loadPage();
         return;
     }
-    loadPage(fragment);
-}
-
-void MarkdownWebUIView::replaceBody(const QString& fragment)
-{
-    // The page stays; only its body is written anew, which is far quicker than loading a page and
-    // keeps the reader where they were. The page's own policy still holds for what the body brings:
-    // its scripts never run and only the declared Copy handler does.
-    QString literal = QString::fromUtf8(QJsonDocument(QJsonArray { fragment }).toJson(QJsonDocument::Compact));
-    literal.replace(QChar(0x2028), QStringLiteral("\\u2028")).replace(QChar(0x2029), QStringLiteral("\\u2029"));
-    const QString script = QStringLiteral("(h => { const b = document.body; if (!b) return false;"
-                                          " const s = b.querySelector(':scope > script'); b.innerHTML = h;"
-                                          " if (s) b.appendChild(s); return true; })(%1[0])")
-                               .arg(literal);
+    if (m_onPageVersion == m_wantedVersion) {
+        finishUpdate(true);
+        return;
+    }
+    const PreviewPatch patch = PreviewPatch::between(*m_onPage, m_wanted);
+    if (patch.isEmpty()) {
+        m_onPage = m_wanted;
+        m_onPageVersion = m_wantedVersion;
+        finishUpdate(true);
+        return;
+    }
     m_isLoading = true;
     const quint64 generation = ++m_generation;
-    m_loader->runJavaScript(script, this, [this, fragment, generation](const QVariant& done) {
-        if (generation != m_generation) {
-            return;
-        }
-        if (done.toBool()) {
+    const PreviewBlocks target = m_wanted;
+    const quint64 targetVersion = m_wantedVersion;
+    m_loader->runJavaScript(patchScript(target, patch, m_onPage->count()), this,
+        [this, generation, target, targetVersion](const QVariant& done) {
+            if (generation != m_generation) {
+                return;
+            }
             m_isLoading = false;
-            emit pageLoaded(true);
-        } else {
-            loadPage(fragment);
-        }
-    });
+            if (!done.toBool()) {
+                // The page is not what this view put there (gone, or reloaded by the engine): a fresh
+                // one, unless the page refused its very first blocks, which a fresh page would too.
+                const bool fresh = m_onPage && m_onPage->count() == 0 && m_onPageVersion == 0;
+                m_onPage.reset();
+                if (fresh) {
+                    finishUpdate(false);
+                } else {
+                    bringPageUpToDate();
+                }
+                return;
+            }
+            m_onPage = target;
+            m_onPageVersion = targetVersion;
+            bringPageUpToDate();
+        });
 }
 
-void MarkdownWebUIView::loadPage(const QString& fragment)
+void MarkdownWebUIView::loadPage()
 {
-    const double zoom = m_appliedZoom;
     const QString script = QString::fromUtf8(MarkdownHtmlHelper::copyCodeScript().data(),
         static_cast<qsizetype>(MarkdownHtmlHelper::copyCodeScript().size()));
     const QString handler = QString::fromUtf8(MarkdownHtmlHelper::copyCodeHandler().data(),
         static_cast<qsizetype>(MarkdownHtmlHelper::copyCodeHandler().size()));
     m_isLoading = true;
-    m_pageReady = false;
+    m_onPage.reset();
     ++m_generation;
-    m_pageDark = m_isDarkMode;
-    m_loader->load({ pageHtml(fragment, m_isDarkMode), { script }, { handler } });
+    ++m_pageLoads;
+    m_pageDark = m_wantedDark;
+    m_loader->load({ pageHtml(m_pageDark), { script }, { handler } });
     // The zoom belongs to the view's page and survives loads, but a first page needs it set.
-    m_loader->setZoomFactor(zoom);
+    m_loader->setZoomFactor(m_appliedZoom);
+}
+
+void MarkdownWebUIView::finishUpdate(bool ok)
+{
+    m_isLoading = false;
+    emit pageLoaded(ok);
 }

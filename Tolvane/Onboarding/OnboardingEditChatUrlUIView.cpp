@@ -4,7 +4,9 @@
 #include "Platform/Reachability.h"
 #include "Platform/Style.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -114,11 +116,14 @@ OnboardingEditChatUrlUIView::OnboardingEditChatUrlUIView(
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
         // Any change makes the last answer (and every answer still under way) about another text.
         ++m_checkGeneration;
+        m_runningCheck = 0;
         setValid(false, false);
         refresh();
         emit inputTextChanged(text);
     });
     connect(m_confirm, &QPushButton::clicked, this, &OnboardingEditChatUrlUIView::confirm);
+    // Return confirms as "✓" does: typing an address and pressing Return is what a user does.
+    connect(m_field, &QLineEdit::returnPressed, this, &OnboardingEditChatUrlUIView::confirm);
     connect(m_clear, &QPushButton::clicked, this, &OnboardingEditChatUrlUIView::clear);
     refresh();
 }
@@ -139,9 +144,18 @@ void OnboardingEditChatUrlUIView::setEditable(bool editable)
     if (m_isEditing == editable) {
         return;
     }
-    m_isEditing = editable;
+    if (editable) {
+        m_isEditing = true;
+    } else {
+        closeEditFace();
+    }
     refresh();
     emit editingChanged(m_isEditing);
+}
+
+bool OnboardingEditChatUrlUIView::isCommitted() const
+{
+    return m_isValidURL && m_committedText && *m_committedText == inputText();
 }
 
 bool OnboardingEditChatUrlUIView::isErrorShown() const
@@ -159,9 +173,12 @@ bool OnboardingEditChatUrlUIView::isCheckableAddress(const QString& text)
 
 void OnboardingEditChatUrlUIView::toggleEditing()
 {
-    m_isEditing = !m_isEditing;
     if (m_isEditing) {
+        closeEditFace();
+    } else {
+        m_isEditing = true;
         ++m_checkGeneration;
+        m_runningCheck = 0;
         setValid(false, false);
     }
     refresh();
@@ -171,8 +188,24 @@ void OnboardingEditChatUrlUIView::toggleEditing()
     }
     const QString text = inputText();
     if (!text.isEmpty()) {
-        check(text, false);
+        // Opening the field checks the address it shows; leaving it confirms what was typed, as
+        // "✓" does, so an address that answers is never left looking confirmed but unstored.
+        check(text, !m_isEditing);
     }
+}
+
+void OnboardingEditChatUrlUIView::closeEditFace()
+{
+    if (!m_isEditing) {
+        return;
+    }
+    // Before the field is hidden: a hidden focus widget hands the keyboard on to the next widget
+    // of the window, wherever that is.
+    if (isAncestorOf(QApplication::focusWidget())) {
+        setFocusPolicy(Qt::StrongFocus);
+        setFocus(Qt::OtherFocusReason);
+    }
+    m_isEditing = false;
 }
 
 void OnboardingEditChatUrlUIView::confirm()
@@ -185,6 +218,12 @@ void OnboardingEditChatUrlUIView::confirm()
     const QString text = withoutUserInfo(typed);
     if (text != typed) {
         m_field->setText(text);
+    }
+    if (isChecking()) {
+        // The text is being checked already: its answer stores it, with no second request.
+        m_runningCheckStores = true;
+        refresh();
+        return;
     }
     check(text, true);
 }
@@ -200,6 +239,7 @@ void OnboardingEditChatUrlUIView::clear()
 void OnboardingEditChatUrlUIView::check(const QString& text, bool store)
 {
     const quint64 generation = ++m_checkGeneration;
+    m_runningCheck = 0;
     if (!isCheckableAddress(text)) {
         // Nothing to ask the network about, and nothing is stored: say so at once.
         setValid(false, true);
@@ -207,30 +247,42 @@ void OnboardingEditChatUrlUIView::check(const QString& text, bool store)
         emit validated(false);
         return;
     }
-    ++m_pendingChecks;
+    m_runningCheck = generation;
+    m_runningCheckStores = store;
+    refresh();
     Platform::Reachability::shared().isReachable(
-        QUrl(text, QUrl::StrictMode), this, [this, text, store, generation](bool reachable) {
-            --m_pendingChecks;
+        QUrl(text, QUrl::StrictMode), this, [this, text, generation](bool reachable) {
             if (generation != m_checkGeneration || inputText() != text) {
                 // A newer check or an edit came after this one: its answer is about another address.
                 return;
             }
+            const bool store = m_runningCheckStores;
+            m_runningCheck = 0;
             setValid(reachable, true);
-            if (reachable && store) {
+            const bool stored = reachable && store;
+            bool closed = false;
+            if (stored) {
                 if (m_action) {
                     m_action(text);
                 }
-                m_isEditing = false;
+                closed = m_isEditing;
+                closeEditFace();
                 // The address is kept only now that it answered; the onboarding address is the chat
                 // site's alone.
                 if (m_item == EasterEggItem::chatGPT) {
                     UserDefaultsHelper().set(text, UserDefault::onboardingChatURL);
                 }
                 setUrl(m_item, text);
-                emit editingChanged(false);
+                m_committedText = text;
             }
             refresh();
+            if (closed) {
+                emit editingChanged(false);
+            }
             emit validated(reachable);
+            if (stored) {
+                emit committed(text);
+            }
         });
 }
 
@@ -247,6 +299,9 @@ void OnboardingEditChatUrlUIView::refresh()
 {
     const QString text = inputText();
     const bool dark = isDark(palette());
+    // The closed panel takes the keyboard (Tab reaches it, Return or Space opens it); while it is
+    // open, its field and marks do.
+    setFocusPolicy(m_isEditing ? Qt::NoFocus : Qt::StrongFocus);
     m_stack->setCurrentIndex(m_isEditing ? 1 : 0);
     if (text.isEmpty()) {
         m_shown->setText(QStringLiteral("Click here to enter URL"));
@@ -270,8 +325,35 @@ void OnboardingEditChatUrlUIView::refresh()
         button->setEnabled(!text.isEmpty());
         setTextColor(button, markColor);
     }
+    // One check that stores at a time: "✓" waits for its answer.
+    m_confirm->setEnabled(!text.isEmpty() && !(isChecking() && m_runningCheckStores));
     m_error->setText(isErrorShown() ? QStringLiteral("URL invalid. Try again.") : QString());
     update();
+}
+
+void OnboardingEditChatUrlUIView::keyPressEvent(QKeyEvent* event)
+{
+    // The closed panel itself has the keyboard: Return or Space opens it, as a click does. (Return
+    // in the field confirms; the field passes the key on, and it is not the panel's then.)
+    const bool opens
+        = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (hasFocus() && !m_isEditing && opens && event->modifiers() == Qt::NoModifier) {
+        toggleEditing();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OnboardingEditChatUrlUIView::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void OnboardingEditChatUrlUIView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void OnboardingEditChatUrlUIView::mouseReleaseEvent(QMouseEvent* event)
@@ -307,4 +389,10 @@ void OnboardingEditChatUrlUIView::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 3, 3);
+    if (hasFocus()) {
+        // The keyboard is on the closed panel: a ring in the accent colour says so.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Platform::Style::color(SemanticColor::controlAccent, palette()), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+    }
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,10 @@ class QStackedLayout;
 // after a newer check started, is dropped, and an answer for a control that is gone is never heard.
 // Only an http or https address with a host is checked, and an address is stored only after its
 // check succeeded: under the site's own setting and, for the chat site, as the onboarding address.
+//
+// The user confirms a text with "✓", with Return in the field, or by leaving the field (a click on
+// the panel closes it): each checks the text and stores it once it answers. While a check of the
+// text runs, confirming again starts no second one; it only makes sure the answer stores.
 class OnboardingEditChatUrlUIView : public QWidget
 {
     Q_OBJECT
@@ -36,7 +41,10 @@ public:
     bool isValidURL() const { return m_isValidURL; }
     bool didValidateURL() const { return m_didValidateURL; }
     bool isErrorShown() const;
-    bool isChecking() const { return m_pendingChecks > 0; }
+    // A check of the text shown is under way.
+    bool isChecking() const { return m_runningCheck != 0; }
+    // The text shown has answered and is the one stored: what a caller may go on with.
+    bool isCommitted() const;
     QString inputText() const;
     // The owner's write of the text: clears the check status like any change.
     void setInputText(const QString& text);
@@ -64,8 +72,13 @@ signals:
     void inputTextChanged(const QString& text);
     // A check finished (or was refused for an unusable address).
     void validated(bool reachable);
+    // The text answered and was stored.
+    void committed(const QString& text);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -74,6 +87,9 @@ protected:
 private:
     void check(const QString& text, bool store);
     void setValid(bool valid, bool validated);
+    // Shows the display face; the keyboard stays with the panel instead of following the hidden
+    // field to whatever comes next on the page.
+    void closeEditFace();
     void refresh();
 
     EasterEggItem m_item;
@@ -84,7 +100,12 @@ private:
     bool m_isHovering = false;
     // Each new check (and each edit) makes older answers stale.
     quint64 m_checkGeneration = 0;
-    int m_pendingChecks = 0;
+    // The generation of the check of the shown text still under way, 0 for none, and whether its
+    // answer stores the text.
+    quint64 m_runningCheck = 0;
+    bool m_runningCheckStores = false;
+    // What this control last stored.
+    std::optional<QString> m_committedText;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_display = nullptr;
     QLabel* m_shown = nullptr;

@@ -1,6 +1,7 @@
 #include "Onboarding/OnboardingUIView.h"
 
 #include "Appearance/AppIconUIView.h"
+#include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "Helpers/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingEditChatUrlUIView.h"
@@ -8,6 +9,7 @@
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Style.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,8 +17,35 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using Platform::Style::SemanticColor;
+
+namespace
+{
+
+// The strip of pages. It moves only when the guide changes pages: a wheel or trackpad does not
+// scroll it, and neither does the keyboard reaching a widget in it (only the shown page's widgets
+// can take the keyboard anyway).
+class PageStrip : public QScrollArea
+{
+public:
+    explicit PageStrip(QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        // Tab as anywhere else, without the scroll area's scrolling the new focus into view.
+        return QWidget::focusNextPrevChild(next);
+    }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
+} // namespace
 
 // ----- OnboardingPageIndicator -----
 
@@ -90,7 +119,7 @@ OnboardingUIView::OnboardingUIView(
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    m_strip = new QScrollArea(this);
+    m_strip = new PageStrip(this);
     m_strip->setObjectName(QStringLiteral("OnboardingStrip"));
     m_strip->setFrameShape(QFrame::NoFrame);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -123,13 +152,32 @@ OnboardingUIView::OnboardingUIView(
     m_strip->setWidget(row);
     stack->addWidget(m_strip, 1);
 
+    // Whatever else moves the strip (a widget's own scrolling into view), it goes back at once.
+    connect(m_strip->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const int shown = m_currentPage * m_strip->viewport()->width();
+        if (value != shown) {
+            m_strip->horizontalScrollBar()->setValue(shown);
+        }
+    });
+
     if (m_entry != nullptr) {
         m_chatURL = m_entry->inputText();
-        connect(m_entry, &OnboardingEditChatUrlUIView::inputTextChanged, this,
-            [this](const QString& text) { m_chatURL = text; });
-        connect(m_entry, &OnboardingEditChatUrlUIView::validChanged, this, [this](bool valid) {
-            m_isValidURL = valid;
-            refresh();
+        connect(m_entry, &OnboardingEditChatUrlUIView::inputTextChanged, this, [this](const QString& text) {
+            m_chatURL = text;
+            followEntry();
+        });
+        // The guide goes on only with an address that answered and is stored: a check that answers
+        // without storing (the field opened over an old address) is not enough.
+        connect(m_entry, &OnboardingEditChatUrlUIView::validChanged, this, [this] { followEntry(); });
+        connect(m_entry, &OnboardingEditChatUrlUIView::committed, this, [this] {
+            followEntry();
+            // The next step is "Next": the keyboard goes there from the entry, instead of to
+            // whatever widget follows the field that was just closed.
+            QWidget* focus = QApplication::focusWidget();
+            if (m_currentPage == 0 && m_forward->isEnabled()
+                && (focus == nullptr || focus == m_entry || m_entry->isAncestorOf(focus))) {
+                m_forward->setFocus(Qt::OtherFocusReason);
+            }
         });
         connect(m_entry, &OnboardingEditChatUrlUIView::editingChanged, this,
             [this](bool editing) { m_shouldAllowChatUrlEditing = editing; });
@@ -164,6 +212,14 @@ OnboardingUIView::OnboardingUIView(
     stack->addSpacing(12);
     stack->addWidget(controls);
     stack->addSpacing(12);
+    // The outline of the main pages, as the chat and notes pages carry it.
+    isDebugBordered(this);
+    refresh();
+}
+
+void OnboardingUIView::followEntry()
+{
+    m_isValidURL = m_entry != nullptr && m_entry->isCommitted();
     refresh();
 }
 
@@ -179,6 +235,11 @@ void OnboardingUIView::setCurrentPage(int page)
 {
     if (page < 0 || page >= m_pages.size()) {
         return;
+    }
+    // The keyboard leaves the page that goes out of sight for the control row.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && m_strip->isAncestorOf(focus)) {
+        m_forward->setFocus(Qt::OtherFocusReason);
     }
     m_currentPage = page;
     refresh();
@@ -228,13 +289,15 @@ void OnboardingUIView::refresh()
 void OnboardingUIView::layOutSlots()
 {
     const QSize size = m_strip->viewport()->size();
-    for (QWidget* slot : m_slots) {
-        slot->setFixedSize(size);
+    for (int i = 0; i < m_slots.size(); ++i) {
+        m_slots.at(i)->setFixedSize(size);
+        // Only the page shown takes the keyboard: Tab never walks into the pages out of sight.
+        m_slots.at(i)->setEnabled(i == m_currentPage);
     }
     if (QWidget* row = m_strip->widget()) {
         row->resize(size.width() * m_slots.size(), size.height());
     }
-    // The current page's slot fills the strip; the user's own scrolling moves it without changing pages.
+    // The current page's slot fills the strip.
     m_strip->horizontalScrollBar()->setValue(m_currentPage * size.width());
 }
 

@@ -54,6 +54,7 @@ public:
     const QList<OnboardingPage>& pages() const { return m_pages; }
     QString chatURL() const { return m_chatURL; }
     bool shouldAllowChatUrlEditing() const { return m_shouldAllowChatUrlEditing; }
+    // The address in the entry answered and is stored.
     bool isValidURL() const { return m_isValidURL; }
 
     // The welcome page: the icon and the address entry.
@@ -77,6 +78,8 @@ protected:
 private:
     void setCurrentPage(int page);
     void setAllowChatUrlEditing(bool allowed);
+    // The forward button follows whether the entry's address answered and is stored.
+    void followEntry();
     void refresh();
     void layOutSlots();
 

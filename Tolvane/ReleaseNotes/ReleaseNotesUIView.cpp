@@ -1,5 +1,6 @@
 #include "ReleaseNotes/ReleaseNotesUIView.h"
 
+#include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "FindBar/FindTextBarUIView.h"
 #include "Helpers/UserDefaultsHelper.h"
@@ -33,6 +34,8 @@ ReleaseNotesUIView::ReleaseNotesUIView(
         connect(m_sharedState, &SharedState::isSearchingChanged, this, &ReleaseNotesUIView::showFindBar);
         showFindBar(m_sharedState->isSearching());
     }
+    // The outline of the main pages, as the chat and notes pages carry it.
+    isDebugBordered(this);
 }
 
 void ReleaseNotesUIView::showFindBar(bool shown)

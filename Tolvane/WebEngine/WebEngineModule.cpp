@@ -490,7 +490,13 @@ public:
         view->setPage(m_page);
         connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_loading = false;
-            if (m_keepsScroll && ok && !m_lastScroll.isNull()) {
+            // The client first: a page that gets its content from the client's scripts is only then
+            // long enough to scroll back into, and scripts run in the order they are asked for.
+            const QPointer<LocalPageEngineImpl> alive(this);
+            if (m_client != nullptr) {
+                m_client->pageLoadFinished(ok);
+            }
+            if (alive && m_keepsScroll && ok && !m_lastScroll.isNull()) {
                 // Back to where the reader was; scroll reports until the page has got there are the
                 // new page's own start and are not taken as the reader's.
                 m_restoring = true;
@@ -503,9 +509,6 @@ public:
                         self->m_restoring = false;
                     }
                 });
-            }
-            if (m_client != nullptr) {
-                m_client->pageLoadFinished(ok);
             }
         });
         connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {

@@ -173,6 +173,53 @@ TEST_F(HiddenFeatureListTest, SaveAndResetFollowTheStoredValue)
     EXPECT_FALSE(row.resetButton()->isEnabled());
 }
 
+// Typed text that was never stored goes when its row closes: the row shows the stored value again,
+// and opening it again starts from that value, not from the abandoned text.
+TEST_F(HiddenFeatureListTest, ARowClosedWithoutSavingShowsTheStoredValueAgain)
+{
+    settings.defaults().set("gitUrl", QStringLiteral("https://git.example.org"));
+    keyring.write(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored"));
+    const int writesBefore = keyring.writeCount();
+    struct Case {
+        const char* name;
+        int row;
+        QString stored;
+        QString shown;
+        // How the row is left; `other` is a row of the same list that is not the one typed in.
+        std::function<void(EasterEggEnabledUIView&, int row, int other)> close;
+    };
+    const auto tapAgain = [](EasterEggEnabledUIView& list, int row, int) { list.tap(row); };
+    const auto tapOther = [](EasterEggEnabledUIView& list, int, int other) { list.tap(other); };
+    const std::vector<Case> cases = {
+        { "a site, tapped again", 4, "https://git.example.org", "https://git.example.org", tapAgain },
+        { "a site, another row tapped", 4, "https://git.example.org", "https://git.example.org", tapOther },
+        { "the API key, tapped again", 7, "sk-stored", EasterEggFeatureLabelUIView::masked("sk-stored"),
+            tapAgain },
+        { "the API key, another row tapped", 7, "sk-stored", EasterEggFeatureLabelUIView::masked("sk-stored"),
+            tapOther },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EasterEggEnabledUIView list(true, true);
+        list.show();
+        EasterEggFeatureLabelUIView* row = list.rows()[c.row - 1];
+        list.tap(c.row);
+        ASSERT_TRUE(row->isEditing());
+        row->field()->setText(QStringLiteral("typed, never saved"));
+        emit row->field()->textEdited(row->field()->text());
+        c.close(list, c.row, c.row == 1 ? 2 : 1);
+        EXPECT_FALSE(row->isEditing());
+        EXPECT_EQ(row->inputText(), c.stored);
+        EXPECT_EQ(row->shownValue(), c.shown);
+        list.tap(c.row);
+        ASSERT_TRUE(row->isEditing());
+        EXPECT_EQ(row->field()->text(), c.stored);
+        EXPECT_FALSE(row->resetButton()->isEnabled());
+    }
+    EXPECT_EQ(settings.defaults().string("gitUrl"), QStringLiteral("https://git.example.org"));
+    EXPECT_EQ(keyring.writeCount(), writesBefore);
+}
+
 TEST_F(HiddenFeatureListTest, TheApiKeyIsNeverShownAndReadOnce)
 {
     keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-very-secret"));

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -91,3 +92,71 @@ TEST(MarkdownRenderer, KeepsHostileCodeAndLanguagesInert)
 }
 
 } // namespace
+
+namespace
+{
+
+// The blocks of `markdown` as the renderer cuts its HTML.
+std::vector<std::string> renderedBlocks(const MarkdownRenderer& renderer, std::string_view markdown)
+{
+    std::vector<std::size_t> ends;
+    const std::string html = renderer.renderHTML(markdown, &ends);
+    std::vector<std::string> blocks;
+    std::size_t start = 0;
+    for (std::size_t end : ends) {
+        EXPECT_GT(end, start) << "an empty or backward block";
+        if (end <= start || end > html.size()) {
+            break;
+        }
+        blocks.push_back(html.substr(start, end - start));
+        start = end;
+    }
+    EXPECT_EQ(start, html.size()) << "HTML after the last block";
+    return blocks;
+}
+
+struct BlocksCase {
+    const char* name;
+    std::string_view markdown;
+    // Each top-level block's source; a declaration the block's reference needs is added to it alone.
+    std::vector<std::string_view> blockSources;
+};
+
+const std::string_view kDeclaration = "\n\n[x]: https://example.org/declared";
+
+} // namespace
+
+TEST(MarkdownRenderer, CutsTheHtmlIntoTheTopLevelBlocks)
+{
+    const MarkdownRenderer renderer;
+    const BlocksCase cases[] = {
+        { "empty text", "", {} },
+        { "one paragraph", "one", { "one" } },
+        { "blocks of every kind",
+            "# Title\n\npara *a*\nline two\n\n- a\n- b\n  - c\n\n> quote\n\n```swift\nlet a = 1\n```\n\n"
+            "| a | b |\n|---|---|\n| 1 | 2 |\n\n---\n\n<div>raw</div>\n\nend",
+            { "# Title", "para *a*\nline two", "- a\n- b\n  - c", "> quote", "```swift\nlet a = 1\n```",
+                "| a | b |\n|---|---|\n| 1 | 2 |", "---", "<div>raw</div>", "end" } },
+        { "declarations and front matter make no block",
+            "---\ntitle: t\n---\n\nfirst\n\n[y]: https://example.org/y\n\nsecond", { "first", "second" } },
+        { "references resolved after the declaration is read move the later blocks on",
+            "a [l][x] b\n\nmiddle\n\n- [m][x]\n\nlast\n\n[x]: https://example.org/declared",
+            { "a [l][x] b", "middle", "- [m][x]", "last" } },
+        { "a reference in an image keeps its block and the ones after it for the end",
+            "before\n\n![i][x]\n\n```\ncode\n```\n\nafter [l][x]\n\n[x]: https://example.org/declared",
+            { "before", "![i][x]", "```\ncode\n```", "after [l][x]" } },
+        { "unclosed code fence runs to the end", "text\n\n```\ncode\n\nmore", { "text", "```\ncode\n\nmore" } },
+    };
+    for (const BlocksCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected;
+        for (std::string_view source : c.blockSources) {
+            std::string alone(source);
+            if (c.markdown.find(kDeclaration) != std::string_view::npos && alone.find("][x]") != std::string::npos) {
+                alone += kDeclaration;
+            }
+            expected.push_back(renderer.renderHTML(alone));
+        }
+        EXPECT_EQ(renderedBlocks(renderer, c.markdown), expected);
+    }
+}

@@ -138,7 +138,6 @@ TEST_F(ChatUrlEntryTest, StaleAnswersAreDropped)
     const std::vector<Case> cases = {
         { "the text was edited",
             [this](auto& view) { type(view, QStringLiteral("https://other.example.org")); } },
-        { "a newer check of the same text started", [](auto& view) { view.confirm(); } },
         { "the text was cleared", [](auto& view) { view.clear(); } },
     };
     for (const Case& c : cases) {
@@ -180,23 +179,36 @@ TEST_F(ChatUrlEntryTest, OtherSitesStoreOnlyTheirOwnAddress)
     EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
 }
 
-TEST_F(ChatUrlEntryTest, OpeningAndClosingTheFieldChecksWithoutStoring)
+// Opening the field over an address checks it without storing anything; leaving the field with a
+// click on the panel confirms the text as "✓" does: stored once it answers, never before.
+TEST_F(ChatUrlEntryTest, OpeningTheFieldChecksLeavingItConfirms)
 {
-    auto view = entry(EasterEggItem::chatGPT, false, QStringLiteral("https://stored.example.org"));
-    view->toggleEditing();
-    EXPECT_TRUE(view->isEditing());
-    ASSERT_EQ(network.checks.size(), 1);
-    network.answer(0, false);
-    EXPECT_TRUE(view->isErrorShown()); // the stored address no longer answers
+    for (const bool answers : { true, false }) {
+        SCOPED_TRACE(answers ? "answering" : "not answering");
+        defaults.remove("chatUrl");
+        network.checks.clear();
+        actionHeard.clear();
+        auto view = entry(EasterEggItem::chatGPT, false, QStringLiteral("https://stored.example.org"));
+        view->toggleEditing();
+        EXPECT_TRUE(view->isEditing());
+        ASSERT_EQ(network.checks.size(), 1);
+        network.answer(0, false);
+        EXPECT_TRUE(view->isErrorShown()); // the stored address no longer answers
+        EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
 
-    view->toggleEditing();
-    EXPECT_FALSE(view->isEditing());
-    ASSERT_EQ(network.checks.size(), 2);
-    network.answer(1, true);
-    EXPECT_TRUE(view->isValidURL());
-    EXPECT_FALSE(view->isEditing());
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
-    EXPECT_TRUE(actionHeard.isEmpty());
+        type(*view, QStringLiteral("https://typed.example.org"));
+        view->toggleEditing();
+        EXPECT_FALSE(view->isEditing());
+        ASSERT_EQ(network.checks.size(), 2);
+        EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+        network.answer(1, answers);
+        EXPECT_EQ(view->isValidURL(), answers);
+        EXPECT_EQ(view->isCommitted(), answers);
+        // A failed check says so under the closed panel too.
+        EXPECT_EQ(view->isErrorShown(), !answers);
+        EXPECT_EQ(stored("chatUrl"), answers ? QStringLiteral("https://typed.example.org") : "<absent>");
+        EXPECT_EQ(actionHeard, answers ? QStringList { "https://typed.example.org" } : QStringList());
+    }
 }
 
 TEST_F(ChatUrlEntryTest, ClearEmptiesTheTextAndStoresNothing)

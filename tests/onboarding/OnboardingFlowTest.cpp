@@ -6,17 +6,48 @@
 #include "Platform/Reachability.h"
 #include "support/ScopedDefaults.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
 
+// Answers every check at once, or, while `hold` is set, keeps it until the test answers it.
 struct Answering final : Platform::Reachability {
     bool answer = true;
-    void isReachable(const QUrl&, QObject*, Completion completion) override { completion(answer); }
+    bool hold = false;
+    int asked = 0;
+    QList<std::pair<QPointer<QObject>, Completion>> held;
+    void isReachable(const QUrl&, QObject* context, Completion completion) override
+    {
+        ++asked;
+        if (hold) {
+            held.append({ context, std::move(completion) });
+        } else {
+            completion(answer);
+        }
+    }
+    void answerHeld(bool reachable)
+    {
+        const auto checks = std::exchange(held, {});
+        for (const auto& [context, completion] : checks) {
+            if (context) {
+                completion(reachable);
+            }
+        }
+    }
 };
 
 struct CountingDelegate : OnboardingUIViewDelegate {
@@ -158,6 +189,202 @@ TEST_F(OnboardingFlowTest, TheEntryStartsWithTheStoredAddress)
     auto view = guide(3);
     EXPECT_EQ(view->chatUrlEntry()->inputText(), QStringLiteral("https://stored.example.org"));
     EXPECT_FALSE(view->forwardButton()->isEnabled()); // not confirmed in this guide yet
+}
+
+// The three ways a user confirms the typed address, each against an address that answers and one
+// that does not. Only a stored address lets the guide go on; the check on the way out of the field
+// stores like "✓" does, so the chat page later opens on the address that was checked.
+TEST_F(OnboardingFlowTest, TheAddressIsStoredByConfirmReturnOrLeavingTheFieldAndOnlyThenNextTurnsOn)
+{
+    struct Case {
+        const char* way;
+        std::function<void(OnboardingEditChatUrlUIView&)> confirm;
+    };
+    const std::vector<Case> cases = {
+        { "✓", [](auto& entry) { QTest::mouseClick(entry.confirmButton(), Qt::LeftButton); } },
+        { "Return", [](auto& entry) { QTest::keyClick(entry.field(), Qt::Key_Return); } },
+        // A click on the grey panel beside the field closes it.
+        { "leaving the field",
+            [](auto& entry) {
+                QTest::mouseClick(&entry, Qt::LeftButton, {}, QPoint(4, entry.height() / 2));
+            } },
+    };
+    const QString address = QStringLiteral("https://chat.example.org/");
+    for (const Case& c : cases) {
+        for (const bool answers : { true, false }) {
+            SCOPED_TRACE(std::string(c.way) + (answers ? ", answering" : ", not answering"));
+            settings.defaults().remove("chatUrl");
+            settings.defaults().remove("onboardingChatURL");
+            network.hold = true;
+            network.asked = 0;
+            auto view = guide(3);
+            OnboardingEditChatUrlUIView& entry = *view->chatUrlEntry();
+            ASSERT_TRUE(entry.isEditing());
+            QTest::keyClicks(entry.field(), address);
+            c.confirm(entry);
+            ASSERT_EQ(network.asked, 1);
+            EXPECT_FALSE(view->forwardButton()->isEnabled()); // not before the answer
+            EXPECT_FALSE(settings.defaults().string("chatUrl").has_value());
+            network.answerHeld(answers);
+
+            EXPECT_EQ(settings.defaults().string("chatUrl"), answers ? std::optional(address) : std::nullopt);
+            EXPECT_EQ(settings.defaults().string("onboardingChatURL"),
+                answers ? std::optional(address) : std::nullopt);
+            EXPECT_EQ(view->forwardButton()->isEnabled(), answers);
+            EXPECT_EQ(view->isValidURL(), answers);
+            EXPECT_EQ(entry.isErrorShown(), !answers);
+            if (answers) {
+                EXPECT_FALSE(entry.isEditing());
+                EXPECT_EQ(view->chatURL(), address);
+            }
+        }
+    }
+}
+
+// A check that answers without storing (the field opened over the stored address) does not let the
+// guide go on; nor does a check of a text that was edited meanwhile.
+TEST_F(OnboardingFlowTest, AnAnswerThatStoresNothingKeepsNextOff)
+{
+    settings.defaults().set("onboardingChatURL", QStringLiteral("https://old.example.org/"));
+    network.hold = true;
+    auto view = guide(3);
+    OnboardingEditChatUrlUIView& entry = *view->chatUrlEntry();
+    entry.setEditable(false);
+    entry.toggleEditing(); // opened over the stored address: a check only
+    ASSERT_EQ(network.held.size(), 1);
+    network.answerHeld(true);
+    EXPECT_TRUE(entry.isValidURL());
+    EXPECT_FALSE(view->forwardButton()->isEnabled());
+
+    QTest::keyClick(entry.field(), Qt::Key_Return);
+    QTest::keyClick(entry.field(), Qt::Key_Backspace); // edited while its check runs
+    network.answerHeld(true);
+    EXPECT_FALSE(view->forwardButton()->isEnabled());
+    EXPECT_FALSE(settings.defaults().string("chatUrl").has_value());
+}
+
+// One check at a time: while the address is being checked, "✓" is off and Return asks nothing
+// more; the one answer stores it.
+TEST_F(OnboardingFlowTest, ConfirmingAgainWhileTheCheckRunsStartsNoSecondCheck)
+{
+    network.hold = true;
+    auto view = guide(3);
+    OnboardingEditChatUrlUIView& entry = *view->chatUrlEntry();
+    QTest::keyClicks(entry.field(), QStringLiteral("https://chat.example.org/"));
+    QTest::keyClick(entry.field(), Qt::Key_Return);
+    EXPECT_TRUE(entry.isChecking());
+    EXPECT_FALSE(entry.confirmButton()->isEnabled());
+    QTest::keyClick(entry.field(), Qt::Key_Return);
+    entry.confirm();
+    EXPECT_EQ(network.asked, 1);
+    network.answerHeld(true);
+    EXPECT_FALSE(entry.isChecking());
+    EXPECT_TRUE(view->forwardButton()->isEnabled());
+    EXPECT_EQ(settings.defaults().string("chatUrl"), QStringLiteral("https://chat.example.org/"));
+}
+
+// The strip shows exactly the current page, whatever takes the keyboard: confirming the address
+// (whose field then hides) and Tab through the page leave it where it is, and the keyboard never
+// reaches a page out of sight. Every page holds a field and a button Tab could stop at.
+TEST_F(OnboardingFlowTest, OnlyTheShownPageTakesTheKeyboardAndTheStripMovesOnlyWithThePage)
+{
+    QList<OnboardingPage> pages;
+    for (int i = 1; i <= 4; ++i) {
+        pages << OnboardingPage(i, QStringLiteral("Page %1").arg(i), QString(), [i] {
+            auto* content = new QWidget;
+            auto* column = new QVBoxLayout(content);
+            column->addWidget(new QLineEdit(QStringLiteral("field %1").arg(i)));
+            column->addWidget(new QPushButton(QStringLiteral("button %1").arg(i)));
+            return content;
+        });
+    }
+    auto view = std::make_unique<OnboardingUIView>(&delegate, pages);
+    view->resize(600, 600);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QScrollBar* strip = view->strip()->horizontalScrollBar();
+    const int pageWidth = view->strip()->viewport()->width();
+    OnboardingEditChatUrlUIView& entry = *view->chatUrlEntry();
+    // Which page the keyboard is on, -1 for none (the control row).
+    const auto focusedPage = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* row = view->strip()->widget();
+        for (int i = 0; focus != nullptr && i < row->layout()->count(); ++i) {
+            QWidget* slot = row->layout()->itemAt(i)->widget();
+            if (slot == focus || slot->isAncestorOf(focus)) {
+                return i;
+            }
+        }
+        return -1;
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int page;
+        QWidget* focus; // null: anything on the shown page or in the control row
+    };
+    const std::vector<Step> steps = {
+        { "the field has the keyboard", [] {}, 0, entry.field() },
+        { "after ✓",
+            [&] {
+                QTest::keyClicks(entry.field(), QStringLiteral("https://chat.example.org/"));
+                QTest::mouseClick(entry.confirmButton(), Qt::LeftButton);
+            },
+            0, view->forwardButton() },
+        { "Shift+Tab back to the panel",
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab); }, 0, &entry },
+        { "Return opens it again", [&] { QTest::keyClick(&entry, Qt::Key_Return); }, 0, entry.field() },
+        { "after Return",
+            [&] {
+                QTest::keyClick(entry.field(), Qt::Key_End);
+                QTest::keyClick(entry.field(), Qt::Key_Return);
+            },
+            0, view->forwardButton() },
+        { "after Tab on the first page",
+            [&] {
+                for (int i = 0; i < 12; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    ASSERT_EQ(strip->value(), 0);
+                    ASSERT_LE(focusedPage(), 0);
+                }
+            },
+            0, nullptr },
+        { "Next", [&] { view->nextOrDone(); }, 1, nullptr },
+        { "after Tab on the second page",
+            [&] {
+                view->forwardButton()->setFocus();
+                for (int i = 0; i < 12; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    ASSERT_EQ(strip->value(), pageWidth);
+                    ASSERT_TRUE(focusedPage() == -1 || focusedPage() == 1) << focusedPage();
+                }
+            },
+            1, nullptr },
+        { "a wheel over the strip",
+            [&] {
+                QWheelEvent wheel(QPointF(100, 100), view->strip()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                    QPoint(-120, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(view->strip()->viewport(), &wheel);
+            },
+            1, nullptr },
+        { "a dot back to the first page", [&] { view->tapDot(0); }, 0, nullptr },
+    };
+    network.hold = true;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        network.answerHeld(true);
+        QApplication::processEvents();
+        EXPECT_EQ(view->currentPage(), step.page);
+        EXPECT_EQ(strip->value(), step.page * pageWidth);
+        EXPECT_TRUE(focusedPage() == -1 || focusedPage() == step.page) << focusedPage();
+        if (step.focus != nullptr) {
+            EXPECT_EQ(QApplication::focusWidget(), step.focus);
+        }
+    }
+    EXPECT_EQ(settings.defaults().string("chatUrl"), QStringLiteral("https://chat.example.org/"));
 }
 
 } // namespace

@@ -325,7 +325,9 @@ TEST_F(ShellFixture, PopoverSizeTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         defaults->set("onboardingCompleted", c.onboardingCompleted);
-        defaults->set("lastVisibleWebView", rawValue(c.last));
+        // The page last shown is the one the popover hosts.
+        controller->switchWebViews(c.last);
+        ASSERT_EQ(lastKind(), c.last == Kind::bard ? Kind::chatgpt : c.last);
         defaults->set("viewWidth", c.width);
         defaults->set("viewHeight", c.height);
         controller->togglePopover();

@@ -1,5 +1,6 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggUrlEditingUIView.h"
+#include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Name.h"
@@ -115,11 +116,14 @@ TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)
 TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
 {
     // A stored size shorter than the pages: reopened at it, the editing page lost its recorders and
-    // its Done button below the popover's edge.
+    // its Done button below the popover's edge. The search panel in between records the search kind
+    // as the last one shown while the popover keeps its page: that must not change the size either.
     defaults->set("hemingwayEnabled", true);
     defaults->set("viewWidth", 980);
     defaults->set("viewHeight", 480);
-    make();
+    TolvaneImpl::Services services;
+    services.searchBarView = [] { return new QLabel(QStringLiteral("search bar")); };
+    make(std::move(services));
     const struct {
         const char* label;
         std::function<void()> open;
@@ -127,7 +131,47 @@ TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
     } cases[] = {
         { "address editing", [this] { controller->didClickEditUrlsButton(); }, QSize(600, 600) },
         { "release notes", [this] { controller->didClickReleaseNotesButton(); }, QSize(600, 600) },
+        { "onboarding", [this] { controller->didClickOnboardingButton(); }, QSize(600, 600) },
         { "chat", [this] { controller->switchWebViews(WebViewSwitchType::chatgpt); }, QSize(980, 480) },
+    };
+    for (const bool searchRoundTrip : { false, true }) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (searchRoundTrip ? ", after the search panel" : ""));
+            c.open();
+            if (!popover->isShown()) {
+                controller->togglePopover();
+            }
+            ASSERT_TRUE(popover->isShown());
+            controller->togglePopover(); // the pop-up hot key hides it
+            ASSERT_FALSE(popover->isShown());
+            if (searchRoundTrip) {
+                controller->handleSearchBarDelegate(); // the search-bar hot key opens its panel
+                ASSERT_NE(controller->searchBarHostingController(), nullptr);
+                ASSERT_EQ(lastKind(), WebViewSwitchType::search);
+                controller->handleSearchBarDelegate(); // and closes it
+                ASSERT_EQ(controller->searchBarHostingController(), nullptr);
+            }
+            controller->togglePopover(); // and shows it again
+            ASSERT_TRUE(popover->isShown());
+            EXPECT_EQ(popover->contentSize(), c.reopened);
+            controller->togglePopover();
+        }
+    }
+}
+
+// Every main page the popover shows carries the same rounded half-transparent orange outline along
+// its whole edge, the chat page's as much as the pages drawn at their own size.
+TEST_F(PagesTest, TheMainPagesCarryTheOutline)
+{
+    make();
+    const struct {
+        const char* label;
+        std::function<void()> open;
+    } cases[] = {
+        { "chat", [this] { controller->switchWebViews(WebViewSwitchType::chatgpt); } },
+        { "onboarding", [this] { controller->didClickOnboardingButton(); } },
+        { "address editing", [this] { controller->didClickEditUrlsButton(); } },
+        { "release notes", [this] { controller->didClickReleaseNotesButton(); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -136,11 +180,22 @@ TEST_F(PagesTest, TheFixedSizePagesReopenAtTheMediumSizeTheSitesAtTheStoredOne)
             controller->togglePopover();
         }
         ASSERT_TRUE(popover->isShown());
-        controller->togglePopover(); // the pop-up hot key hides it
-        ASSERT_FALSE(popover->isShown());
-        controller->togglePopover(); // and shows it again
-        ASSERT_TRUE(popover->isShown());
-        EXPECT_EQ(popover->contentSize(), c.reopened);
+        QWidget* page = popover->contentWidget();
+        ASSERT_NE(page, nullptr);
+        settle();
+        const auto overlays = page->findChildren<DebugBorderOverlay*>();
+        ASSERT_EQ(overlays.size(), 1);
+        const DebugBorderOverlay* outline = overlays.first();
+        EXPECT_TRUE(outline->isVisible());
+        EXPECT_EQ(outline->geometry(), outline->parentWidget()->rect());
+        EXPECT_EQ(outline->parentWidget()->width(), page->width());
+        EXPECT_EQ(outline->color(), getBorderColor(QColor()));
+        EXPECT_NEAR(outline->color().alphaF(), 0.5, 0.01);
+        EXPECT_EQ(outline->lineWidth(), 2);
+        EXPECT_EQ(outline->cornerRadius(), 10);
+        // Nothing of the page is drawn over it.
+        const QObjectList& siblings = outline->parentWidget()->children();
+        EXPECT_EQ(siblings.last(), outline);
         controller->togglePopover();
     }
 }

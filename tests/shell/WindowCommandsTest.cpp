@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "ActionUIView.h"
+#include "Appearance/AppearanceButtonRow.h"
 #include "Appearance/AppearanceUIView.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "Platform/BundleInfo.h"
@@ -527,6 +528,54 @@ TEST_F(ShellFixture, APanelFollowsItsContentsHeightAndStaysOnItsScreen)
             // Placed by its bottom-left corner, the panel grows upwards from there.
             EXPECT_EQ(panel->geometry().bottom(), bottom);
         }
+    }
+}
+
+// The hidden features switched while the Appearance panel is open (in the About panel beside it)
+// change its sections the next time they are built, on the way back from the Advanced page: the
+// panel takes their new height, so its row of buttons stays whole, and stays on its screen.
+TEST_F(ShellFixture, TheAppearancePanelFollowsItsSectionsAfterTheHiddenFeaturesChangeWhileOpen)
+{
+    screen = QGuiApplication::primaryScreen()->geometry();
+    for (const bool switchedOn : { true, false }) {
+        SCOPED_TRACE(switchedOn ? "switched on" : "switched off");
+        defaults->set("hemingwayEnabled", !switchedOn);
+        controller.reset();
+        make();
+        controller->appearanceClicked();
+        QWidget* panel = controller->appearancePanel();
+        ASSERT_NE(panel, nullptr);
+        auto* page = panel->findChild<AppearanceUIView*>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->sidebarGroupSection() != nullptr, !switchedOn);
+        const int before = panel->height();
+
+        defaults->set("hemingwayEnabled", switchedOn);
+        page->setAdvancedLinkIsActive(true);
+        ASSERT_TRUE(
+            waitFor([&] { return page->advancedPage() != nullptr && page->advancedPage()->pos().x() == 0; }));
+        page->setAdvancedLinkIsActive(false);
+        ASSERT_TRUE(waitFor([&] { return page->advancedPage() == nullptr; }));
+        ASSERT_EQ(page->sidebarGroupSection() != nullptr, switchedOn);
+
+        // The whole row of buttons lies inside the panel, at its full height.
+        const auto rowIsWhole = [&] {
+            AppearanceButtonRow* row = page->buttonRow();
+            return row != nullptr && row->isVisible() && row->height() >= row->sizeHint().height()
+                && row->mapTo(panel, QPoint(0, row->height())).y() <= panel->height();
+        };
+        EXPECT_TRUE(waitFor([&] { return rowIsWhole() && panel->height() == page->height(); }, 10000));
+        EXPECT_EQ(page->height(), page->sections()->sizeHint().height());
+        EXPECT_EQ(panel->height() > before, switchedOn);
+        const QRect area = panel->screen()->availableGeometry();
+        if (panel->frameGeometry().height() <= area.height()) {
+            EXPECT_TRUE(area.contains(panel->frameGeometry()));
+        } else {
+            // Taller than this screen: its top edge, with the title, stays reachable.
+            EXPECT_EQ(panel->frameGeometry().top(), area.top());
+        }
+        panel->close();
+        settle();
     }
 }
 

@@ -73,7 +73,7 @@ std::string MarkdownParser::html(std::string_view markdown) const
     return parse(markdown).html;
 }
 
-Markdown MarkdownParser::parse(std::string_view markdown) const
+Markdown MarkdownParser::parse(std::string_view markdown, std::vector<std::size_t>* blockEnds) const
 {
     ParseContext context(markdown);
     Reader reader(markdown, context);
@@ -106,6 +106,12 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
     std::optional<std::string> title;
     bool hasTitle = false;
     std::optional<Metadata> metadata;
+    // Ends recorded before the gaps are filled; filling moves each on by the addresses written before it.
+    auto endBlock = [&html, blockEnds] {
+        if (blockEnds && html.size() > (blockEnds->empty() ? 0 : blockEnds->back())) {
+            blockEnds->push_back(html.size());
+        }
+    };
 
     while (!reader.didReachEnd()) {
         reader.discardWhitespacesAndNewlines();
@@ -164,6 +170,7 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
             const std::string_view rawString = reader.characters(start, reader.position());
             fragment->appendModifiedHTML(html, gaps, rawString, modifiers_);
             if (!gaps.wroteReferenceAside()) {
+                endBlock();
                 // Nothing read so far is needed again: the next block reuses its memory.
                 fragment.reset();
                 context.releaseBefore(reader.position());
@@ -179,9 +186,10 @@ Markdown MarkdownParser::parse(std::string_view markdown) const
     // References may repeat declared URLs up to ten times the text's length in all (at least 1 MB).
     const std::size_t expansionBudget = std::max<std::size_t>(std::size_t{1} << 20, markdown.size() * 10);
     const NamedURLCollection urls(std::move(declarations), expansionBudget);
-    gaps.fillGaps(html, urls);
+    gaps.fillGaps(html, urls, blockEnds);
     for (const ParsedFragment& parsed : fragments) {
         parsed.fragment->appendModifiedHTML(html, urls, parsed.rawString, modifiers_);
+        endBlock();
     }
     return Markdown(std::move(html), std::move(title),
                     metadata ? std::move(metadata->values) : std::map<std::string, std::string>());

@@ -19,8 +19,10 @@ public:
 
     // The HTML fragment of the text.
     std::string html(std::string_view markdown) const;
-    // The HTML fragment with the front-matter pairs and the title.
-    Markdown parse(std::string_view markdown) const;
+    // The HTML fragment with the front-matter pairs and the title. With `blockEnds`, it also receives where
+    // the HTML of each top-level block ends, in order: the blocks are the fragment's pieces between
+    // consecutive ends (the first from 0), and none is empty.
+    Markdown parse(std::string_view markdown, std::vector<std::size_t>* blockEnds = nullptr) const;
 
     const ModifierCollection& modifiers() const { return modifiers_; }
 

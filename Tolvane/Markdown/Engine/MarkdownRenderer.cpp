@@ -79,8 +79,11 @@ MarkdownRenderer::MarkdownRenderer()
 {
 }
 
-std::string MarkdownRenderer::renderHTML(std::string_view markdown) const
+std::string MarkdownRenderer::renderHTML(std::string_view markdown, std::vector<std::size_t>* blockEnds) const
 {
+    if (blockEnds) {
+        return parser_.parse(markdown, blockEnds).html;
+    }
     return parser_.html(markdown);
 }
 

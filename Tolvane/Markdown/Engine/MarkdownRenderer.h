@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Turns the notes text into the HTML fragment of the notes preview: the engine's own HTML, except that
 // every fenced code block is replaced by a syntax-highlighted block with a Copy button that calls the
@@ -13,8 +14,9 @@ class MarkdownRenderer
 public:
     MarkdownRenderer();
 
-    // Never fails; the empty text gives the engine's empty fragment.
-    std::string renderHTML(std::string_view markdown) const;
+    // Never fails; the empty text gives the engine's empty fragment. With `blockEnds`, also where the HTML
+    // of each top-level block ends (see MarkdownParser::parse).
+    std::string renderHTML(std::string_view markdown, std::vector<std::size_t>* blockEnds = nullptr) const;
 
     const MarkdownParser& parser() const { return parser_; }
 

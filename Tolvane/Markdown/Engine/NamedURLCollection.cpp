@@ -30,7 +30,8 @@ void NamedURLCollection::appendEscapedURL(std::string& out, std::string_view nam
     }
 }
 
-void NamedURLCollection::fillGaps(std::string& output, const NamedURLCollection& urls) const
+void NamedURLCollection::fillGaps(std::string& output, const NamedURLCollection& urls,
+                                  std::vector<std::size_t>* offsets) const
 {
     if (gaps_.empty()) {
         return;
@@ -43,6 +44,16 @@ void NamedURLCollection::fillGaps(std::string& output, const NamedURLCollection&
     for (const Gap& gap : gaps_) {
         urls.appendEscapedURL(addresses, gap.name);
         ends.push_back(addresses.size());
+    }
+    if (offsets) {
+        // An offset moves by every address written at a gap before it; one at a gap stays before it.
+        std::size_t k = 0;
+        for (std::size_t& offset : *offsets) {
+            while (k < gaps_.size() && gaps_[k].offset < offset) {
+                ++k;
+            }
+            offset += k > 0 ? ends[k - 1] : 0;
+        }
     }
     std::size_t textEnd = output.size();
     output.resize(output.size() + addresses.size());

@@ -47,8 +47,10 @@ public:
         gaps_.resize(count);
         wroteReferenceAside_ = false;
     }
-    // Writes into `output` the address of every gap, in order, resolved by `urls`.
-    void fillGaps(std::string& output, const NamedURLCollection& urls) const;
+    // Writes into `output` the address of every gap, in order, resolved by `urls`. `offsets` (ascending
+    // places in `output`, or none) are moved on with the text that follows them.
+    void fillGaps(std::string& output, const NamedURLCollection& urls,
+                  std::vector<std::size_t>* offsets = nullptr) const;
 
 private:
     struct Gap {

@@ -1,6 +1,7 @@
 // The notes preview in the real engine: a hostile note runs nothing and loads nothing, the Copy button
-// of a code block puts its code on the clipboard, updates are coalesced to the newest text, and the
-// reader's scroll position survives an update.
+// of a code block puts its code on the clipboard, updates are coalesced to the newest text, an edit
+// replaces only the blocks it changed and leaves the page as a whole render would, and the reader's
+// scroll position survives an update.
 #include "Markdown/MarkdownUIView.h"
 
 #include "Markdown/MacEditorTextView.h"
@@ -10,8 +11,11 @@
 #include "notes/NotesTestSupport.h"
 #include "support/ScopedDefaults.h"
 #include "support/webpage/PageTestSupport.h"
+#include "WebView/ScriptingHelper.h"
 
 #include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +66,29 @@ struct Preview : ::testing::Test {
     }
     void settle() { pagetest::settle(view()->page(), kWaitMs); }
     void type(const QString& text) { typeAtEnd(*page, text); }
+    // Replaces the editor's whole text with `text` in one edit.
+    void edit(const QString& text)
+    {
+        QPlainTextEdit* editor = page->markdownTextView()->editor()->textView();
+        QTextCursor cursor(editor->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+    }
+    // What the page's blocks hold, one after the other.
+    QString shownBlocks()
+    {
+        return evaluate(QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script')"
+                                       ".map(e => e.innerHTML).join('')"))
+            .toString();
+    }
+    // `html` parsed in this page as one piece, as a page holding the whole fragment would show it.
+    QString parsedWhole(const QString& html)
+    {
+        return evaluate(QStringLiteral("(h => { const d = document.createElement('div'); d.innerHTML = h;"
+                                       " return d.innerHTML; })(%1)")
+                            .arg(ScriptingHelper::javaScriptStringLiteral(html)))
+            .toString();
+    }
 };
 
 } // namespace
@@ -167,4 +194,125 @@ TEST_F(Preview, ZoomIsAppliedToThePage)
     EXPECT_NEAR(view()->zoomFactor(), 2.0, 1e-6);
     page->setWebZoom(0.01);
     EXPECT_NEAR(view()->zoomFactor(), 0.25, 1e-6);
+}
+
+TEST_F(Preview, AnEditReplacesOnlyTheBlocksItChangedAndTheResultIsTheWholeRender)
+{
+    struct Case {
+        const char* name;
+        QString before;
+        QString after;
+        // Blocks the page must make anew (the others stay the same elements).
+        int fresh;
+    };
+    const QString fence = QStringLiteral("```");
+    const Case cases[] = {
+        { "a key typed in the last block", QStringLiteral("# T\n\none\n\ntwo"), QStringLiteral("# T\n\none\n\ntwo!"), 1 },
+        { "a key typed in the first block", QStringLiteral("# T\n\none\n\ntwo"), QStringLiteral("# Ta\n\none\n\ntwo"), 1 },
+        { "a block inserted in the middle", QStringLiteral("one\n\nthree"), QStringLiteral("one\n\ntwo\n\nthree"), 1 },
+        { "a block deleted", QStringLiteral("one\n\ntwo\n\nthree"), QStringLiteral("one\n\nthree"), 0 },
+        { "the first block deleted", QStringLiteral("one\n\ntwo"), QStringLiteral("two"), 0 },
+        { "a paragraph split in two", QStringLiteral("a\n\nleft right\n\nz"), QStringLiteral("a\n\nleft\n\nright\n\nz"), 2 },
+        { "two paragraphs joined", QStringLiteral("a\n\nleft\n\nright\n\nz"), QStringLiteral("a\n\nleft right\n\nz"), 1 },
+        { "an edit inside a closed code fence",
+            QStringLiteral("a\n\n%1swift\nlet x = 1\n%1\n\nz").arg(fence),
+            QStringLiteral("a\n\n%1swift\nlet x = 12\n%1\n\nz").arg(fence), 1 },
+        { "a fence opened swallows the blocks after it", QStringLiteral("a\n\nb\n\nc"),
+            QStringLiteral("a\n\n%1\nb\n\nc").arg(fence), 1 },
+        { "the fence closed again gives them back", QStringLiteral("a\n\n%1\nb\n\nc").arg(fence),
+            QStringLiteral("a\n\n%1\nb\n%1\n\nc").arg(fence), 2 },
+        { "a row added to a table", QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n\nafter"),
+            QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\nafter"), 1 },
+        { "a table cell changed", QStringLiteral("before\n\n| a | b |\n|---|---|\n| 1 | 2 |"),
+            QStringLiteral("before\n\n| a | b |\n|---|---|\n| 1 | 25 |"), 1 },
+        { "an item added to a list", QStringLiteral("- one\n- two\n\nend"), QStringLiteral("- one\n- two\n- three\n\nend"), 1 },
+        { "an item nested", QStringLiteral("- one\n- two\n\nend"), QStringLiteral("- one\n  - two\n\nend"), 1 },
+        { "a declaration added at the end changes a link at the start",
+            QStringLiteral("[l][x] start\n\nmiddle"), QStringLiteral("[l][x] start\n\nmiddle\n\n[x]: https://example.org/x"), 1 },
+        { "a repeated block removed", QStringLiteral("same\n\nsame\n\nsame"), QStringLiteral("same\n\nsame"), 0 },
+        { "everything deleted", QStringLiteral("one\n\ntwo"), QString(), 0 },
+        { "text again on an empty page", QString(), QStringLiteral("one\n\ntwo"), 2 },
+        { "separators and quotes that would end a script", QStringLiteral("a\n\nb"),
+            QStringLiteral("a\n\nb \"]); document.title = 'x'; //\n\nc ')</script>"), 2 },
+    };
+    open(QStringLiteral("start"));
+    const int pageLoads = page->markdownWebView()->pageLoadCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(c.before);
+        ASSERT_TRUE(waitForPreviewOf(c.before));
+        const int blocksBefore = static_cast<int>(page->previewBlocks().count());
+        ASSERT_EQ(evaluate(QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script')"
+                                          ".map(e => e.dataset.kept = 'yes').length")),
+            blocksBefore);
+        edit(c.after);
+        ASSERT_TRUE(waitForPreviewOf(c.after));
+        const PreviewBlocks& blocks = page->previewBlocks();
+        EXPECT_EQ(shownBlocks(), parsedWhole(blocks.html()));
+        EXPECT_EQ(evaluate(QStringLiteral("document.body.childElementCount")).toInt(), blocks.count() + 1);
+        EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('body > [data-kept]').length")).toInt(),
+            blocks.count() - c.fresh);
+        EXPECT_EQ(evaluate(QStringLiteral("document.title")).toString(), QString());
+    }
+    EXPECT_EQ(page->markdownWebView()->pageLoadCount(), pageLoads) << "an edit loaded the whole page again";
+}
+
+TEST_F(Preview, MarkupInOneBlockCannotReachTheOthers)
+{
+    // A stray end tag or an element left open is parsed inside its own block, so the blocks after it
+    // stay where they are and later edits still find them.
+    open(QStringLiteral("first\n\n<div><b>open\n\nsecond"));
+    const QString note = QStringLiteral("first\n\n</div></div></body><p>after stray ends</p>\n\n<span>\n\nlast");
+    edit(note);
+    ASSERT_TRUE(waitForPreviewOf(note));
+    const int blocks = static_cast<int>(page->previewBlocks().count());
+    EXPECT_EQ(evaluate(QStringLiteral("document.body.childElementCount")).toInt(), blocks + 1);
+    EXPECT_EQ(evaluate(QStringLiteral("document.body.lastElementChild.localName")).toString(), QStringLiteral("script"));
+    type(QStringLiteral(" words"));
+    ASSERT_TRUE(waitForPreviewOf(note + QStringLiteral(" words")));
+    EXPECT_TRUE(evaluate(QStringLiteral("document.body.lastElementChild.previousElementSibling.textContent"))
+                    .toString()
+                    .contains(QStringLiteral("last words")));
+    EXPECT_EQ(page->markdownWebView()->pageLoadCount(), 1);
+}
+
+TEST_F(Preview, BlocksReachThePageAsTextWhateverTheyHold)
+{
+    // Line and paragraph separators (which the editor never hands over, but a note loaded from the
+    // settings may hold), quotes and ends of scripts: each block arrives whole, as written.
+    PreviewBlocks blocks;
+    MarkdownWebUIView preview(Binding<double>([] { return 1.0; }, [](double) {}),
+        Binding<PreviewBlocks>([&blocks] { return blocks; }, [](const PreviewBlocks&) {}), false);
+    QSignalSpy loaded(&preview, &MarkdownWebUIView::pageLoaded);
+    preview.resize(600, 400);
+    preview.show();
+    ASSERT_TRUE(loaded.wait(kWaitMs));
+    auto* webView = qobject_cast<QWebEngineView*>(preview.webView());
+    ASSERT_NE(webView, nullptr);
+    const QStringList texts = {
+        QStringLiteral("<p>line\u2028separator and paragraph\u2029separator</p>"),
+        QStringLiteral("<p>\"]); document.title = 'quote'; //</p>"),
+        QStringLiteral("<p>')]); document.title = 'apostrophe'; //</p>"),
+        QStringLiteral("<p>\\\"]); document.title = 'backslash'; //</p>"),
+        QStringLiteral("<p>end of a script</script><script>document.title = 'script';</script></p>"),
+    };
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        blocks = PreviewBlocks::fromBlocks(texts.mid(0, i + 1));
+        loaded.clear();
+        preview.updateFromBindings();
+        ASSERT_TRUE(loaded.wait(kWaitMs));
+        EXPECT_TRUE(loaded.takeFirst().at(0).toBool());
+        const QString shown = pagetest::evaluate(webView->page(),
+            QStringLiteral("document.body.children[%1].innerHTML").arg(i), kWaitMs).toString();
+        EXPECT_EQ(shown, pagetest::evaluate(webView->page(),
+            QStringLiteral("(h => { const d = document.createElement('div'); d.innerHTML = h; return d.innerHTML; })(%1)")
+                .arg(ScriptingHelper::javaScriptStringLiteral(texts.at(i))), kWaitMs).toString());
+        EXPECT_TRUE(shown.contains(i == 0 ? QStringLiteral("separator") : QStringLiteral("document.title")))
+            << shown.toStdString();
+    }
+    EXPECT_TRUE(pagetest::evaluate(webView->page(), QStringLiteral("document.body.textContent"), kWaitMs)
+                    .toString()
+                    .contains(QStringLiteral("line\u2028separator")));
+    EXPECT_EQ(pagetest::evaluate(webView->page(), QStringLiteral("document.title"), kWaitMs).toString(), QString());
+    EXPECT_EQ(preview.pageLoadCount(), 1);
 }
