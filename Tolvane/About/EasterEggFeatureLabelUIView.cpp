@@ -210,6 +210,7 @@ void EasterEggFeatureLabelUIView::setCurrentPage(int page)
     if (wasEditing && !isEditing()) {
         // Closed without "✓": what was typed was never kept, so the row shows what is.
         m_inputText = m_storedValue;
+        m_keyEdited = false;
         m_error->hide();
     }
     refresh();
@@ -276,6 +277,8 @@ void EasterEggFeatureLabelUIView::saveKey()
         m_keyKnown = true;
         m_storedValue = key;
         m_editedText = key;
+        // The row may have been closed meanwhile, showing the key stored before.
+        m_inputText = key;
         if (m_setCurrentPage) {
             m_setCurrentPage(0);
         } else {

@@ -178,7 +178,7 @@ TEST_F(HiddenFeatureListTest, SaveAndResetFollowTheStoredValue)
 TEST_F(HiddenFeatureListTest, ARowClosedWithoutSavingShowsTheStoredValueAgain)
 {
     settings.defaults().set("gitUrl", QStringLiteral("https://git.example.org"));
-    keyring.write(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored"));
+    keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored"));
     const int writesBefore = keyring.writeCount();
     struct Case {
         const char* name;
@@ -203,6 +203,7 @@ TEST_F(HiddenFeatureListTest, ARowClosedWithoutSavingShowsTheStoredValueAgain)
         EasterEggEnabledUIView list(true, true);
         list.show();
         EasterEggFeatureLabelUIView* row = list.rows()[c.row - 1];
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !row->isWaitingForKeyring(); }, 30000));
         list.tap(c.row);
         ASSERT_TRUE(row->isEditing());
         row->field()->setText(QStringLiteral("typed, never saved"));
