@@ -1,6 +1,10 @@
 #include "Platform/SaveFile.h"
 
+#include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -9,6 +13,15 @@ bool saveFile(const QString& filePath, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(filePath);
     QString reason;
+    // Said plainly, rather than as "Existing file <the whole path> is not writable".
+    const QByteArray native = QFile::encodeName(filePath);
+    if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), W_OK) != 0) {
+        if (error) {
+            *error = errno == EROFS ? QStringLiteral("the disk that holds it is read-only")
+                                    : QStringLiteral("the file is read-only");
+        }
+        return false;
+    }
     // Unbuffered: a buffered write that the disk cannot take fails only in the flush on commit, which
     // commit does not check, so a cut-off file would replace the old one and count as saved.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

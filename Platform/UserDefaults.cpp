@@ -4,12 +4,16 @@
 #include "Platform/CredentialStore.h"
 #include "Platform/DefaultsFile.h"
 #include "Platform/Log.h"
+#include "Platform/RegularFile.h"
 #include "Platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cmath>
@@ -20,15 +24,6 @@
 #include <unistd.h>
 
 namespace Platform {
-
-// What reading the settings file gave: its bytes, nothing (no file), or why it cannot be used.
-struct SettingsFileRead {
-    enum class Outcome { missing, read, unusable };
-    Outcome outcome = Outcome::missing;
-    QByteArray bytes;
-    QString problem;
-    bool opened = false; // the problem is the file itself, not the way to it
-};
 
 namespace {
 
@@ -115,85 +110,6 @@ bool ensureFolder(const QString& folder)
     return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-QString kindOfFile(mode_t mode)
-{
-    if (S_ISFIFO(mode)) {
-        return QStringLiteral("a named pipe");
-    }
-    if (S_ISCHR(mode)) {
-        return QStringLiteral("a character device");
-    }
-    if (S_ISBLK(mode)) {
-        return QStringLiteral("a block device");
-    }
-    if (S_ISDIR(mode)) {
-        return QStringLiteral("a folder");
-    }
-    if (S_ISSOCK(mode)) {
-        return QStringLiteral("a socket");
-    }
-    return QStringLiteral("no regular file");
-}
-
-QString tooLarge()
-{
-    return QStringLiteral("is larger than %1 MiB").arg(UserDefaults::kMaxFileBytes / (1024 * 1024));
-}
-
-// Only a regular file is read, and only up to the size limit: a named pipe in its place would block
-// start-up waiting for a writer, and a link to an endless device would fill the memory.
-SettingsFileRead readSettingsBytes(const QString& path)
-{
-    SettingsFileRead result;
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        // A folder on the way that is now a plain file: there is no settings file either.
-        if (errno != ENOENT && errno != ENOTDIR) {
-            result.outcome = SettingsFileRead::Outcome::unusable;
-            result.problem = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        }
-        return result;
-    }
-    result.outcome = SettingsFileRead::Outcome::unusable;
-    result.opened = true;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.problem = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    } else if (!S_ISREG(info.st_mode)) {
-        result.problem = QStringLiteral("is %1, not a regular file").arg(kindOfFile(info.st_mode));
-    } else if (info.st_size > UserDefaults::kMaxFileBytes) {
-        result.problem = tooLarge();
-    } else {
-        QByteArray bytes;
-        char chunk[65536];
-        while (true) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                result.problem
-                    = QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-                break;
-            }
-            if (n == 0) {
-                result.outcome = SettingsFileRead::Outcome::read;
-                result.bytes = bytes;
-                break;
-            }
-            // The file may grow while it is read.
-            if (bytes.size() + n > UserDefaults::kMaxFileBytes) {
-                result.problem = tooLarge();
-                break;
-            }
-            bytes.append(chunk, n);
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
 // Editors on some desktops start UTF-8 files with a byte-order mark; it is no part of the JSON.
 QByteArray withoutByteOrderMark(const QByteArray& bytes)
 {
@@ -217,6 +133,22 @@ QStringList differingKeys(const QVariantMap& a, const QVariantMap& b)
     return keys;
 }
 
+// The name under which a settings file names the file that holds a long text.
+const char* const kKeptInFile = "keptInFile";
+
+// Keys that can name a file: letters, digits and the underscore.
+bool canKeepApart(const QString& key)
+{
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return safe.match(key).hasMatch();
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    // Usually the very same shared text: no need to compare megabytes.
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 } // namespace
 
 UserDefaults& UserDefaults::standard()
@@ -238,9 +170,10 @@ void UserDefaults::setStandardForTesting(UserDefaults* defaults)
     installedForTesting = defaults;
 }
 
-UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
+UserDefaults::UserDefaults(const QString& filePath, QObject* parent, const UserDefaultsLimits& limits)
     : QObject(parent)
     , m_filePath(filePath)
+    , m_limits(limits)
 {
     load();
 }
@@ -249,26 +182,29 @@ UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load()
 {
-    const SettingsFileRead read = readSettingsBytes(m_filePath);
-    if (read.outcome == SettingsFileRead::Outcome::missing) {
+    const RegularFileRead read = readRegularFile(m_filePath, m_limits.fileBytes);
+    if (read.outcome == RegularFileRead::Outcome::missing) {
         return;
     }
     bool credentialMoved = false;
     if (auto values = parsedOrMovedAside(read, &credentialMoved)) {
         m_values = *values;
+        m_readWhole = true;
         if (credentialMoved) {
-            persist(m_values);
+            QString ignored;
+            persist(m_values, &ignored);
         }
     }
 }
 
-std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const SettingsFileRead& read, bool* credentialMoved)
+std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const RegularFileRead& read, bool* credentialMoved)
 {
     QString problem = read.problem;
-    if (read.outcome == SettingsFileRead::Outcome::read) {
+    if (read.outcome == RegularFileRead::Outcome::read) {
         QString error;
         if (auto values = DefaultsFile::parse(withoutByteOrderMark(read.bytes), &error)) {
             m_lastBytes = read.bytes;
+            takeTextsKeptApart(*values);
             *credentialMoved = absorbCredential(*values);
             return values;
         }
@@ -278,31 +214,111 @@ std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const SettingsFileRe
     return std::nullopt;
 }
 
+QString UserDefaults::folderPath() const
+{
+    return QFileInfo(m_filePath).absolutePath();
+}
+
+QString UserDefaults::apartFileName(const QString& key, int generation) const
+{
+    QString base = QFileInfo(m_filePath).fileName();
+    if (base.endsWith(QLatin1String(".json"))) {
+        base.chop(5);
+    }
+    return base + QLatin1Char('.') + key + QLatin1Char('.') + QString::number(generation) + QStringLiteral(".txt");
+}
+
+void UserDefaults::takeTextsKeptApart(QVariantMap& values)
+{
+    m_apartFiles.clear();
+    m_apartTexts.clear();
+    m_unresolvedApartFiles.clear();
+    const QStringList keys = values.keys();
+    for (const QString& key : keys) {
+        const QVariant value = values.value(key);
+        if (value.typeId() != QMetaType::QJsonValue) {
+            continue;
+        }
+        const QJsonObject marker = value.value<QJsonValue>().toObject();
+        const QString name = marker.value(QLatin1String(kKeptInFile)).toString();
+        if (name.isEmpty()) {
+            continue;
+        }
+        // Only the two names this key may use, in this folder: the file never sends a read elsewhere.
+        if (!canKeepApart(key) || (name != apartFileName(key, 1) && name != apartFileName(key, 2))) {
+            TOLVANE_REPORT(QStringLiteral("settings file %1: \"%2\" points at %3, which is not where settings keep "
+                                          "it; the entry is left as it is")
+                               .arg(m_filePath, key, name));
+            continue;
+        }
+        const QString path = folderPath() + QLatin1Char('/') + name;
+        const RegularFileRead read = readRegularFile(path, m_limits.valueBytes);
+        QString problem = read.problem;
+        if (read.outcome == RegularFileRead::Outcome::read) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+            QString text = decoder.decode(read.bytes);
+            if (!decoder.hasError()) {
+                values.insert(key, text);
+                m_apartFiles.insert(key, name);
+                m_apartTexts.insert(key, text);
+                continue;
+            }
+            problem = QStringLiteral("is not UTF-8 text");
+        }
+        if (read.outcome == RegularFileRead::Outcome::missing) {
+            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which is missing; it reads as not set")
+                               .arg(key, path));
+            values.remove(key);
+            continue;
+        }
+        // Keep the bytes: move the file aside as a broken settings file is.
+        const QString aside = asideName(path);
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
+            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which %3; moved it to %4, the setting "
+                                          "reads as not set")
+                               .arg(key, path, problem, aside));
+            values.remove(key);
+        } else {
+            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which %3; it reads as not set")
+                               .arg(key, path, problem));
+            m_unresolvedApartFiles << name;
+        }
+    }
+}
+
 std::optional<QVariantMap> UserDefaults::changedOnDisk(bool* credentialMoved)
 {
     if (m_blocked) {
         return std::nullopt;
     }
-    const SettingsFileRead read = readSettingsBytes(m_filePath);
+    const RegularFileRead read = readRegularFile(m_filePath, m_limits.fileBytes);
     // A file removed by hand gets this program's values back; one that cannot even be opened now is
     // left to the write, which reports it.
-    if (read.outcome == SettingsFileRead::Outcome::missing
-        || (read.outcome == SettingsFileRead::Outcome::unusable && !read.opened)
-        || (read.outcome == SettingsFileRead::Outcome::read && read.bytes == m_lastBytes)) {
+    if (read.outcome == RegularFileRead::Outcome::missing
+        || (read.outcome == RegularFileRead::Outcome::unusable && !read.opened)
+        || (read.outcome == RegularFileRead::Outcome::read && read.bytes == m_lastBytes)) {
         return std::nullopt;
     }
     return parsedOrMovedAside(read, credentialMoved);
 }
 
+QString UserDefaults::asideName(const QString& path)
+{
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+        aside = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
+    }
+    return aside;
+}
+
 void UserDefaults::moveAside(const QString& problem)
 {
     m_lastBytes.clear();
+    m_apartFiles.clear();
+    m_apartTexts.clear();
     // Keep the user's bytes: move the file aside and start empty, never write over it.
-    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = m_filePath + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        aside = m_filePath + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-    }
+    const QString aside = asideName(m_filePath);
     if (::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) == 0) {
         TOLVANE_REPORT(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
                         .arg(m_filePath, problem, aside));
@@ -358,38 +374,157 @@ void UserDefaults::finishCredentialMove(const QVariant& moved, CredentialOutcome
         return;
     }
     m_strandedCredential.reset();
-    if (persist(m_values)) {
+    QString problem;
+    if (persist(m_values, &problem) == WriteOutcome::written) {
         TOLVANE_REPORT(QStringLiteral("moved the API key found in %1 into the Secret Service and removed it from "
                                       "the file")
                            .arg(m_filePath));
+    } else {
+        // Still in the file as it is on disk; the next write that succeeds leaves it out.
+        TOLVANE_REPORT(QStringLiteral("the API key found in %1 is in the Secret Service now, but the file could not "
+                                      "be written without it: %2")
+                           .arg(m_filePath, problem));
     }
 }
 
-bool UserDefaults::persist(const QVariantMap& values)
+UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QString* problem)
 {
-    QString error;
     if (m_blocked) {
-        error = QStringLiteral("the unreadable file there is kept untouched");
-    } else {
-        ensureFolder(QFileInfo(m_filePath).absolutePath());
-        QVariantMap written = values;
-        if (m_strandedCredential) {
-            written.insert(kCredentialKey, *m_strandedCredential);
+        *problem = QStringLiteral("the unreadable file there is kept untouched");
+        return WriteOutcome::failed;
+    }
+    ensureFolder(folderPath());
+    QVariantMap written = values;
+    if (m_strandedCredential) {
+        written.insert(kCredentialKey, *m_strandedCredential);
+    }
+
+    // Long texts go to files of their own; one that did not change keeps its file.
+    QMap<QString, QString> apartFiles;
+    QMap<QString, QString> apartTexts;
+    QList<std::pair<QString, QByteArray>> newFiles;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (it.value().typeId() != QMetaType::QString || !canKeepApart(it.key())) {
+            continue;
         }
-        const QByteArray bytes = DefaultsFile::serialize(written);
-        // A crash or a full disk leaves either the old file or the new one, never half of one.
-        if (saveFile(m_filePath, bytes, &error)) {
-            m_lastBytes = bytes;
-            m_writeFailureLogged = false;
-            return true;
+        const QString text = it.value().toString();
+        const QString& key = it.key();
+        const QString previousFile = m_apartFiles.value(key);
+        QString file;
+        if (!previousFile.isEmpty() && sameText(m_apartTexts.value(key), text)) {
+            file = previousFile;
+        } else {
+            // Each UTF-16 unit takes one to three bytes of UTF-8.
+            if (text.size() * 3 <= m_limits.inlineBytes) {
+                continue;
+            }
+            QByteArray utf8 = text.toUtf8();
+            if (utf8.size() <= m_limits.inlineBytes) {
+                continue;
+            }
+            if (utf8.size() > m_limits.valueBytes) {
+                *problem = QStringLiteral("the setting \"%1\" is %2, more than the %3 one setting may hold")
+                               .arg(key, byteCount(utf8.size()), byteCount(m_limits.valueBytes));
+                return WriteOutcome::tooLarge;
+            }
+            file = apartFileName(key, previousFile == apartFileName(key, 1) ? 2 : 1);
+            newFiles.append({ file, std::move(utf8) });
+        }
+        apartFiles.insert(key, file);
+        apartTexts.insert(key, text);
+        written.insert(key, QVariant::fromValue(QJsonValue(QJsonObject { { QLatin1String(kKeptInFile), file } })));
+    }
+
+    const QByteArray bytes = DefaultsFile::serialize(written);
+    if (bytes.size() > m_limits.fileBytes) {
+        *problem = QStringLiteral("the settings would come to %1, more than the %2 a settings file may hold")
+                       .arg(byteCount(bytes.size()), byteCount(m_limits.fileBytes));
+        return WriteOutcome::tooLarge;
+    }
+
+    // The texts first, under names the file on disk does not use, then the file that names them: a
+    // crash or a full disk at any point leaves the old settings or the new ones, never half of them.
+    QStringList savedNow;
+    const auto dropNewFiles = [this, &savedNow] {
+        for (const QString& name : std::as_const(savedNow)) {
+            QFile::remove(folderPath() + QLatin1Char('/') + name);
+        }
+    };
+    QString error;
+    for (const auto& [name, utf8] : std::as_const(newFiles)) {
+        const QString path = folderPath() + QLatin1Char('/') + name;
+        if (!saveFile(path, utf8, &error)) {
+            dropNewFiles();
+            *problem = QStringLiteral("%1: %2").arg(path, error);
+            return WriteOutcome::failed;
+        }
+        savedNow << name;
+    }
+    if (!saveFile(m_filePath, bytes, &error)) {
+        dropNewFiles();
+        *problem = error;
+        return WriteOutcome::failed;
+    }
+    for (auto it = m_apartFiles.constBegin(); it != m_apartFiles.constEnd(); ++it) {
+        if (apartFiles.value(it.key()) != it.value()) {
+            QFile::remove(folderPath() + QLatin1Char('/') + it.value());
         }
     }
-    // One line per run of failures: a full disk must not flood the log on every change.
-    if (!m_writeFailureLogged) {
-        m_writeFailureLogged = true;
-        TOLVANE_REPORT(QStringLiteral("could not save settings to %1: %2").arg(m_filePath, error));
+    m_apartFiles = apartFiles;
+    m_apartTexts = apartTexts;
+    m_lastBytes = bytes;
+    return WriteOutcome::written;
+}
+
+void UserDefaults::reportFailure(const QString& problem)
+{
+    m_lastWriteProblem = problem;
+    // One line and one notice per run of failures: a full disk must not flood the log on every change.
+    if (m_writeFailureLogged) {
+        return;
     }
-    return false;
+    m_writeFailureLogged = true;
+    TOLVANE_REPORT(QStringLiteral("could not save settings to %1: %2").arg(m_filePath, problem));
+    emit writeFailed(m_filePath, problem);
+}
+
+void UserDefaults::removeLeftoversOfInterruptedWrites()
+{
+    const QDir folder(folderPath());
+    const QString fileName = QFileInfo(m_filePath).fileName();
+    QString base = fileName;
+    if (base.endsWith(QLatin1String(".json"))) {
+        base.chop(5);
+    }
+    // The atomic writer's temporary names: the file's name and six letters or digits.
+    const QRegularExpression temporary(
+        QLatin1Char('^') + QRegularExpression::escape(fileName) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpression apart(QLatin1Char('^') + QRegularExpression::escape(base)
+        + QStringLiteral("\\.[A-Za-z0-9_]{1,64}\\.[12]\\.txt(\\.[A-Za-z0-9]{6})?$"));
+    const QStringList referenced = QStringList(m_apartFiles.values()) + m_unresolvedApartFiles;
+    int removed = 0;
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        bool leftover = temporary.match(name).hasMatch();
+        if (!leftover) {
+            const QRegularExpressionMatch match = apart.match(name);
+            // A text file nobody points at is a leftover only when the settings file was read: after a
+            // broken one was moved aside, its texts stay with it.
+            leftover = match.hasMatch()
+                && (!match.captured(1).isEmpty() || (m_readWhole && !referenced.contains(name)));
+        }
+        struct stat info {};
+        if (leftover && ::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) == 0
+            && S_ISREG(info.st_mode) && QFile::remove(entry.absoluteFilePath())) {
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        TOLVANE_LOG(QStringLiteral("removed %1 files left beside %2 by a write that was cut short")
+                        .arg(removed)
+                        .arg(m_filePath));
+    }
 }
 
 QVariant UserDefaults::storedOrRegistered(const QString& key) const
@@ -505,44 +640,108 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
                         .arg(key, QString::fromLatin1(value.typeName())));
         return false;
     }
-    return change(key, stored);
+    return change({ { key, stored } }, nullptr);
 }
 
 bool UserDefaults::remove(const QString& key)
 {
-    return change(key, std::nullopt);
+    return change({ { key, std::nullopt } }, nullptr);
 }
 
-bool UserDefaults::change(const QString& key, const std::optional<QVariant>& value)
+bool UserDefaults::setValues(const QVariantMap& values, QString* problem)
 {
-    // Someone edited the file while we ran: their keys stay, this change wins for its own key.
+    Changes changes;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const auto stored = storable(it.value());
+        if (it.key() == kCredentialKey || !stored) {
+            if (problem) {
+                *problem = it.key() == kCredentialKey
+                    ? QStringLiteral("the API key belongs in the keyring, not in the settings file")
+                    : QStringLiteral("the setting \"%1\" holds a value of a type the settings file cannot keep")
+                          .arg(it.key());
+            }
+            return false;
+        }
+        changes.append({ it.key(), stored });
+    }
+    return change(changes, problem);
+}
+
+bool UserDefaults::change(const Changes& changes, QString* problem)
+{
+    // Someone edited the file while we ran: their keys stay, this program's changes win for their keys.
     bool credentialMoved = false;
     QStringList announced;
     if (auto disk = changedOnDisk(&credentialMoved)) {
+        // Changes that never reached the disk stay as they are in memory.
+        for (auto it = m_unsaved.constBegin(); it != m_unsaved.constEnd(); ++it) {
+            if (it.value()) {
+                disk->insert(it.key(), *it.value());
+            } else {
+                disk->remove(it.key());
+            }
+        }
         announced = differingKeys(m_values, *disk);
         m_values = *disk;
     }
-    bool saved = true;
-    if (value || m_values.contains(key)) {
-        QVariantMap next = m_values;
+    QVariantMap next = m_values;
+    QStringList changedKeys;
+    for (const auto& [key, value] : changes) {
         if (value) {
             next.insert(key, *value);
-        } else {
-            next.remove(key);
+            changedKeys << key;
+        } else if (next.remove(key) > 0) {
+            changedKeys << key;
         }
-        saved = persist(next);
-        if (saved) {
-            announced.removeAll(key);
-            announced << key;
-            m_values = std::move(next);
+    }
+    if (changedKeys.isEmpty() && !credentialMoved) {
+        for (const QString& key : std::as_const(announced)) {
+            emit valueChanged(key);
         }
-    } else if (credentialMoved) {
-        persist(m_values);
+        return true;
     }
-    for (const QString& changed : announced) {
-        emit valueChanged(changed);
+    QString why;
+    const WriteOutcome outcome = persist(next, &why);
+    if (outcome == WriteOutcome::tooLarge) {
+        // The limits cannot hold it, now or later: nothing changes, so the next write is not refused too.
+        reportFailure(why);
+        m_lastWriteRefused = true;
+        if (problem) {
+            *problem = why;
+        }
+        for (const QString& key : std::as_const(announced)) {
+            emit valueChanged(key);
+        }
+        return false;
     }
-    return saved;
+    // Written or not, the change holds for this run; a later write that succeeds stores it.
+    for (const auto& [key, value] : changes) {
+        if (outcome == WriteOutcome::written) {
+            break;
+        }
+        m_unsaved.insert(key, value);
+    }
+    m_lastWriteRefused = false;
+    if (outcome == WriteOutcome::written) {
+        m_unsaved.clear();
+        m_writeFailureLogged = false;
+        m_lastWriteProblem.clear();
+    }
+    m_values = std::move(next);
+    for (const QString& key : std::as_const(changedKeys)) {
+        announced.removeAll(key);
+        announced << key;
+    }
+    if (outcome == WriteOutcome::failed) {
+        reportFailure(why);
+        if (problem) {
+            *problem = why;
+        }
+    }
+    for (const QString& key : std::as_const(announced)) {
+        emit valueChanged(key);
+    }
+    return outcome == WriteOutcome::written;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& values)

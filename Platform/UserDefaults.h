@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,15 +9,37 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <utility>
 
 namespace Platform {
 
-struct SettingsFileRead;
+struct RegularFileRead;
 enum class CredentialOutcome;
+
+// How much the settings may hold. The same limits apply when writing and when reading, so whatever
+// the program writes it can read back at the next start.
+struct UserDefaultsLimits {
+    // The settings file itself; a bigger one (or an endless device behind the name) is not read.
+    qint64 fileBytes = 16 * 1024 * 1024;
+    // A text longer than this (in UTF-8) is kept whole in a file of its own beside the settings file,
+    // which names it; it reads back through the same key.
+    qint64 inlineBytes = 256 * 1024;
+    // The most one text kept in its own file may hold.
+    qint64 valueBytes = 256 * 1024 * 1024;
+};
 
 // The program's preferences domain: one JSON object file, typed values kept as typed (bool, integer,
 // double, string), each change written to disk at once and atomically, plus an in-memory registration
 // domain of defaults consulted by the typed reads.
+//
+// A long text (the notes, a history of long answers) is kept in a file of its own beside the settings
+// file ("<name>.<key>.1.txt" or ".2.txt"); the settings file holds {"keptInFile": "<that name>"} under
+// the key. A new text goes to the other of the two names and the settings file is switched over to it
+// atomically, so a kill at any moment leaves the old value or the new one, never a mix.
+//
+// A write that cannot reach the disk (read-only file, full disk) still changes the value in memory for
+// the rest of the run, so the program goes on working, and writeFailed() says so once; the next write
+// that succeeds stores everything. A value the limits cannot hold is refused and changes nothing.
 class UserDefaults : public QObject {
     Q_OBJECT
 
@@ -25,7 +49,8 @@ public:
     static UserDefaults& standard();
     static void setStandardForTesting(UserDefaults* defaults);
 
-    explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
+    explicit UserDefaults(
+        const QString& filePath, QObject* parent = nullptr, const UserDefaultsLimits& limits = {});
     ~UserDefaults() override;
 
     // The stored value (bool, qint64, double or QString), else the registered one, else invalid.
@@ -41,20 +66,37 @@ public:
     float floatValue(const QString& key) const;
 
     // Stores and persists the value at once. Accepts bool, integers, floating point and text; false
-    // when the value is of another type, when the key may not be stored here, or when the file could
-    // not be written (the domain then keeps what is on disk).
+    // when the value is of another type, when the key may not be stored here, when the limits cannot
+    // hold it (nothing changes), or when the file could not be written (the value is kept in memory
+    // for this run); lastWriteProblem() then says why.
     bool set(const QString& key, const QVariant& value);
     bool remove(const QString& key);
+    // Several values in one write, all or nothing: when one of them cannot be stored, or all of them
+    // together would not fit, none is, and `problem` says why.
+    bool setValues(const QVariantMap& values, QString* problem = nullptr);
     void registerDefaults(const QVariantMap& values);
 
-    // Far above any real settings file; a bigger one (or an endless device behind the name) is not read.
-    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = UserDefaultsLimits().fileBytes;
+    static constexpr qint64 kMaxValueBytes = UserDefaultsLimits().valueBytes;
+    const UserDefaultsLimits& limits() const { return m_limits; }
+
+    // Why the last write failed, in words for the user; empty after a write that succeeded.
+    QString lastWriteProblem() const { return m_lastWriteProblem; }
+    // The last write failed because the limits cannot hold it, so nothing changed, not even in memory.
+    bool lastWriteRefused() const { return m_lastWriteRefused; }
+
+    // Removes what a write cut short by a kill leaves beside the settings file: the writer's temporary
+    // files, and files of long texts the settings file no longer names. Call it once at start, when no
+    // other copy of the program can be writing.
+    void removeLeftoversOfInterruptedWrites();
 
     QStringList keys() const;
     QString filePath() const;
 
 signals:
     void valueChanged(const QString& key);
+    // The first write that failed after one that succeeded (or after the start): `problem` says why.
+    void writeFailed(const QString& filePath, const QString& problem);
 
 private:
     QVariant storedOrRegistered(const QString& key) const;
@@ -62,18 +104,39 @@ private:
     // The file's values when it changed on disk since it was last read or written here; nullopt when it
     // did not (or is gone, or could not be read and was moved aside).
     std::optional<QVariantMap> changedOnDisk(bool* credentialMoved);
-    std::optional<QVariantMap> parsedOrMovedAside(const SettingsFileRead& read, bool* credentialMoved);
+    std::optional<QVariantMap> parsedOrMovedAside(const RegularFileRead& read, bool* credentialMoved);
     void moveAside(const QString& problem);
+    // A free name beside `path` for keeping a file that cannot be used: "<path>.corrupt-<stamp>".
+    static QString asideName(const QString& path);
+    // Replaces each {"keptInFile": ...} in `values` by the text of that file.
+    void takeTextsKeptApart(QVariantMap& values);
+    QString folderPath() const;
+    QString apartFileName(const QString& key, int generation) const;
     // Takes an API key found in the file out of `values`: kept aside and written back with the file
     // until the Secret Service has taken it (asked in the background), then removed from the file.
     // False: the file need not be written again now.
     bool absorbCredential(QVariantMap& values);
     void finishCredentialMove(const QVariant& moved, CredentialOutcome outcome);
-    bool change(const QString& key, const std::optional<QVariant>& value);
-    bool persist(const QVariantMap& values);
+    using Changes = QList<std::pair<QString, std::optional<QVariant>>>;
+    bool change(const Changes& changes, QString* problem);
+    enum class WriteOutcome { written, failed, tooLarge };
+    WriteOutcome persist(const QVariantMap& values, QString* problem);
+    void reportFailure(const QString& problem);
 
     QString m_filePath;
+    UserDefaultsLimits m_limits;
     QVariantMap m_values;
+    // Keys whose text is in a file of its own, as the settings file on disk has it: the file's name and
+    // the text it holds.
+    QMap<QString, QString> m_apartFiles;
+    QMap<QString, QString> m_apartTexts;
+    // Names of files the settings file points at but that could not be read: never removed.
+    QStringList m_unresolvedApartFiles;
+    // Changes kept in memory that did not reach the disk (nullopt: removed).
+    QMap<QString, std::optional<QVariant>> m_unsaved;
+    QString m_lastWriteProblem;
+    bool m_lastWriteRefused = false;
+    bool m_readWhole = false; // the settings file was there and read without trouble
     QVariantMap m_registered;
     // The bytes this object last read from or wrote to the file: anything else there is an outside edit.
     QByteArray m_lastBytes;

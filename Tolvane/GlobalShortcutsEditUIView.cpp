@@ -18,6 +18,11 @@ GlobalShortcutsEditUIView::GlobalShortcutsEditUIView(QWidget* parent)
         QStringLiteral("PopUp:"), GlobalShortcuts::Name::popUpShortcut(), {}, this);
     m_searchBar = new GlobalShortcuts::Recorder(
         QStringLiteral("SearchBar:"), GlobalShortcuts::Name::searchBarShortcut(), {}, this);
+    // One combination for both would leave one of them dead: each refuses the other's, named as the
+    // shortcut sheet names them.
+    m_popUp->setOtherShortcuts(
+        { { GlobalShortcuts::Name::searchBarShortcut(), QStringLiteral("SearchBar") } });
+    m_searchBar->setOtherShortcuts({ { GlobalShortcuts::Name::popUpShortcut(), QStringLiteral("PopUp") } });
     // Hidden, it still holds its place, so "PopUp:" stands where it stands with both shown.
     QSizePolicy policy = m_searchBar->sizePolicy();
     policy.setRetainSizeWhenHidden(true);

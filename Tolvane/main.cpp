@@ -2,8 +2,10 @@
 #include "Platform/Appearance.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/UserDefaults.h"
 #include "PendingSaves.h"
 #include "QuitOnSignal.h"
+#include "SettingsWriteAlert.h"
 #include "TolvaneImpl.h"
 #include "WebView/WebEngineStartup.h"
 
@@ -27,9 +29,14 @@ int main(int argc, char** argv)
     if (!instance.claim()) {
         return 0;
     }
+    // Only now, with no other copy running, can a half-written settings file be told from one being
+    // written.
+    Platform::UserDefaults::standard().removeLeftoversOfInterruptedWrites();
 
     // The program's own widgets follow the desktop's light or dark scheme.
     Platform::Appearance::shared().followWithApplicationPalette();
+    // From now on, settings that cannot be saved are told on screen.
+    SettingsWriteAlert settingsWriteAlert;
 
     int status = 0;
     {

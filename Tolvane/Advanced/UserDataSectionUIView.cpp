@@ -2,6 +2,7 @@
 
 #include "Appearance/AppearanceTitle.h"
 #include "Extensions/MarkdownUIMenuButton.h"
+#include "Helpers/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
 #include "UserData/SettingsImportRules.h"
 #include "UserData/SettingsManager.h"
@@ -9,11 +10,13 @@
 #include "Platform/Log.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 namespace
 {
@@ -112,15 +115,46 @@ void UserDataSectionUIView::importFile(const QString& filePath)
 {
     m_jsonUrl = filePath;
     m_pending.reset();
-    std::optional<TolvaneSettings> read;
-    const ImportExportManager::ImportResult result = m_importExportManager.importJsonFrom(
-        filePath, [&read](const TolvaneSettings& settings) { read = settings; });
+    const quint64 generation = ++m_checkGeneration;
+    ++m_checking;
+    QPointer<UserDataSectionUIView> self(this);
+    // Reading and decoding up to 16 MiB, or finding out that the file is none to read, never holds up
+    // the tray, the pages or the hot keys.
+    QThreadPool::globalInstance()->start([self, filePath, generation] {
+        std::optional<TolvaneSettings> read;
+        const ImportExportManager::ImportResult result = ImportExportManager().importJsonFrom(
+            filePath, [&read](const TolvaneSettings& settings) { read = settings; });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, filePath, generation, result, read] {
+                if (self == nullptr) {
+                    return;
+                }
+                --self->m_checking;
+                if (generation == self->m_checkGeneration) {
+                    self->fileChecked(filePath, result, read);
+                }
+                emit self->importChecked();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void UserDataSectionUIView::fileChecked(const QString& filePath, const ImportExportManager::ImportResult& result,
+    const std::optional<TolvaneSettings>& read)
+{
+    m_jsonUrl = filePath;
     if (!result.imported || !read) {
         tell(true, QStringLiteral("Import Failed"), result.error);
         return;
     }
     if (const auto reason = SettingsImportRules::refusal(*read)) {
         tell(true, QStringLiteral("Import Failed"), QStringLiteral("Nothing was imported. ") + *reason);
+        return;
+    }
+    if (SettingsImportRules::carriesNothing(SettingsImportRules::prepared(*read))) {
+        tell(true, QStringLiteral("Nothing Imported"),
+            QStringLiteral("Nothing was imported: the file holds no setting Tolvane knows."));
         return;
     }
     m_pending = SettingsImportRules::prepared(*read);
@@ -160,14 +194,21 @@ void UserDataSectionUIView::applyPendingImport()
     // The settings are written at once; a key in the file waits for the keyring, which may take a
     // while or not answer at all: the outcome is told once it has (or its deadline passed).
     m_isStoringImport = true;
-    SettingsManager().setUserDefaultSettings(settings, this, [this](bool stored, const QString& error) {
-        m_isStoringImport = false;
-        if (stored) {
-            tell(false, QStringLiteral("Settings Imported"), QStringLiteral("The settings were imported."));
-        } else {
-            tell(true, QStringLiteral("Import Incomplete"), error);
-        }
-    });
+    const bool taken = SettingsManager().setUserDefaultSettings(
+        settings, this, [this](bool stored, const QString& error) {
+            m_isStoringImport = false;
+            if (stored) {
+                tell(false, QStringLiteral("Settings Imported"), QStringLiteral("The settings were imported."));
+            } else {
+                tell(true, m_importRefused ? QStringLiteral("Import Failed") : QStringLiteral("Import Incomplete"),
+                    error);
+            }
+        });
+    // Refused whole: nothing changed, so nothing follows it.
+    m_importRefused = !taken;
+    if (!taken) {
+        return;
+    }
     TOLVANE_LOG(QStringLiteral("settings imported: ") + settings.description());
     emit SettingsImportNotice::shared().imported();
 }

@@ -20,7 +20,8 @@ enum class UserDataButtonOrientation {
 // "User Data": exports all settings to a JSON file the user names, and imports such a file back.
 //
 // Export writes the settings (never the API key) atomically to the chosen file. Import reads the
-// chosen file whole and checks every value before it asks for confirmation; only a file that passes
+// chosen file whole, away from the UI thread and only when it is a regular file no larger than a
+// settings file may be, and checks every value before it asks for confirmation; only a file that passes
 // is offered, and only after "Import" is anything stored. A key in the file is named in the
 // confirmation; an empty one leaves the stored key alone. Every outcome is told to the user, and a
 // stored import is announced through SettingsImportNotice so the running program follows it.
@@ -42,8 +43,11 @@ public:
     void showExportDialog();
     QFileDialog* fileDialog() const { return m_fileDialog; }
 
-    // A chosen file: checked, then offered in the confirmation (or refused with its reason).
+    // A chosen file: read and checked away from the UI thread, then offered in the confirmation (or
+    // refused with its reason); importChecked() follows either way.
     void importFile(const QString& filePath);
+    // A chosen file is being read.
+    bool isCheckingImport() const { return m_checking > 0; }
     // Writes the current settings to the chosen file and says how it went.
     void exportFile(const QString& filePath);
 
@@ -58,7 +62,13 @@ public:
     // An import was confirmed and waits for the keyring to take the key it carries.
     bool isStoringImport() const { return m_isStoringImport; }
 
+signals:
+    // The file given to importFile() was read: the confirmation or the refusal is up.
+    void importChecked();
+
 private:
+    void fileChecked(const QString& filePath, const ImportExportManager::ImportResult& result,
+        const std::optional<TolvaneSettings>& read);
     void applyPendingImport();
     void tell(bool isError, const QString& title, const QString& text);
 
@@ -74,4 +84,8 @@ private:
     QString m_lastMessageText;
     bool m_lastMessageWasError = false;
     bool m_isStoringImport = false;
+    bool m_importRefused = false;
+    int m_checking = 0;
+    // Only the answer for the file chosen last counts.
+    quint64 m_checkGeneration = 0;
 };

@@ -33,6 +33,11 @@ public:
     bool hasLabel() const { return m_label != nullptr; }
     QWidget* label() const { return m_label; }
     RecorderCocoa* control() const { return m_control; }
+    // The other global shortcuts, whose combinations the field refuses.
+    void setOtherShortcuts(const QList<RecorderCocoa::Holder>& others)
+    {
+        m_control->setOtherShortcuts(others);
+    }
 
 private:
     Recorder(const Name& name, OnChange onChange, bool hasLabel, const LabelBuilder& label, QWidget* parent);

@@ -232,7 +232,9 @@ void RecorderCocoa::controlTextDidChange()
     }
     setShowsCancelButton(!empty);
     if (empty) {
-        focus(this);
+        // Cleared means done: a field that went on listening would take the next combination the
+        // user presses (the other hot key, say) as its new shortcut without a word.
+        blur(this);
     }
 }
 
@@ -288,6 +290,15 @@ EventDisposition RecorderCocoa::handleEvent(const Platform::EventMonitor::Event&
             localized(QStringLiteral("keyboard_shortcut_used_by_menu_item")).arg(item->text().remove(u'&')));
         resumeAfterAlert();
         return EventDisposition::swallow;
+    }
+    for (const Holder& other : std::as_const(m_otherShortcuts)) {
+        if (other.first.rawValue() != m_shortcutName.rawValue() && getShortcut(other.first) == shortcut) {
+            blur(this);
+            showModal(
+                window(), localized(QStringLiteral("keyboard_shortcut_used_by_shortcut")).arg(other.second));
+            resumeAfterAlert();
+            return EventDisposition::swallow;
+        }
     }
     if (shortcut->isTakenBySystem()) {
         blur(this);

@@ -4,6 +4,7 @@
 #include "GlobalShortcuts/Utilities.h"
 
 #include <QLineEdit>
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,11 @@ namespace GlobalShortcuts
 // A one-line field that shows the stored shortcut of one name and, while it has keyboard focus,
 // records the next key combination typed, checks it and stores it for the name. Hot keys are paused
 // while it records, and always resume when recording ends, whether by a recorded key, by focus moving
-// elsewhere, by the field being hidden or by it being destroyed.
+// elsewhere, by the field being hidden, by it being cleared or by it being destroyed.
+//
+// A combination is refused with an alert naming its holder when a menu item, another global
+// shortcut the field is told of, or another program holds it: two names on one combination would
+// leave one of them dead.
 class RecorderCocoa : public QLineEdit
 {
     Q_OBJECT
@@ -35,6 +40,11 @@ public:
     bool showsCancelButton() const;
     // Empties the field the way the clear button does, when the button is shown.
     void clear();
+
+    // The other global shortcuts of the program, each with the title users know it by: their
+    // combinations are refused here.
+    using Holder = std::pair<Name, QString>;
+    void setOtherShortcuts(const QList<Holder>& others) { m_otherShortcuts = others; }
 
     static constexpr int minimumWidth = 130;
     QSize sizeHint() const override;
@@ -67,6 +77,7 @@ private:
     // The field was its window's focus when the window was last activated.
     bool m_wasFocusOfWindow = false;
     Name m_shortcutName;
+    QList<Holder> m_otherShortcuts;
     QAction* m_cancelButton;
 };
 

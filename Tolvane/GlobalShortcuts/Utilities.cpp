@@ -207,6 +207,8 @@ QString localized(const QString& key)
         { QStringLiteral("press_shortcut"), QStringLiteral("Press Shortcut") },
         { QStringLiteral("keyboard_shortcut_used_by_menu_item"),
             QStringLiteral("This shortcut cannot be used because the menu item “%1” already uses it.") },
+        { QStringLiteral("keyboard_shortcut_used_by_shortcut"),
+            QStringLiteral("This shortcut cannot be used because the global shortcut “%1” already uses it.") },
         { QStringLiteral("keyboard_shortcut_used_by_system"),
             QStringLiteral("This shortcut cannot be used because another application or the desktop already "
                            "uses it.") },

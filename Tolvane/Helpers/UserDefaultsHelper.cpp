@@ -385,6 +385,33 @@ bool UserDefaultsHelper::set(const QVariant& value, UserDefault key)
     }
 }
 
+bool UserDefaultsHelper::setAll(const QList<std::pair<UserDefault, QVariant>>& values, QString* problem)
+{
+    QVariantMap stored;
+    for (const auto& [key, value] : values) {
+        if (key == UserDefault::searchKey) {
+            if (problem) {
+                *problem = QStringLiteral("the API key belongs in the keyring");
+            }
+            return false;
+        }
+        // The zoom and the window size are stored under the names their private setters use, which
+        // are their raw values.
+        stored.insert(rawValue(key), value);
+    }
+    return defaults.setValues(stored, problem);
+}
+
+QString UserDefaultsHelper::lastWriteProblem() const
+{
+    return defaults.lastWriteProblem();
+}
+
+bool UserDefaultsHelper::lastWriteRefused() const
+{
+    return defaults.lastWriteRefused();
+}
+
 bool UserDefaultsHelper::hasBeenThreeHoursSinceLGPTVisible() const
 {
     const qint64 last = getInt(UserDefault::lastTimeChatGPTVisible);

@@ -98,6 +98,13 @@ public:
     {
         return !value.has_value() || set(QVariant::fromValue(*value), key);
     }
+    // Several settings in one write, all or nothing; false with the reason in `problem` when none
+    // could be kept. The API key is not one of them: it goes through set().
+    bool setAll(const QList<std::pair<UserDefault, QVariant>>& values, QString* problem = nullptr);
+    // Why the last write to the settings file failed; empty when it succeeded.
+    QString lastWriteProblem() const;
+    // The last write failed because the settings cannot hold it: nothing changed, not even for this run.
+    bool lastWriteRefused() const;
 
     // True when three hours or more have passed since the chat page was last shown (always so when
     // that moment was never stored).

@@ -1,5 +1,7 @@
 #include "Markdown/MarkDownSaveHelper.h"
 
+#include "Markdown/UnsavedNotesFile.h"
+
 #include <optional>
 
 MarkDownSaveHelper::MarkDownSaveHelper(
@@ -16,9 +18,19 @@ bool MarkDownSaveHelper::saveInProgressMarkDownString()
         return false;
     }
     // A write that did not reach the disk leaves the text marked as changed, to be tried again.
-    if (!m_defaults.setOptionally(std::optional<QString>(m_markdown.get()), UserDefault::markdownAutoSavedText)) {
+    if (!storeNotes(m_defaults, m_markdown.get())) {
         return false;
     }
     m_markdownHasChanged.set(false);
     return true;
+}
+
+bool MarkDownSaveHelper::storeNotes(UserDefaultsHelper& defaults, const QString& text)
+{
+    if (defaults.set(text, UserDefault::markdownAutoSavedText)) {
+        return true;
+    }
+    // Never only in memory: a logout or a crash would take them.
+    UnsavedNotesFile::shared().keep(text);
+    return false;
 }

@@ -331,7 +331,8 @@ std::optional<QString> MarkdownUIView::unsavedText()
 
 void MarkdownUIView::saveUnsavedText()
 {
-    if (unsaved() && UserDefaultsHelper().setOptionally(unsaved(), UserDefault::markdownAutoSavedText)) {
+    UserDefaultsHelper defaults;
+    if (unsaved() && MarkDownSaveHelper::storeNotes(defaults, *unsaved())) {
         unsaved().reset();
     }
 }

@@ -3,29 +3,36 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "Platform/RegularFile.h"
+#include "Platform/UserDefaults.h"
 #include "UserData/SettingsManager.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace
 {
 
-// The whole file as UTF-8 text; nullopt with the reason when it cannot be read or is not UTF-8.
+// The whole file as UTF-8 text; nullopt with the reason when it cannot be read or is not UTF-8. Only a
+// regular file no larger than a settings file may be is read: a named pipe would wait for a writer,
+// a link to an endless device would fill the memory, and a file larger than that could not be stored.
 std::optional<QString> readUtf8File(const QString& filePath, QString* error)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("The file could not be read: %1").arg(file.errorString());
+    const qint64 limit = ImportExportManager::kMaxFileBytes;
+    const Platform::RegularFileRead read = Platform::readRegularFile(filePath, limit);
+    switch (read.outcome) {
+    case Platform::RegularFileRead::Outcome::missing:
+        *error = QStringLiteral("The file could not be read: it does not exist.");
         return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("The file could not be read: %1").arg(file.errorString());
+    case Platform::RegularFileRead::Outcome::unusable:
+        *error = read.problem.startsWith(QLatin1String("is larger than"))
+            ? QStringLiteral("The file %1, the most a settings file may hold.").arg(read.problem)
+            : QStringLiteral("The file %1.").arg(read.problem);
         return std::nullopt;
+    case Platform::RegularFileRead::Outcome::read:
+        break;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    QString text = decoder.decode(read.bytes);
     if (decoder.hasError()) {
         *error = QStringLiteral("The file is not UTF-8 text.");
         return std::nullopt;
@@ -50,6 +57,14 @@ ImportExportManager::ExportResult ImportExportManager::getSettingsDocument() con
     if (!text) {
         TOLVANE_LOG(QStringLiteral("Error encoding JSON: ") + error);
         result.error = QStringLiteral("The settings could not be written as JSON: %1").arg(error);
+        return result;
+    }
+    // A file the import would refuse is no backup: say so instead of writing it.
+    if (text->size() > kMaxFileBytes) {
+        result.error = QStringLiteral("The settings come to %1, more than the %2 a settings file may hold, so "
+                                      "the file could not be imported again. The notes take up most of it: keep "
+                                      "a copy of them elsewhere and shorten them, then export again.")
+                           .arg(Platform::byteCount(text->size()), Platform::byteCount(kMaxFileBytes));
         return result;
     }
     result.document = JsonDocument { QString::fromUtf8(*text) };

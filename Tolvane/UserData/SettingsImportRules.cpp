@@ -137,6 +137,15 @@ std::optional<QString> refusal(const TolvaneSettings& s)
     return std::nullopt;
 }
 
+bool carriesNothing(const TolvaneSettings& settings)
+{
+    TolvaneSettings record = settings;
+    if (record.advancedSettings && *record.advancedSettings == AdvancedTolvaneSettings {}) {
+        record.advancedSettings.reset();
+    }
+    return record == TolvaneSettings {};
+}
+
 TolvaneSettings prepared(const TolvaneSettings& settings)
 {
     TolvaneSettings result = settings;

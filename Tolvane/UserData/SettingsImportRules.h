@@ -22,6 +22,9 @@ std::optional<QString> refusal(const TolvaneSettings& settings);
 // The record to store: an empty or blank API key is dropped, so it never erases the stored one.
 TolvaneSettings prepared(const TolvaneSettings& settings);
 
+// Whether the record carries no setting at all (a file of unknown keys, an empty object).
+bool carriesNothing(const TolvaneSettings& settings);
+
 // Whether a four-character group code is one the group editor makes.
 bool isValidGroupCode(const QString& code);
 

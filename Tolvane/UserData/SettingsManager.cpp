@@ -68,63 +68,77 @@ AdvancedTolvaneSettings SettingsManager::getAdvancedSettings() const
 
 bool SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QString* error)
 {
-    QStringList failed;
-    const auto write = [this, &failed](const auto& value, UserDefault key) {
-        if (!defaults.setOptionally(value, key)) {
-            failed << rawValue(key);
+    // Every present member goes into one write, so the settings file takes all of them or none.
+    QList<std::pair<UserDefault, QVariant>> values;
+    const auto add = [&values](const auto& value, UserDefault key) {
+        if (value) {
+            values.append({ key, QVariant::fromValue(*value) });
         }
     };
-    write(settings.experimentalEnabled, UserDefault::experimentalEnabled);
-    write(settings.showToolBar, UserDefault::showToolBar);
-    write(settings.startAtLogin, UserDefault::startAtLogin);
-    write(settings.stickyMenu, UserDefault::stickyMenu);
-    write(settings.hemingwayEnabled, UserDefault::hemingwayEnabled);
-    write(settings.isAlternateViewVisible, UserDefault::isAlternateViewVisible);
-    write(settings.isDarkMode, UserDefault::isDarkMode);
-    write(settings.onboardingCompleted, UserDefault::onboardingCompleted);
-    write(settings.onboardingChatURL, UserDefault::onboardingChatURL);
-    write(settings.releaseNoteBuildVersion, UserDefault::releaseNoteBuildVersion);
-    write(settings.webViewHeight, UserDefault::webViewHeight);
-    write(settings.webViewWidth, UserDefault::webViewWidth);
-    write(settings.webViewFSToggleHeight, UserDefault::webViewFSToggleHeight);
-    write(settings.webViewFSToggleWidth, UserDefault::webViewFSToggleWidth);
-    write(settings.webViewZoom, UserDefault::webViewZoom);
-    write(settings.lastVisibleWebView, UserDefault::lastVisibleWebView);
-    write(settings.lastTimeChatGPTVisible, UserDefault::lastTimeChatGPTVisible);
-    write(settings.sideBarGroup1, UserDefault::sideBarGroup1);
-    write(settings.sideBarGroup2, UserDefault::sideBarGroup2);
-    write(settings.sideBarGroup3, UserDefault::sideBarGroup3);
-    write(settings.sideBarGroup4, UserDefault::sideBarGroup4);
-    write(settings.chatUrl, UserDefault::chatUrl);
-    write(settings.bardUrl, UserDefault::bardUrl);
-    write(settings.bitUrl, UserDefault::bitUrl);
-    write(settings.gitUrl, UserDefault::gitUrl);
-    write(settings.hemingwayUrl, UserDefault::hemingwayUrl);
-    write(settings.jiraUrl, UserDefault::jiraUrl);
-    write(settings.markdownString, UserDefault::markdownString);
+    add(settings.experimentalEnabled, UserDefault::experimentalEnabled);
+    add(settings.showToolBar, UserDefault::showToolBar);
+    add(settings.startAtLogin, UserDefault::startAtLogin);
+    add(settings.stickyMenu, UserDefault::stickyMenu);
+    add(settings.hemingwayEnabled, UserDefault::hemingwayEnabled);
+    add(settings.isAlternateViewVisible, UserDefault::isAlternateViewVisible);
+    add(settings.isDarkMode, UserDefault::isDarkMode);
+    add(settings.onboardingCompleted, UserDefault::onboardingCompleted);
+    add(settings.onboardingChatURL, UserDefault::onboardingChatURL);
+    add(settings.releaseNoteBuildVersion, UserDefault::releaseNoteBuildVersion);
+    add(settings.webViewHeight, UserDefault::webViewHeight);
+    add(settings.webViewWidth, UserDefault::webViewWidth);
+    add(settings.webViewFSToggleHeight, UserDefault::webViewFSToggleHeight);
+    add(settings.webViewFSToggleWidth, UserDefault::webViewFSToggleWidth);
+    add(settings.webViewZoom, UserDefault::webViewZoom);
+    add(settings.lastVisibleWebView, UserDefault::lastVisibleWebView);
+    add(settings.lastTimeChatGPTVisible, UserDefault::lastTimeChatGPTVisible);
+    add(settings.sideBarGroup1, UserDefault::sideBarGroup1);
+    add(settings.sideBarGroup2, UserDefault::sideBarGroup2);
+    add(settings.sideBarGroup3, UserDefault::sideBarGroup3);
+    add(settings.sideBarGroup4, UserDefault::sideBarGroup4);
+    add(settings.chatUrl, UserDefault::chatUrl);
+    add(settings.bardUrl, UserDefault::bardUrl);
+    add(settings.bitUrl, UserDefault::bitUrl);
+    add(settings.gitUrl, UserDefault::gitUrl);
+    add(settings.hemingwayUrl, UserDefault::hemingwayUrl);
+    add(settings.jiraUrl, UserDefault::jiraUrl);
+    add(settings.markdownString, UserDefault::markdownString);
     if (const auto& advanced = settings.advancedSettings) {
-        write(advanced->sideBarMinWidth, UserDefault::sideBarMinWidth);
-        write(advanced->sideBarMinHeight, UserDefault::sideBarMinHeight);
-        write(advanced->sideBarMaxWidthPercent, UserDefault::sideBarMaxWidthPercent);
-        write(advanced->sideBarMaxHeightPercent, UserDefault::sideBarMaxHeightPercent);
-        write(advanced->searchHistoryCount, UserDefault::searchBarHistoryCount);
+        add(advanced->sideBarMinWidth, UserDefault::sideBarMinWidth);
+        add(advanced->sideBarMinHeight, UserDefault::sideBarMinHeight);
+        add(advanced->sideBarMaxWidthPercent, UserDefault::sideBarMaxWidthPercent);
+        add(advanced->sideBarMaxHeightPercent, UserDefault::sideBarMaxHeightPercent);
+        add(advanced->searchHistoryCount, UserDefault::searchBarHistoryCount);
     }
-    if (failed.isEmpty()) {
+    QString problem;
+    const bool settingsKept = values.isEmpty() || defaults.setAll(values, &problem);
+    if (!settingsKept && defaults.lastWriteRefused()) {
+        // What the settings cannot hold is refused whole.
+        if (error) {
+            *error = QStringLiteral("Nothing was imported: %1.").arg(problem);
+        }
+        return false;
+    }
+    if (settingsKept) {
         return true;
     }
     if (error) {
-        *error = QStringLiteral("These settings could not be saved: %1.").arg(failed.join(QStringLiteral(", ")));
+        *error = QStringLiteral("The settings apply now but could not be saved, so they last only until Tolvane "
+                                "quits: %1.")
+                     .arg(problem);
     }
     return false;
 }
 
-void SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QObject* context, Done done)
+bool SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QObject* context, Done done)
 {
     QString error;
     const bool stored = setUserDefaultSettings(settings, &error);
-    if (!settings.searchKey) {
+    // Refused whole: not even the key is taken.
+    const bool refused = !stored && defaults.lastWriteRefused();
+    if (!settings.searchKey || refused) {
         QTimer::singleShot(0, context, [done = std::move(done), stored, error] { done(stored, error); });
-        return;
+        return !refused;
     }
     UserDefaultsHelper::setSearchKey(*settings.searchKey, context,
         [done = std::move(done), stored, error](const Platform::CredentialResult& result) {
@@ -141,4 +155,5 @@ void SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QO
             }
             done(false, reasons.join(QLatin1Char(' ')));
         });
+    return true;
 }

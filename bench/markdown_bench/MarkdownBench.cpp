@@ -3,9 +3,18 @@
 // prints the time and throughput of every pair; a summary after the run gives the ratios between the
 // parsers and how each parser's time grows from N to 10N (linear growth is 10x).
 //
-//   markdown_bench [--smoke] [Google Benchmark flags, e.g. --benchmark_repetitions=3]
+// After them come the figures the engine is held to, each beside md4c's in the same run: time on the
+// mixed corpus, time on real Markdown files (those under /usr/share/doc, compressed ones unpacked into
+// a temporary folder), one file at a time and all joined, and the memory a long list costs per input
+// byte. Real files are compared only where both parsers give the same block structure; the run says how
+// many do not, and --differences shows where each of them parts.
+//
+//   markdown_bench [--smoke] [--figures-only] [--differences] [--docs DIR]
+//                  [Google Benchmark flags, e.g. --benchmark_repetitions=3]
 //
 // --smoke makes every input a hundred times smaller, for a quick check that everything runs.
+// --figures-only skips the Google Benchmark pairs and gives only the figures.
+// Pin the run to two cores (taskset -c 6,7 markdown_bench) so both parsers see the same machine.
 
 #include "Tolvane/Markdown/Engine/MarkdownParser.h"
 #include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
@@ -18,14 +27,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -503,15 +518,337 @@ void printSummary(const std::vector<Input>& inputs, const SummaryReporter& repor
         std::printf("super-linear: %s grows more than 12x from N to 10N\n", name.c_str());
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Figures: our engine beside md4c, interleaved in one run
+
+using Clock = std::chrono::steady_clock;
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return { values.front(), median, values.back() };
+}
+
+// Seconds per conversion, from as many conversions as fit in at least `minimum` seconds.
+double secondsPerConversion(Converter c, std::string_view text, double minimum)
+{
+    std::size_t repeats = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        benchmark::DoNotOptimize(convert(c, text));
+        ++repeats;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < minimum);
+    return elapsed / double(repeats);
+}
+
+std::string htmlOf(Converter c, std::string_view text)
+{
+    if (c == Converter::tolvane)
+        return MarkdownParser().html(text);
+    std::string out;
+    md_html(text.data(), static_cast<MD_SIZE>(text.size()), appendMd4cOutput, &out,
+        MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH, 0);
+    return out;
+}
+
+// The blocks whose insides are read by rules of their own, in order: code blocks, tables and block
+// quotes. Where these agree, both parsers did comparable work on the same text. Paragraphs, headings and
+// lists are left out: our lists end at a blank line and hold text only, and a line of "=" or "-" under
+// text is no heading to us, so counting them would set aside most files for differences that cost
+// nothing to parse.
+std::vector<std::string> structureOf(std::string_view html)
+{
+    static const std::set<std::string, std::less<>> blockTags = { "pre", "table", "blockquote" };
+    std::vector<std::string> tags;
+    for (std::size_t i = html.find('<'); i != std::string_view::npos; i = html.find('<', i + 1)) {
+        std::size_t end = i + 1;
+        while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end])))
+            ++end;
+        std::string name(html.substr(i + 1, end - i - 1));
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (blockTags.count(name))
+            tags.push_back(std::move(name));
+    }
+    return tags;
+}
+
+std::string joined(const std::vector<std::string>& tags, std::size_t from, std::size_t to)
+{
+    std::string out;
+    for (std::size_t i = from; i < std::min(to, tags.size()); ++i)
+        out += (out.empty() ? "" : " ") + tags[i];
+    return out;
+}
+
+struct RealFile {
+    std::string name;
+    std::string text;
+};
+
+// Every Markdown file under `root`, compressed ones unpacked into a temporary folder first; each content
+// once, however many packages ship it.
+std::vector<RealFile> realFiles(const std::filesystem::path& root, std::size_t limit)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> paths;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+         it != end; it.increment(error)) {
+        if (error)
+            break;
+        const std::string name = it->path().filename().string();
+        const bool markdown = name.ends_with(".md") || name.ends_with(".md.gz") || name.ends_with(".markdown")
+            || name.ends_with(".markdown.gz");
+        if (markdown && it->is_regular_file(error))
+            paths.push_back(it->path());
+    }
+    std::sort(paths.begin(), paths.end());
+    char folderTemplate[] = "/tmp/markdown_bench.XXXXXX";
+    const char* folder = mkdtemp(folderTemplate);
+    std::vector<RealFile> files;
+    std::set<std::string> seen;
+    for (const fs::path& path : paths) {
+        if (files.size() >= limit)
+            break;
+        fs::path readable = path;
+        if (path.extension() == ".gz") {
+            if (!folder)
+                continue;
+            readable = fs::path(folder) / std::to_string(files.size());
+            const std::string command = "gzip -dc '" + path.string() + "' > '" + readable.string() + "' 2>/dev/null";
+            if (path.string().find('\'') != std::string::npos || std::system(command.c_str()) != 0)
+                continue;
+        }
+        std::ifstream in(readable, std::ios::binary);
+        std::stringstream contents;
+        contents << in.rdbuf();
+        std::string text = normalizeLineEndings(contents.str());
+        if (text.empty() || !seen.insert(text).second)
+            continue;
+        files.push_back({ path.lexically_relative(root).string(), std::move(text) });
+    }
+    if (folder)
+        fs::remove_all(folder, error);
+    return files;
+}
+
+// `count` lines "- item N": one list as long as the text.
+std::string longList(std::size_t bytes)
+{
+    std::string out;
+    out.reserve(bytes + 32);
+    for (std::size_t i = 1; out.size() < bytes; ++i)
+        out += "- item " + std::to_string(i) + "\n";
+    return out;
+}
+
+long statusKilobytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    }
+    return -1;
+}
+
+// Run in a fresh process (see main): converts a list of `bytes` bytes and prints how far the resident
+// set grew above what the process held with the input ready, at its peak.
+int measureListMemoryChild(Converter c, std::size_t bytes)
+{
+    const std::string text = longList(bytes);
+    std::ofstream("/proc/self/clear_refs") << "5"; // starts the peak afresh
+    const long before = statusKilobytes("VmRSS:");
+    const std::size_t size = convert(c, text);
+    const long peak = statusKilobytes("VmHWM:");
+    std::printf("%ld %zu %zu\n", (peak - before) * 1024, text.size(), size);
+    return before < 0 || peak < 0 ? 1 : 0;
+}
+
+// Peak bytes a conversion of the list adds, from a fresh process of this program; -1 when unknown.
+double listMemory(Converter c, std::size_t bytes, std::size_t& inputSize)
+{
+    const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --list-memory-child "
+        + std::string(converterName(c)) + " " + std::to_string(bytes);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    long grown = -1;
+    std::size_t outputSize = 0;
+    const int read = std::fscanf(pipe, "%ld %zu %zu", &grown, &inputSize, &outputSize);
+    return pclose(pipe) == 0 && read == 3 ? double(grown) : -1;
+}
+
+void printSpreadRow(const char* what, const Spread& ours, const Spread& theirs, const char* unit, double scale)
+{
+    std::printf("  %-44s tolvane %8.3f / %8.3f / %8.3f %s   md4c %8.3f / %8.3f / %8.3f %s   ratio %.2fx\n", what,
+        ours.min * scale, ours.median * scale, ours.max * scale, unit, theirs.min * scale, theirs.median * scale,
+        theirs.max * scale, unit, theirs.median > 0 ? ours.median / theirs.median : -1.0);
+}
+
+int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& docs)
+{
+    const int rounds = smoke ? 1 : 7; // the first is a warm-up and not counted
+    const double minimum = smoke ? 0.0 : 0.002;
+    std::printf("\nFigures against md4c (min / median / max over %d interleaved rounds after a warm-up; ratio of "
+                "medians, time ratio above 1 is slower)\n",
+        std::max(1, rounds - 1));
+
+    // The mixed corpus.
+    {
+        const std::string corpus = mixedCorpus(smoke ? 50 * 1024 : 5 * 1024 * 1024);
+        std::vector<double> ours, theirs;
+        for (int round = 0; round < rounds; ++round) {
+            const double a = secondsPerConversion(Converter::tolvane, corpus, smoke ? 0 : 0.3);
+            const double b = secondsPerConversion(Converter::md4c, corpus, smoke ? 0 : 0.3);
+            if (round > 0 || rounds == 1) {
+                ours.push_back(a);
+                theirs.push_back(b);
+            }
+        }
+        char what[64];
+        std::snprintf(what, sizeof what, "mixed corpus, %zu bytes", corpus.size());
+        printSpreadRow(what, spreadOf(ours), spreadOf(theirs), "ms", 1e3);
+    }
+
+    // Real files.
+    const std::vector<RealFile> files = realFiles(docs, smoke ? 20 : std::size_t(-1));
+    std::vector<const RealFile*> agreeing;
+    std::vector<std::string> differing;
+    for (const RealFile& file : files) {
+        const std::vector<std::string> ours = structureOf(htmlOf(Converter::tolvane, file.text));
+        const std::vector<std::string> theirs = structureOf(htmlOf(Converter::md4c, file.text));
+        if (ours == theirs) {
+            agreeing.push_back(&file);
+            continue;
+        }
+        differing.push_back(file.name);
+        if (showDifferences) {
+            std::size_t at = 0;
+            while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at])
+                ++at;
+            const std::size_t from = at > 6 ? at - 6 : 0;
+            std::printf("  differs: %s at block tag %zu\n    tolvane: ... %s | %s\n    md4c:    ... %s | %s\n",
+                file.name.c_str(), at, joined(ours, from, at).c_str(), joined(ours, at, at + 6).c_str(),
+                joined(theirs, from, at).c_str(), joined(theirs, at, at + 6).c_str());
+        }
+    }
+    std::size_t agreeingBytes = 0;
+    for (const RealFile* file : agreeing)
+        agreeingBytes += file->text.size();
+    std::printf("  real files under %s: %zu, structure differs from md4c's in %zu, compared on the other %zu (%zu "
+                "bytes)\n",
+        docs.string().c_str(), files.size(), differing.size(), agreeing.size(), agreeingBytes);
+    if (!agreeing.empty()) {
+        std::vector<double> ours, theirs;
+        std::vector<std::vector<double>> perFileRatio(agreeing.size());
+        for (int round = 0; round < rounds; ++round) {
+            double a = 0, b = 0;
+            for (std::size_t k = 0; k < agreeing.size(); ++k) {
+                const double x = secondsPerConversion(Converter::tolvane, agreeing[k]->text, minimum);
+                const double y = secondsPerConversion(Converter::md4c, agreeing[k]->text, minimum);
+                a += x;
+                b += y;
+                if (round > 0 || rounds == 1)
+                    perFileRatio[k].push_back(x / y);
+            }
+            if (round > 0 || rounds == 1) {
+                ours.push_back(a);
+                theirs.push_back(b);
+            }
+        }
+        printSpreadRow("real files one at a time, summed", spreadOf(ours), spreadOf(theirs), "ms", 1e3);
+        std::vector<double> medians;
+        std::vector<std::pair<double, std::string>> slowest;
+        for (std::size_t k = 0; k < agreeing.size(); ++k) {
+            medians.push_back(spreadOf(perFileRatio[k]).median);
+            slowest.emplace_back(medians.back(), agreeing[k]->name);
+        }
+        std::sort(slowest.rbegin(), slowest.rend());
+        std::vector<double> sorted = medians;
+        std::sort(sorted.begin(), sorted.end());
+        const auto below = std::count_if(sorted.begin(), sorted.end(), [](double r) { return r <= 1.0; });
+        std::printf("  %-44s median %.2fx, 90th percentile %.2fx, %zu of %zu files at or below 1.0x\n",
+            "per file, time ratio", sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], std::size_t(below),
+            sorted.size());
+        for (std::size_t k = 0; k < std::min<std::size_t>(3, slowest.size()); ++k)
+            std::printf("    slowest: %.2fx %s\n", slowest[k].first, slowest[k].second.c_str());
+
+        std::string all;
+        for (const RealFile* file : agreeing)
+            (all += file->text) += "\n\n";
+        std::vector<double> joinedOurs, joinedTheirs;
+        for (int round = 0; round < rounds; ++round) {
+            const double a = secondsPerConversion(Converter::tolvane, all, smoke ? 0 : 0.2);
+            const double b = secondsPerConversion(Converter::md4c, all, smoke ? 0 : 0.2);
+            if (round > 0 || rounds == 1) {
+                joinedOurs.push_back(a);
+                joinedTheirs.push_back(b);
+            }
+        }
+        printSpreadRow("real files joined", spreadOf(joinedOurs), spreadOf(joinedTheirs), "ms", 1e3);
+    }
+
+    // A long list.
+    {
+        const std::size_t bytes = smoke ? 200 * 1000 : 20 * 1000 * 1000;
+        std::vector<double> ours, theirs;
+        std::size_t inputSize = 0;
+        for (int round = 0; round < (smoke ? 1 : 3); ++round) {
+            ours.push_back(listMemory(Converter::tolvane, bytes, inputSize));
+            theirs.push_back(listMemory(Converter::md4c, bytes, inputSize));
+        }
+        if (*std::min_element(ours.begin(), ours.end()) < 0 || *std::min_element(theirs.begin(), theirs.end()) < 0) {
+            std::printf("  list memory: could not be measured\n");
+            return 1;
+        }
+        const double size = double(std::max<std::size_t>(1, inputSize));
+        for (double& v : ours)
+            v /= size;
+        for (double& v : theirs)
+            v /= size;
+        char what[64];
+        std::snprintf(what, sizeof what, "list of %zu bytes, peak bytes per input byte", inputSize);
+        printSpreadRow(what, spreadOf(ours), spreadOf(theirs), "  ", 1);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool smoke = false;
+    bool figuresOnly = false;
+    bool showDifferences = false;
+    std::filesystem::path docs = "/usr/share/doc";
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--smoke")
+        const std::string_view arg = argv[i];
+        if (arg == "--list-memory-child" && i + 2 < argc) {
+            const Converter c = std::string_view(argv[i + 1]) == "md4c" ? Converter::md4c : Converter::tolvane;
+            return measureListMemoryChild(c, std::strtoull(argv[i + 2], nullptr, 10));
+        }
+        if (arg == "--smoke")
             smoke = true;
+        else if (arg == "--figures-only")
+            figuresOnly = true;
+        else if (arg == "--differences")
+            showDifferences = true;
+        else if (arg == "--docs" && i + 1 < argc)
+            docs = argv[++i];
         else
             args.push_back(argv[i]);
     }
@@ -557,6 +894,8 @@ int main(int argc, char** argv)
     }
 
     for (Input& input : inputs) {
+        if (figuresOnly)
+            break;
         for (Converter c : input.converters) {
             bool blewUp = false;
             for (auto [size, text] : { std::pair<std::string_view, const std::string*> { "N", &input.small },
@@ -579,9 +918,12 @@ int main(int argc, char** argv)
         }
     }
 
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(inputs, reporter);
+    if (!figuresOnly) {
+        SummaryReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        printSummary(inputs, reporter);
+    }
+    const int figures = printFigures(smoke, showDifferences, docs);
     benchmark::Shutdown();
-    return failures.empty() ? 0 : 2;
+    return !failures.empty() ? 2 : figures;
 }

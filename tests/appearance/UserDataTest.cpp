@@ -8,13 +8,19 @@
 #include "support/ScopedDefaults.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -32,6 +38,13 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
         return path;
+    }
+
+    // Chooses a file for import and waits until it was read and checked.
+    void check(UserDataSectionUIView& section, const QString& path)
+    {
+        section.importFile(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !section.isCheckingImport(); }, 30000)) << "never checked";
     }
 
     // Answers the confirmation with the button of the given role; false when none was shown.
@@ -93,7 +106,7 @@ TEST_F(UserDataTest, RefusedFilesStoreNothingAndSayWhy)
         }
         UserDataSectionUIView section;
         QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);
-        section.importFile(writeFile(text));
+        check(section, writeFile(text));
         EXPECT_FALSE(answer(section, QMessageBox::DestructiveRole)) << c.rule << ": offered for import";
         EXPECT_TRUE(section.lastMessageWasError()) << c.rule;
         EXPECT_FALSE(section.lastMessageText().isEmpty()) << c.rule;
@@ -125,7 +138,7 @@ TEST_F(UserDataTest, ApiKeyIsReplacedOnlyWhenTheFileCarriesOneAndTheUserConfirms
         keys.setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-old"));
         scoped.defaults().set(QStringLiteral("showToolBar"), false);
         UserDataSectionUIView section;
-        section.importFile(writeFile(QByteArray(c.file)));
+        check(section, writeFile(QByteArray(c.file)));
         ASSERT_NE(section.confirmation(), nullptr) << c.file;
         EXPECT_EQ(section.confirmation()->windowTitle(), QStringLiteral("Import New Settings?"));
         EXPECT_EQ(section.confirmation()->text(),
@@ -172,7 +185,7 @@ TEST_F(UserDataTest, ExportThenImportRestoresTheSettings)
     defaults.set(false, UserDefault::stickyMenu);
     defaults.set(340.0, UserDefault::webViewWidth);
     QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);
-    section.importFile(path);
+    check(section, path);
     ASSERT_TRUE(answer(section, QMessageBox::DestructiveRole)) << section.lastMessageText().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return imported.count() == 1; }, 10000));
     EXPECT_TRUE(defaults.stickyMenu());
@@ -188,7 +201,7 @@ TEST_F(UserDataTest, AnImportedKeyTheKeyringDoesNotTakeIsToldOnceItsDeadlinePass
     scoped.defaults().set(QStringLiteral("showToolBar"), false);
     QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);
     UserDataSectionUIView section;
-    section.importFile(writeFile(QByteArray(R"({"showToolBar": true, "searchKey": "sk-new"})")));
+    check(section, writeFile(QByteArray(R"({"showToolBar": true, "searchKey": "sk-new"})")));
     ASSERT_TRUE(answer(section, QMessageBox::DestructiveRole));
     ASSERT_TRUE(QTest::qWaitFor([&] { return keys.pendingCount() == 1; }, 10000));
     // The settings are in and announced; the outcome waits for the keyring.
@@ -215,4 +228,156 @@ TEST_F(UserDataTest, ExportToAPlaceThatCannotBeWrittenSaysSoAndLeavesNoFile)
     EXPECT_TRUE(section.lastMessageWasError());
     EXPECT_FALSE(section.lastMessageText().isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(UserDataTest, OnlyARegularFileNoLargerThanASettingsFileIsReadAndNothingElseIsStored)
+{
+    // Each of these used to block the program, fill its memory or read 300 MB before refusing.
+    struct Case {
+        const char* name;
+        std::function<QString(const QString& folder)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        { "named pipe",
+            [](const QString& folder) {
+                const QString path = folder + "/pipe.json";
+                EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                return path;
+            },
+            "named pipe" },
+        { "link to /dev/zero",
+            [](const QString& folder) {
+                const QString path = folder + "/zero.json";
+                EXPECT_TRUE(QFile::link("/dev/zero", path));
+                return path;
+            },
+            "character device" },
+        { "link to a named pipe",
+            [](const QString& folder) {
+                EXPECT_EQ(::mkfifo(QFile::encodeName(folder + "/fifo").constData(), 0600), 0);
+                const QString path = folder + "/linked.json";
+                EXPECT_TRUE(QFile::link(folder + "/fifo", path));
+                return path;
+            },
+            "named pipe" },
+        { "a 300 MB file",
+            [](const QString& folder) {
+                const QString path = folder + "/huge.json";
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                EXPECT_TRUE(file.write("{\"stickyMenu\": true,  ") > 0);
+                EXPECT_TRUE(file.resize(300LL * 1000 * 1000)); // sparse: no real disk use
+                return path;
+            },
+            "larger than 16 MiB" },
+        { "a folder",
+            [](const QString& folder) {
+                const QString path = folder + "/folder.json";
+                EXPECT_TRUE(QDir().mkdir(path));
+                return path;
+            },
+            "folder" },
+        { "missing", [](const QString& folder) { return folder + "/gone.json"; }, "does not exist" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        scoped.defaults().set(QStringLiteral("showToolBar"), false);
+        UserDataSectionUIView section;
+        QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);
+        check(section, c.make(folder));
+        EXPECT_EQ(section.confirmation(), nullptr) << "not offered for import";
+        EXPECT_TRUE(section.lastMessageWasError());
+        EXPECT_TRUE(section.lastMessageText().contains(QString::fromLatin1(c.reason)))
+            << section.lastMessageText().toStdString();
+        EXPECT_EQ(scoped.defaults().keys(), QStringList { QStringLiteral("showToolBar") });
+        EXPECT_EQ(imported.count(), 0);
+    }
+}
+
+TEST_F(UserDataTest, AFileWithNoKnownSettingSaysNothingWasImported)
+{
+    const char* const files[] = {
+        R"({"someOtherProgram": true, "volume": 11})",
+        R"({})",
+        R"({"advancedSettings": {}})",
+        R"({"searchKey": "  ", "unknown": 1})",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        scoped.defaults().set(QStringLiteral("showToolBar"), false);
+        UserDataSectionUIView section;
+        QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);
+        check(section, writeFile(file));
+        EXPECT_EQ(section.confirmation(), nullptr);
+        EXPECT_EQ(section.message()->windowTitle(), QStringLiteral("Nothing Imported"));
+        EXPECT_TRUE(section.lastMessageText().startsWith(QStringLiteral("Nothing was imported")))
+            << section.lastMessageText().toStdString();
+        EXPECT_EQ(scoped.defaults().keys(), QStringList { QStringLiteral("showToolBar") });
+        EXPECT_EQ(imported.count(), 0);
+        EXPECT_EQ(keys.writeCount(), 0);
+    }
+}
+
+TEST_F(UserDataTest, AnImportOfLongNotesIsReadBackWholeAtTheNextStart)
+{
+    // Long notes already stored plus long notes imported used to make a settings file the next start
+    // moved aside, losing every setting.
+    UserDefaultsHelper defaults;
+    ASSERT_TRUE(defaults.set(QString(3 * 1024 * 1024, QLatin1Char('d')), UserDefault::markdownNotesDefaultText));
+    QString notes;
+    while (notes.size() < 14 * 1024 * 1024) {
+        notes += QStringLiteral("- [ ] a \"task\" of the long list\n");
+    }
+    QJsonObject object { { "chatUrl", "https://chat.example/" }, { "stickyMenu", true }, { "markdownString", notes } };
+    const QByteArray text = QJsonDocument(object).toJson();
+    ASSERT_LT(text.size(), 16 * 1024 * 1024);
+
+    UserDataSectionUIView section;
+    check(section, writeFile(text));
+    ASSERT_TRUE(answer(section, QMessageBox::DestructiveRole)) << section.lastMessageText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !section.lastMessageText().isEmpty(); }, 10000));
+    EXPECT_FALSE(section.lastMessageWasError()) << section.lastMessageText().toStdString();
+
+    const Platform::UserDefaults restarted(scoped.defaults().filePath());
+    EXPECT_EQ(restarted.string(QStringLiteral("markDownString")), notes);
+    EXPECT_EQ(restarted.string(QStringLiteral("chatUrl")), QStringLiteral("https://chat.example/"));
+    EXPECT_TRUE(restarted.boolValue(QStringLiteral("stickyMenu")));
+    EXPECT_EQ(restarted.string(QStringLiteral("markdownNotesDefaultText"))->size(), 3 * 1024 * 1024);
+}
+
+TEST_F(UserDataTest, AnImportTheSettingsCannotHoldIsRefusedWhole)
+{
+    // A small store shows the rule: every address fits on its own, all of them together do not.
+    QTemporaryDir storeDir;
+    Platform::UserDefaults small(storeDir.filePath("small.json"), nullptr, { 4096, 1024, 64 * 1024 });
+    Platform::UserDefaults::setStandardForTesting(&small);
+    ASSERT_TRUE(small.set(QStringLiteral("showToolBar"), false));
+    const QByteArray before = [&] {
+        QFile file(small.filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QJsonObject object { { "stickyMenu", true }, { "searchKey", "sk-from-file" } };
+    for (const char* key : { "chatUrl", "bardUrl", "bitUrl", "gitUrl", "hemingwayUrl", "jiraUrl" }) {
+        object.insert(QLatin1String(key), QStringLiteral("https://example.com/") + QString(900, QLatin1Char('p')));
+    }
+    UserDataSectionUIView section;
+    QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);
+    check(section, writeFile(QJsonDocument(object).toJson()));
+    ASSERT_TRUE(answer(section, QMessageBox::DestructiveRole)) << section.lastMessageText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !section.lastMessageText().isEmpty(); }, 10000));
+
+    EXPECT_TRUE(section.lastMessageWasError());
+    EXPECT_EQ(section.message()->windowTitle(), QStringLiteral("Import Failed"));
+    EXPECT_TRUE(section.lastMessageText().contains(QStringLiteral("Nothing was imported")))
+        << section.lastMessageText().toStdString();
+    EXPECT_EQ(small.keys(), QStringList { QStringLiteral("showToolBar") }) << "not even for this run";
+    QFile file(small.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(keys.writeCount(), 0) << "nor the key";
+    EXPECT_EQ(imported.count(), 0);
+    Platform::UserDefaults::setStandardForTesting(&scoped.defaults());
 }

@@ -183,6 +183,23 @@ menu_shot 08-menu-after
 [ "$(differing "$shots/05-menu-before-menu.png" "$shots/08-menu-after-menu.png")" = 0 ] \
     && pass "the menu tick is restored" || fail "the menu differs from before the change"
 
+# ---- Files that are no settings file are refused at once, and the program answers meanwhile: a named
+# pipe (which used to block everything until something wrote to it), a link to /dev/zero (which used
+# to fill the memory) and a file of no known setting.
+mkfifo "$work/backup/pipe.json"
+ln -s /dev/zero "$work/backup/zero.json"
+printf '{"volume": 11}' >"$work/backup/unknown.json"
+before_refusals="$(cat "$defaults")"
+for odd in "pipe.json:Import Failed" "zero.json:Import Failed" "unknown.json:Nothing Imported"; do
+    wake_panel
+    click_panel "${import_button[@]}"
+    use_dialog "Import Settings" "$work/backup/${odd%%:*}"
+    acknowledge "${odd#*:}"
+done
+[ "$(cat "$defaults")" = "$before_refusals" ] && pass "the refused files stored nothing" \
+    || fail "a refused file changed the settings"
+kill -0 "$tolvane_pid" 2>/dev/null && pass "the program runs on after the odd files" || fail "the program ended"
+
 # ---- Done returns to the sections.
 wake_panel
 click_panel 240 $((panel_h - 22))

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -153,28 +154,91 @@ TEST_F(RecorderWindow, EscapeAndTabEndRecordingWithoutStoring)
     EXPECT_TRUE(changes.isEmpty());
 }
 
-TEST_F(RecorderWindow, DeleteClearsAShownShortcutAndKeepsRecording)
+// However the field is cleared, it stores none and stops listening: a field still recording would
+// take the next combination pressed (another hot key, say) as its new shortcut without a word.
+TEST_F(RecorderWindow, ClearingAShownShortcutStoresNoneAndStopsRecording)
 {
+    struct Case {
+        const char* way;
+        bool recording;
+        std::function<void()> clear;
+    };
+    const auto clearButton = [this] {
+        for (QToolButton* button : recorder->findChildren<QToolButton*>()) {
+            if (button->isVisible()) {
+                return button;
+            }
+        }
+        return static_cast<QToolButton*>(nullptr);
+    };
+    const std::vector<Case> cases = {
+        { "Backspace", true, [this] { type(Qt::Key_Backspace); } },
+        { "Delete", true, [this] { type(Qt::Key_Delete); } },
+        { "the clear button while recording", true,
+            [&] {
+                QToolButton* button = clearButton();
+                ASSERT_NE(button, nullptr);
+                QTest::mouseClick(button, Qt::LeftButton);
+            } },
+        { "the clear button while idle", false,
+            [&] {
+                QToolButton* button = clearButton();
+                ASSERT_NE(button, nullptr);
+                QTest::mouseClick(button, Qt::LeftButton);
+            } },
+    };
     const Name withDefault(QStringLiteral("withDefault"), commandA);
-    recorder->setShortcutName(withDefault);
-    ASSERT_EQ(recorder->text(), QStringLiteral("Ctrl+A"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        setShortcut(commandA, withDefault);
+        recorder->setShortcutName(withDefault);
+        ASSERT_EQ(recorder->text(), QStringLiteral("Ctrl+A"));
+        if (c.recording) {
+            startRecording();
+        } else {
+            other->setFocus();
+            ASSERT_FALSE(recorder->isRecording());
+        }
+        reported.clear();
+
+        c.clear();
+        EXPECT_TRUE(recorder->text().isEmpty());
+        EXPECT_FALSE(recorder->showsCancelButton());
+        EXPECT_EQ(store.values.value(key(QStringLiteral("withDefault"))), QVariant(false));
+        EXPECT_EQ(reported, QList<std::optional<Shortcut>> { std::nullopt });
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_FALSE(isPaused());
+
+        // The next combination is not the field's.
+        type(Qt::Key_Y, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_FALSE(getShortcut(withDefault));
+        EXPECT_EQ(reported.size(), 1);
+    }
+}
+
+// The program's other global shortcuts, as the field is told of them: their combinations are
+// refused with an alert naming the holder, as a menu item's are, and the field records again.
+TEST_F(RecorderWindow, ACombinationOfAnotherGlobalShortcutIsRefusedNamingIt)
+{
+    const Name rival(QStringLiteral("rival"));
+    const Shortcut held = Shortcut::fromKey(Key::y, Qt::ShiftModifier | Qt::ControlModifier);
+    setShortcut(held, rival);
+    recorder->setOtherShortcuts({ { rival, QStringLiteral("Rival") }, { name, QStringLiteral("Itself") } });
     startRecording();
-    changes.clear();
 
-    type(Qt::Key_Backspace);
-    EXPECT_TRUE(recorder->text().isEmpty());
-    EXPECT_FALSE(recorder->showsCancelButton());
-    EXPECT_EQ(store.values.value(key(QStringLiteral("withDefault"))), QVariant(false));
-    EXPECT_EQ(reported, QList<std::optional<Shortcut>> { std::nullopt });
+    type(Qt::Key_Y, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0], localized(QStringLiteral("keyboard_shortcut_used_by_shortcut")).arg("Rival"));
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("“Rival”")));
+    EXPECT_FALSE(getShortcut(name));
+    EXPECT_EQ(getShortcut(rival), held);
     EXPECT_TRUE(recorder->isRecording());
-    EXPECT_TRUE(isPaused());
 
-    // Nothing left to clear: the key is swallowed and nothing changes.
-    changes.clear();
-    type(Qt::Key_Delete);
-    EXPECT_TRUE(changes.isEmpty());
-    EXPECT_EQ(reported.size(), 1);
-    EXPECT_TRUE(recorder->isRecording());
+    // Once the rival lets it go, the combination is free.
+    setShortcut(std::nullopt, rival);
+    type(Qt::Key_Y, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(getShortcut(name), held);
 }
 
 TEST_F(RecorderWindow, ACombinationTakenByAnotherProgramIsRefusedWithAnAlert)

@@ -31,6 +31,24 @@ TEST(ParserTest, BlockDispatch)
     });
 }
 
+// Shapes common in README files that other Markdown readers take differently. Each is read by this
+// engine's own rules: no indented code, list items and quotes hold text only, a table row starts with
+// "|", an element runs to its end tag, a line of "=" is text, and only backticks fence code.
+TEST(ParserTest, ShapesFromReadmeFilesFollowTheEnginesOwnRules)
+{
+    expectHtml({
+        {"Text\n\n    indented code\n\nafter", "<p>Text</p><p>indented code</p><p>after</p>"},
+        {"1. Step:\n   ```sh\n   make\n   ```\n2. Next",
+         "<ol><li>Step: <code></code>`sh make <code></code>`</li><li>Next</li></ol>"},
+        {"A | B\n--|--\n1 | 2", "<p>A | B</p><p>--|-- 1 | 2</p>"},
+        {"e.g.\n> quoted", "<p>e.g. &gt; quoted</p>"},
+        {"> ```\n> code\n> ```", EngineTest::lightQuote("<code></code>` code <code></code>`")},
+        {"<details>\n\n| a |\n|---|\n\n</details>\nafter", "<details>\n\n| a |\n|---|\n\n</details><p>after</p>"},
+        {"Title\n=====", "<p>Title =====</p>"},
+        {"~~~\ncode\n~~~", "<p><s>~ code </s>~</p>"},
+    });
+}
+
 TEST(ParserTest, EveryKindOfLineBreakSeparatesLines)
 {
     expectHtml({

@@ -113,6 +113,19 @@ TEST(SimpleBlocksTest, CodeBlocks)
         {"```\nnever closed\n# not a heading", codeBlockHTML("never closed\n# not a heading")},
         {"```\na & b > c\n```\nafter", codeBlockHTML("a &amp; b &gt; c\n") + "<p>after</p>"},
         {"``x``", "<p><code></code>x<code></code></p>"},
+        // A fence indented under a list item closes at a fence indented as far, and its lines lose that
+        // indentation; the text after it is text again.
+        {"1. Install:\n\n   ```sh\n   make <all>\n   ```\n\n2. Run it",
+         "<ol><li>Install:</li></ol>" + codeBlockHTML("make &lt;all&gt;\n") + "<ol start=\"2\"><li>Run it</li></ol>"},
+        {"- a\n\n  ```\n  one\n\n    two\n  ```\n- b",
+         "<ul><li>a</li></ul>" + codeBlockHTML("one\n\n  two\n") + "<ul><li>b</li></ul>"},
+        {"  ```\n  a\n```\nb", codeBlockHTML("a\n") + "<p>b</p>"},
+        {"  ```\n  a\n    ```\n  ```", codeBlockHTML("a\n  ```\n")},
+        {" ```\nx\n   y\n ```", codeBlockHTML("x\n  y\n")},
+        {"\t```\n\ta\n\t```\nb", codeBlockHTML("a\n") + "<p>b</p>"},
+        {"  ```\n  ```\n  a\n  ```", codeBlockHTML("```\na\n")},
+        {"  ````\n  a\n  ```\n  ````", codeBlockHTML("a\n```\n")},
+        {"  ```\n  never closed\n  # not a heading", codeBlockHTML("never closed\n# not a heading")},
     });
 }
 

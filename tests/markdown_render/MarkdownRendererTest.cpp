@@ -43,6 +43,10 @@ const BlockCase kBlockCases[] = {
     { "a hostile language cannot leave the class attribute", "```\"><script>alert(1)</script>\nx\n```",
         "&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;", "x" },
     { "quotes and ampersands in the language are escaped", "```a'b&c\nx\n```", "a&#39;b&amp;c", "x" },
+    { "a fence indented under a list item takes its indentation off the code", "```sh\n   make\n     all\n   ```",
+        "sh", "make\n  all" },
+    { "lines indented less than the fence keep what they have", "```\n  x\n\ty\n    ```", "", "x\ny" },
+    { "an unclosed block keeps its lines as they are", "```\n   make\n   more", "", "   make" },
 };
 
 TEST(MarkdownRenderer, RewritesACodeBlockSourceIntoHighlightedCodeWithACopyButton)

@@ -1,4 +1,5 @@
 #include "Platform/DefaultsFile.h"
+#include "Platform/UserDefaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,7 +67,18 @@ TEST(DefaultsCrash, KilledWriterAlwaysLeavesACompleteFile)
         EXPECT_EQ(values->value("ratio").typeId(), QMetaType::Double);
         EXPECT_GT(values->value("counter").toLongLong(), lastCounter) << "saved values never go back";
         lastCounter = values->value("counter").toLongLong();
+
+        // The long text kept beside the file is whole, and from this round or the one before.
+        const QString notes = Platform::UserDefaults(path).string("notes").value_or(QString());
+        const QString expected = QString(300 * 1024, QLatin1Char('n'));
+        EXPECT_TRUE(notes == QStringLiteral("round %1\n").arg(lastCounter) + expected
+            || notes == QStringLiteral("round %1\n").arg(lastCounter - 1) + expected)
+            << notes.left(20).toStdString() << " after counter " << lastCounter;
     }
+    // A start cleans up after the last kill: the settings file and the one text file it names.
+    Platform::UserDefaults(path).removeLeftoversOfInterruptedWrites();
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.size(), 2) << left.join(", ").toStdString();
     // The file was never judged corrupt by a restarted writer.
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.corrupt-*"}, QDir::Files).isEmpty());
 }

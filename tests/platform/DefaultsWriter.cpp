@@ -15,10 +15,15 @@ int main(int argc, char** argv)
         return 2;
     }
     Platform::UserDefaults defaults(QString::fromLocal8Bit(argv[1]));
+    // As the program does at start: what a killed run left half-written goes.
+    defaults.removeLeftoversOfInterruptedWrites();
     // Continue from what survived the last kill, so the test can tell that nothing went back.
     for (qint64 counter = defaults.integer("counter") + 1;; ++counter) {
         defaults.set(QStringLiteral("counter"), counter);
         defaults.set(QStringLiteral("text%1").arg(counter % 8), QString(200 + counter % 300, QLatin1Char('x')));
         defaults.set(QStringLiteral("ratio"), counter * 0.25);
+        // Long enough to be kept in a file of its own; it names the round that wrote it.
+        defaults.set(QStringLiteral("notes"),
+            QStringLiteral("round %1\n").arg(counter) + QString(300 * 1024, QLatin1Char('n')));
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/StderrCapture.h"
 #include "Platform/CredentialStore.h"
 #include "fakes/FakeCredentialStore.h"
+#include "support/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -272,7 +273,7 @@ TEST_F(UserDefaultsTest, SecondCorruptFileInTheSameSecondDoesNotReplaceTheFirst)
     EXPECT_EQ(readBytes(path() + ".corrupt-20261217-010203-2"), "second");
 }
 
-TEST_F(UserDefaultsTest, FailedWriteReturnsFalseKeepsTheStoredValueAndLogsOnce)
+TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSucceeds)
 {
     enum class Failure { ReadOnlyFolder, FolderIsAFile, DiskFull };
     struct Case {
@@ -319,8 +320,12 @@ TEST_F(UserDefaultsTest, FailedWriteReturnsFalseKeepsTheStoredValueAndLogsOnce)
         }
         }
 
+        QStringList told;
+        QObject::connect(&defaults, &UserDefaults::writeFailed,
+            [&](const QString& filePath, const QString& problem) { told << filePath + " | " + problem; });
         StderrCapture capture;
         const bool first = defaults.set("k", QString("changed"));
+        const QString problem = defaults.lastWriteProblem();
         const bool second = defaults.set("other", qint64(1));
         const QByteArray logged = capture.text();
 
@@ -333,15 +338,29 @@ TEST_F(UserDefaultsTest, FailedWriteReturnsFalseKeepsTheStoredValueAndLogsOnce)
 
         EXPECT_FALSE(first);
         EXPECT_FALSE(second);
-        EXPECT_EQ(defaults.object("k"), QVariant(QString("kept"))) << "memory matches what is on disk";
-        EXPECT_FALSE(defaults.object("other").isValid());
+        // The program goes on with the changes for this run, so a tick or a page switch still works.
+        EXPECT_EQ(defaults.string("k"), QString("changed"));
+        EXPECT_EQ(defaults.integer("other"), 1);
         EXPECT_EQ(logged.count('\n'), 1) << logged.constData();
         EXPECT_TRUE(logged.contains("could not save")) << logged.constData();
+        ASSERT_EQ(told.size(), 1) << "told once, not on every change";
+        EXPECT_TRUE(told.first().startsWith(file + " | ")) << told.first().toStdString();
+        EXPECT_FALSE(problem.isEmpty());
+        EXPECT_TRUE(told.first().endsWith(problem)) << told.first().toStdString();
         EXPECT_EQ(readBytes(file), before);
 
-        // Once writing works again, changes are saved and a later failure is reported again.
-        ASSERT_TRUE(defaults.set("k", QString("changed")));
-        EXPECT_EQ(UserDefaults(file).string("k"), QString("changed"));
+        // Once writing works again, every change of the run is saved, and a later failure is told again.
+        ASSERT_TRUE(defaults.set("third", true));
+        EXPECT_TRUE(defaults.lastWriteProblem().isEmpty());
+        UserDefaults reread(file);
+        EXPECT_EQ(reread.string("k"), QString("changed"));
+        EXPECT_EQ(reread.integer("other"), 1);
+        EXPECT_TRUE(reread.boolValue("third"));
+        {
+            FileSizeLimit diskFull(16);
+            EXPECT_FALSE(defaults.set("k", QString("again")));
+        }
+        EXPECT_EQ(told.size(), 2);
     }
 }
 

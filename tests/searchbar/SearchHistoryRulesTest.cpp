@@ -3,6 +3,8 @@
 #include "SearchBar/SearchBarView.h"
 #include "support/ScopedDefaults.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,6 +73,36 @@ TEST(SearchHistoryRulesTest, AnAnswerIsAddedUnderTheLimitOncePerPrompt)
     }
 }
 
+TEST(SearchHistoryRulesTest, TheHistoryIsHeldToItsSizeByDroppingTheOldestAnswers)
+{
+    const auto answer = [](const char* prompt, int bytes) {
+        return SearchBarSearch { 7000.0, QString::fromLatin1(prompt), QString(bytes, QLatin1Char('a')) };
+    };
+    const QList<SearchBarSearch> stored = { answer("old", 400), answer("mid", 300), answer("new", 200) };
+    struct Case {
+        const char* name;
+        SearchBarSearch entry;
+        qint64 maxBytes;
+        bool added;
+        QStringList result;
+    };
+    const Case cases[] = {
+        { "everything fits", answer("next", 100), 4096, true, { "old", "mid", "new", "next" } },
+        { "the oldest goes to make room", answer("next", 500), 1500, true, { "mid", "new", "next" } },
+        { "as many old ones as needed", answer("next", 900), 1500, true, { "new", "next" } },
+        { "an answer too large on its own is not kept", answer("next", 2000), 1500, false,
+            { "old", "mid", "new" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool added = !c.added;
+        const QList<SearchBarSearch> result = SearchBarView::addingSearch(stored, c.entry, 36, &added, c.maxBytes);
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(prompts(result), c.result);
+        EXPECT_LE(SearchBarSearches { result }.toJson().size(), c.maxBytes);
+    }
+}
+
 struct RecordFixture : ::testing::Test {
     ScopedDefaults scoped;
     void TearDown() override { Platform::Clock::setNowForTesting(std::nullopt); }
@@ -123,6 +155,40 @@ TEST_F(RecordFixture, OneBadEntryLosesTheOldHistoryAndTheNextAnswerStartsANewOne
         = SearchBarView::recordAnswer(QStringLiteral("q"), QStringLiteral("<p>a</p>"));
     EXPECT_EQ(prompts(result), QStringList({ "q" }));
     EXPECT_EQ(prompts(UserDefaultsHelper().getSearchBarSearches()), QStringList({ "q" }));
+}
+
+TEST_F(RecordFixture, LongAnswersNeverMakeTheSettingsUnreadableAtTheNextStart)
+{
+    // Two answers of 7 MiB used to make a settings file the next start moved aside with every setting.
+    const QString path = scoped.defaults().filePath();
+    UserDefaultsHelper defaults;
+    ASSERT_TRUE(defaults.set(QStringLiteral("https://chat.example/"), UserDefault::chatUrl));
+    QString longAnswer;
+    while (longAnswer.size() < 7 * 1024 * 1024) {
+        longAnswer += QStringLiteral("<p>one line of a long answer</p>");
+    }
+    const struct {
+        const char* prompt;
+        QString answer;
+        QStringList history;
+    } steps[] = {
+        { "first", longAnswer, { "first" } },
+        { "second", longAnswer + QStringLiteral("2"), { "first", "second" } },
+        { "third", longAnswer + QStringLiteral("3"), { "second", "third" } },
+        { "too long to keep", longAnswer + longAnswer + longAnswer, { "second", "third" } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.prompt);
+        EXPECT_EQ(prompts(SearchBarView::recordAnswer(QString::fromLatin1(step.prompt), step.answer)), step.history);
+        const Platform::UserDefaults restarted(path);
+        EXPECT_EQ(restarted.string(QStringLiteral("chatUrl")), QStringLiteral("https://chat.example/"));
+        const auto history = SearchBarSearches::fromJson(
+            restarted.string(QStringLiteral("searchBarRecentSearches")).value_or(QString()).toUtf8());
+        ASSERT_TRUE(history.has_value());
+        EXPECT_EQ(prompts(history->searches), step.history);
+        EXPECT_LE(QFileInfo(path).size(), Platform::UserDefaults::kMaxFileBytes);
+    }
+    EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList({ "*.corrupt-*" }).isEmpty());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -74,6 +75,82 @@ TEST_F(PagesTest, TheRecordersRefuseTheStatusMenusOwnCombinations)
         EXPECT_TRUE(alerts[0].contains(QString::fromLatin1(c.item))) << alerts[0].toStdString();
         EXPECT_EQ(GlobalShortcuts::Name::popUpShortcut().shortcut(), before);
     }
+}
+
+// The two global shortcuts never share a combination: each recorder refuses the other's with an
+// alert naming it, as it does a menu item's. A cleared recorder stops listening, so the other hot
+// key pressed next is not taken as its new combination.
+TEST_F(PagesTest, TheRecordersRefuseEachOthersCombinationAndAClearedOneStopsListening)
+{
+    using GlobalShortcuts::Name;
+    defaults->set("hemingwayEnabled", true);
+    make();
+    GlobalShortcuts::reset({ Name::popUpShortcut(), Name::searchBarShortcut() });
+    controller->didClickEditUrlsButton();
+    auto* page = shownPage<EasterEggUrlEditingUIView>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.get()));
+    popover->activateWindow();
+    const auto popUp = Name::popUpShortcut().shortcut();
+    const auto searchBar = Name::searchBarShortcut().shortcut();
+    ASSERT_TRUE(popUp && searchBar);
+    const auto record = [&](GlobalShortcuts::RecorderCocoa* field) {
+        // The popover's activation may have handed the field a focus it gives back without recording.
+        if (field->hasFocus() && !field->isRecording()) {
+            field->clearFocus();
+        }
+        field->setFocus();
+        return waitFor([&] { return field->isRecording(); });
+    };
+    const auto press = [&](const GlobalShortcuts::Shortcut& shortcut) {
+        const QKeySequence keys(shortcut.description(), QKeySequence::PortableText);
+        QTest::keyClick(popover->windowHandle(), Qt::Key(keys[0].key()), keys[0].keyboardModifiers());
+    };
+
+    struct Case {
+        const char* what;
+        GlobalShortcuts::RecorderCocoa* field;
+        GlobalShortcuts::Shortcut pressed;
+        const char* holder;
+    };
+    const std::vector<Case> cases = {
+        { "the search-bar recorder, the pop-up's keys", page->shortcutsEditor()->searchBarRecorder()->control(),
+            *popUp, "PopUp" },
+        { "the pop-up recorder, the search bar's keys", page->shortcutsEditor()->popUpRecorder()->control(),
+            *searchBar, "SearchBar" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts.clear();
+        ASSERT_TRUE(record(c.field));
+        press(c.pressed);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts[0].contains(QStringLiteral("“%1”").arg(QString::fromLatin1(c.holder))))
+            << alerts[0].toStdString();
+        EXPECT_EQ(Name::popUpShortcut().shortcut(), popUp);
+        EXPECT_EQ(Name::searchBarShortcut().shortcut(), searchBar);
+        c.field->clearFocus();
+    }
+
+    // The clear mark of the pop-up recorder, while it records.
+    alerts.clear();
+    GlobalShortcuts::RecorderCocoa* field = page->shortcutsEditor()->popUpRecorder()->control();
+    ASSERT_TRUE(record(field));
+    QToolButton* clear = nullptr;
+    for (QToolButton* button : field->findChildren<QToolButton*>()) {
+        if (button->isVisible()) {
+            clear = button;
+        }
+    }
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_FALSE(Name::popUpShortcut().shortcut());
+    EXPECT_FALSE(field->isRecording());
+    EXPECT_FALSE(GlobalShortcuts::isPaused());
+    press(*searchBar);
+    EXPECT_FALSE(Name::popUpShortcut().shortcut());
+    EXPECT_EQ(Name::searchBarShortcut().shortcut(), searchBar);
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
 TEST_F(PagesTest, TheEditingPageFollowsTheHiddenFeaturesAndDoneReturnsToTheChat)

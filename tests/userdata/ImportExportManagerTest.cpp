@@ -243,3 +243,24 @@ TEST_F(ImportExportManagerTest, ADocumentTheDiskCannotTakeWhollyFailsAndKeepsThe
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ImportExportManagerTest, AnExportTheImportWouldRefuseIsNotWritten)
+{
+    // Notes longer than a settings file may be are kept by the program, but a file holding them could
+    // not be imported again: the export says so instead of handing out such a file.
+    UserDefaultsHelper helper;
+    ASSERT_TRUE(helper.set(QString(17 * 1024 * 1024, QLatin1Char('n')), UserDefault::markdownString));
+    const ImportExportManager::ExportResult refused = ImportExportManager().getSettingsDocument();
+    EXPECT_FALSE(refused.document.has_value());
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("16 MiB"))) << refused.error.toStdString();
+
+    ASSERT_TRUE(helper.set(QString(1024, QLatin1Char('n')), UserDefault::markdownString));
+    const ImportExportManager::ExportResult written = ImportExportManager().getSettingsDocument();
+    ASSERT_TRUE(written.document.has_value()) << written.error.toStdString();
+    EXPECT_TRUE(written.error.isEmpty());
+}
+
+} // namespace

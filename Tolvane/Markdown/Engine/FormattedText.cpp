@@ -21,12 +21,12 @@ constexpr std::string_view kLessThan = "<";
 void appendEscapedSourceText(std::string& out, std::string_view text)
 {
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = Unicode::Scan::findAny<'<', '>', '&'>(text, 0); i < text.size();
+         i = Unicode::Scan::findAny<'<', '>', '&'>(text, i + 1)) {
         const char c = text[i];
-        if (c != '<' && c != '>' && c != '&') {
-            continue;
-        }
-        if (Unicode::characterEnd(text, i) != i + 1) {
+        // A mark after the character makes it another character, which passes unchanged.
+        if (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
+            && Unicode::characterEnd(text, i) != i + 1) {
             continue;
         }
         if (c == '&') {
@@ -36,11 +36,11 @@ void appendEscapedSourceText(std::string& out, std::string_view text)
                 continue;
             }
         }
-        out.append(text.substr(runStart, i - runStart));
-        out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;";
+        out.append(text.data() + runStart, i - runStart);
+        out.append(c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&amp;", c == '&' ? 5 : 4);
         runStart = i + 1;
     }
-    out.append(text.substr(runStart));
+    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 std::uint8_t bit(TextStyle style)
@@ -61,6 +61,20 @@ constexpr std::array<bool, 128> makePlainTable()
     return table;
 }
 constexpr std::array<bool, 128> kPlain = makePlainTable();
+
+// The same as bits per byte, for the scan over runs: plain, or a space.
+constexpr std::uint8_t kRunPlain = 1;
+constexpr std::uint8_t kRunSpace = 2;
+constexpr std::array<std::uint8_t, 256> makeRunTable()
+{
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t c = 0; c < 128; ++c) {
+        table[c] = kPlain[c] ? kRunPlain : 0;
+    }
+    table[' '] = kRunSpace;
+    return table;
+}
+constexpr std::array<std::uint8_t, 256> kRun = makeRunTable();
 
 // Inline text is collected in buffers that keep their capacity from one read to the next, and copied
 // once, at its final size, into the parse's arena. Reads at the same link depth never overlap.
@@ -101,12 +115,12 @@ void TextStyleMarker::appendHTML(std::string& out) const
         out += raw();
         return;
     }
+    // The whole tag in one piece: markers come by the thousand in long texts.
+    static constexpr std::string_view tags[2][3] = {{"<em>", "<strong>", "<s>"}, {"</em>", "</strong>", "</s>"}};
     if (prefix) {
         out += prefix;
     }
-    out += kind == Kind::opening ? "<" : "</";
-    out += htmlTagName(style);
-    out += '>';
+    out += tags[kind == Kind::opening ? 0 : 1][static_cast<std::size_t>(style)];
     if (suffix) {
         out += suffix;
     }
@@ -129,8 +143,9 @@ public:
     {
     }
 
-    // Returns false when a label read was given up (see FormattedText::readLabel).
-    bool parse();
+    // Returns false when a label read was given up (see FormattedText::readLabel). With `compact`, the
+    // text read goes there instead of into result_.
+    bool parse(CompactText* compact = nullptr);
 
     Reader reader_;
 
@@ -168,14 +183,16 @@ private:
             slice = trimmingTrailingWhitespaces(slice);
         }
         if (!slice.empty()) {
-            pushText(slice);
+            pushText(slice, pendingMayNeedEscaping_);
         }
+        pendingMayNeedEscaping_ = false;
         pending_ = end;
     }
     void skipCharacter()
     {
         reader_.advance();
         pending_ = reader_.position();
+        pendingMayNeedEscaping_ = false;
     }
     bool isTerminatorHere() const
     {
@@ -204,6 +221,29 @@ private:
     bool readStyleMarker(TextStyleMarker& marker);
     void closeStyle(std::uint32_t markerIndex);
     void handleUnterminatedStyleMarkers();
+    // Keeps a lone slice of text in place; anything else goes into a FormattedText of the parse.
+    void finish(CompactText& compact)
+    {
+        const auto& components = scratch_.components;
+        if (scratch_.markers.empty() && scratch_.fragments.empty() && components.size() <= 1
+            && (components.empty() || components.front().kind == FormattedText::Component::Kind::text
+                || components.front().kind == FormattedText::Component::Kind::literal)) {
+            compact.clear();
+            if (!components.empty()) {
+                compact.data_ = components.front().data;
+                compact.size_ = components.front().size;
+                compact.form_ = components.front().kind == FormattedText::Component::Kind::text
+                    ? CompactText::Form::text
+                    : CompactText::Form::literal;
+            }
+            return;
+        }
+        finish();
+        std::pmr::polymorphic_allocator<FormattedText> allocator(reader_.context().resource());
+        compact.clear();
+        compact.data_ = allocator.new_object<FormattedText>(std::move(result_));
+        compact.form_ = CompactText::Form::full;
+    }
     void finish()
     {
         result_.components_.assign(scratch_.components.begin(), scratch_.components.end());
@@ -222,6 +262,10 @@ private:
 
     Scratch& scratch_;
     std::size_t pending_;
+    // Whether a "<", ">" or "&" was passed over since pending_: only then does the pending text need
+    // escaping when written. Runs of ordinary characters never hold one, and every other character is
+    // looked at where the loop below begins a step.
+    bool pendingMayNeedEscaping_ = false;
     std::size_t readStart_;
     std::uint8_t activeStyles_ = 0;
     std::array<std::uint32_t, 3> activeMarkers_{};
@@ -229,30 +273,58 @@ private:
     int spaceCount_ = 0;
 };
 
-bool InlineParser::parse()
+bool InlineParser::parse(CompactText* compact)
 {
     const bool hasTerminators = terminators_.any();
     const std::size_t n = text_.size();
     while (!reader_.didReachEnd()) {
-        // Runs of ordinary ASCII characters, the bulk of any text.
+        // Runs of ordinary characters, the bulk of any text. Only ASCII characters and whitespace mean
+        // anything to inline text, so any other code point (a mark attaching to what came before
+        // included) joins the run without a look at its properties; an ASCII byte always starts a
+        // character here, since no mark is ASCII and a CR is never part of a run. A single space between
+        // two ordinary characters joins the run too: it neither breaks a line nor gets trimmed.
         {
             std::size_t i = reader_.position();
             const std::size_t start = i;
-            while (i < n) {
-                const auto b = static_cast<unsigned char>(text_[i]);
-                if (b >= 0x80 || !kPlain[b]) {
+            for (;;) {
+                // Without a branch per kind of byte: a byte may join when it is plain, or a space whose
+                // next byte is plain.
+                const auto* data = reinterpret_cast<const unsigned char*>(text_.data());
+                if (i + 1 < n) {
+                    std::uint8_t here = kRun[data[i]];
+                    while (i + 1 < n) {
+                        const std::uint8_t next = kRun[data[i + 1]];
+                        if (((here | ((here >> 1) & next)) & kRunPlain) == 0) {
+                            break;
+                        }
+                        here = next;
+                        ++i;
+                    }
+                }
+                if (i + 1 == n && (kRun[data[i]] & kRunPlain)) {
+                    ++i;
+                }
+                if (i == n) {
                     break;
                 }
-                if (i + 1 < n && static_cast<unsigned char>(text_[i + 1]) >= 0x80) {
-                    break; // a mark might attach to it: take the careful path
+                const auto b = static_cast<unsigned char>(text_[i]);
+                // Whitespace past ASCII starts with one of these bytes (U+0085, U+00A0, U+1680,
+                // U+2000 to U+205F, U+3000).
+                if (b < 0x80 || ((b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3) && Unicode::isWhitespace(text_, i))) {
+                    break;
                 }
-                ++i;
+                i += Unicode::decode(text_, i).length;
             }
             if (i != start) {
                 reader_.moveTo(i);
                 spaceCount_ = 0;
                 continue;
             }
+        }
+
+        {
+            const char c = text_[reader_.position()];
+            pendingMayNeedEscaping_ = pendingMayNeedEscaping_ || c == '<' || c == '>' || c == '&';
         }
 
         // A terminator ends the text unless escaped.
@@ -386,7 +458,11 @@ bool InlineParser::parse()
     }
     flush(true);
     handleUnterminatedStyleMarkers();
-    finish();
+    if (compact) {
+        finish(*compact);
+    } else {
+        finish();
+    }
     return true;
 }
 
@@ -584,6 +660,104 @@ FormattedText FormattedText::readLine(Reader& reader, bool& stoppedInsideLine)
         }
     }
     return line;
+}
+
+CompactText CompactText::readLine(Reader& reader, bool& stoppedInsideLine)
+{
+    InlineTerminators terminators;
+    terminators.lineFeed = true;
+    CompactText line;
+    InlineParser parser(reader, terminators, 0, false);
+    parser.parse(&line);
+    reader = parser.reader_;
+    if (!reader.didReachEnd()) {
+        if (reader.currentIsNewline()) {
+            reader.advance();
+        } else {
+            stoppedInsideLine = true;
+        }
+    }
+    return line;
+}
+
+CompactText& CompactText::operator=(CompactText&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        data_ = other.data_;
+        size_ = other.size_;
+        form_ = other.form_;
+        other.form_ = Form::empty;
+        other.data_ = nullptr;
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+void CompactText::clear()
+{
+    if (form_ == Form::full) {
+        // The memory is the parse's; only what the text holds on to is let go here.
+        full().~FormattedText();
+    }
+    form_ = Form::empty;
+    data_ = nullptr;
+    size_ = 0;
+}
+
+void CompactText::append(FormattedText&& other, std::string_view separator, ParseContext& context)
+{
+    if (form_ != Form::full) {
+        std::pmr::polymorphic_allocator<FormattedText> allocator(context.resource());
+        FormattedText* text = allocator.new_object<FormattedText>(context.resource());
+        if (form_ != Form::empty) {
+            FormattedText::Component component;
+            component.kind = form_ == Form::text ? FormattedText::Component::Kind::text
+                                                 : FormattedText::Component::Kind::literal;
+            component.data = static_cast<const char*>(data_);
+            component.size = size_;
+            text->components_.push_back(component);
+        }
+        data_ = text;
+        size_ = 0;
+        form_ = Form::full;
+    }
+    full().append(std::move(other), separator);
+}
+
+void CompactText::appendHTML(std::string& out, const NamedURLCollection& urls,
+                             const ModifierCollection& modifiers) const
+{
+    switch (form_) {
+    case Form::empty:
+        break;
+    case Form::text:
+        appendEscapedSourceText(out, {static_cast<const char*>(data_), size_});
+        break;
+    case Form::literal:
+        out.append(static_cast<const char*>(data_), size_);
+        break;
+    case Form::full:
+        full().appendHTML(out, urls, modifiers);
+        break;
+    }
+}
+
+void CompactText::appendPlainText(std::string& out) const
+{
+    switch (form_) {
+    case Form::empty:
+        break;
+    case Form::text:
+        appendEscapedSourceText(out, {static_cast<const char*>(data_), size_});
+        break;
+    case Form::literal:
+        out.append(static_cast<const char*>(data_), size_);
+        break;
+    case Form::full:
+        full().appendPlainText(out);
+        break;
+    }
 }
 
 void FormattedText::append(FormattedText&& other, std::string_view separator)

@@ -104,10 +104,45 @@ public:
 
 private:
     friend class InlineParser;
+    friend class CompactText;
 
     std::pmr::vector<Component> components_;
     std::pmr::vector<TextStyleMarker> markers_;
     std::pmr::vector<EmbeddedFragment> fragments_;
+};
+
+// Inline text in as little room as possible, for texts kept by the million (list items): a single slice
+// of text is held in place, anything else as a FormattedText in the parse's memory. Lives no longer
+// than the parse it was read in.
+class CompactText {
+public:
+    CompactText() = default;
+    CompactText(const CompactText&) = delete;
+    CompactText& operator=(const CompactText&) = delete;
+    CompactText(CompactText&& other) noexcept { *this = std::move(other); }
+    CompactText& operator=(CompactText&& other) noexcept;
+    ~CompactText() { clear(); }
+
+    // Reads to the end of the line as FormattedText::readLine does.
+    static CompactText readLine(Reader& reader, bool& stoppedInsideLine);
+
+    // Appends the separator (when not empty) and then all of other.
+    void append(FormattedText&& other, std::string_view separator, ParseContext& context);
+
+    void appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const;
+    void appendPlainText(std::string& out) const;
+    bool isEmpty() const { return form_ == Form::empty; }
+
+private:
+    friend class InlineParser;
+    enum class Form : std::uint8_t { empty, text, literal, full };
+
+    void clear();
+    FormattedText& full() const { return *static_cast<FormattedText*>(const_cast<void*>(data_)); }
+
+    const void* data_ = nullptr; // the slice's characters, or the FormattedText
+    std::uint32_t size_ = 0;
+    Form form_ = Form::empty;
 };
 
 // Link labels nest inside one another only this deep; a deeper "[" is text. Keeps the stack bounded.

@@ -41,8 +41,19 @@ bool isVoidElement(std::string_view name)
     static constexpr std::array<std::string_view, 16> kVoid = {
         "area", "base", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta", "param", "source",
         "track", "wbr", "basefont"};
+    // Every tag of a long element passes here: lower-case the name once instead of per candidate.
+    constexpr std::size_t longest = 8;
+    if (name.size() < 2 || name.size() > longest) {
+        return false;
+    }
+    char lowered[longest];
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    const std::string_view key(lowered, name.size());
     for (std::string_view candidate : kVoid) {
-        if (equalsIgnoringCase(name, candidate)) {
+        if (candidate == key) {
             return true;
         }
     }

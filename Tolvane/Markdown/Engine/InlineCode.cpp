@@ -1,5 +1,7 @@
 #include "Tolvane/Markdown/Engine/InlineCode.h"
 
+#include <array>
+
 namespace MarkdownEngine {
 
 std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
@@ -9,28 +11,55 @@ std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
     }
     const std::string_view text = reader.text();
     auto result = reader.context().make<InlineCode>(reader.context().resource());
+    // Bytes are looked at one by one, characters only where it matters: an ASCII byte always starts a
+    // character here (no mark is ASCII, and a CR ends the read), and a backtick, "&", "<" or ">" counts
+    // only when no mark follows it.
+    static constexpr auto stops = [] {
+        std::array<bool, 256> table{};
+        for (int b = 0x0A; b <= 0x0D; ++b) {
+            table[static_cast<std::size_t>(b)] = true;
+        }
+        for (unsigned char c : std::string_view("`&<>")) {
+            table[c] = true;
+        }
+        for (int b = 0x80; b < 0x100; ++b) {
+            table[static_cast<std::size_t>(b)] = true;
+        }
+        return table;
+    }();
+    const std::size_t n = text.size();
     std::size_t runStart = reader.position();
-    while (!reader.didReachEnd()) {
-        const std::size_t i = reader.position();
-        if (reader.currentIsNewline()) {
-            return nullptr;
-        }
-        const char c = text[i];
-        const bool exact = (c == '`' || c == '&' || c == '<' || c == '>') && reader.currentIs(c);
-        if (exact && c == '`') {
-            result->code.append(text.substr(runStart, i - runStart));
-            reader.advance();
-            return result;
-        }
-        if (exact) {
-            result->code.append(text.substr(runStart, i - runStart));
-            result->code += c == '&' ? "&amp;" : c == '<' ? "&lt;" : "&gt;";
-            reader.advance();
-            runStart = reader.position();
+    std::size_t i = runStart;
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (!stops[b]) {
+            ++i;
             continue;
         }
-        reader.advance();
+        if (b >= 0x80) {
+            if ((b == 0xC2 || b == 0xE2) && Unicode::isNewline(text, i)) {
+                return nullptr;
+            }
+            i += Unicode::decode(text, i).length;
+            continue;
+        }
+        if (b <= 0x0D) {
+            return nullptr;
+        }
+        const std::size_t end = Unicode::characterEnd(text, i);
+        if (end != i + 1) {
+            i = end;
+            continue;
+        }
+        result->code.append(text.substr(runStart, i - runStart));
+        if (b == '`') {
+            reader.moveTo(i + 1);
+            return result;
+        }
+        result->code += b == '&' ? "&amp;" : b == '<' ? "&lt;" : "&gt;";
+        runStart = ++i;
     }
+    reader.moveTo(n);
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "Tolvane/Markdown/Engine/List.h"
 
+#include <algorithm>
+#include <new>
 #include <string>
 
 namespace MarkdownEngine {
@@ -40,7 +42,7 @@ std::shared_ptr<const List> List::read(Reader& reader)
 std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int depth, ReadState& state)
 {
     const std::size_t start = reader.position();
-    auto list = std::make_unique<List>();
+    auto list = std::make_unique<List>(reader.context().resource());
     if (reader.currentIsNumeric()) {
         const auto number = reader.readNumericCharacters(9);
         if (!number || !(reader.currentIs('.') || reader.currentIs(')'))) {
@@ -64,18 +66,16 @@ std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int de
     reader.moveTo(start);
 
     auto addTextToLastItem = [&]() {
-        if (list->items.empty()) {
+        if (!list->hasItems()) {
             return false;
         }
         FormattedText line = FormattedText::readLine(reader, state.stoppedInsideLine);
         if (!(state.stoppedInsideLine && line.isEmpty())) {
-            list->items.back().text.append(std::move(line), kItemSeparator);
+            list->lastItem().text.append(std::move(line), kItemSeparator, reader.context());
         }
         return true;
     };
-    auto addItem = [&]() {
-        list->items.push_back(Item{FormattedText::readLine(reader, state.stoppedInsideLine), nullptr});
-    };
+    auto addItem = [&]() { list->addItem(CompactText::readLine(reader, state.stoppedInsideLine)); };
 
     // A line cut short in front of a tag ends every open list; the tag is read as the next block.
     while (!reader.didReachEnd() && !state.stoppedInsideLine) {
@@ -95,8 +95,8 @@ std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int de
             if (depth + 1 < kMaxListDepth) {
                 nested = read(reader, width, depth + 1, state);
             }
-            if (nested && !list->items.empty()) {
-                list->items.back().nestedList = std::move(nested);
+            if (nested && list->hasItems()) {
+                list->lastItem().nestedList = std::move(nested);
                 continue;
             }
             reader.moveTo(nestedStart);
@@ -148,6 +148,33 @@ std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int de
     return list;
 }
 
+List::~List()
+{
+    for (Chunk* chunk = first_; chunk; chunk = chunk->next) {
+        for (std::uint32_t k = 0; k < chunk->count; ++k) {
+            chunk->items()[k].~Item();
+        }
+    }
+    // The chunks themselves are the parse's memory and go with it.
+}
+
+void List::addItem(CompactText text)
+{
+    if (!last_ || last_->count == last_->capacity) {
+        // Each chunk twice the one before, up to what still fits a block of the parse's memory.
+        constexpr std::uint32_t firstCapacity = 4;
+        constexpr std::uint32_t largestCapacity = 1000;
+        const std::uint32_t capacity = last_ ? std::min(2 * last_->capacity, largestCapacity) : firstCapacity;
+        void* memory = resource_->allocate(sizeof(Chunk) + capacity * sizeof(Item), alignof(Chunk));
+        auto* chunk = new (memory) Chunk;
+        chunk->capacity = capacity;
+        (last_ ? last_->next : first_) = chunk;
+        last_ = chunk;
+    }
+    new (last_->items() + last_->count) Item{std::move(text), nullptr};
+    ++last_->count;
+}
+
 void List::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     const char* tag = isOrdered ? "ol" : "ul";
@@ -159,14 +186,14 @@ void List::appendHTML(std::string& out, const NamedURLCollection& urls, const Mo
         out += '"';
     }
     out += '>';
-    for (const Item& item : items) {
+    forEachItem([&](const Item& item) {
         out += "<li>";
         item.text.appendHTML(out, urls, modifiers);
         if (item.nestedList) {
             item.nestedList->appendHTML(out, urls, modifiers);
         }
         out += "</li>";
-    }
+    });
     out += "</";
     out += tag;
     out += '>';
@@ -175,13 +202,13 @@ void List::appendHTML(std::string& out, const NamedURLCollection& urls, const Mo
 void List::appendPlainText(std::string& out) const
 {
     bool first = true;
-    for (const Item& item : items) {
+    forEachItem([&](const Item& item) {
         if (!first) {
             out += ", ";
         }
         first = false;
         item.text.appendPlainText(out);
-    }
+    });
 }
 
 } // namespace MarkdownEngine

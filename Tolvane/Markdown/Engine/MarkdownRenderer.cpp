@@ -97,10 +97,33 @@ std::string MarkdownRenderer::highlightedCodeBlock(std::string_view blockSource)
     const std::string_view firstLine = blockSource.substr(0, firstBreak);
     const std::string_view language = trimmed(firstLine.substr(std::min<std::size_t>(3, firstLine.size())));
     std::string_view code;
+    std::string dedented;
     if (firstBreak != std::string_view::npos) {
         const std::size_t lastBreak = blockSource.rfind('\n');
         if (lastBreak > firstBreak)
             code = blockSource.substr(firstBreak + 1, lastBreak - firstBreak - 1);
+        // A fence indented under a list item is closed by one indented alike; its lines carry that
+        // indentation in the note, which is not part of the code (the engine drops it too).
+        const std::string_view closing = blockSource.substr(lastBreak + 1);
+        const std::size_t indentation = closing.find_first_not_of(" \t");
+        const bool indentedFence = indentation != std::string_view::npos && indentation > 0
+            && closing.size() - indentation >= 3 && closing.find_first_not_of('`', indentation) == std::string_view::npos;
+        if (indentedFence && !code.empty()) {
+            dedented.reserve(code.size());
+            for (std::size_t lineStart = 0; lineStart <= code.size();) {
+                std::size_t lineEnd = code.find('\n', lineStart);
+                if (lineEnd == std::string_view::npos)
+                    lineEnd = code.size();
+                std::size_t from = lineStart;
+                while (from < lineEnd && from - lineStart < indentation && (code[from] == ' ' || code[from] == '\t'))
+                    ++from;
+                dedented.append(code.substr(from, lineEnd - from));
+                if (lineEnd < code.size())
+                    dedented += '\n';
+                lineStart = lineEnd + 1;
+            }
+            code = dedented;
+        }
     }
 
     std::string html;

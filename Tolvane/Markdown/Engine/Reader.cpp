@@ -22,21 +22,18 @@ std::size_t ParseContext::find(Cache& cache, std::size_t from, Predicate&& match
     if (cache.from != npos && from >= cache.from && from <= cache.result) {
         return cache.result;
     }
+    // A scan that reaches the cached stretch takes its answer.
+    const bool cacheAhead = cache.from != npos && cache.from > from;
+    const std::size_t stop = cacheAhead ? cache.from : text_.size();
     std::size_t i = from;
-    const std::size_t n = text_.size();
-    while (i < n) {
-        if (cache.from != npos && i == cache.from) {
-            cache.from = from;
-            return cache.result;
-        }
-        if (matches(i)) {
-            break;
-        }
+    while (i < stop && !matches(i)) {
         ++i;
     }
     cache.from = from;
-    cache.result = i;
-    return i;
+    if (i != stop || !cacheAhead) {
+        cache.result = i;
+    }
+    return cache.result;
 }
 
 std::size_t ParseContext::nextExact(char c, std::size_t from, std::size_t limit)
@@ -141,13 +138,26 @@ std::size_t ParseContext::nextCommentClose(std::size_t from)
 
 std::size_t ParseContext::nextNewline(std::size_t from)
 {
-    return find(newline_, from, [&](std::size_t i) {
-        const auto b = static_cast<unsigned char>(text_[i]);
-        if (b < 0x80) {
-            return b >= 0x0A && b <= 0x0D;
+    // As find(), with the scan done by words: this is asked at every line of every block.
+    Cache& cache = newline_;
+    if (cache.from != npos && from >= cache.from && from <= cache.result) {
+        return cache.result;
+    }
+    const bool cacheAhead = cache.from != npos && cache.from > from;
+    const std::size_t stop = cacheAhead ? cache.from : text_.size();
+    std::size_t i = from;
+    for (;;) {
+        i = Unicode::Scan::findNewlineCandidate(text_, i, stop);
+        if (i == stop || static_cast<unsigned char>(text_[i]) < 0x80 || Unicode::isNewline(text_, i)) {
+            break;
         }
-        return (b == 0xC2 || b == 0xE2) && Unicode::isNewline(text_, i);
-    });
+        ++i;
+    }
+    cache.from = from;
+    if (i != stop || !cacheAhead) {
+        cache.result = i;
+    }
+    return cache.result;
 }
 
 std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)

@@ -295,10 +295,10 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t i)
 void appendEscapedAttribute(std::string& out, std::string_view text)
 {
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char* replacement = nullptr;
-        switch (c) {
+    for (std::size_t i = Scan::findAny<'<', '>', '"', '&'>(text, 0); i < text.size();
+         i = Scan::findAny<'<', '>', '"', '&'>(text, i + 1)) {
+        std::string_view replacement;
+        switch (text[i]) {
         case '<':
             replacement = "&lt;";
             break;
@@ -308,21 +308,18 @@ void appendEscapedAttribute(std::string& out, std::string_view text)
         case '"':
             replacement = "&quot;";
             break;
-        case '&':
-            if (characterReferenceLength(text, i) == 0) {
-                replacement = "&amp;";
-            }
-            break;
         default:
+            if (characterReferenceLength(text, i) != 0) {
+                continue;
+            }
+            replacement = "&amp;";
             break;
         }
-        if (replacement) {
-            out.append(text.substr(runStart, i - runStart));
-            out.append(replacement);
-            runStart = i + 1;
-        }
+        out.append(text.data() + runStart, i - runStart);
+        out.append(replacement);
+        runStart = i + 1;
     }
-    out.append(text.substr(runStart));
+    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 } // namespace MarkdownEngine::Unicode

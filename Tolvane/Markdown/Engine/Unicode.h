@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,77 @@ std::string lowercased(std::string_view text);
 // Length of the character reference (&name;, &#123; or &#x1F;) at text[i] == '&', or 0 when the
 // ampersand starts none.
 std::size_t characterReferenceLength(std::string_view text, std::size_t i);
+
+// Byte scans that test eight bytes at a time: each returns the position of the first byte at or after
+// `from` that may be what the caller looks for (an exact hit for the ASCII characters), or the end.
+namespace Scan {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Nonzero when some byte of `word` is zero.
+constexpr std::uint64_t hasZeroByte(std::uint64_t word)
+{
+    return (word - kOnes) & ~word & kHighs;
+}
+
+template <char... Characters>
+std::size_t findAny(std::string_view text, std::size_t from)
+{
+    const std::size_t n = text.size();
+    const char* data = text.data();
+    std::size_t i = from;
+    for (;;) {
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            __builtin_memcpy(&word, data + i, 8);
+            if ((hasZeroByte(word ^ (kOnes * static_cast<unsigned char>(Characters))) | ...)) {
+                break;
+            }
+            i += 8;
+        }
+        const std::size_t stop = std::min(i + 8, n);
+        for (; i < stop; ++i) {
+            if (((data[i] == Characters) || ...)) {
+                return i;
+            }
+        }
+        if (i >= n) {
+            return n;
+        }
+    }
+}
+
+// The first byte before `to` that is an ASCII line break (LF, VT, FF, CR) or the first byte of a possible
+// line break past ASCII (U+0085, U+2028, U+2029); `to` when there is none.
+inline std::size_t findNewlineCandidate(std::string_view text, std::size_t from, std::size_t to)
+{
+    const char* data = text.data();
+    std::size_t i = from;
+    for (;;) {
+        while (i + 8 <= to) {
+            std::uint64_t word;
+            __builtin_memcpy(&word, data + i, 8);
+            // Every byte within 0x0E..0x7F: nothing to look at in this word.
+            if ((((word - kOnes * 0x0E) | word) & kHighs) != 0) {
+                break;
+            }
+            i += 8;
+        }
+        const std::size_t stop = std::min(i + 8, to);
+        for (; i < stop; ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
+            if ((b >= 0x0A && b <= 0x0D) || b == 0xC2 || b == 0xE2) {
+                return i;
+            }
+        }
+        if (i >= to) {
+            return to;
+        }
+    }
+}
+
+} // namespace Scan
 
 // Appends text escaped for an attribute value between double quotes: <, >, " always, & unless it
 // starts a character reference.

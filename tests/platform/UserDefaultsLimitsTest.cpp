@@ -1,0 +1,318 @@
+#include "Platform/Clock.h"
+#include "Platform/DefaultsFile.h"
+#include "Platform/UserDefaults.h"
+#include "platform/StderrCapture.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+using Platform::UserDefaults;
+using Platform::UserDefaultsLimits;
+
+namespace
+{
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Small limits, so every rule shows with small values.
+const UserDefaultsLimits kSmall { 4096, 256, 64 * 1024 };
+
+class UserDefaultsLimitsTest : public ::testing::Test
+{
+protected:
+    QString path() const { return m_dir.filePath("domain.json"); }
+    QString beside(const QString& name) const { return m_dir.filePath(name); }
+    // The entries of the settings file as written, without reading texts kept apart.
+    QVariantMap onDisk() const
+    {
+        return Platform::DefaultsFile::parse(readBytes(path()), nullptr).value_or(QVariantMap());
+    }
+    // The file name the settings file gives for `key`, or the empty text when the value is inline.
+    QString keptInFile(const QString& key) const
+    {
+        const QVariant value = onDisk().value(key);
+        if (value.typeId() != QMetaType::QJsonValue) {
+            return {};
+        }
+        return value.value<QJsonValue>().toObject().value("keptInFile").toString();
+    }
+    QStringList filesBeside() const
+    {
+        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        names.removeAll("domain.json");
+        return names;
+    }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(UserDefaultsLimitsTest, ANoteLargerThanTheSettingsFileLimitSurvivesARestartWithEveryOtherSetting)
+{
+    // 17 MiB of notes used to make a settings file the next start refused, losing every setting.
+    QString note = QStringLiteral("# Log\n");
+    while (note.size() < 17 * 1024 * 1024) {
+        note += QStringLiteral("line \"%1\" \\ \t caf\u00e9 \U0001F600\n").arg(note.size());
+    }
+    {
+        UserDefaults defaults(path());
+        ASSERT_TRUE(defaults.set("chatUrl", QString("https://chat.example/")));
+        ASSERT_TRUE(defaults.set("searchBarHistoryCount", qint64(12)));
+        ASSERT_TRUE(defaults.set("markdownAutoSavedText", note));
+        ASSERT_TRUE(defaults.set("zoomLevel", 1.25));
+    }
+    EXPECT_LE(QFileInfo(path()).size(), UserDefaults::kMaxFileBytes);
+    const QString file = keptInFile("markdownAutoSavedText");
+    EXPECT_EQ(file, "domain.markdownAutoSavedText.1.txt");
+    EXPECT_EQ(readBytes(beside(file)), note.toUtf8()) << "kept as plain text a user can open";
+
+    StderrCapture capture;
+    UserDefaults restarted(path());
+    EXPECT_TRUE(capture.text().isEmpty()) << capture.text().constData();
+    EXPECT_EQ(restarted.string("markdownAutoSavedText"), note);
+    EXPECT_EQ(restarted.string("chatUrl"), QString("https://chat.example/"));
+    EXPECT_EQ(restarted.integer("searchBarHistoryCount"), 12);
+    EXPECT_EQ(restarted.object("zoomLevel"), QVariant(1.25));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.corrupt-*"}).isEmpty()) << "nothing moved aside";
+}
+
+TEST_F(UserDefaultsLimitsTest, ATextMovesBetweenTheSettingsFileAndAFileOfItsOwnAsItGrowsAndShrinks)
+{
+    const QString small(256, QLatin1Char('s')); // exactly the inline limit
+    const QString large(257, QLatin1Char('l'));
+    const QString larger(300, QLatin1Char('L'));
+    // Three bytes of UTF-8 for each of 100 characters: over the limit though it is only 100 long.
+    const QString wide(100, QChar(0x20AC));
+    struct Step {
+        const char* name;
+        QString text;
+        const char* file; // where the text is kept; "" for inside the settings file
+    };
+    const std::vector<Step> steps = {
+        { "small stays inside", small, "" },
+        { "larger goes apart", large, "domain.notes.1.txt" },
+        { "a new text takes the other name", larger, "domain.notes.2.txt" },
+        { "and back to the first", wide, "domain.notes.1.txt" },
+        { "shrunk comes back inside", QString("short"), "" },
+        { "grown again", large, "domain.notes.1.txt" },
+    };
+    UserDefaults defaults(path(), nullptr, kSmall);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(defaults.set("notes", step.text));
+        EXPECT_EQ(keptInFile("notes"), QString::fromLatin1(step.file));
+        const QStringList expected = *step.file ? QStringList { step.file } : QStringList {};
+        EXPECT_EQ(filesBeside(), expected) << "the file no longer named is gone";
+        if (*step.file) {
+            EXPECT_EQ(readBytes(beside(step.file)), step.text.toUtf8());
+        } else {
+            EXPECT_EQ(onDisk().value("notes"), QVariant(step.text));
+        }
+        EXPECT_EQ(UserDefaults(path(), nullptr, kSmall).string("notes"), step.text);
+    }
+
+    // Other changes leave a text that did not change in its file, untouched.
+    const QString file = beside("domain.notes.1.txt");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0400), 0);
+    const QDateTime before = QFileInfo(file).lastModified();
+    ASSERT_TRUE(defaults.set("other", qint64(5)));
+    EXPECT_EQ(keptInFile("notes"), "domain.notes.1.txt");
+    EXPECT_EQ(QFileInfo(file).lastModified(), before);
+    EXPECT_EQ(QFileInfo(file).permissions() & QFileDevice::WriteOwner, 0) << "not written again";
+}
+
+TEST_F(UserDefaultsLimitsTest, WhatTheLimitsCannotHoldIsRefusedAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(UserDefaults&, QString*)> write;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        { "one text over the limit of a text kept apart",
+            [](UserDefaults& d, QString*) { return d.set("notes", QString(64 * 1024 + 1, QLatin1Char('n'))); },
+            "more than the 64 KiB one setting may hold" },
+        { "many texts that stay inside but together overflow the file",
+            [](UserDefaults& d, QString* problem) {
+                QVariantMap values;
+                for (int i = 0; i < 20; ++i) {
+                    values.insert(QStringLiteral("k%1").arg(i), QString(250, QLatin1Char('v')));
+                }
+                return d.setValues(values, problem);
+            },
+            "more than the 4 KiB a settings file may hold" },
+        { "a key that cannot name a file, with a long text",
+            [](UserDefaults& d, QString*) { return d.set("odd key/..", QString(5000, QLatin1Char('o'))); },
+            "a settings file may hold" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        UserDefaults defaults(path(), nullptr, kSmall);
+        ASSERT_TRUE(defaults.set("kept", QString("before")));
+        ASSERT_TRUE(defaults.set("notes", QString("old notes")));
+        const QByteArray before = readBytes(path());
+        QStringList told;
+        QObject::connect(&defaults, &UserDefaults::writeFailed,
+            [&](const QString&, const QString& problem) { told << problem; });
+
+        QString problem;
+        StderrCapture capture;
+        EXPECT_FALSE(c.write(defaults, &problem));
+        EXPECT_TRUE(capture.text().contains(c.reason)) << capture.text().constData();
+        EXPECT_TRUE(defaults.lastWriteProblem().contains(c.reason)) << defaults.lastWriteProblem().toStdString();
+        EXPECT_EQ(told.size(), 1) << "the user hears of it";
+
+        EXPECT_EQ(readBytes(path()), before);
+        EXPECT_TRUE(filesBeside().isEmpty());
+        EXPECT_EQ(defaults.string("notes"), QString("old notes")) << "not even in memory";
+        EXPECT_FALSE(defaults.object("k0").isValid());
+        // The refusal does not stand in the way of the next write.
+        ASSERT_TRUE(defaults.set("kept", QString("after")));
+        EXPECT_EQ(UserDefaults(path(), nullptr, kSmall).string("kept"), QString("after"));
+    }
+}
+
+TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAndOnlyWhenItIsUsable)
+{
+    Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
+    struct Case {
+        const char* name;
+        const char* keptInFile;
+        std::function<void(const QString& folder)> make;
+        bool entryKept; // the settings file keeps pointing there after the next write
+        const char* movedAside; // "" when the file stays where it is
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        { "a name with a folder in it", "../secret.txt",
+            [](const QString& folder) { writeBytes(folder + "/../secret.txt", "secret"); }, true, "",
+            "not where settings keep it" },
+        { "an absolute path", "/etc/hostname", [](const QString&) {}, true, "", "not where settings keep it" },
+        { "the name of another key", "domain.other.1.txt",
+            [](const QString& folder) { writeBytes(folder + "/domain.other.1.txt", "other"); }, true, "",
+            "not where settings keep it" },
+        { "missing", "domain.notes.1.txt", [](const QString&) {}, false, "", "which is missing" },
+        { "a named pipe", "domain.notes.2.txt",
+            [](const QString& folder) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/domain.notes.2.txt").constData(), 0600), 0);
+            },
+            false, "domain.notes.2.txt.corrupt-20261217-010203", "named pipe" },
+        { "not UTF-8", "domain.notes.1.txt",
+            [](const QString& folder) { writeBytes(folder + "/domain.notes.1.txt", "caf\xE9"); }, false,
+            "domain.notes.1.txt.corrupt-20261217-010203", "not UTF-8" },
+        { "too large", "domain.notes.1.txt",
+            [](const QString& folder) {
+                QFile file(folder + "/domain.notes.1.txt");
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(file.resize(64 * 1024 + 1));
+            },
+            false, "domain.notes.1.txt.corrupt-20261217-010203", "larger than 64 KiB" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = m_dir.filePath(c.name);
+        QDir().mkpath(folder);
+        const QString settings = folder + "/domain.json";
+        c.make(folder);
+        writeBytes(settings,
+            QByteArray(R"({"kept": "yes", "notes": {"keptInFile": ")") + c.keptInFile + R"("}})");
+
+        StderrCapture capture;
+        UserDefaults defaults(settings, nullptr, kSmall);
+        EXPECT_TRUE(capture.text().contains(c.reason)) << capture.text().constData();
+        EXPECT_EQ(defaults.string("kept"), QString("yes")) << "the other settings are read";
+        EXPECT_FALSE(defaults.object("notes").isValid()) << "reads as not set";
+        EXPECT_TRUE(QFileInfo::exists(settings)) << "the settings file itself is fine";
+        if (*c.movedAside) {
+            EXPECT_TRUE(QFileInfo::exists(folder + "/" + c.movedAside)) << "kept, moved aside";
+        }
+        ASSERT_TRUE(defaults.set("kept", QString("still")));
+        EXPECT_EQ(readBytes(settings).contains(c.keptInFile), c.entryKept);
+    }
+    Platform::Clock::setNowForTesting(std::nullopt);
+}
+
+TEST_F(UserDefaultsLimitsTest, LeftoversOfAnInterruptedWriteAreRemovedAtStartAndNothingElse)
+{
+    {
+        UserDefaults defaults(path(), nullptr, kSmall);
+        ASSERT_TRUE(defaults.set("notes", QString(300, QLatin1Char('n'))));
+        ASSERT_TRUE(defaults.set("k", qint64(1)));
+    }
+    ASSERT_EQ(keptInFile("notes"), "domain.notes.1.txt");
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        { "domain.json.Ab12Cd", true }, // the atomic writer's temporary file
+        { "domain.json.zzzzzz", true },
+        { "domain.notes.2.txt", true }, // a new text the settings file never came to name
+        { "domain.history.1.txt", true },
+        { "domain.notes.2.txt.x1Y2z3", true }, // the temporary file of such a text
+        { "domain.notes.1.txt", false }, // named by the settings file
+        { "domain.json.corrupt-20261217-010203", false },
+        { "domain.json.bak", false },
+        { "domain.json.Ab12Cd7", false },
+        { "domain.notes.3.txt", false },
+        { "notes.txt", false },
+        { "other.json.Ab12Cd", false },
+    };
+    for (const Case& c : cases) {
+        if (!QFileInfo::exists(beside(c.name))) {
+            writeBytes(beside(c.name), "leftover?");
+        }
+    }
+    // A link with a leftover's name is not followed, and not what a writer leaves.
+    writeBytes(m_dir.filePath("target.txt"), "target");
+    ASSERT_TRUE(QFile::link(m_dir.filePath("target.txt"), beside("domain.json.Lnk123")));
+
+    UserDefaults defaults(path(), nullptr, kSmall);
+    defaults.removeLeftoversOfInterruptedWrites();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFileInfo::exists(beside(c.name)), !c.removed);
+    }
+    EXPECT_TRUE(QFileInfo(beside("domain.json.Lnk123")).isSymLink());
+    EXPECT_EQ(readBytes(m_dir.filePath("target.txt")), "target");
+    EXPECT_EQ(defaults.string("notes"), QString(300, QLatin1Char('n')));
+    EXPECT_EQ(defaults.integer("k"), 1);
+}
+
+TEST_F(UserDefaultsLimitsTest, TextsBesideABrokenSettingsFileAreKeptWithIt)
+{
+    {
+        UserDefaults defaults(path(), nullptr, kSmall);
+        ASSERT_TRUE(defaults.set("notes", QString(300, QLatin1Char('n'))));
+    }
+    QByteArray broken = readBytes(path());
+    broken.chop(3);
+    writeBytes(path(), broken);
+    StderrCapture capture;
+    UserDefaults defaults(path(), nullptr, kSmall);
+    defaults.removeLeftoversOfInterruptedWrites();
+    EXPECT_TRUE(capture.text().contains("moved it to")) << capture.text().constData();
+    EXPECT_TRUE(QFileInfo::exists(beside("domain.notes.1.txt"))) << "the notes stay with the moved file";
+}
