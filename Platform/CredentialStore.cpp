@@ -53,14 +53,16 @@ struct Attributes {
 };
 
 // A bus that cannot be reached, a name no one owns, a call no one answers, our own cancellation at
-// the deadline: the keyring did not answer. Anything the Secret Service itself says (locked, denied,
-// a broken item) is a refusal.
+// the deadline, no Secret Service library at all: the keyring did not answer. Anything the Secret
+// Service itself says (locked, denied, a broken item) is a refusal. The domains are compared by name:
+// their quark functions live in GIO, which is loaded only with the Secret Service library.
 CredentialOutcome outcomeOf(const GError* error)
 {
-    if (error->domain == G_IO_ERROR || error->domain == G_DBUS_ERROR) {
-        if (error->domain == G_DBUS_ERROR && error->code == G_DBUS_ERROR_ACCESS_DENIED) {
-            return CredentialOutcome::refused;
-        }
+    const QByteArray domain = g_quark_to_string(error->domain);
+    if (domain == "g-dbus-error-quark") {
+        return error->code == G_DBUS_ERROR_ACCESS_DENIED ? CredentialOutcome::refused : CredentialOutcome::noAnswer;
+    }
+    if (domain == "g-io-error-quark" || domain == "tolvane-secret-service") {
         return CredentialOutcome::noAnswer;
     }
     return CredentialOutcome::refused;

@@ -201,11 +201,15 @@ void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool 
     m_defaults.set(rawValue(promotion ? kind : WebViewSwitchType::chatgpt), UserDefault::lastVisibleWebView);
     m_defaults.set(promotion, UserDefault::isAlternateViewVisible);
 
-    // A new notes page with every rebuild; it loads the notes when it first appears.
-    QWidget* markdownView = new MarkdownUIView(m_state, [] {}, [](const QString&) {}, QString());
+    // A new notes page with every rebuild, made when the layout first places it (an idle program, or one
+    // whose layout shows no notes, never builds it); it loads the notes when it first appears.
+    QPointer<SharedState> state(m_state);
+    auto makeNotes = [state]() -> QWidget* {
+        return new MarkdownUIView(state, [] {}, [](const QString&) {}, QString());
+    };
     auto* root = new FindableWebView(this, m_state->currentWebView, m_state->bardWebView,
         m_state->bitbucketWebView, m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
-        m_state->jiraWebView, markdownView, m_state);
+        m_state->jiraWebView, makeNotes, m_state);
     m_hostedWebView = root;
     m_popoverKind = kind;
     // The stored zoom as the preset it reads as; set after the root view placed the page, which

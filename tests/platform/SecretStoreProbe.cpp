@@ -5,8 +5,10 @@
 //                                   not answered at its deadline, and the caller's event loop keeps
 //                                   turning all the while
 #include "Platform/CredentialStore.h"
+#include "Platform/OnDemandLibraries.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -64,6 +66,13 @@ Outcome call(const std::function<void(QObject*, CredentialStore::Done)>& start)
     return outcome;
 }
 
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool mapped(const char* name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QByteArray("/") + name);
+}
+
 bool answeredWith(const Outcome& o, CredentialOutcome expected)
 {
     return o.answered && !o.answeredInsideCall && o.result.outcome == expected;
@@ -99,7 +108,14 @@ int main(int argc, char** argv)
     };
 
     if (std::strcmp(argv[1], "roundtrip") == 0) {
+        // The library is loaded by the store's first call, not with the program.
+        using Platform::OnDemandLibraries::Library;
+        check(!mapped("libsecret-1.so") && !mapped("libgio-2.0.so")
+                && !Platform::OnDemandLibraries::isLoaded(Library::secretService),
+            "the Secret Service library is not loaded before the first call");
         check(holds(read(account), std::nullopt), "no item before writing");
+        check(mapped("libsecret-1.so") && Platform::OnDemandLibraries::isLoaded(Library::secretService),
+            "the first call loaded the Secret Service library");
         check(answeredWith(write(first), CredentialOutcome::answered), "write");
         check(holds(read(account), first), "read back the written secret");
         check(holds(read(account + QStringLiteral("-other")), std::nullopt), "another account has no item");
