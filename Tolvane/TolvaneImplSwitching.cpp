@@ -42,6 +42,10 @@ public:
         setObjectName(QStringLiteral("SearchPanel"));
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
+        // The panel's height is the content's, set below whenever the content asks for another. A
+        // minimum height from the layout lagged behind: taken from the taller state just left (the key
+        // entry), it held the panel at that height after the content had shrunk.
+        outer->setSizeConstraint(QLayout::SetNoConstraint);
         auto* frame = new QFrame(this);
         frame->setObjectName(QStringLiteral("SearchPanelFrame"));
         frame->setStyleSheet(
