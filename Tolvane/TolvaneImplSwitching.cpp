@@ -69,9 +69,6 @@ protected:
                 if (m_content == nullptr) {
                     return;
                 }
-                // The window's own minimum follows its layout only once that has run: a panel that
-                // shrinks (the key saved, the answer gone) would otherwise keep its taller minimum.
-                layout()->activate();
                 const int height = m_content->sizeHint().height();
                 if (height > 0 && height != this->height()) {
                     resize(width(), height);
