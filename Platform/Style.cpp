@@ -2,8 +2,11 @@
 
 #include "Platform/Appearance.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTextDocument>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +86,97 @@ qreal contrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+namespace
+{
+
+class PaletteFollower : public QObject
+{
+public:
+    PaletteFollower(QWidget* widget, std::function<void()> apply)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_apply(std::move(apply))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::PaletteChange && !m_applying) {
+            // What `apply` sets on the widget itself must not start it again.
+            m_applying = true;
+            m_apply();
+            m_applying = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<void()> m_apply;
+    bool m_applying = false;
+};
+
+} // namespace
+
+void followPalette(QWidget* widget, std::function<void()> apply)
+{
+    if (widget == nullptr || !apply) {
+        return;
+    }
+    apply();
+    new PaletteFollower(widget, std::move(apply));
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    // The accent colour, as far from the window as a mark must be.
+    painter.setPen(QPen(readableOn(color(SemanticColor::controlAccent, palette), palette.color(QPalette::Window), markContrast),
+        2.0));
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
+}
+
+bool focusReasonShowsRing(Qt::FocusReason reason)
+{
+    return reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+void tabInReadingOrder(QWidget* root)
+{
+    if (root == nullptr) {
+        return;
+    }
+    QList<QWidget*> controls;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        // Only what shows in the root's own window: a pop-over's content has its own order.
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr && !widget->isWindow()
+            && widget->window() == root->window()) {
+            controls << widget;
+        }
+    }
+    // Rows by the middle of each control, so that a taller neighbour does not split a row.
+    const auto place = [root](QWidget* widget) {
+        const QPoint topLeft = widget->mapTo(root, QPoint(0, 0));
+        return QPoint(topLeft.x(), topLeft.y() + widget->height() / 2);
+    };
+    std::stable_sort(controls.begin(), controls.end(), [&](QWidget* a, QWidget* b) {
+        const QPoint pa = place(a);
+        const QPoint pb = place(b);
+        if (std::abs(pa.y() - pb.y()) > 8) {
+            return pa.y() < pb.y();
+        }
+        return pa.x() < pb.x();
+    });
+    for (qsizetype i = 1; i < controls.size(); ++i) {
+        QWidget::setTabOrder(controls.at(i - 1), controls.at(i));
+    }
+}
+
 QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
 {
     const QColor opaqueBackground = composited(background, Qt::white);
@@ -98,7 +192,8 @@ QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
     const qreal hue = hsl.hslHueF();
     const qreal saturation = hsl.hslSaturationF();
     qreal lightness = hsl.lightnessF();
-    while (contrastRatio(result, opaqueBackground) < ratio && lightness > 0 && lightness < 1) {
+    // (Black may still be lightened and white darkened: only the end it moves towards stops it.)
+    while (contrastRatio(result, opaqueBackground) < ratio && (darken ? lightness > 0 : lightness < 1)) {
         lightness = std::clamp(lightness + (darken ? -0.01 : 0.01), 0.0, 1.0);
         result = QColor::fromHslF(hue, saturation, lightness).toRgb();
     }
