@@ -21,14 +21,17 @@ namespace
 // What one reply has seen so far; the reply's own signals fill it in.
 struct ReplyState {
     bool tooLarge = false;
+    bool pastDeadline = false;
     bool finished = false;
 };
 
 } // namespace
 
-SearchRequestHelper::SearchRequestHelper(SearchEndpoint endpoint, std::chrono::milliseconds timeout)
+SearchRequestHelper::SearchRequestHelper(
+    SearchEndpoint endpoint, std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
     : m_endpoint(std::move(endpoint))
     , m_timeout(timeout)
+    , m_deadline(deadline)
 {
 }
 
@@ -137,6 +140,14 @@ void SearchRequestHelper::chatGPTRequest(
             reply->abort();
         }
     });
+    // The transfer time-out only limits the silence between two pieces of the answer: a server that
+    // sends a byte now and then would keep the panel waiting for ever without this.
+    QTimer::singleShot(m_deadline, reply, [reply, state] {
+        if (!state->finished) {
+            state->pastDeadline = true;
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, completion] {
         if (state->finished) {
             return;
@@ -146,6 +157,10 @@ void SearchRequestHelper::chatGPTRequest(
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (state->tooLarge) {
             completion(SearchResult::failure(tooLargeText()));
+            return;
+        }
+        if (state->pastDeadline) {
+            completion(SearchResult::failure(timedOutText()));
             return;
         }
         // A reply with a status is judged by it, though Qt also reports 4xx and 5xx as network errors.
