@@ -81,7 +81,10 @@ public:
                     answer.outcome = HttpApi::Reply::Outcome::answered;
                     answer.status = status.toInt();
                     deliver(answer);
-                    reply->abort();
+                    // Never aborted from inside its own signal: an error status is followed, in the
+                    // same turn, by the reply's own error path, and an abort before it would drive
+                    // that path twice.
+                    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
                 }
             });
         } else {

@@ -23,8 +23,8 @@ using Platform::Style::TextStyle;
 // The least room between a row's title and its key text.
 constexpr int kTitleKeyGap = 6;
 // The least contrast against the row's background: for its small text, and for the "✓" and "↺" marks.
-constexpr qreal kTextContrast = 4.5;
-constexpr qreal kMarkContrast = 3.0;
+constexpr qreal kTextContrast = Platform::Style::textContrast;
+constexpr qreal kMarkContrast = Platform::Style::markContrast;
 
 void setTextColor(QWidget* widget, const QColor& color)
 {

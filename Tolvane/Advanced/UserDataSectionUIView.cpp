@@ -104,7 +104,10 @@ void UserDataSectionUIView::exportFile(const QString& filePath)
     QString error;
     if (!result.document->writeTo(filePath, &error)) {
         TOLVANE_LOG(QStringLiteral(" ") + error);
-        tell(true, QStringLiteral("Export Failed"), error);
+        // The system's reason alone ("No such file or directory") does not say which file.
+        tell(true, QStringLiteral("Export Failed"),
+            QStringLiteral("The settings could not be saved to %1: %2")
+                .arg(QDir::toNativeSeparators(filePath), error));
         return;
     }
     tell(false, QStringLiteral("Settings Exported"),

@@ -139,12 +139,15 @@ bool MacEditorTextView::replaceText(TextRange range, const QString& text)
         || !isCharacterBoundary(m_viewText, range.location) || !isCharacterBoundary(m_viewText, range.end())) {
         return false;
     }
+    // The edit block remembers where its cursor stood when it began, and undo and redo put the caret
+    // back there: so the cursor is on the range first, and the view's caret follows the edit.
     QTextCursor cursor(m_textView->document());
-    cursor.beginEditBlock();
     cursor.setPosition(m_textView->documentPosition(range.location));
     cursor.setPosition(m_textView->documentPosition(range.end()), QTextCursor::KeepAnchor);
+    cursor.beginEditBlock();
     m_textView->insertText(cursor, text);
     cursor.endEditBlock();
+    m_textView->setTextCursor(cursor);
     return true;
 }
 

@@ -105,10 +105,12 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
     divider->setFixedHeight(1);
     divider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     divider->setAutoFillBackground(true);
-    QPalette dividerLook = divider->palette();
-    dividerLook.setColor(QPalette::Window,
-        Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label), 0.5));
-    divider->setPalette(dividerLook);
+    Platform::Style::followPalette(divider, [this, divider] {
+        QPalette dividerLook = divider->palette();
+        dividerLook.setColor(QPalette::Window,
+            Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label, palette()), 0.5));
+        divider->setPalette(dividerLook);
+    });
     stack->addWidget(divider);
 
     m_lower = new QVBoxLayout;

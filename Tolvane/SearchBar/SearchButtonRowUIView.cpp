@@ -22,9 +22,9 @@ constexpr int kCornerRadius = 4;
 } // namespace
 
 SearchButtonUIView::SearchButtonUIView(
-    const QString& title, const QColor& color, std::function<void()> action, QWidget* parent)
+    const QString& title, Platform::Style::SystemColor hue, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent)
-    , m_color(color)
+    , m_hue(hue)
 {
     setText(title);
     setAccessibleName(title);
@@ -37,6 +37,11 @@ SearchButtonUIView::SearchButtonUIView(
             action();
         }
     });
+}
+
+QColor SearchButtonUIView::color() const
+{
+    return Platform::Style::systemColor(m_hue, Platform::Appearance::shared().isDark());
 }
 
 QSize SearchButtonUIView::sizeHint() const
@@ -57,11 +62,13 @@ void SearchButtonUIView::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     const bool dark = Platform::Appearance::shared().isDark();
-    QColor background = isEnabled() ? m_color : Platform::Style::systemColor(SystemColor::gray, dark);
+    QColor background = isEnabled() ? color() : Platform::Style::systemColor(SystemColor::gray, dark);
     background = Platform::Style::withAlpha(background, isDown() ? 0.9 : 0.7);
     painter.fillPath(shape, background);
-    QColor caption = Platform::Style::color(Platform::Style::SemanticColor::label, palette());
-    caption = Platform::Style::withAlpha(caption, isEnabled() ? 1.0 : 0.7);
+    // The caption reads on the face as it shows over the panel; a disabled one may be fainter.
+    const QColor face = Platform::Style::composited(background, palette().color(QPalette::Window));
+    const QColor caption = Platform::Style::readableOn(Platform::Style::color(Platform::Style::SemanticColor::label, palette()),
+        face, isEnabled() ? Platform::Style::textContrast : 3.0);
     painter.setPen(caption);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
@@ -80,16 +87,16 @@ SearchButtonRowUIView::SearchButtonRowUIView(
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
     m_reset = new SearchButtonUIView(
-        QStringLiteral("Reset Key"), Platform::Style::systemColor(SystemColor::red), [this] { resetKey(); },
+        QStringLiteral("Reset Key"), SystemColor::red, [this] { resetKey(); },
         this);
     m_getKey = new SearchButtonUIView(
-        QStringLiteral("Get Key"), Platform::Style::systemColor(SystemColor::purple),
+        QStringLiteral("Get Key"), SystemColor::purple,
         [this] { openKeyPage(); }, this);
     m_saveKey = new SearchButtonUIView(
-        QStringLiteral("Save Key"), Platform::Style::systemColor(SystemColor::blue), [this] { saveKey(); },
+        QStringLiteral("Save Key"), SystemColor::blue, [this] { saveKey(); },
         this);
     m_copy = new SearchButtonUIView(
-        QStringLiteral("Copy"), Platform::Style::systemColor(SystemColor::blue), [this] { copy(); }, this);
+        QStringLiteral("Copy"), SystemColor::blue, [this] { copy(); }, this);
     row->addWidget(m_reset);
     row->addStretch(1);
     row->addWidget(m_getKey);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Style.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QUrl>
@@ -13,11 +15,13 @@ class SearchButtonUIView : public QAbstractButton
     Q_OBJECT
 
 public:
-    SearchButtonUIView(
-        const QString& title, const QColor& color, std::function<void()> action, QWidget* parent = nullptr);
+    // `hue` is one of the desktop's system colours, taken in its light or dark shade as the desktop
+    // is at the moment the button is drawn.
+    SearchButtonUIView(const QString& title, Platform::Style::SystemColor hue, std::function<void()> action,
+        QWidget* parent = nullptr);
 
     QString title() const { return text(); }
-    QColor color() const { return m_color; }
+    QColor color() const;
     bool isDisabled() const { return !isEnabled(); }
 
     QSize sizeHint() const override;
@@ -27,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_color;
+    Platform::Style::SystemColor m_hue;
 };
 
 // The row of the search bar's buttons: "Reset Key" at the leading end while the owner asks for it,

@@ -108,6 +108,12 @@ bool LocalPageLoader::acceptNavigation(const QUrl& url, bool isLinkClick, bool i
     if (isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_currentUrl) {
         return true;
     }
+    if (url.scheme() == QLatin1String(kScheme) && url.host() == m_host) {
+        if (isLinkClick && isMainFrame && m_commandLinkHandler) {
+            m_commandLinkHandler(url.path());
+        }
+        return false;
+    }
     if (isLinkClick) {
         openExternally(url);
     }
@@ -118,7 +124,7 @@ void LocalPageLoader::openExternally(const QUrl& url)
 {
     if (!Platform::UrlOpener::isWebAddress(url)) {
         // Only the scheme: the rest of the address may carry private data.
-        TOLVANE_REPORT(QStringLiteral("refused to open a \"%1:\" address from a page of the program; only web "
+        TOLVANE_LOG(QStringLiteral("refused to open a \"%1:\" address from a page of the program; only web "
                                    "addresses go to the browser")
                         .arg(url.scheme().left(32)));
         return;

@@ -200,7 +200,10 @@ TEST_F(UserDataTest, ExportToAPlaceThatCannotBeWrittenSaysSoAndLeavesNoFile)
     const QString path = dir.filePath(QStringLiteral("missing/folder/backup.json"));
     section.exportFile(path);
     EXPECT_TRUE(section.lastMessageWasError());
-    EXPECT_FALSE(section.lastMessageText().isEmpty());
+    // The message names the file and says why.
+    EXPECT_TRUE(section.lastMessageText().contains(path)) << section.lastMessageText().toStdString();
+    EXPECT_TRUE(section.lastMessageText().contains(QStringLiteral("No such file or directory")))
+        << section.lastMessageText().toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }
 
