@@ -79,9 +79,8 @@ QString url(EasterEggItem item)
 {
     const WebViewSwitchType kind = webViewSwitchType(item);
     if (item == EasterEggItem::search) {
-        // A key never stored reads as no key: a site's address standing in for it would be saved as
-        // the key by the first "✓".
-        return UserDefaultsHelper().getString(UserDefault::searchKey, QString());
+        // Never a site's address standing in for the key: the first "✓" would save it as the key.
+        return QString();
     }
     return getUrl(kind).toString();
 }

@@ -7,6 +7,9 @@
 #include "Platform/Symbols.h"
 
 #include <QHBoxLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -37,6 +40,8 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
     : QWidget(parent)
     , m_action(std::move(action))
 {
+    // Tab reaches the row; Space or Return opens its pop-over as a click does.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setToolTip(Platform::Style::plainToolTip(toolTip));
 
@@ -116,6 +121,34 @@ void MarkdownLabeledUIPopOver::paintEvent(QPaintEvent*)
     if (m_isHovering) {
         paintHoverHighlight(*this, kCornerRadius, Platform::Style::color(SemanticColor::quaternaryLabel));
     }
+    if (hasFocus() && m_showsFocus) {
+        QPainter painter(this);
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+    }
+}
+
+void MarkdownLabeledUIPopOver::keyPressEvent(QKeyEvent* event)
+{
+    // Space or Return on the row does what a click does.
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        runClickSequence();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MarkdownLabeledUIPopOver::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MarkdownLabeledUIPopOver::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void MarkdownLabeledUIPopOver::enterEvent(QEnterEvent* event)

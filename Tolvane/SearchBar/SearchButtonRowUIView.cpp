@@ -3,7 +3,6 @@
 #include "Platform/Appearance.h"
 #include "Platform/Style.h"
 #include "Platform/UrlOpener.h"
-#include "SearchBar/SearchApiKey.h"
 #include "SearchBar/SearchEndpoint.h"
 
 #include <QClipboard>
@@ -123,27 +122,26 @@ void SearchButtonRowUIView::setShowResetKeyView(bool show)
     updateButtons();
 }
 
+void SearchButtonRowUIView::setKeyBusy(bool busy)
+{
+    m_isKeyBusy = busy;
+    updateButtons();
+}
+
 void SearchButtonRowUIView::updateButtons()
 {
     m_reset->setVisible(m_showResetKeyView);
+    m_reset->setEnabled(!m_isKeyBusy);
     m_getKey->setVisible(m_isMissingApiKey);
     m_saveKey->setVisible(m_isMissingApiKey);
-    m_saveKey->setEnabled(!m_isTextEmpty);
+    m_saveKey->setEnabled(!m_isTextEmpty && !m_isKeyBusy);
     m_copy->setVisible(!m_isMissingApiKey);
 }
 
 void SearchButtonRowUIView::resetKey()
 {
-    if (auto failure = SearchApiKey::reset()) {
-        if (m_callbacks.keyFailed) {
-            m_callbacks.keyFailed(*failure);
-        }
-        return;
-    }
-    m_isMissingApiKey = true;
-    updateButtons();
-    if (m_callbacks.didSetApiKey) {
-        m_callbacks.didSetApiKey(false);
+    if (!m_isKeyBusy && m_callbacks.resetKey) {
+        m_callbacks.resetKey();
     }
 }
 
@@ -157,20 +155,8 @@ void SearchButtonRowUIView::openKeyPage()
 
 void SearchButtonRowUIView::saveKey()
 {
-    if (m_isTextEmpty) {
-        return;
-    }
-    const QString key = m_callbacks.text ? m_callbacks.text() : QString();
-    if (auto failure = SearchApiKey::store(key)) {
-        if (m_callbacks.keyFailed) {
-            m_callbacks.keyFailed(*failure);
-        }
-        return;
-    }
-    m_isMissingApiKey = false;
-    updateButtons();
-    if (m_callbacks.didSetApiKey) {
-        m_callbacks.didSetApiKey(true);
+    if (!m_isTextEmpty && !m_isKeyBusy && m_callbacks.saveKey) {
+        m_callbacks.saveKey();
     }
 }
 

@@ -131,7 +131,8 @@ bool setUrl(WebViewSwitchType kind, const QString& url)
         return UserDefaultsHelper().set(url, getUserDefault(kind));
     }
     if (kind == WebViewSwitchType::search) {
-        return UserDefaultsHelper().set(url, UserDefault::searchKey);
+        // The API key goes to the keyring, which answers later: UserDefaultsHelper::setSearchKey.
+        return false;
     }
     return true;
 }

@@ -45,9 +45,9 @@ QString defaultUrlString(WebViewSwitchType kind);
 // The address to load now: a site's stored address, or the built-in one when none is stored, it is
 // empty, or it is not an http(s) address with a host. Never empty.
 QUrl getUrl(WebViewSwitchType kind);
-// Stores a new address for a site unchanged (no trimming, no check); for `search` stores the text as
-// the API key in the credential store; other kinds store nothing. False only when the write failed
-// (for the API key: no keyring answered).
+// Stores a new address for a site unchanged (no trimming, no check); other kinds store nothing. False
+// when the write failed, and for `search`: its text is the API key, which goes to the keyring through
+// UserDefaultsHelper::setSearchKey and is told later.
 bool setUrl(WebViewSwitchType kind, const QString& url);
 // The setting that holds the kind's address (chatUrl for every kind that is no site).
 UserDefault getUserDefault(WebViewSwitchType kind);
