@@ -38,6 +38,8 @@ struct Reply {
     Outcome outcome = Outcome::failed;
     // The HTTP status, 0 when none came (any status counts as answered). Redirects are never followed.
     int status = 0;
+    // The whole transfer took longer than the request allowed (its outcome is then `timedOut`).
+    bool totalTimeoutPassed = false;
     QString errorString;
     QByteArray body;
 };

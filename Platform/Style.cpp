@@ -153,7 +153,9 @@ void tabInReadingOrder(QWidget* root)
     }
     QList<QWidget*> controls;
     for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr) {
+        // Only what shows in the root's own window: a pop-over's content has its own order.
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr && !widget->isWindow()
+            && widget->window() == root->window()) {
             controls << widget;
         }
     }

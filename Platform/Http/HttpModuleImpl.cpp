@@ -100,6 +100,7 @@ public:
             HttpApi::Reply answer;
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             answer.status = status.isValid() ? status.toInt() : 0;
+            answer.totalTimeoutPassed = state->timedOut;
             if (state->tooLarge || (!headersOnly && reply->bytesAvailable() > maxBody)) {
                 answer.outcome = HttpApi::Reply::Outcome::tooLarge;
             } else if (state->timedOut || reply->error() == QNetworkReply::OperationCanceledError) {

@@ -13,9 +13,11 @@
 
 #include <memory>
 
-SearchRequestHelper::SearchRequestHelper(SearchEndpoint endpoint, std::chrono::milliseconds timeout)
+SearchRequestHelper::SearchRequestHelper(
+    SearchEndpoint endpoint, std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
     : m_endpoint(std::move(endpoint))
     , m_timeout(timeout)
+    , m_deadline(deadline)
 {
 }
 
@@ -104,11 +106,18 @@ void SearchRequestHelper::chatGPTRequest(
         { QByteArrayLiteral("Authorization"), QByteArray("Bearer ") + apiKey.toUtf8() } };
     request.body = requestBody(prompt, model);
     request.idleTimeoutMs = static_cast<int>(m_timeout.count());
+    // The idle time-out only limits the silence between two pieces of the answer: a server that sends
+    // a byte now and then would keep the panel waiting for ever without a deadline for the whole.
+    request.totalTimeoutMs = static_cast<int>(m_deadline.count());
     request.maxBodyBytes = kMaxReplyBytes;
     HttpModule::send(request, context, [completion](const HttpApi::Reply& reply) {
         using Outcome = HttpApi::Reply::Outcome;
         if (reply.outcome == Outcome::tooLarge) {
             completion(SearchResult::failure(tooLargeText()));
+            return;
+        }
+        if (reply.totalTimeoutPassed) {
+            completion(SearchResult::failure(timedOutText()));
             return;
         }
         // A reply with a status is judged by it, though the network layer also reports 4xx and 5xx as

@@ -208,6 +208,12 @@ public:
         configure(page);
         refuseUnknownSchemes(page);
         m_view->setPage(page);
+        connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus) {
+                    m_host->rendererStopped(status == QWebEnginePage::CrashedTerminationStatus);
+                }
+            });
     }
 
     ~SiteViewImpl() override
