@@ -55,9 +55,13 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
         m_icon = new QLabel(this);
         m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         const int side = Platform::Symbols::kNaturalSize;
-        m_icon->setPixmap(Platform::Symbols::pixmap(imageName, QSize(side, side),
-            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label), 0.7),
-            devicePixelRatioF()));
+        QLabel* icon = m_icon;
+        // Drawn again in the other scheme's colour when the desktop switches.
+        Platform::Style::followPalette(icon, [icon, imageName, side] {
+            icon->setPixmap(Platform::Symbols::pixmap(imageName, QSize(side, side),
+                Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, icon->palette()), 0.7),
+                icon->devicePixelRatioF()));
+        });
         m_icon->setFixedSize(side, side);
         firstLine->addWidget(m_icon, 0, Qt::AlignVCenter);
     }

@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 // The outcome of one prompt: the answer text, or the text of what went wrong.
 struct SearchResult {
     std::optional<QString> answer;
@@ -61,9 +59,6 @@ public:
     // True for text that holds a control character (a pasted line break, say), which can never be
     // part of a key and must not reach a header.
     static bool hasControlCharacters(const QString& text);
-
-    // The one network access object of the program's requests.
-    static QNetworkAccessManager& networkAccessManager();
 
 private:
     SearchEndpoint m_endpoint;
