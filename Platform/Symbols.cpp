@@ -1,16 +1,17 @@
 #include "Platform/Symbols.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 
 #include <cmath>
-#include <memory>
+#include <optional>
 
 static void initTolvaneResources()
 {
@@ -43,24 +44,30 @@ QString gridResourcePath(const QString& name, int grid)
     return QStringLiteral(":/icons/%1px/").arg(grid) + name + QStringLiteral(".svg");
 }
 
-QSvgRenderer* load(const QString& path)
+// A symbol's drawing, read from the resources once. It is drawn through Qt's SVG image-format
+// plug-in rather than by linking Qt Svg: the plug-in (and Qt Svg with it) is loaded when the first
+// symbol is drawn, so a program showing only its tray icon never maps it.
+struct Drawing
 {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    QByteArray svg;
+};
+
+const Drawing* load(const QString& path)
+{
+    static QHash<QString, std::optional<Drawing>> cache;
     auto found = cache.find(path);
     if (found == cache.end()) {
-        std::shared_ptr<QSvgRenderer> loaded;
-        if (QFile::exists(path)) {
-            loaded = std::make_shared<QSvgRenderer>(path);
-            if (!loaded->isValid()) {
-                loaded.reset();
-            }
+        std::optional<Drawing> loaded;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            loaded = Drawing { file.readAll() };
         }
-        found = cache.insert(path, loaded);
+        found = cache.insert(path, std::move(loaded));
     }
-    return found->get();
+    return found->has_value() ? &**found : nullptr;
 }
 
-QSvgRenderer* renderer(const QString& name)
+const Drawing* drawing(const QString& name)
 {
     ensureResources();
     if (!isWellFormedName(name)) {
@@ -72,16 +79,16 @@ QSvgRenderer* renderer(const QString& name)
 // The drawing for `name` shown at `logical` size with `ratio` device pixels per pixel: the one made
 // for that grid when there is one and every grid pixel covers whole device pixels, else the
 // scalable one.
-QSvgRenderer* renderer(const QString& name, const QSizeF& logical, qreal ratio)
+const Drawing* drawing(const QString& name, const QSizeF& logical, qreal ratio)
 {
-    QSvgRenderer* scalable = renderer(name);
+    const Drawing* scalable = drawing(name);
     if (scalable == nullptr || logical.width() != logical.height() || ratio < 1
         || ratio != std::floor(ratio)) {
         return scalable;
     }
     for (int grid : kGridSizes) {
         if (logical.width() == grid) {
-            if (QSvgRenderer* own = load(gridResourcePath(name, grid))) {
+            if (const Drawing* own = load(gridResourcePath(name, grid))) {
                 return own;
             }
         }
@@ -89,14 +96,20 @@ QSvgRenderer* renderer(const QString& name, const QSizeF& logical, qreal ratio)
     return scalable;
 }
 
-QImage render(QSvgRenderer& svg, const QSize& pixels, const QColor& color)
+QImage render(const Drawing& drawing, const QSize& pixels, const QColor& color)
 {
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    QByteArray bytes = drawing.svg;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(pixels);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return {};
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The drawings are single-colour shapes: keep their coverage, take the requested colour.
+    QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     painter.end();
@@ -159,7 +172,7 @@ void ensureResources()
 
 bool exists(const QString& name)
 {
-    return renderer(name) != nullptr;
+    return drawing(name) != nullptr;
 }
 
 QStringList names()
@@ -185,11 +198,15 @@ QIcon icon(const QString& name, const QColor& color)
 QPixmap pixmap(const QString& name, const QSize& size, const QColor& color, qreal devicePixelRatio)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    QSvgRenderer* svg = renderer(name, QSizeF(size), ratio);
+    const Drawing* svg = drawing(name, QSizeF(size), ratio);
     if (!svg || size.isEmpty()) {
         return {};
     }
-    QPixmap result = QPixmap::fromImage(render(*svg, (QSizeF(size) * ratio).toSize(), color));
+    const QImage image = render(*svg, (QSizeF(size) * ratio).toSize(), color);
+    if (image.isNull()) {
+        return {};
+    }
+    QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(ratio);
     return result;
 }
@@ -202,12 +219,15 @@ void paint(QPainter& painter, const QRectF& target, const QString& name, const Q
     auto whole = [](qreal value) { return value == std::floor(value); };
     const bool onGrid = transform.type() <= QTransform::TxTranslate && whole(transform.dx())
         && whole(transform.dy()) && whole(target.x()) && whole(target.y());
-    QSvgRenderer* svg = renderer(name, target.size(), onGrid ? ratio : 0.5);
+    const Drawing* svg = drawing(name, target.size(), onGrid ? ratio : 0.5);
     if (!svg || target.isEmpty()) {
         return;
     }
     const QSize pixels = (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
     QImage image = render(*svg, pixels, color);
+    if (image.isNull()) {
+        return;
+    }
     image.setDevicePixelRatio(ratio);
     painter.drawImage(target, image);
 }

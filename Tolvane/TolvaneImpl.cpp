@@ -29,25 +29,39 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
+#include <QPainterPath>
 
 namespace
 {
 
-// A diamond with a toothed rim around a round hole: the tray icon's shape, drawn in one colour
-// so the tint decides its colour.
-const char* const kDiamondGearSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
-<g fill="#000">
-<path fill-rule="evenodd" d="M10 2.2 L17.8 10 L10 17.8 L2.2 10 Z M10 6.6 A3.4 3.4 0 1 0 10 13.4 A3.4 3.4 0 1 0 10 6.6 Z"/>
-<rect x="9" y="0.2" width="2" height="2.6"/>
-<rect x="9" y="17.2" width="2" height="2.6"/>
-<rect x="0.2" y="9" width="2.6" height="2"/>
-<rect x="17.2" y="9" width="2.6" height="2"/>
-<rect x="4.4" y="4.4" width="2" height="2" transform="rotate(45 5.4 5.4)"/>
-<rect x="13.6" y="4.4" width="2" height="2" transform="rotate(45 14.6 5.4)"/>
-<rect x="4.4" y="13.6" width="2" height="2" transform="rotate(45 5.4 14.6)"/>
-<rect x="13.6" y="13.6" width="2" height="2" transform="rotate(45 14.6 14.6)"/>
-</g></svg>)svg";
+// A diamond with a toothed rim around a round hole: the tray icon's shape, in one colour so the
+// tint decides its colour. Drawn with paths on a 20 x 20 grid (not from an SVG) so that drawing it
+// at start needs no SVG support loaded.
+void drawDiamondGear(QPainter& painter)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.moveTo(10, 2.2);
+    path.lineTo(17.8, 10);
+    path.lineTo(10, 17.8);
+    path.lineTo(2.2, 10);
+    path.closeSubpath();
+    path.addEllipse(QPointF(10, 10), 3.4, 3.4);
+
+    QPainterPath teeth;
+    teeth.addRect(9, 0.2, 2, 2.6);
+    teeth.addRect(9, 17.2, 2, 2.6);
+    teeth.addRect(0.2, 9, 2.6, 2);
+    teeth.addRect(17.2, 9, 2.6, 2);
+    for (const QPointF centre : { QPointF(5.4, 5.4), QPointF(14.6, 5.4), QPointF(5.4, 14.6),
+             QPointF(14.6, 14.6) }) {
+        QPainterPath square;
+        square.addRect(-1, -1, 2, 2);
+        teeth.addPath(QTransform().translate(centre.x(), centre.y()).rotate(45).map(square));
+    }
+    painter.drawPath(path);
+    painter.drawPath(teeth);
+}
 
 constexpr int kIconSize = 20;
 // How long the window system may take to say that the program lost the keyboard (Qt waits 400 ms
@@ -192,8 +206,11 @@ QImage TolvaneImpl::statusIconImage(int side)
     shape.fill(Qt::transparent);
     {
         QPainter painter(&shape);
-        QSvgRenderer renderer { QByteArray(kDiamondGearSvg) };
-        renderer.render(&painter, QRectF(0, 0, side, side));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.scale(side / 20.0, side / 20.0);
+        drawDiamondGear(painter);
     }
     // System orange at three quarters opacity, covering exactly the drawn pixels (their coverage
     // scales the opacity, so the edges stay smooth).

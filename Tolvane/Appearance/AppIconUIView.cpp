@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
+#include <QImageReader>
 
 #include <cmath>
 
@@ -36,12 +36,16 @@ QImage AppIconUIView::iconImage(int side, qreal devicePixelRatio)
 {
     Platform::Symbols::ensureResources();
     const int pixels = static_cast<int>(std::ceil(side * devicePixelRatio));
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/images/Tolvane01.svg"));
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(0, 0, pixels, pixels));
-    painter.end();
+    // Read through Qt's SVG image-format plug-in, loaded on first use, so that Qt Svg is not mapped
+    // by a program that never shows this icon.
+    QImageReader reader(QStringLiteral(":/images/Tolvane01.svg"), "svg");
+    reader.setScaledSize(QSize(pixels, pixels));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        image = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }

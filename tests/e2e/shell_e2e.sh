@@ -20,6 +20,10 @@ fi
 maps_engine() { grep -c 'libQt6WebEngineCore' "/proc/$tolvane_pid/maps" 2>/dev/null || true; }
 [ "$(maps_engine)" = 0 ] && pass "the idle program has not loaded the web engine" \
     || fail "the web engine is mapped before any page was shown"
+# The tray icon is drawn without SVG support: Qt Svg comes in with the first symbol a page draws.
+maps_svg() { grep -c 'libQt6Svg' "/proc/$tolvane_pid/maps" 2>/dev/null || true; }
+[ "$(maps_svg)" = 0 ] && pass "the idle program has not loaded Qt Svg" \
+    || fail "Qt Svg is mapped before any symbol was drawn"
 shot 01-icon
 icon_pixel="$(pixel "$shots/01-icon.png" "$icon_cx" "$((icon_y + 3))")"
 
@@ -40,6 +44,8 @@ if wait_for '[ -n "$(popover)" ]' 120; then
     grep -q "GET /chat.html" "$work/http.log" && pass "the chat address was loaded" || fail "the fixture was never requested"
     [ "$(maps_engine)" != 0 ] && pass "showing the page loaded the web engine module" \
         || fail "a page shows but the web engine is not mapped"
+    [ "$(maps_svg)" != 0 ] && pass "the toolbar's symbols loaded Qt Svg" \
+        || fail "the toolbar shows but Qt Svg, which draws its symbols, is not mapped"
     toolbar_y=$((pop_y + 20))
     [ "$(pixel "$shots/02-popover.png" "$page_x" "$toolbar_y")" != 22AA77 ] && pass "the toolbar is above the page" \
         || fail "no toolbar above the page"
