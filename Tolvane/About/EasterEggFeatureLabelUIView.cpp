@@ -1,6 +1,7 @@
 #include "About/EasterEggFeatureLabelUIView.h"
 
 #include "Platform/Style.h"
+#include "UserData/SiteAddresses.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

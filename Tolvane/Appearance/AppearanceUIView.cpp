@@ -4,13 +4,13 @@
 #include "WebView/SharedState.h"
 #include "Advanced/AdvancedUIView.h"
 #include "Appearance/AppearanceButtonRow.h"
-#include "Appearance/AppearanceDivider.h"
+#include "Extensions/AppearanceDivider.h"
 #include "Appearance/SidebarGroupUIView.h"
 #include "Appearance/SizePickerUIView.h"
 #include "Appearance/ToolbarCheckboxUIView.h"
 #include "Appearance/ZoomPickerUIView.h"
 #include "Extensions/VDividerUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
 
 #include <QEasingCurve>

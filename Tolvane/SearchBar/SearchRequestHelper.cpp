@@ -1,6 +1,6 @@
 #include "SearchBar/SearchRequestHelper.h"
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "UserData/TolvaneSettings.h"
 
 // Where the settings record meets the store: reads the current settings into one record for an

@@ -7,7 +7,7 @@
 #include "Markdown/MacEditorTextView.h"
 #include "Markdown/MarkdownTextUIView.h"
 #include "Markdown/MarkdownUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "WebEngine/WebEngineModule.h"
 #include "WebView/WebEngineLoader.h"
 #include "WebView/WebEngineStartup.h"

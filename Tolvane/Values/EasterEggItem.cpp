@@ -1,8 +1,7 @@
-#include "About/EasterEggItem.h"
+#include "Values/EasterEggItem.h"
 
 #include "GlobalShortcuts/Utilities.h"
-#include "Helpers/UserDefaultsHelper.h"
-#include "WebView/WebViewSwitchType.h"
+#include "Values/WebViewSwitchType.h"
 
 template <> const std::vector<EasterEggItem>& allCases<EasterEggItem>()
 {
@@ -73,20 +72,4 @@ WebViewSwitchType webViewSwitchType(EasterEggItem item)
         return WebViewSwitchType::search;
     }
     return WebViewSwitchType::chatgpt;
-}
-
-QString url(EasterEggItem item)
-{
-    const WebViewSwitchType kind = webViewSwitchType(item);
-    if (item == EasterEggItem::search) {
-        // A key never stored reads as no key: a site's address standing in for it would be saved as
-        // the key by the first "✓".
-        return UserDefaultsHelper().getString(UserDefault::searchKey, QString());
-    }
-    return getUrl(kind).toString();
-}
-
-bool setUrl(EasterEggItem item, const QString& text)
-{
-    return setUrl(webViewSwitchType(item), text);
 }
