@@ -43,6 +43,10 @@ public:
         setObjectName(QStringLiteral("SearchPanel"));
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
+        // The panel's height is the content's, set below whenever the content asks for another. A
+        // minimum height from the layout lagged behind: taken from the taller state just left (the key
+        // entry), it held the panel at that height after the content had shrunk.
+        outer->setSizeConstraint(QLayout::SetNoConstraint);
         auto* frame = new QFrame(this);
         frame->setObjectName(QStringLiteral("SearchPanelFrame"));
         frame->setStyleSheet(
@@ -199,11 +203,15 @@ void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool 
     m_defaults.set(rawValue(promotion ? kind : WebViewSwitchType::chatgpt), UserDefault::lastVisibleWebView);
     m_defaults.set(promotion, UserDefault::isAlternateViewVisible);
 
-    // A new notes page with every rebuild; it loads the notes when it first appears.
-    QWidget* markdownView = new MarkdownUIView(m_state, [] {}, [](const QString&) {}, QString());
+    // A new notes page with every rebuild, made when the layout first places it (an idle program, or one
+    // whose layout shows no notes, never builds it); it loads the notes when it first appears.
+    QPointer<SharedState> state(m_state);
+    auto makeNotes = [state]() -> QWidget* {
+        return new MarkdownUIView(state, [] {}, [](const QString&) {}, QString());
+    };
     auto* root = new FindableWebView(this, m_state->currentWebView, m_state->bardWebView,
         m_state->bitbucketWebView, m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
-        m_state->jiraWebView, markdownView, m_state);
+        m_state->jiraWebView, makeNotes, m_state);
     m_hostedWebView = root;
     m_popoverKind = kind;
     // The stored zoom as the preset it reads as; set after the root view placed the page, which

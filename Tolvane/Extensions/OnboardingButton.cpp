@@ -2,6 +2,7 @@
 
 #include "Platform/Style.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -62,7 +63,7 @@ void OnboardingButton::paintEvent(QPaintEvent*)
     painter.setPen(text);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, m_title);
-    if (hasFocus()) {
+    if (hasFocus() && m_showsFocus) {
         // A borderless button shows that it has the keyboard (Space presses it) with a ring.
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
@@ -72,6 +73,12 @@ void OnboardingButton::paintEvent(QPaintEvent*)
                 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
     }
+}
+
+void OnboardingButton::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 OnboardingDoneButton::OnboardingDoneButton(OnboardingButton::Action action, QWidget* parent)

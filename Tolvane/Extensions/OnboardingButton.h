@@ -28,10 +28,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QString m_title;
     Action m_action;
+    // The keyboard came by Tab or was handed over by the program, not by a click or the window's
+    // activation: a ring shows where it is.
+    bool m_showsFocus = false;
 };
 
 // The full-width "Done" bar at the foot of a page: 44 points high on a half-transparent black band.

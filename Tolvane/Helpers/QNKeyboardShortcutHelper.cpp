@@ -146,12 +146,33 @@ std::optional<WebEngineApi::EditingAction> webAction(QNKeyboardShortcutHelper::E
     return std::nullopt;
 }
 
+// The widget a key typed into `window` goes to: the window's own focus widget, as the window would
+// deliver it. The application's focus widget need not be in that window (a page just shown in the
+// popover, a panel that has not been activated yet), and a key sent there edits the wrong field.
+QWidget* keyTarget(QWindow* window)
+{
+    if (window == nullptr) {
+        window = QGuiApplication::focusWindow();
+    }
+    if (window == nullptr) {
+        return QApplication::focusWidget();
+    }
+    // The widget, not the window's focus object: inside a web view that is an item of the page's
+    // scene, which takes no editing action.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window) {
+            return top->focusWidget() ? top->focusWidget() : top;
+        }
+    }
+    return QApplication::focusWidget();
+}
+
 // The focused widget answers the action, or the nearest of its parents that can: a page takes the
 // editing commands through its web actions, text widgets through their slots. The delete keys have
 // no slot anywhere; the key itself goes to the focused widget, which deletes as it always does.
-bool sendToFocusedWidget(QNKeyboardShortcutHelper::EditingAction action, QKeyEvent& event)
+bool sendToFocusedWidget(QNKeyboardShortcutHelper::EditingAction action, QKeyEvent& event, QWindow* window)
 {
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = keyTarget(window);
     if (!focused) {
         return false;
     }
@@ -181,9 +202,9 @@ bool sendToFocusedWidget(QNKeyboardShortcutHelper::EditingAction action, QKeyEve
 
 // Whether the keyboard is in a multi-line text editor (the notes), where Return starts a new line and
 // the page keys move the caret: those keys are the editor's own, not commands for the page.
-bool focusIsMultiLineEditor()
+bool focusIsMultiLineEditor(QWindow* window)
 {
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = keyTarget(window);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(focused)) {
         return !plain->isReadOnly();
     }
@@ -251,7 +272,12 @@ void QNKeyboardShortcutHelper::install()
             && closesOnEsc(e.window)) {
             return false;
         }
-        return keyDown(pressed);
+        // What the key passes on goes to the window it was typed into.
+        const QPointer<QWindow> previous = m_keyWindow;
+        m_keyWindow = e.window;
+        const bool consumed = keyDown(pressed);
+        m_keyWindow = previous;
+        return consumed;
     });
     m_monitorTokens[2] = EventMonitor::add(EventMonitor::KeyUp, [this](const EventMonitor::Event& e) {
         if (GlobalShortcuts::isPaused()) {
@@ -494,7 +520,7 @@ bool QNKeyboardShortcutHelper::isSideBar() const
 
 bool QNKeyboardShortcutHelper::sendEditingAction(EditingAction action, QKeyEvent& event)
 {
-    return m_sendEditingAction ? m_sendEditingAction(action, event) : sendToFocusedWidget(action, event);
+    return m_sendEditingAction ? m_sendEditingAction(action, event) : sendToFocusedWidget(action, event, m_keyWindow);
 }
 
 bool QNKeyboardShortcutHelper::isCutCopyPaste(QKeyEvent& event)
@@ -550,6 +576,11 @@ void QNKeyboardShortcutHelper::hidePopover()
     if (m_popover) {
         m_popover->performClose();
     }
+}
+
+bool QNKeyboardShortcutHelper::popUpShown() const
+{
+    return QApplication::activePopupWidget() != nullptr;
 }
 
 bool QNKeyboardShortcutHelper::statusMenuShown() const
@@ -649,9 +680,10 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     if (key(KeyFlag::esc) && !isCommandOnly() && !isCommandControlCombo()) {
-        // An open status menu sees the application's keys only after this table: Esc is its own, to
-        // close it, and swallowing it here kept the menu open.
-        if (statusMenuShown()) {
+        // An open pop-up (the status menu, a control's pop-over over the find bar or the search panel)
+        // is the innermost open thing and closes itself on Esc; it sees the key only after this table,
+        // and running the shell's Esc here as well closed what it stands on too.
+        if (statusMenuShown() || popUpShown()) {
             return false;
         }
         call(&D::handleEsc);
@@ -789,7 +821,7 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
             }
         }
     }
-    if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn) || key(KeyFlag::enter)) && focusIsMultiLineEditor()) {
+    if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn) || key(KeyFlag::enter)) && focusIsMultiLineEditor(m_keyWindow)) {
         return false;
     }
     if (key(KeyFlag::pgUp)) {

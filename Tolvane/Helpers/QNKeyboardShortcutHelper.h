@@ -12,6 +12,7 @@
 class MenuHelperDelegate;
 class QKeyEvent;
 class QNKeyboardShortcutHelperDelegate;
+class QWindow;
 
 namespace Platform
 {
@@ -59,7 +60,8 @@ public:
 
     // Whether the status item's menu is up. By default: a menu is the application's active pop-up.
     void setStatusMenuShownQuery(std::function<bool()> query) { m_statusMenuShown = std::move(query); }
-    // By default the action goes to the focused widget: text fields and editors, or the web page.
+    // By default the action goes to the focused widget of the window the key was typed into: text
+    // fields and editors, or the web page.
     void setEditingActionSender(EditingActionSender sender) { m_sendEditingAction = std::move(sender); }
 
     // A modifier key went down or up: the four modifier flags follow the event's modifiers.
@@ -149,6 +151,8 @@ private:
     bool walkTable(QKeyEvent& event);
     bool sendEditingAction(EditingAction action, QKeyEvent& event);
     bool statusMenuShown() const;
+    // Whether any of the application's pop-ups is open (a menu or a control's pop-over).
+    bool popUpShown() const;
     bool& flag(KeyFlag f) { return m_keys[static_cast<size_t>(f)]; }
     bool key(KeyFlag f) const { return m_keys[static_cast<size_t>(f)]; }
 
@@ -161,5 +165,7 @@ private:
     bool m_keys[static_cast<size_t>(KeyFlag::count)] = {};
     std::function<bool()> m_statusMenuShown;
     EditingActionSender m_sendEditingAction;
+    // The window the key-down being judged was typed into (none when keyDown() is called directly).
+    QPointer<QWindow> m_keyWindow;
     quint64 m_monitorTokens[3] = {};
 };

@@ -1,7 +1,7 @@
 #include "Markdown/MacEditorTextView.h"
 
+
 #include <QEvent>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -31,7 +31,7 @@ MacEditorTextView::MacEditorTextView(Binding<QString> text, Binding<TextRange> s
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_textView = new QPlainTextEdit(this);
+    m_textView = new NotesTextEdit(this);
     m_textView->setObjectName(QStringLiteral("NotesTextView"));
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setReadOnly(!isEditable);
@@ -59,13 +59,6 @@ MacEditorTextView::MacEditorTextView(Binding<QString> text, Binding<TextRange> s
     updateFromBindings();
 }
 
-QString MacEditorTextView::exactText(const QTextDocument& document)
-{
-    QString text = document.toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 bool MacEditorTextView::isCharacterBoundary(const QString& text, qint64 position)
 {
     if (position <= 0 || position >= text.size()) {
@@ -89,7 +82,8 @@ TextRange MacEditorTextView::clamped(TextRange range, qint64 length)
 TextRange MacEditorTextView::selection() const
 {
     const QTextCursor cursor = m_textView->textCursor();
-    return { cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart() };
+    const qint64 start = m_textView->textPosition(cursor.selectionStart());
+    return { start, m_textView->textPosition(cursor.selectionEnd()) - start };
 }
 
 void MacEditorTextView::updateFromBindings()
@@ -100,17 +94,16 @@ void MacEditorTextView::updateFromBindings()
         QTextDocument* document = m_textView->document();
         if (m_viewText.isEmpty() && !document->isUndoAvailable() && !document->isRedoAvailable()) {
             // The first text of an empty editor (the loaded notes) is not an edit to undo.
-            document->setUndoRedoEnabled(false);
-            m_textView->setPlainText(wanted);
-            document->setUndoRedoEnabled(true);
+            m_textView->loadText(wanted);
         } else {
             QTextCursor cursor(document);
             cursor.beginEditBlock();
             cursor.select(QTextCursor::Document);
-            cursor.insertText(wanted);
+            m_textView->insertText(cursor, wanted);
             cursor.endEditBlock();
         }
-        m_viewText = exactText(*document);
+        m_textView->tidyAfterChange();
+        m_viewText = m_textView->text();
         m_applying = false;
         if (m_viewText != wanted) {
             // The text view keeps line ends as line feeds; the binding learns the text it really holds.
@@ -130,8 +123,8 @@ void MacEditorTextView::applySelection(TextRange range)
     const TextRange inside = clamped(range, m_viewText.size());
     m_applying = true;
     QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(static_cast<int>(inside.location));
-    cursor.setPosition(static_cast<int>(inside.end()), QTextCursor::KeepAnchor);
+    cursor.setPosition(m_textView->documentPosition(inside.location));
+    cursor.setPosition(m_textView->documentPosition(inside.end()), QTextCursor::KeepAnchor);
     m_textView->setTextCursor(cursor);
     m_applying = false;
     m_lastSelection = inside;
@@ -146,18 +139,27 @@ bool MacEditorTextView::replaceText(TextRange range, const QString& text)
         || !isCharacterBoundary(m_viewText, range.location) || !isCharacterBoundary(m_viewText, range.end())) {
         return false;
     }
+    // The edit block remembers where its cursor stood when it began, and undo and redo put the caret
+    // back there: so the cursor is on the range first, and the view's caret follows the edit.
     QTextCursor cursor(m_textView->document());
+    cursor.setPosition(m_textView->documentPosition(range.location));
+    cursor.setPosition(m_textView->documentPosition(range.end()), QTextCursor::KeepAnchor);
     cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(range.location));
-    cursor.setPosition(static_cast<int>(range.end()), QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    m_textView->insertText(cursor, text);
     cursor.endEditBlock();
+    m_textView->setTextCursor(cursor);
     return true;
 }
 
 void MacEditorTextView::documentChanged()
 {
-    const QString now = exactText(*m_textView->document());
+    // The view's own tidying after a change reports nothing of its own: the change that caused it does,
+    // once the tidying is done.
+    if (m_textView->isTidying()) {
+        return;
+    }
+    m_textView->tidyAfterChange();
+    const QString now = m_textView->text();
     if (now == m_viewText) {
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Markdown/Binding.h"
+#include "Markdown/NotesTextEdit.h"
 #include "Markdown/TextEditorController.h"
 
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 #include <functional>
 
-class QPlainTextEdit;
 class QTextDocument;
 
 // The editable plain-text area of the notes editor. It keeps the text view in step with two bindings
@@ -39,11 +39,8 @@ public:
     // The view's text as typed.
     QString text() const { return m_viewText; }
     TextRange selection() const;
-    QPlainTextEdit* textView() const { return m_textView; }
+    NotesTextEdit* textView() const { return m_textView; }
 
-    // The plain text of a document without the substitutions of toPlainText(): only the paragraph
-    // breaks become line feeds.
-    static QString exactText(const QTextDocument& document);
     // Whether `position` lies between two user-perceived characters of `text` (or at either end).
     static bool isCharacterBoundary(const QString& text, qint64 position);
     // `range` held within a text of `length` code units.
@@ -62,7 +59,7 @@ private:
     Action m_onEditingChanged;
     Action m_onCommit;
     TextAction m_onTextChange;
-    QPlainTextEdit* m_textView = nullptr;
+    NotesTextEdit* m_textView = nullptr;
     QString m_viewText;
     TextRange m_lastSelection;
     bool m_applying = false;

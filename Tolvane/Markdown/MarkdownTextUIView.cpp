@@ -3,6 +3,7 @@
 #include "Markdown/MacEditorTextView.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 MarkdownTextUIView::MarkdownTextUIView(TextAction onChange, Binding<QString> markdown,
@@ -59,6 +60,9 @@ void MarkdownTextUIView::setAppearanceHandlers(Action onAppear, Action onDisappe
 void MarkdownTextUIView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Whoever brought the notes up (Ctrl+M, the side-bar key, the popover shown again) means to type
+    // in them; the page they replaced may have held the keyboard and taken it away with it.
+    m_editor->textView()->setFocus(Qt::OtherFocusReason);
     if (m_onAppear) {
         m_onAppear();
     }

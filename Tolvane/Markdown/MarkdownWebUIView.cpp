@@ -15,7 +15,9 @@ namespace
 // Runs in the program's script world, so the page can neither see nor change it. Block elements are
 // the body's element children before the page's own script element; each block's HTML is parsed into
 // its own element, where a stray end tag or an unclosed element stays inside. The elements take no box
-// of their own, so the page lays out as if the blocks' elements were the body's children.
+// of their own, so the page lays out as if the blocks' elements were the body's children. A changed
+// block is written into the element already there: taking elements out of the body and putting new
+// ones in costs the page far more than new content in an element that stays.
 constexpr const char* kPatchScript = R"((at, removed, shown, blocks) => {
     const body = document.body;
     if (!body) return false;
@@ -23,21 +25,29 @@ constexpr const char* kPatchScript = R"((at, removed, shown, blocks) => {
     const last = body.lastElementChild;
     const script = last && last.localName === 'script' ? last : null;
     if (kids.length - (script ? 1 : 0) !== shown || at + removed > shown) return false;
-    if (removed > 0) {
+    const rewritten = Math.min(removed, blocks.length);
+    let next = at < shown ? kids[at] : script;
+    for (let i = 0; i < rewritten; ++i) {
+        next.innerHTML = blocks[i];
+        next = next.nextElementSibling;
+    }
+    if (removed > rewritten) {
         const gone = document.createRange();
-        gone.setStartBefore(kids[at]);
+        gone.setStartBefore(next);
         gone.setEndAfter(kids[at + removed - 1]);
         gone.deleteContents();
+        next = at + rewritten < shown - (removed - rewritten) ? kids[at + rewritten] : script;
     }
-    const before = at < shown - removed ? kids[at] : script;
-    const fresh = document.createDocumentFragment();
-    for (const html of blocks) {
-        const block = document.createElement('div');
-        block.style.display = 'contents';
-        block.innerHTML = html;
-        fresh.appendChild(block);
+    if (blocks.length > rewritten) {
+        const fresh = document.createDocumentFragment();
+        for (let i = rewritten; i < blocks.length; ++i) {
+            const block = document.createElement('div');
+            block.style.display = 'contents';
+            block.innerHTML = blocks[i];
+            fresh.appendChild(block);
+        }
+        body.insertBefore(fresh, next);
     }
-    body.insertBefore(fresh, before);
     return true;
 })";
 

@@ -33,8 +33,12 @@ public:
 
     bool isMissingApiKey() const { return m_isMissingApiKey; }
     QString resultHtml() const { return m_resultHtml; }
-    // The whole page an answer fragment is shown in (dark or light), with no script in it.
+    // The whole page an answer fragment is shown in (dark or light), with no script in it. The Copy
+    // button of each code block is a link the program answers ("copy-code/<n>", n from 0).
     static QString pageHtml(const QString& fragment, bool isDark);
+    // The code of each code block of an answer fragment, in order, as the page shows it: the n-th is
+    // what the n-th Copy link puts on the clipboard.
+    static QStringList codeBlocks(const QString& fragment);
 
     QLabel* hint() const { return m_hint; }
     LocalPageLoader* loader() const { return m_loader; }
@@ -48,10 +52,13 @@ protected:
 
 private:
     void watchClicks(QObject* object);
+    void commandLinkClicked(const QString& path);
 
     bool m_useSmallerHeight;
     bool m_isMissingApiKey;
     QString m_resultHtml;
+    // Taken from the program's own rendering of the answer, never from what the page says.
+    QStringList m_codeBlocks;
     QLabel* m_hint = nullptr;
     QWidget* m_pageView = nullptr;
     LocalPageLoader* m_loader = nullptr;

@@ -1,7 +1,9 @@
 #include "WebView/FileUploadChooser.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMimeDatabase>
+#include <QPointer>
 
 namespace
 {
@@ -56,10 +58,27 @@ void FileUploadChooser::setSharedForTesting(FileUploadChooser* chooser)
 QStringList DialogFileUploadChooser::chooseFiles(
     QWidget* parent, bool multiple, const QStringList& acceptedMimeTypes)
 {
-    const QString filter = nameFilter(acceptedMimeTypes);
-    if (multiple) {
-        return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+    // The browser engine wants the answer before it goes on, so the choice is waited for here; but the
+    // dialog blocks only the window of the page that asked. An application-modal dialog (what the
+    // static QFileDialog functions show) would also stop the tray icon, its menu and the hot keys.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent != nullptr ? parent->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::NonModal);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setNameFilters(nameFilter(acceptedMimeTypes).split(QStringLiteral(";;")));
+    QStringList chosen;
+    QEventLoop wait;
+    QObject::connect(dialog, &QFileDialog::filesSelected, &wait, [&chosen](const QStringList& files) {
+        chosen = files;
+    });
+    QObject::connect(dialog, &QDialog::finished, &wait, &QEventLoop::quit);
+    // The page's window going away takes the dialog with it: the choice is then cancelled.
+    QObject::connect(dialog, &QObject::destroyed, &wait, &QEventLoop::quit);
+    dialog->open();
+    wait.exec();
+    if (dialog) {
+        dialog->close();
     }
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
-    return file.isEmpty() ? QStringList() : QStringList { file };
+    return chosen;
 }

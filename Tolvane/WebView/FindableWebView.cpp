@@ -188,6 +188,32 @@ FindableWebView::FindableWebView(MenuHelperDelegate* menuDelegate, std::optional
     rebuild();
 }
 
+FindableWebView::FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView,
+    WebView bardWebView, WebView bitBucketWebView, WebView chatWebView, WebView gitLabWebView,
+    WebView hemingwayWebView, WebView jiraWebView, std::function<QWidget*()> makeMarkdownView,
+    SharedState* sharedState, QWidget* parent)
+    : FindableWebView(menuDelegate, std::move(webView), std::move(bardWebView), std::move(bitBucketWebView),
+          std::move(chatWebView), std::move(gitLabWebView), std::move(hemingwayWebView), std::move(jiraWebView),
+          static_cast<QWidget*>(nullptr), nullptr, parent)
+{
+    // Laid out once more, now with the notes in the plan (made only once the layout places them).
+    m_makeMarkdownView = std::move(makeMarkdownView);
+    m_sharedState = sharedState;
+    if (m_sharedState) {
+        connect(m_sharedState, &SharedState::changed, this, &FindableWebView::rebuild);
+    }
+    rebuild();
+}
+
+QWidget* FindableWebView::placedMarkdownView()
+{
+    if (!m_markdownView && m_makeMarkdownView) {
+        m_markdownView = m_makeMarkdownView();
+        m_makeMarkdownView = nullptr;
+    }
+    return m_markdownView;
+}
+
 FindableWebView::~FindableWebView()
 {
     releaseBorrowed();
@@ -246,7 +272,7 @@ void FindableWebView::rebuild()
     }
     const std::optional<WebViewSwitchType> mainSite
         = m_webView ? std::optional(m_webView->webView->kind()) : std::nullopt;
-    Plan next = plan(*m_sharedState, m_webView.has_value(), mainSite, m_markdownView != nullptr);
+    Plan next = plan(*m_sharedState, m_webView.has_value(), mainSite, m_markdownView || m_makeMarkdownView);
     if (m_content != nullptr && next == m_plan) {
         // A flag the layout does not show (full-screen mode) changed: nothing to redo, and the pages
         // keep their place and focus.
@@ -318,10 +344,10 @@ void FindableWebView::rebuild()
 QWidget* FindableWebView::buildMainPage(QWidget* parent)
 {
     if (m_plan.markdownIsMainView) {
-        if (m_markdownView) {
-            m_markdownView->setParent(parent);
-            m_markdownView->show();
-            return m_markdownView;
+        if (QWidget* notes = placedMarkdownView()) {
+            notes->setParent(parent);
+            notes->show();
+            return notes;
         }
         return new QWidget(parent);
     }
@@ -361,9 +387,9 @@ QWidget* FindableWebView::buildSideItem(const Plan::Item& item, QWidget* parent,
     case ItemKind::divider:
         return new DividerLine(horizontal, parent);
     case ItemKind::markdown:
-        m_markdownView->setParent(parent);
-        m_markdownView->show();
-        widget = m_markdownView;
+        widget = placedMarkdownView();
+        widget->setParent(parent);
+        widget->show();
         break;
     case ItemKind::sitePage:
         widget = sidePage(item.site).makeHost(parent);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,12 @@ public:
     FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView, WebView bardWebView,
         WebView bitBucketWebView, WebView chatWebView, WebView gitLabWebView, WebView hemingwayWebView,
         WebView jiraWebView, QWidget* markdownView, SharedState* sharedState, QWidget* parent = nullptr);
+    // The same with a notes page made by `makeMarkdownView` when the layout first places it: a layout
+    // that never shows the notes never builds them (the page, its editor and the fonts it lays out).
+    FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView, WebView bardWebView,
+        WebView bitBucketWebView, WebView chatWebView, WebView gitLabWebView, WebView hemingwayWebView,
+        WebView jiraWebView, std::function<QWidget*()> makeMarkdownView, SharedState* sharedState,
+        QWidget* parent = nullptr);
     ~FindableWebView() override;
 
     // Evaluates the layout again (done by itself on each change of the shared flags).
@@ -84,6 +91,7 @@ public:
     FindTextBarUIView* findBar() const;
     ToolbarUIView* toolbar() const;
     EditUrlUIButtonView* webViewButtons() const;
+    // The notes page; none until it was first placed when it is made on demand.
     QWidget* markdownView() const { return m_markdownView; }
 
 signals:
@@ -96,6 +104,8 @@ private:
     void setPrevNextButtonDisabled(bool value);
     void setNotFoundTextHidden(bool value);
     void releaseBorrowed();
+    // The notes page, made now if it is made on demand and was not yet.
+    QWidget* placedMarkdownView();
 
     MenuHelperDelegate* m_menuDelegate;
     ScriptingHelper* m_scripting;
@@ -107,6 +117,7 @@ private:
     WebView m_hemingwayWebView;
     WebView m_jiraWebView;
     QPointer<QWidget> m_markdownView;
+    std::function<QWidget*()> m_makeMarkdownView;
     QPointer<SharedState> m_sharedState;
 
     bool m_isFind = false;

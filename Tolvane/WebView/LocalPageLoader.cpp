@@ -108,6 +108,12 @@ bool LocalPageLoader::acceptNavigation(const QUrl& url, bool isLinkClick, bool i
     if (isMainFrame && url.adjusted(QUrl::RemoveFragment) == m_currentUrl) {
         return true;
     }
+    if (url.scheme() == QLatin1String(kScheme) && url.host() == m_host) {
+        if (isLinkClick && isMainFrame && m_commandLinkHandler) {
+            m_commandLinkHandler(url.path());
+        }
+        return false;
+    }
     if (isLinkClick) {
         openExternally(url);
     }

@@ -63,6 +63,13 @@ public:
     void setZoomFactor(double factor);
     // A page loaded in place of another keeps the reader's scroll position.
     void setKeepsScrollPosition(bool keep);
+    // A clicked link to another address under the page's own (a relative link, such as "copy-code/1")
+    // is a command for the program, not a page: `handler` gets its path ("/copy-code/1") and the view
+    // stays where it is. Without a handler such links do nothing.
+    void setCommandLinkHandler(std::function<void(const QString& path)> handler)
+    {
+        m_commandLinkHandler = std::move(handler);
+    }
 
     // The address of the page shown last (empty before the first load).
     QUrl currentUrl() const { return m_currentUrl; }
@@ -89,4 +96,5 @@ private:
     QString m_host;
     quint64 m_generation = 0;
     QUrl m_currentUrl;
+    std::function<void(const QString& path)> m_commandLinkHandler;
 };

@@ -71,7 +71,10 @@ now_ns() { date +%s%N; }
 measure() {
     local prog="$1" base start end pid i
     base="$(tray_windows)"
-    mkdir -p "$work/home"
+    mkdir -p "$work/home/.config/Tolvane"
+    # A user past the onboarding who has seen this build's release notes: the everyday start.
+    printf '{"onboardingCompleted": true, "releaseNoteVersion": %s}\n' "${TOLVANE_BUILD_NUMBER:-1}" \
+        >"$work/home/.config/Tolvane/com.Merrowin.Tolvane.json"
     start="$(now_ns)"
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
         XDG_CACHE_HOME="$work/home/.cache" "$prog" >/dev/null 2>&1 &

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # End-to-end test of the notes page shown again and again in the real program, with the hidden
 # features on and auto-save on (its default): left click on the icon, Ctrl+M for the notes, Esc, left
-# click again, ten times over; then
-# the same with the notes as a side bar beside the chat page. The program must stay up, show the notes
-# each time, and keep what was typed between the shows.
+# click again, ten times over; then the same with the notes as a side bar beside the chat page. The
+# program must stay up, show the notes each time, and keep what was typed between the shows. Last, a
+# line of 600,000 characters is pasted into the notes while the tray icon is right-clicked.
 # Usage: notes_again_e2e.sh <tolvane>
 set -uo pipefail
 
 program="$1"
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_require xclip
 e2e_setup "$@"
 
 # Hidden features on (the notes keys need them) and a window wide enough for a side bar beside the main
@@ -22,7 +23,17 @@ data.update({"hemingwayEnabled": True, "viewWidth": 1420, "viewHeight": 800})
 json.dump(data, open(path, "w"))
 PY
 
-saved_notes() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("markdownAutoSavedText") or "")' "$defaults"; }
+# The stored notes: in the settings file, or, once long, in a file of their own beside it that the
+# settings file names.
+saved_notes() {
+    python3 - "$defaults" <<'PY'
+import json, os, sys
+value = json.load(open(sys.argv[1])).get("markdownAutoSavedText") or ""
+if isinstance(value, dict) and "keptInFile" in value:
+    value = open(os.path.join(os.path.dirname(sys.argv[1]), value["keptInFile"]), encoding="utf-8").read()
+sys.stdout.write(value)
+PY
+}
 alive() { kill -0 "$tolvane_pid" 2>/dev/null; }
 
 # Left click on the icon; true once the popover shows and holds the keyboard focus. Sets `pop_id` and
@@ -102,6 +113,31 @@ if alive; then
     show_again_and_again side_text_area side
 fi
 
+# ---- One line of 600,000 characters without a space pasted into the notes: the tray answers at once
+# meanwhile, and the line is kept whole.
+python3 -c 'import sys; a = "abcdefghijklmnopqrstuvwxyz0123456789+/"; sys.stdout.write((a * (600000 // len(a) + 1))[:600000])' >"$work/line.txt"
+if alive; then
+    xdotool key --clearmodifiers ctrl+t
+    show_popover || fail "no popover for the long line"
+    xdotool key --clearmodifiers ctrl+m
+    wait_for "notes_drawn main_text_area || ! alive" 60 && alive || fail "Ctrl+M did not show the notes page for the long line"
+    # xclip serves the clipboard in the foreground until the test ends.
+    xclip -quiet -selection clipboard -i "$work/line.txt" >/dev/null 2>&1 &
+    pids+=("$!")
+    wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null | wc -c)" -eq 600000 ]' 30 || fail "the line did not reach the clipboard"
+    read -r text_w text_h text_x text_y <<<"$(main_text_area | tr 'x+' '  ')"
+    type_marker "$((text_x + text_w / 2))" "$((text_y + text_h / 2))" "before-the-line"
+    xdotool key ctrl+v
+    xdotool type --delay 20 " after-the-line"
+    if menu_opens 60; then
+        pass "the status menu opened while the long line was pasted"
+        escape_menu
+    else
+        fail "the status menu did not open after the long line was pasted"
+    fi
+    shot long-line
+fi
+
 # Everything typed between the shows was kept: SIGTERM writes what the timer had not yet written.
 if alive; then
     signal_program TERM
@@ -111,6 +147,10 @@ if alive; then
         [[ "$notes" == *"$marker"* ]] || missing+=" $marker"
     done
     [ -z "$missing" ] && pass "every typed word was saved" || fail "the saved notes lack:$missing"
+    case "$notes" in
+    *"before-the-line$(cat "$work/line.txt") after-the-line"*) pass "the long line was saved whole" ;;
+    *) fail "the long line was not saved whole (notes of $(printf '%s' "$notes" | wc -c) bytes)" ;;
+    esac
 else
     fail "the program ended (status: $(wait "$tolvane_pid"; echo $?))"
 fi

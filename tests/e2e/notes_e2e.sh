@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the notes editor in the real program: with the hidden features on, the notes page
 # (as the main page and as a side bar) takes typed text, its preview follows, and SIGTERM saves the text
-# so that the next start shows it again.
+# so that the next start shows it again. Shown by Ctrl+M or shown again, the page has the keyboard
+# without a click, and Backspace and Delete edit its text.
 # Usage: notes_e2e.sh <tolvane>
 set -uo pipefail
 
@@ -116,6 +117,34 @@ signal_program TERM
 case "$(saved_notes)" in
 *"side bar words"*"second typed words"*) pass "SIGTERM saved the notes typed into the side bar" ;;
 *) fail "the side bar's notes were not saved: $(saved_notes | tail -c 200)" ;;
+esac
+
+# ---- No click: the notes page shown by Ctrl+M, and shown again, has the keyboard, and Backspace and
+# Delete edit its text. Each round types at the start of the notes: a word with two stray letters,
+# one taken back by Backspace and the other by Delete (after a step back over it).
+start_program || { fail "the program did not start a fourth time"; e2e_finish; }
+open_popover || fail "no popover for the keys without a click"
+xdotool key --clearmodifiers ctrl+m
+wait_for '[ -n "$(popover)" ] && read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)" && drawn_in "$(preview_area)"' 60 \
+    && await_focus "$pop_id" || fail "Ctrl+M did not show the notes page"
+edit_without_click() {
+    xdotool key ctrl+Home
+    xdotool type --delay 20 "$1XY"
+    xdotool key BackSpace Left Delete
+    xdotool type --delay 20 " "
+}
+edit_without_click keys
+shot 16-keys-after-ctrl-m
+xdotool key Escape
+wait_for '[ -z "$(popover)" ]' 60 || fail "Esc did not hide the popover with the notes"
+open_popover || fail "the popover did not show the notes again"
+wait_for 'drawn_in "$(preview_area)"' 60 || fail "the notes page was not drawn when shown again"
+edit_without_click again
+shot 17-keys-shown-again
+signal_program TERM
+case "$(saved_notes)" in
+"again keys side bar words"*) pass "typed keys, Backspace and Delete reached the notes without a click, shown and shown again" ;;
+*) fail "the keys typed without a click did not edit the notes as typed: $(saved_notes | head -c 200)" ;;
 esac
 
 e2e_finish

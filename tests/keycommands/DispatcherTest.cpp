@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -581,6 +582,63 @@ TEST_F(DispatcherTest, EditingKeysActOnTheFocusedField)
     field.setCursorPosition(0);
     EXPECT_FALSE(press(Qt::Key_Delete, None));
     EXPECT_EQ(field.text(), "b");
+}
+
+// A key goes to the focused field of the window it was typed into, even when the application's focus
+// widget sits in another window (a page just shown, a panel not yet activated): that field is left
+// alone.
+TEST_F(DispatcherTest, EditingKeysReachTheFieldOfTheWindowTheyWereTypedInto)
+{
+    helper->setEditingActionSender({});
+    QPlainTextEdit other;
+    other.setPlainText("other");
+    QPlainTextEdit typedInto;
+    for (QPlainTextEdit* editor : { &other, &typedInto }) {
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    }
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &other; }));
+    other.moveCursor(QTextCursor::End);
+
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int from;
+        int to;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "Backspace", Qt::Key_Backspace, None, 3, 3, "abdef" },
+        { "Delete", Qt::Key_Delete, None, 3, 3, "abcef" },
+        { "Cmd-X", Qt::Key_X, Cmd, 1, 3, "adef" },
+    };
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(typedInto.windowHandle(), &event);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typedInto.setPlainText("abcdef");
+        QTextCursor cursor = typedInto.textCursor();
+        cursor.setPosition(c.from);
+        cursor.setPosition(c.to, QTextCursor::KeepAnchor);
+        typedInto.setTextCursor(cursor);
+        // The field has the keyboard in its own window; the application still names the other one.
+        typedInto.setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), &other);
+        press(c.key, c.modifiers);
+        EXPECT_EQ(typedInto.toPlainText(), c.expected);
+        EXPECT_EQ(other.toPlainText(), "other");
+    }
+    press(Qt::Key_Z, Cmd);
+    EXPECT_EQ(typedInto.toPlainText(), "abcdef");
+    press(Qt::Key_A, Cmd);
+    EXPECT_EQ(typedInto.textCursor().selectedText(), "abcdef");
+    EXPECT_EQ(other.textCursor().selectedText(), QString());
+    EXPECT_EQ(other.toPlainText(), "other");
 }
 
 } // namespace

@@ -42,6 +42,47 @@ TEST(ListTest, ListsAndTheirEnds)
     });
 }
 
+// Items are kept in chunks that grow as the list does: a long list whose items take every form (plain
+// text, text needing escapes, emphasis, a continuation line, a nested list and, last, an empty nested
+// list) keeps every item, in order, across the chunk boundaries.
+TEST(ListTest, LongListsKeepEveryItemInOrder)
+{
+    std::string markdown;
+    std::string expected = "<ul>";
+    constexpr int count = 5000;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i + 1 == count ? 5 : i % 5) {
+        case 0:
+            markdown += "- item " + n + "\n";
+            expected += "<li>item " + n + "</li>";
+            break;
+        case 1:
+            markdown += "- a < b " + n + "\n";
+            expected += "<li>a &lt; b " + n + "</li>";
+            break;
+        case 2:
+            markdown += "- *em* " + n + "\n";
+            expected += "<li><em>em</em> " + n + "</li>";
+            break;
+        case 3:
+            markdown += "- first " + n + "\n  second\n";
+            expected += "<li>first " + n + " second</li>";
+            break;
+        case 4:
+            markdown += "- outer " + n + "\n  * inner\n"; // a nested "-" would take the next items in
+            expected += "<li>outer " + n + "<ul><li>inner</li></ul></li>";
+            break;
+        default: // a line of only indentation ends the list, so this one comes last
+            markdown += "- empty " + n + "\n   \n";
+            expected += "<li>empty " + n + "<ul></ul></li>";
+            break;
+        }
+    }
+    expected += "</ul>";
+    EXPECT_EQ(html(markdown), expected);
+}
+
 TEST(ListTest, PlainTextJoinsTopLevelItems)
 {
     using MarkdownEngine::List;

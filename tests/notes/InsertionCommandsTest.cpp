@@ -62,6 +62,23 @@ struct Case {
 
 const QString kEmoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
 
+// Undo of a command brings the text back with the caret at the end of what it restored, where the
+// edit was; redo puts the command's text back with the caret after it. Both as the editor's own typing
+// does, and the binding learns the caret too.
+void undoAndRedo(EditorRig& rig, const QString& before, TextRange replaced, const QString& after)
+{
+    QPlainTextEdit* view = rig.editor->textView();
+    const qint64 inserted = after.size() - before.size() + replaced.length;
+    view->undo();
+    EXPECT_EQ(rig.text, before);
+    EXPECT_EQ(rig.editor->selection(), (TextRange { replaced.end(), 0 })) << "after undo";
+    EXPECT_EQ(rig.selection, (TextRange { replaced.end(), 0 })) << "after undo";
+    view->redo();
+    EXPECT_EQ(rig.text, after);
+    EXPECT_EQ(rig.editor->selection(), (TextRange { replaced.location + inserted, 0 })) << "after redo";
+    EXPECT_EQ(rig.selection, (TextRange { replaced.location + inserted, 0 })) << "after redo";
+}
+
 } // namespace
 
 TEST(InsertionCommands, CaretAndSelectionRows)
@@ -125,6 +142,7 @@ TEST(InsertionCommands, CaretAndSelectionRows)
             EXPECT_EQ(rig.selection, c.expectedSelection);
             rig.update();
             EXPECT_EQ(rig.editor->selection(), c.expectedSelection);
+            undoAndRedo(rig, c.text, c.selection, c.expectedText);
         }
     }
 }
@@ -194,6 +212,7 @@ TEST(InsertionCommands, Tables)
         MarkdownModifierHelper().modifierTableClicked(
             c.columns, c.rows, c.header, rig.selectionBinding(), &rig.controller);
         EXPECT_EQ(rig.text, QStringLiteral("a") + c.expected + QStringLiteral("b"));
+        undoAndRedo(rig, QStringLiteral("ab"), { 1, 0 }, QStringLiteral("a") + c.expected + QStringLiteral("b"));
     }
     // Counts the pickers never offer change nothing and do not stop the program.
     FakeTimers timers;

@@ -3,6 +3,9 @@
 //   secret_store_probe unavailable  none answers: nothing is found and nothing can be stored
 //   secret_store_probe silent       one holds the bus name but never answers: the same, without hanging
 #include "Platform/CredentialStore.h"
+#include "Platform/OnDemandLibraries.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 
@@ -22,6 +25,13 @@ void check(bool passed, const char* step)
     }
 }
 
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool mapped(const char* name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QByteArray("/") + name);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -38,7 +48,14 @@ int main(int argc, char** argv)
     const QString second = QStringLiteral("second-secret-%1").arg(getpid());
 
     if (std::strcmp(argv[1], "roundtrip") == 0) {
+        // The library is loaded by the store's first call, not with the program.
+        using Platform::OnDemandLibraries::Library;
+        check(!mapped("libsecret-1.so") && !mapped("libgio-2.0.so")
+                && !Platform::OnDemandLibraries::isLoaded(Library::secretService),
+            "the Secret Service library is not loaded before the first call");
         check(!store.read(account).has_value(), "no item before writing");
+        check(mapped("libsecret-1.so") && Platform::OnDemandLibraries::isLoaded(Library::secretService),
+            "the first call loaded the Secret Service library");
         check(store.write(account, first), "write");
         check(store.read(account) == first, "read back the written secret");
         check(!store.read(account + QStringLiteral("-other")).has_value(), "another account has no item");

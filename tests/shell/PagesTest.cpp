@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -301,6 +302,61 @@ TEST_F(PagesTest, ReleaseNotesDoneLeadsToTheChatOrBackToTheOnboarding)
     controller->didClickReleaseNotesButton();
     shownPage<ReleaseNotesUIView>()->findChild<OnboardingDoneButton*>()->button()->click();
     EXPECT_EQ(lastKind(), WebViewSwitchType::onboarding);
+}
+
+// Whatever way the notes page comes up, the keyboard is in its editor: typed text never goes nowhere.
+TEST_F(PagesTest, TheNotesPageGivesItsEditorTheKeyboardWhenShown)
+{
+    defaults->set("hemingwayEnabled", true);
+    // Wide enough for side bars.
+    defaults->set("viewWidth", 980);
+    make();
+    firstClicks();
+    auto notesEditor = [this]() -> QPlainTextEdit* {
+        for (auto* editor : popover->findChildren<QPlainTextEdit*>(QStringLiteral("NotesTextView"))) {
+            if (editor->isVisible()) {
+                return editor;
+            }
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* label;
+        std::function<void()> show;
+    } cases[] = {
+        // Ctrl+M with the popover open: the notes become the main page.
+        { "main page", [this] { controller->switchWebViewsClicked(WebViewSwitchType::markdown); } },
+        // The popover hidden and shown again on the notes.
+        { "popover shown again", [this] { controller->togglePopover(); } },
+        // Ctrl+Super+M over the chat page: the notes side bar.
+        { "side bar",
+            [this] {
+                controller->switchWebViewsClicked(WebViewSwitchType::chatgpt);
+                controller->handleWindowMarkdownOnPage();
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!popover->isShown()) {
+            controller->togglePopover();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.get()));
+        // The keyboard is somewhere else in the popover first.
+        if (QWidget* before = popover->focusWidget()) {
+            before->clearFocus();
+        }
+        if (std::string(c.label) == "popover shown again") {
+            controller->togglePopover();
+            ASSERT_FALSE(popover->isShown());
+        }
+        c.show();
+        ASSERT_TRUE(popover->isShown());
+        QPlainTextEdit* editor = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (editor = notesEditor()) != nullptr; }, 30000));
+        EXPECT_TRUE(waitFor([&] { return popover->focusWidget() == editor; }, 30000))
+            << "the keyboard is in " << (popover->focusWidget() ? popover->focusWidget()->metaObject()->className()
+                                                                : "nothing");
+    }
 }
 
 } // namespace

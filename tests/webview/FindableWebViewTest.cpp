@@ -6,6 +6,7 @@
 #include "WebTestSupport.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,47 @@ TEST_F(FindableWebViewTest, NotesAsMainPageNeverShowsTheFindBar)
     auto noPage = sites.root(*state, std::nullopt);
     EXPECT_FALSE(noPage->currentPlan().showsFindBar);
     EXPECT_EQ(noPage->findBar(), nullptr);
+}
+
+TEST_F(FindableWebViewTest, ANotesPageMadeOnDemandIsMadeOnlyWhenTheLayoutFirstPlacesIt)
+{
+    store("viewWidth", 980.0);
+    store("viewHeight", 600.0);
+    store("lastVisibleWebView", 0);
+    auto state = sites.state();
+    int made = 0;
+    QPointer<QWidget> notesView;
+    auto makeNotes = [&]() -> QWidget* {
+        ++made;
+        notesView = new QLabel(QStringLiteral("notes"));
+        return notesView;
+    };
+    auto root = std::make_unique<FindableWebView>(nullptr, sites.chat, sites.bard, sites.bitbucket, sites.chat,
+        sites.gitlab, sites.hemingway, sites.jira, makeNotes, state.get());
+    EXPECT_EQ(made, 0) << "a layout without the notes made them";
+    EXPECT_EQ(root->markdownView(), nullptr);
+
+    // The notes as a side bar: made now, once, and kept through the rebuilds after.
+    state->setSideBarFlag(K::markdown, true);
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(notesView, nullptr);
+    EXPECT_TRUE(root->isAncestorOf(notesView));
+    state->setSideBarFlag(K::jira, true);
+    state->setSideBarFlag(K::markdown, false);
+    state->setSideBarFlag(K::markdown, true);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(root->isAncestorOf(notesView));
+
+    // The notes as the main page, in a root of their own.
+    store("lastVisibleWebView", 6);
+    auto notesRoot = std::make_unique<FindableWebView>(nullptr, sites.chat, sites.bard, sites.bitbucket,
+        sites.chat, sites.gitlab, sites.hemingway, sites.jira, makeNotes, state.get());
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(notesRoot->currentPlan().markdownIsMainView);
+    EXPECT_TRUE(notesRoot->isAncestorOf(notesView));
+    root.reset();
+    notesRoot.reset();
+    EXPECT_EQ(notesView, nullptr) << "the root view did not delete the notes page it made";
 }
 
 TEST_F(FindableWebViewTest, WidgetsGetTheComputedSizes)

@@ -8,7 +8,11 @@
 #include "support/http/FakeHttpServer.h"
 #include "WebEngine/WebEngineModule.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
@@ -280,6 +284,67 @@ TEST_F(SiteWebViewTest, FileInputsAskTheChooserAndReceiveItsFiles)
         EXPECT_EQ(count.toInt(), c.expectedFiles);
     }
     FileUploadChooser::setSharedForTesting(nullptr);
+}
+
+TEST_F(SiteWebViewTest, ThePagesFileDialogBlocksOnlyItsWindowAndGivesThePageTheChosenFile)
+{
+    auto view = showAndLoad(fixtureUrl("upload.html"));
+    view->resize(800, 600);
+    // Another window of the program, as the tray icon is one: it must take clicks while the dialog is
+    // open.
+    QPushButton tray(QStringLiteral("tray"));
+    int trayClicks = 0;
+    QObject::connect(&tray, &QPushButton::clicked, [&trayClicks] { ++trayClicks; });
+    tray.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tray));
+
+    struct Seen {
+        bool dialog = false;
+        Qt::WindowModality modality = Qt::NonModal;
+        QWidget* blockedWindow = nullptr;
+        int trayClicks = 0;
+    } seen;
+    // The dialog waits in an event loop of its own: what the user does meanwhile is done from a timer.
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QFileDialog*>(window); found && found->isVisible()) {
+                dialog = found;
+            }
+        }
+        if (dialog == nullptr) {
+            return;
+        }
+        user.stop();
+        seen.dialog = true;
+        seen.modality = dialog->windowModality();
+        seen.blockedWindow = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        // Through the window system, where a modal dialog would hold the click back.
+        QTest::mouseClick(tray.windowHandle(), Qt::LeftButton, {}, tray.rect().center());
+        seen.trayClicks = trayClicks;
+        // The user types the file's path into the dialog and presses Return.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name != nullptr) {
+            name->setText(webtest::fixturePath("popup.html"));
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            dialog->reject();
+        }
+    });
+    user.start();
+    QWidget* target = webtest::engineViewOf(*view)->focusProxy();
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(waitUntil([&] { return seen.dialog; }));
+    EXPECT_EQ(seen.modality, Qt::WindowModal);
+    EXPECT_EQ(seen.blockedWindow, view->window());
+    EXPECT_EQ(seen.trayClicks, 1);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto count = evaluate(*view, QStringLiteral("document.getElementById('files').files.length"));
+        return count && count->toInt() == 1;
+    }));
 }
 
 TEST_F(SiteWebViewTest, AnArchiveAskedWhileAnotherStartsIsRefusedAndTheFirstKeepsItsFile)

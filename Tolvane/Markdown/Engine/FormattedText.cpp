@@ -308,6 +308,11 @@ bool InlineParser::parse(CompactText* compact)
                     break;
                 }
                 const auto b = static_cast<unsigned char>(text_[i]);
+                // Two-byte characters from U+00C0 on (accented letters) are never whitespace.
+                if (b >= 0xC3 && b <= 0xDF && i + 1 < n && (data[i + 1] & 0xC0) == 0x80) {
+                    i += 2;
+                    continue;
+                }
                 // Whitespace past ASCII starts with one of these bytes (U+0085, U+00A0, U+1680,
                 // U+2000 to U+205F, U+3000).
                 if (b < 0x80 || ((b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3) && Unicode::isWhitespace(text_, i))) {

@@ -92,7 +92,11 @@ std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int de
             }
             const std::size_t nestedStart = reader.position();
             std::unique_ptr<List> nested;
-            if (depth + 1 < kMaxListDepth) {
+            // Only a bullet or a number can begin a nested list, and a line of nothing but the indentation
+            // makes an empty one; any other indented line continues the item, and is not worth setting up
+            // a list for.
+            if (depth + 1 < kMaxListDepth
+                && (isBullet(reader) || reader.currentIsNumeric() || reader.currentIsNewline())) {
                 nested = read(reader, width, depth + 1, state);
             }
             if (nested && list->hasItems()) {

@@ -1,5 +1,6 @@
 #include "Tolvane/Markdown/Engine/Reader.h"
 
+#include <array>
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -166,9 +167,22 @@ std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)
     if (parenLineStart_ == npos || from < parenLineStart_ || from > parenLineEnd_) {
         // Addresses are short: scan directly, and build the table for the line only once a scan has run
         // to the end of the line without finding its parenthesis.
+        static constexpr auto stops = [] {
+            std::array<bool, 256> table{};
+            for (unsigned char c : std::string_view("\n\r\v\f()")) {
+                table[c] = true;
+            }
+            for (std::size_t b = 0x80; b < 0x100; ++b) {
+                table[b] = true;
+            }
+            return table;
+        }();
         int depth = 0;
         for (std::size_t i = from; i < text_.size(); ++i) {
             const char c = text_[i];
+            if (!stops[static_cast<unsigned char>(c)]) {
+                continue;
+            }
             if (c == '\n' || c == '\r' || c == '\v' || c == '\f' || static_cast<unsigned char>(c) >= 0x80) {
                 break;
             }
@@ -441,6 +455,14 @@ std::optional<std::string_view> Reader::readUntil(char terminator, bool required
 
 std::string_view trimmingTrailingWhitespaces(std::string_view text)
 {
+    // The common case, a text ending in an ASCII character that is not whitespace: a character never
+    // ends in an ASCII byte unless it is that byte.
+    if (!text.empty()) {
+        const auto last = static_cast<unsigned char>(text.back());
+        if (last < 0x80 && last != ' ' && (last < 0x09 || last > 0x0D)) {
+            return text;
+        }
+    }
     std::size_t end = text.size();
     while (end > 0) {
         const std::size_t start = Unicode::characterStartBefore(text, end);

@@ -15,7 +15,8 @@ bool readTableDelimiter(Reader& reader)
     return true;
 }
 
-std::optional<Table::Row> readTableRow(Reader& reader)
+// `expectedCells`: room made in advance, the widest row so far (rows mostly agree).
+std::optional<Table::Row> readTableRow(Reader& reader, std::size_t expectedCells)
 {
     if (!readTableDelimiter(reader)) {
         return std::nullopt;
@@ -24,6 +25,7 @@ std::optional<Table::Row> readTableRow(Reader& reader)
     delimiters.lineFeed = true;
     delimiters.verticalBar = true;
     Table::Row row;
+    row.reserve(expectedCells);
     while (!reader.didReachEnd()) {
         FormattedText cell = FormattedText::read(reader, delimiters);
         if (!readTableDelimiter(reader)) {
@@ -81,7 +83,7 @@ std::shared_ptr<const Table> Table::read(Reader& reader)
         if (reader.currentIsNewline() || !reader.currentIs('|')) {
             break;
         }
-        auto row = readTableRow(reader);
+        auto row = readTableRow(reader, table->columnCount);
         if (!row) {
             return nullptr;
         }

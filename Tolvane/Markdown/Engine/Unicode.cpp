@@ -165,40 +165,24 @@ bool isNumericCodePoint(char32_t c)
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-bool isWhitespace(std::string_view text, std::size_t i)
+bool isWhitespaceSlow(std::string_view text, std::size_t i)
 {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-        return b == ' ' || (b >= 0x09 && b <= 0x0D);
-    }
     return isWhitespaceCodePoint(decode(text, i).codePoint);
 }
 
-bool isNewline(std::string_view text, std::size_t i)
+bool isNewlineSlow(std::string_view text, std::size_t i)
 {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-        return b >= 0x0A && b <= 0x0D;
-    }
     return isNewlineCodePoint(decode(text, i).codePoint);
 }
 
-bool isSameLineWhitespace(std::string_view text, std::size_t i)
+bool isSameLineWhitespaceSlow(std::string_view text, std::size_t i)
 {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-        return b == ' ' || b == '\t';
-    }
     const char32_t c = decode(text, i).codePoint;
     return isWhitespaceCodePoint(c) && !isNewlineCodePoint(c);
 }
 
-bool isNumeric(std::string_view text, std::size_t i)
+bool isNumericSlow(std::string_view text, std::size_t i)
 {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-        return b >= '0' && b <= '9';
-    }
     return isNumericCodePoint(decode(text, i).codePoint);
 }
 

@@ -43,10 +43,31 @@ bool isNewlineCodePoint(char32_t c);
 bool isNumericCodePoint(char32_t c);
 
 // Classes of the character starting at i (decided by its first code point, as the engine defines them).
-bool isWhitespace(std::string_view text, std::size_t i);
-bool isNewline(std::string_view text, std::size_t i);
-bool isSameLineWhitespace(std::string_view text, std::size_t i);
-bool isNumeric(std::string_view text, std::size_t i);
+// ASCII is answered here, in line; the rest decodes the code point.
+bool isWhitespaceSlow(std::string_view text, std::size_t i);
+bool isNewlineSlow(std::string_view text, std::size_t i);
+bool isSameLineWhitespaceSlow(std::string_view text, std::size_t i);
+bool isNumericSlow(std::string_view text, std::size_t i);
+inline bool isWhitespace(std::string_view text, std::size_t i)
+{
+    const auto b = static_cast<unsigned char>(text[i]);
+    return b < 0x80 ? b == ' ' || (b >= 0x09 && b <= 0x0D) : isWhitespaceSlow(text, i);
+}
+inline bool isNewline(std::string_view text, std::size_t i)
+{
+    const auto b = static_cast<unsigned char>(text[i]);
+    return b < 0x80 ? b >= 0x0A && b <= 0x0D : isNewlineSlow(text, i);
+}
+inline bool isSameLineWhitespace(std::string_view text, std::size_t i)
+{
+    const auto b = static_cast<unsigned char>(text[i]);
+    return b < 0x80 ? b == ' ' || b == '\t' : isSameLineWhitespaceSlow(text, i);
+}
+inline bool isNumeric(std::string_view text, std::size_t i)
+{
+    const auto b = static_cast<unsigned char>(text[i]);
+    return b < 0x80 ? b >= '0' && b <= '9' : isNumericSlow(text, i);
+}
 
 // The default lower-case mapping of a whole text.
 std::string lowercased(std::string_view text);

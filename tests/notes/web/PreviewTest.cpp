@@ -242,15 +242,18 @@ TEST_F(Preview, AnEditReplacesOnlyTheBlocksItChangedAndTheResultIsTheWholeRender
         edit(c.before);
         ASSERT_TRUE(waitForPreviewOf(c.before));
         const int blocksBefore = static_cast<int>(page->previewBlocks().count());
+        // Each block's first node is marked: a block made anew has new nodes, without the mark.
         ASSERT_EQ(evaluate(QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script')"
-                                          ".map(e => e.dataset.kept = 'yes').length")),
+                                          ".map(e => e.firstChild.keptByTest = true).length")),
             blocksBefore);
         edit(c.after);
         ASSERT_TRUE(waitForPreviewOf(c.after));
         const PreviewBlocks& blocks = page->previewBlocks();
         EXPECT_EQ(shownBlocks(), parsedWhole(blocks.html()));
         EXPECT_EQ(evaluate(QStringLiteral("document.body.childElementCount")).toInt(), blocks.count() + 1);
-        EXPECT_EQ(evaluate(QStringLiteral("document.querySelectorAll('body > [data-kept]').length")).toInt(),
+        EXPECT_EQ(evaluate(QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script'"
+                                          " && e.firstChild && e.firstChild.keptByTest).length"))
+                      .toInt(),
             blocks.count() - c.fresh);
         EXPECT_EQ(evaluate(QStringLiteral("document.title")).toString(), QString());
     }

@@ -4,12 +4,21 @@
 #include "fakes/FakeUrlOpener.h"
 #include "support/webpage/PageTestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace
 {
@@ -63,6 +72,75 @@ TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
         QStringLiteral("{}"));
     EXPECT_EQ(server.connections, 0);
     EXPECT_EQ(view->url(), area.loader()->currentUrl());
+}
+
+// Each code block's Copy puts exactly that block's code on the clipboard, with no script in the page:
+// the program answers the click from its own rendering of the answer. A link the answer brings along
+// itself copies at most what a block shows.
+TEST(AnswerPageTest, CopyPutsExactlyThatBlocksCodeOnTheClipboard)
+{
+    const QString answer = QStringLiteral(
+        "Try:\n\n```\nls -la <dir> && echo \"done\"\n```\n\nor\n\n```swift\nlet x = 1\n\tlet y = x  \n\n"
+        "// end &amp; more\n```\n\n"
+        "<a id=\"own7\" href=\"copy-code/7\">seven</a> <a id=\"own0\" href=\"copy-code/0\">zero</a>");
+    const QString fragment = QString::fromStdString(MarkdownParser().html(answer.toStdString()));
+    struct Case {
+        const char* name;
+        const char* link; // a selector for the link clicked
+        QString clipboard;
+    };
+    const Case cases[] = {
+        { "first block", "pre:nth-of-type(1) .copy-button", QStringLiteral("ls -la <dir> && echo \"done\"") },
+        { "second block, tab, trailing blanks, empty line and an entity as text", "pre:nth-of-type(2) .copy-button",
+            QStringLiteral("let x = 1\n\tlet y = x  \n\n// end &amp; more") },
+        { "the answer's own link past the last block", "#own7", QStringLiteral("untouched") },
+        { "the answer's own link to the first block", "#own0",
+            QStringLiteral("ls -la <dir> && echo \"done\"") },
+    };
+
+    SearchResultTextUIView area(false, false, fragment);
+    auto* view = qobject_cast<QWebEngineView*>(area.pageView());
+    ASSERT_NE(view, nullptr);
+    area.resize(700, 500);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view->url() == area.loader()->currentUrl()
+                && evaluate(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete");
+        },
+        kWaitMs));
+    EXPECT_EQ(evaluate(view, QStringLiteral("document.querySelectorAll('[onclick], script').length")).toInt(), 0);
+    const QUrl page = view->url();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText(QStringLiteral("untouched"));
+        const QString find = QStringLiteral("document.querySelector(\"%1\")").arg(QString::fromLatin1(c.link));
+        const QVariantList box = evaluate(view,
+            QStringLiteral("(() => { const e = %1; e.scrollIntoView(); const r = e.getBoundingClientRect();"
+                           " const x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                           " return [x, y, document.elementFromPoint(x, y) === e]; })()")
+                .arg(find))
+                                     .toList();
+        ASSERT_EQ(box.size(), 3);
+        // The link itself is under the pointer, not something drawn over it.
+        ASSERT_TRUE(box[2].toBool());
+        pagetest::settle(view->page(), kWaitMs);
+        const QPoint at(qRound(box[0].toDouble() * view->zoomFactor()), qRound(box[1].toDouble() * view->zoomFactor()));
+        QWidget* input = view->focusProxy() ? view->focusProxy() : view;
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, at);
+        if (c.clipboard == QStringLiteral("untouched")) {
+            // Nothing should come; give the click every chance to arrive before looking.
+            pagetest::settle(view->page(), kWaitMs);
+            EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->text() == c.clipboard; }, kWaitMs))
+                << QApplication::clipboard()->text().toStdString();
+        }
+        EXPECT_EQ(view->url(), page);
+    }
+    EXPECT_EQ(SearchResultTextUIView::codeBlocks(fragment).size(), 2);
 }
 
 } // namespace

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Memory of a program idling in the tray against a bare Qt tray-icon program, both on the same private
+# virtual display (Xvfb) with the same tray (trayer) and session bus, taken in turn round by round.
+# Each program runs until its icon is in the tray, settles, and is then measured over its whole process
+# tree: anonymous memory (what the program itself allocated: the figure that does not move with what
+# else runs on the machine) and proportional set size (PSS, the fair share of everything mapped).
+# Prints minimum, median and maximum of each, and the ratios of the medians.
+#
+# usage: bench/footprint/idle.sh [--rounds N] [--settle S] <program> [<bare program>]
+#   e.g. taskset -c 6,7 bench/footprint/idle.sh build/Tolvane/tolvane
+# The bare program defaults to build/bench/footprint/footprint_tray_floor. Each program runs with a
+# private, empty HOME, so the user's settings are never read or written.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+rounds=5
+settle=4
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --rounds) rounds="$2"; shift 2 ;;
+    --settle) settle="$2"; shift 2 ;;
+    *) break ;;
+    esac
+done
+if [ $# -lt 1 ]; then
+    echo "usage: $0 [--rounds N] [--settle S] <program> [<bare program>]" >&2
+    exit 2
+fi
+program="$(realpath "$1")"
+bare="$(realpath "${2:-${TOLVANE_BUILD_DIR:-$root/build}/bench/footprint/footprint_tray_floor}")"
+for p in "$program" "$bare"; do
+    if [ ! -x "$p" ]; then
+        echo "idle: $p is not an executable (build first)" >&2
+        exit 2
+    fi
+done
+
+if [ -z "${TOLVANE_IDLE_INNER:-}" ]; then
+    TOLVANE_IDLE_INNER=1 exec dbus-run-session -- "$0" --rounds "$rounds" --settle "$settle" "$program" "$bare"
+fi
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$root/scripts/lib/xvfb.sh"
+start_xvfb 1920x1080x24 || { echo "idle: Xvfb did not start" >&2; exit 1; }
+pids+=("$XVFB_PID")
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+# Limits below are safety nets against hanging, never measurements.
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+pids+=("$!")
+panel=""
+for _ in $(seq 1 100); do
+    panel="$(xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }')"
+    [ -n "$panel" ] && break
+    sleep 0.1
+done
+[ -n "$panel" ] || { echo "idle: the tray (trayer) did not come up" >&2; exit 1; }
+tray_windows() { xwininfo -id "$panel" -tree 2>/dev/null | grep -cE '^[[:space:]]+0x' || true; }
+
+# "<anonymous kB> <PSS kB>" of a process and all its descendants.
+tree_memory() {
+    local root=$1 pid anon=0 pss=0 a p
+    local -a all=("$root") queue=("$root")
+    while ((${#queue[@]})); do
+        local parent=${queue[0]}
+        queue=("${queue[@]:1}")
+        for pid in $(ps -o pid= --ppid "$parent" 2>/dev/null); do
+            all+=("$pid")
+            queue+=("$pid")
+        done
+    done
+    for pid in "${all[@]}"; do
+        read -r a p < <(awk '/^Anonymous:/ { a = $2 } /^Pss:/ { p = $2 } END { print a + 0, p + 0 }' \
+            "/proc/$pid/smaps_rollup" 2>/dev/null || echo "0 0")
+        anon=$((anon + a))
+        pss=$((pss + p))
+    done
+    echo "$anon $pss"
+}
+
+# Starts the program, waits for its icon, lets it settle, prints "<anonymous kB> <PSS kB>".
+measure() {
+    local prog="$1" base pid i up=""
+    base="$(tray_windows)"
+    rm -rf "$work/home"
+    mkdir -p "$work/home/.config/Tolvane"
+    # A user past the onboarding who has seen this build's release notes: start-up shows only the icon.
+    printf '{"onboardingCompleted": true, "releaseNoteVersion": %s}\n' "${TOLVANE_BUILD_NUMBER:-1}" \
+        >"$work/home/.config/Tolvane/com.Merrowin.Tolvane.json"
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+        XDG_CACHE_HOME="$work/home/.cache" "$prog" >/dev/null 2>&1 &
+    pid=$!
+    for i in $(seq 1 3000); do
+        if [ "$(tray_windows)" -gt "$base" ]; then up=1; break; fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.01
+    done
+    if [ -z "$up" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        echo "idle: $prog put no icon in the tray" >&2
+        return 1
+    fi
+    sleep "$settle"
+    tree_memory "$pid"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    for i in $(seq 1 500); do
+        [ "$(tray_windows)" -le "$base" ] && break
+        sleep 0.01
+    done
+}
+
+stats() { sort -n | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%d %d %d\n", v[1], m, v[NR] }'; }
+
+measure "$bare" >/dev/null
+measure "$program" >/dev/null
+: >"$work/bare"
+: >"$work/program"
+for _ in $(seq 1 "$rounds"); do
+    measure "$bare" >>"$work/bare"
+    measure "$program" >>"$work/program"
+done
+
+report() {
+    local column=$1 name=$2 b p
+    read -r bmin bmed bmax < <(awk -v c="$column" '{ print $c }' "$work/bare" | stats)
+    read -r pmin pmed pmax < <(awk -v c="$column" '{ print $c }' "$work/program" | stats)
+    printf '%-10s bare tray  min %7d  median %7d  max %7d kB\n' "$name" "$bmin" "$bmed" "$bmax"
+    printf '%-10s program    min %7d  median %7d  max %7d kB\n' "$name" "$pmin" "$pmed" "$pmax"
+    awk -v p="$pmed" -v b="$bmed" -v n="$name" 'BEGIN { if (b > 0) printf "%-10s ratio of medians %.2fx\n", n, p / b }'
+}
+echo "idle memory, $rounds rounds each, interleaved: $program against $bare"
+report 1 anonymous
+report 2 PSS

@@ -1,0 +1,108 @@
+// The floating search panel around a real search bar: whatever way the key is saved or reset, the
+// panel takes the height of what the bar shows, never keeping an earlier state's height.
+#include "ShellFixture.h"
+
+#include "Extensions/AppIconUIView.h"
+#include "SearchBar/SearchBarView.h"
+#include "SearchBar/SearchButtonRowUIView.h"
+#include "SearchBar/SearchTextFieldUIView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace
+{
+
+using Area = SearchBarView::LowerArea;
+
+class SearchPanelHeightTest : public ShellFixture
+{
+protected:
+    QWidget* panel() const { return controller->searchBarHostingController(); }
+    SearchBarView* bar() const { return panel() ? panel()->findChild<SearchBarView*>() : nullptr; }
+    QLineEdit* field() const { return bar()->textField()->lineEdit(); }
+
+    // The panel and the bar in it have settled on the bar's own height for what it shows.
+    bool fits() const
+    {
+        return panel() != nullptr && bar()->height() == bar()->sizeHint().height()
+            && panel()->height() == bar()->sizeHint().height();
+    }
+    void typeKey()
+    {
+        field()->setFocus();
+        QTest::keyClicks(field(), QStringLiteral("sk-height-test-made-up"));
+    }
+    // Back to an answer from the history, where the button row can offer "Reset Key".
+    void showStoredAnswer()
+    {
+        bar()->recentSearchClicked(UserDefaultsHelper().getSearchBarSearches().first());
+        ASSERT_TRUE(waitFor([&] { return bar()->lowerArea() == Area::answer; }));
+        if (!bar()->showResetKeyView()) {
+            auto* icon = qobject_cast<AppIconUIView*>(bar()->appIcon());
+            for (int i = 0; i < 7; ++i) {
+                icon->tap();
+            }
+        }
+        ASSERT_TRUE(bar()->showResetKeyView());
+        ASSERT_TRUE(waitFor([&] { return fits(); }));
+    }
+};
+
+TEST_F(SearchPanelHeightTest, ThePanelTakesTheHeightOfWhatItShowsAfterEachWayOfSavingOrResettingTheKey)
+{
+    SearchBarSearch earlier;
+    earlier.searchPrompt = QStringLiteral("an earlier prompt");
+    earlier.resultMarkdown = QStringLiteral("<p>its answer</p>");
+    UserDefaultsHelper().setSearchBarSearches({ earlier });
+    make();
+    firstClicks();
+
+    struct Case {
+        const char* name;
+        bool keyStored; // when the panel opens
+        std::function<void()> prepare;
+        std::function<void()> act;
+        Area shows;
+    };
+    const Case cases[] = {
+        { "Save Key clicked", false, [this] { typeKey(); },
+            [this] { QTest::mouseClick(bar()->buttonRow()->saveKeyButton(), Qt::LeftButton); }, Area::nothing },
+        { "Save Key with Return", false, [this] { typeKey(); },
+            [this] { QTest::keyClick(field(), Qt::Key_Return); }, Area::nothing },
+        { "Return typed into the panel's window", false, [this] { typeKey(); },
+            [this] { QTest::keyClick(panel()->windowHandle(), Qt::Key_Return); }, Area::nothing },
+        { "Reset Key under an answer", true, [this] { showStoredAnswer(); },
+            [this] { QTest::mouseClick(bar()->buttonRow()->resetButton(), Qt::LeftButton); }, Area::keyEntry },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyring.remove(UserDefaultsHelper::searchKeyAccount());
+        if (c.keyStored) {
+            keyring.write(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored-made-up"));
+        }
+        controller->handleSearchBarDelegate();
+        ASSERT_NE(bar(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+        panel()->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return fits(); }));
+        c.prepare();
+        if (HasFatalFailure()) {
+            return;
+        }
+        const int before = panel()->height();
+        c.act();
+        ASSERT_TRUE(waitFor([&] { return bar()->lowerArea() == c.shows; }));
+        EXPECT_TRUE(waitFor([&] { return fits(); }, 30000))
+            << "the panel is " << panel()->height() << " high, the bar " << bar()->height() << " and it asks for "
+            << bar()->sizeHint().height();
+        EXPECT_NE(panel()->height(), before);
+        controller->handleSearchBarDelegate();
+        ASSERT_EQ(panel(), nullptr);
+    }
+}
+
+} // namespace
