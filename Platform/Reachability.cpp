@@ -126,8 +126,10 @@ void NetworkReachability::ask(
         } else {
             (*finish)(verdict == Verdict::reachable);
         }
+        // Never aborted from inside its own signal: an error status is followed, in the same turn, by
+        // the reply's own error path, and an abort before it would drive that path twice.
         if (!reply->isFinished()) {
-            reply->abort();
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, context, decide);

@@ -49,4 +49,11 @@ QRect ScreenGeometry::clampToScreen(const QRect& rect, const QRect& area)
     return result;
 }
 
+QRect ScreenGeometry::fitFrame(const QRect& client, const QMargins& decoration, const QRect& area)
+{
+    const QRect room = area.marginsRemoved(decoration);
+    const QRect sized(client.topLeft(), client.size().boundedTo(room.size().expandedTo(QSize(1, 1))));
+    return clampToScreen(sized, room);
+}
+
 } // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -29,6 +30,11 @@ public:
     // area keeps its top-left corner on the area's top-left so the title and top edge stay
     // reachable.
     static QRect clampToScreen(const QRect& rect, const QRect& area);
+
+    // The window rectangle (`client`, inside a frame of `decoration` that a window manager draws
+    // around it) moved, and made smaller when it must, so that its whole frame, title bar included,
+    // lies on `area`.
+    static QRect fitFrame(const QRect& client, const QMargins& decoration, const QRect& area);
 };
 
 } // namespace Platform

@@ -51,7 +51,7 @@ bool SingleInstance::claim()
             LauncherBus::objectPath, LauncherBus::interfaceName, QStringLiteral("showPopover"));
         const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, kShowTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage) {
-            TOLVANE_REPORT(QStringLiteral("Tolvane already runs; asked it to show its popover"));
+            TOLVANE_LOG(QStringLiteral("Tolvane already runs; asked it to show its popover"));
             return false;
         }
         if (tryRegister()) {

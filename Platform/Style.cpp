@@ -2,8 +2,10 @@
 
 #include "Platform/Appearance.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTextDocument>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,49 @@ qreal contrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+namespace
+{
+
+class PaletteFollower : public QObject
+{
+public:
+    PaletteFollower(QWidget* widget, std::function<void()> apply)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_apply(std::move(apply))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::PaletteChange && !m_applying) {
+            // What `apply` sets on the widget itself must not start it again.
+            m_applying = true;
+            m_apply();
+            m_applying = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<void()> m_apply;
+    bool m_applying = false;
+};
+
+} // namespace
+
+void followPalette(QWidget* widget, std::function<void()> apply)
+{
+    if (widget == nullptr || !apply) {
+        return;
+    }
+    apply();
+    new PaletteFollower(widget, std::move(apply));
+}
+
 QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
 {
     const QColor opaqueBackground = composited(background, Qt::white);
@@ -98,7 +143,8 @@ QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
     const qreal hue = hsl.hslHueF();
     const qreal saturation = hsl.hslSaturationF();
     qreal lightness = hsl.lightnessF();
-    while (contrastRatio(result, opaqueBackground) < ratio && lightness > 0 && lightness < 1) {
+    // (Black may still be lightened and white darkened: only the end it moves towards stops it.)
+    while (contrastRatio(result, opaqueBackground) < ratio && (darken ? lightness > 0 : lightness < 1)) {
         lightness = std::clamp(lightness + (darken ? -0.01 : 0.01), 0.0, 1.0);
         result = QColor::fromHslF(hue, saturation, lightness).toRgb();
     }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QColor>
+
+#include <functional>
 #include <QFont>
 #include <QPalette>
 #include <QString>
 
 // One table for the text styles and colours the pages are drawn with, so every control sizes its
 // text and picks its colours the same way and follows the desktop's light or dark palette.
+class QWidget;
+
 namespace Platform::Style
 {
 
@@ -75,9 +79,19 @@ QColor composited(const QColor& color, const QColor& background);
 // How far apart two opaque colours are for the eye, from 1 (the same) to 21 (black on white), by the
 // relative luminance the web's accessibility guidelines use.
 qreal contrastRatio(const QColor& a, const QColor& b);
+// How far text and marks stand from what is behind them. Text must reach 4.5:1 and marks 3:1; small
+// text drawn with smoothed edges never shows its full colour in any one pixel, so text colours aim
+// above the floor, as far as a person sampling a screenshot would find them.
+inline constexpr qreal textContrast = 5.0;
+inline constexpr qreal markContrast = 3.4;
+
 // `color` over `background`, made darker on a light background or lighter on a dark one, keeping its
 // hue, until it stands at least `ratio` apart from the background (or as far as it can go).
 QColor readableOn(const QColor& color, const QColor& background, qreal ratio);
+
+// Runs `apply` now and again whenever `widget`'s palette changes, as it does when the desktop switches
+// between light and dark: for colours a widget takes from the palette once and keeps.
+void followPalette(QWidget* widget, std::function<void()> apply);
 
 // A tooltip that shows `text` exactly as given: text that Qt would take for rich text is escaped.
 QString plainToolTip(const QString& text);

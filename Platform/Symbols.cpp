@@ -36,7 +36,7 @@ bool isWellFormedName(const QString& name)
 
 // Sizes for which some symbols have a drawing of their own on that size's pixel grid
 // (`:/icons/<n>px/<name>.svg`): a drawing scaled down to a few pixels blurs its strokes away.
-constexpr int kGridSizes[] = { 12, 16 };
+constexpr int kGridSizes[] = { 8, 12, 16 };
 
 QString gridResourcePath(const QString& name, int grid)
 {

@@ -1,9 +1,13 @@
 #include "Platform/Tray.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
 
 namespace Platform
 {
@@ -65,9 +69,40 @@ std::optional<QRect> Tray::iconGeometry() const
 
 void Tray::popUpMenu(QMenu* menu)
 {
-    if (menu) {
-        menu->popup(QCursor::pos());
+    if (menu == nullptr) {
+        return;
     }
+    const std::optional<QRect> icon = iconGeometry();
+    const QPoint cursor = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(icon ? icon->center() : cursor);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        menu->popup(cursor);
+        return;
+    }
+    // The tray itself may lie outside the available area (a panel reserves its strip): the whole
+    // screen is the bound.
+    menu->popup(menuPosition(menu->sizeHint(), icon, cursor, screen->geometry()));
+}
+
+QPoint Tray::menuPosition(
+    const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor, const QRect& available)
+{
+    if (!iconGeometry) {
+        return cursor;
+    }
+    const QRect icon = *iconGeometry;
+    int y = icon.y() + icon.height();
+    const int roomBelow = available.y() + available.height() - y;
+    const int roomAbove = icon.y() - available.y();
+    if (size.height() > roomBelow && roomAbove > roomBelow) {
+        y = icon.y() - size.height();
+    }
+    const int x = std::clamp(icon.x(), available.x(), std::max(available.x(), available.x() + available.width() - size.width()));
+    y = std::clamp(y, available.y(), std::max(available.y(), available.y() + available.height() - size.height()));
+    return { x, y };
 }
 
 } // namespace Platform

@@ -30,8 +30,15 @@ public:
     // Where the icon is on the desktop, when the tray tells (the StatusNotifier trays do not).
     std::optional<QRect> iconGeometry() const;
 
-    // Pops the menu up at the pointer, which is on the icon after a click.
+    // Pops the menu up at the icon, as a click on it would, whether a click or a key asked for it;
+    // at the pointer only when the tray does not tell where the icon is.
     void popUpMenu(QMenu* menu);
+
+    // Where a menu of `size` opens: under the icon, its left edge at the icon's (above it when a
+    // tray at the bottom leaves more room there), kept inside `available`. Without an icon
+    // geometry, at the pointer.
+    static QPoint menuPosition(const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor,
+        const QRect& available);
 
 signals:
     void leftClicked();

@@ -338,23 +338,53 @@ bool UserDefaults::absorbCredential(QVariantMap& values)
     }
     const QVariant found = values.take(kCredentialKey);
     const QString secret = found.typeId() == QMetaType::QString ? found.toString() : QString();
-    // Into the Secret Service first; only once it is kept there may the file lose it.
-    if (!secret.isEmpty() && CredentialStore::shared().write(kCredentialKey, secret)) {
-        m_strandedCredential.reset();
-        TOLVANE_REPORT(QStringLiteral("moved the API key found in %1 into the Secret Service and removed it from "
-                                   "the file")
-                        .arg(m_filePath));
-        return true;
+    if (secret.isEmpty() && m_strandedCredential != found) {
+        TOLVANE_REPORT(QStringLiteral("the API key entry in %1 holds no key; it is left in the file").arg(m_filePath));
     }
-    if (m_strandedCredential != found) {
-        TOLVANE_REPORT(secret.isEmpty()
-                ? QStringLiteral("the API key entry in %1 holds no key; it is left in the file").arg(m_filePath)
-                : QStringLiteral("an API key was found in %1, but there is no Secret Service to move it into; it "
-                                 "stays in the file until one is available")
-                      .arg(m_filePath));
-    }
+    // The key stays in the file until the Secret Service has it; the keyring answers later (or never),
+    // and the settings are needed now.
     m_strandedCredential = found;
+    if (!secret.isEmpty() && m_movingCredential != found) {
+        m_movingCredential = found;
+        CredentialStore::shared().write(kCredentialKey, secret, this, [this, found](const CredentialResult& result) {
+            m_movingCredential.reset();
+            finishCredentialMove(found, result.outcome);
+        });
+    }
     return false;
+}
+
+void UserDefaults::finishCredentialMove(const QVariant& moved, CredentialOutcome outcome)
+{
+    if (outcome != CredentialOutcome::answered) {
+        TOLVANE_REPORT(QStringLiteral("an API key was found in %1, but %2; it stays in the file until the keyring "
+                                      "takes it")
+                           .arg(m_filePath,
+                               outcome == CredentialOutcome::refused ? QStringLiteral("the keyring refused it")
+                                                                     : QStringLiteral("no keyring answered")));
+        return;
+    }
+    // An outside edit since the key was found is taken in first, as a change would.
+    bool unused = false;
+    if (auto disk = changedOnDisk(&unused)) {
+        m_values = *disk;
+    }
+    // The file meanwhile holds another key (on its own way to the keyring) or none at all.
+    if (m_strandedCredential != moved) {
+        return;
+    }
+    m_strandedCredential.reset();
+    QString problem;
+    if (persist(m_values, &problem) == WriteOutcome::written) {
+        TOLVANE_REPORT(QStringLiteral("moved the API key found in %1 into the Secret Service and removed it from "
+                                      "the file")
+                           .arg(m_filePath));
+    } else {
+        // Still in the file as it is on disk; the next write that succeeds leaves it out.
+        TOLVANE_REPORT(QStringLiteral("the API key found in %1 is in the Secret Service now, but the file could not "
+                                      "be written without it: %2")
+                           .arg(m_filePath, problem));
+    }
 }
 
 UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QString* problem)

@@ -14,6 +14,7 @@
 namespace Platform {
 
 struct RegularFileRead;
+enum class CredentialOutcome;
 
 // How much the settings may hold. The same limits apply when writing and when reading, so whatever
 // the program writes it can read back at the next start.
@@ -111,9 +112,11 @@ private:
     void takeTextsKeptApart(QVariantMap& values);
     QString folderPath() const;
     QString apartFileName(const QString& key, int generation) const;
-    // Takes an API key found in the file out of `values` and moves it into the Secret Service (true);
-    // without one the key is kept aside and written back with the file.
+    // Takes an API key found in the file out of `values`: kept aside and written back with the file
+    // until the Secret Service has taken it (asked in the background), then removed from the file.
+    // False: the file need not be written again now.
     bool absorbCredential(QVariantMap& values);
+    void finishCredentialMove(const QVariant& moved, CredentialOutcome outcome);
     using Changes = QList<std::pair<QString, std::optional<QVariant>>>;
     bool change(const Changes& changes, QString* problem);
     enum class WriteOutcome { written, failed, tooLarge };
@@ -140,6 +143,8 @@ private:
     // An API key found in the file that could not be moved into a Secret Service: written back as it
     // was, never read as a setting.
     std::optional<QVariant> m_strandedCredential;
+    // The key on its way to the Secret Service.
+    std::optional<QVariant> m_movingCredential;
     bool m_writeFailureLogged = false;
     bool m_blocked = false; // an unreadable file could not be moved aside: never write over it
 };

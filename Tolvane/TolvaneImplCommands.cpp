@@ -11,24 +11,31 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace
 {
 
 // A titled, closable panel above ordinary windows that hosts one page and tells the controller
-// when it closes.
+// when it closes. Its size is its page's: the window manager is told it cannot be resized or
+// maximised, and the whole frame, title bar included, is kept on the screen.
 class PanelWindow : public QWidget
 {
 public:
-    PanelWindow(QWidget* content, const QString& title, std::function<void()> willClose)
-        : QWidget(
-            nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    // `area` is the part of the screen the panel may cover (without the desktop's own panels).
+    PanelWindow(QWidget* content, const QString& title, const QRect& area, std::function<void()> willClose)
+        : QWidget(nullptr,
+            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                | Qt::WindowStaysOnTopHint)
         , m_willClose(std::move(willClose))
+        , m_area(area)
     {
         setWindowTitle(title);
         setProperty(QNKeyboardShortcutHelper::kClosesOnEscProperty, true);
@@ -39,15 +46,27 @@ public:
         layout->addWidget(content, 0, fixedWidth ? Qt::AlignHCenter : Qt::Alignment());
         m_content = content;
         m_shownHint = contentHint();
-        resize(m_shownHint);
+        setFixedSize(m_shownHint);
     }
 
 protected:
     bool event(QEvent* event) override
     {
         const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
             followContent();
+            break;
+        // The window manager frames the panel a moment after it shows: once the frame is known
+        // (or changes), the panel is placed again so that all of it is on the screen.
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            keepFrameOnScreen();
+            break;
+        default:
+            break;
         }
         return handled;
     }
@@ -96,23 +115,53 @@ private:
         // Where the bottom edge was: the layout may already have made the window taller, downwards.
         const int bottom = geometry().top() + m_shownHint.height();
         m_shownHint = hint;
-        const QScreen* shownOn = screen();
-        if (!isVisible() || shownOn == nullptr) {
-            resize(width(), hint.height());
+        if (!isVisible()) {
+            setFixedSize(width(), hint.height());
             return;
         }
+        const QRect client = geometry();
+        const QRect grown(client.left(), bottom - hint.height(), client.width(), hint.height());
+        place(grown);
+    }
+
+    // What the window manager draws around the panel (nothing without one).
+    QMargins decoration() const
+    {
         const QRect frame = frameGeometry();
         const QRect client = geometry();
-        const QMargins decoration(client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom());
-        const QRect grown(client.left(), bottom - hint.height(), client.width(), hint.height());
-        setGeometry(Platform::ScreenGeometry::clampToScreen(
-            grown, shownOn->availableGeometry().marginsRemoved(decoration)));
+        return { client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom() };
+    }
+
+    void keepFrameOnScreen()
+    {
+        if (!isVisible()) {
+            return;
+        }
+        // Once per frame: after that the user may move the panel where they like.
+        const QMargins margins = decoration();
+        if (m_placedWith && *m_placedWith == margins) {
+            return;
+        }
+        m_placedWith = margins;
+        place(geometry());
+    }
+
+    // The panel at `client`, moved and if need be shortened so that its frame lies on its screen.
+    void place(const QRect& client)
+    {
+        const QRect fitted = Platform::ScreenGeometry::fitFrame(client, decoration(), m_area);
+        setFixedSize(fitted.size());
+        if (fitted != geometry()) {
+            setGeometry(fitted);
+        }
     }
 
     std::function<void()> m_willClose;
     QPointer<QWidget> m_content;
     QSize m_shownHint;
+    QRect m_area;
+    std::optional<QMargins> m_placedWith;
 };
 
 } // namespace
@@ -256,8 +305,11 @@ static void openPanel(TolvaneImpl& controller, QPointer<QWidget>& panel, QPointe
         return;
     }
     delete panel.data();
+    // The screen's free area when the screen is the one the program runs on, else all of it.
+    const QScreen* shownOn = QGuiApplication::screenAt(screen->center());
+    const QRect area = shownOn != nullptr && shownOn->geometry() == *screen ? shownOn->availableGeometry() : *screen;
     auto* window = new PanelWindow(
-        view, QString::fromUtf8(spec.title), [&controller] { controller.windowWillClose(); });
+        view, QString::fromUtf8(spec.title), area, [&controller] { controller.windowWillClose(); });
     panel = window;
     const QPoint origin(screen->width() / 2 - spec.left, screen->height() / 2 - spec.down);
     controller.showViewAsPanel(window, origin);

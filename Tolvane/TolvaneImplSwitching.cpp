@@ -15,6 +15,7 @@
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/ToolbarUIView.h"
+#include "SearchPanelWindow.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -28,81 +29,6 @@ namespace
 {
 
 constexpr int kSearchPanelHeight = 256;
-constexpr int kSearchPanelCornerRadius = 12;
-
-// The floating search panel: no title bar, above other windows, takes the keyboard, and can be
-// moved by dragging its background.
-class SearchPanelWindow : public QWidget
-{
-public:
-    explicit SearchPanelWindow(QWidget* content)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAttribute(Qt::WA_TranslucentBackground);
-        setObjectName(QStringLiteral("SearchPanel"));
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(0, 0, 0, 0);
-        // The panel's height is the content's, set below whenever the content asks for another. A
-        // minimum height from the layout lagged behind: taken from the taller state just left (the key
-        // entry), it held the panel at that height after the content had shrunk.
-        outer->setSizeConstraint(QLayout::SetNoConstraint);
-        auto* frame = new QFrame(this);
-        frame->setObjectName(QStringLiteral("SearchPanelFrame"));
-        frame->setStyleSheet(
-            QStringLiteral("#SearchPanelFrame { background: palette(window); border-radius: %1px; }")
-                .arg(kSearchPanelCornerRadius));
-        auto* inner = new QVBoxLayout(frame);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(content);
-        outer->addWidget(frame);
-        m_content = content;
-        content->installEventFilter(this);
-    }
-
-protected:
-    // Once shown, the panel takes the height its content asks for (an answer is taller than the
-    // prompt row alone); its top edge stays where it is.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_content && event->type() == QEvent::LayoutRequest) {
-            QTimer::singleShot(0, this, [this] {
-                if (m_content == nullptr) {
-                    return;
-                }
-                const int height = m_content->sizeHint().height();
-                if (height > 0 && height != this->height()) {
-                    resize(width(), height);
-                }
-            });
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        m_dragging = event->button() == Qt::LeftButton;
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (m_dragging) {
-            move(event->globalPosition().toPoint() - m_dragFrom);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()), kSearchPanelCornerRadius, kSearchPanelCornerRadius);
-        Platform::WindowShape::fit(*this, outline);
-    }
-
-private:
-    QPointer<QWidget> m_content;
-    QPoint m_dragFrom;
-    bool m_dragging = false;
-};
 
 } // namespace
 

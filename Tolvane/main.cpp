@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "Platform/Appearance.h"
+#include "Platform/DesktopStyle.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UserDefaults.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
     // written.
     Platform::UserDefaults::standard().removeLeftoversOfInterruptedWrites();
 
-    // The program's own widgets follow the desktop's light or dark scheme.
+    // The program's own widgets follow the desktop's light or dark scheme, their marks visible in both.
+    Platform::DesktopStyle::install();
     Platform::Appearance::shared().followWithApplicationPalette();
     // From now on, settings that cannot be saved are told on screen.
     SettingsWriteAlert settingsWriteAlert;

@@ -12,6 +12,7 @@
 #include "Platform/Style.h"
 #include "Values/WebViewSwitchType.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -74,15 +75,11 @@ AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled,
     if (m_delegate != nullptr) {
         column->addWidget(new AppearanceDivider(this));
         column->addWidget(new UserDataSectionUIView(UserDataButtonOrientation::horizontal, this));
-        auto* line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Plain);
-        line->setFixedHeight(1);
-        line->setStyleSheet(
-            QStringLiteral("color: %1;")
-                .arg(Platform::Style::color(Platform::Style::SemanticColor::separator, palette())
-                         .name(QColor::HexArgb)));
-        column->addWidget(line);
+        m_line = new QFrame(this);
+        m_line->setFrameShape(QFrame::HLine);
+        m_line->setFrameShadow(QFrame::Plain);
+        m_line->setFixedHeight(1);
+        column->addWidget(m_line);
         // The list scrolls when the screen is too short for all its rows. The area takes no keyboard
         // focus: the rows here only show the addresses, and Tab goes from Export on to the edit link.
         m_list = new EasterEggEnabledUIView(false, m_isHemingwayEnabled, 0, QString());
@@ -104,11 +101,6 @@ AboutUIView::AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled,
     m_releaseNotes = new QPushButton(QStringLiteral("Release Notes"), m_buttons);
     m_onboarding = new QPushButton(QStringLiteral("Onboarding"), m_buttons);
     for (QPushButton* button : { m_releaseNotes, m_onboarding }) {
-        // The dark theme's blue on the dark theme's button face is barely legible; keep the hue, reach
-        // the contrast ordinary text needs.
-        setTextColor(button,
-            Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::blue, isDark(this)),
-                button->palette().color(QPalette::Button), 4.5));
         buttons->addWidget(button, 0, Qt::AlignHCenter);
     }
     connect(m_releaseNotes, &QPushButton::clicked, this, [this] {
@@ -165,15 +157,45 @@ void AboutUIView::refresh()
         // "&&" shows one ampersand on a button; a single one would mark a mnemonic instead.
         m_editLink->setText(QStringLiteral("-- Edit URL")
             + (m_isHemingwayEnabled ? QStringLiteral("s") : QString()) + QStringLiteral(" && API Key --"));
-        // The list's hue, in a shade that reads on the panel in either theme.
-        setTextColor(m_editLink,
-            Platform::Style::readableOn(
-                Platform::Style::systemColor(
-                    m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, isDark(this)),
-                palette().color(QPalette::Window), 4.5));
     }
+    applyColors();
     m_buttons->setVisible(UserDefaultsHelper().lastVisibleWebView() != WebViewSwitchType::onboarding);
     fitInto(FittingScrollArea::roomOnScreen(this));
+}
+
+void AboutUIView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyColors();
+    }
+}
+
+void AboutUIView::applyColors()
+{
+    const bool dark = isDark(this);
+    if (m_editLink != nullptr) {
+        // The list's hue, in a shade that reads on the panel in either scheme.
+        setTextColor(m_editLink,
+            Platform::Style::readableOn(
+                Platform::Style::systemColor(m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, dark),
+                palette().color(QPalette::Window), Platform::Style::textContrast));
+    }
+    if (m_line != nullptr) {
+        QPalette look = m_line->palette();
+        look.setColor(QPalette::WindowText, Platform::Style::color(Platform::Style::SemanticColor::separator, palette()));
+        m_line->setPalette(look);
+    }
+    // The blue on the button face, keeping its hue: the face is drawn a shade lighter than the
+    // palette's button colour at its middle, so the shade must read on both.
+    const QColor face = palette().color(QPalette::Button);
+    for (QPushButton* button : { m_releaseNotes, m_onboarding }) {
+        const QColor blue = Platform::Style::systemColor(SystemColor::blue, dark);
+        setTextColor(button,
+            Platform::Style::readableOn(
+                Platform::Style::readableOn(blue, face, Platform::Style::textContrast),
+                dark ? face.lighter(140) : face.darker(108), Platform::Style::textContrast));
+    }
 }
 
 void AboutUIView::fitInto(int height)

@@ -6,6 +6,7 @@ class AboutUIViewDelegate;
 class AppIconUIView;
 class EasterEggEnabledUIView;
 class FittingScrollArea;
+class QFrame;
 class QPushButton;
 
 // The About panel: the application icon, the version and a short credit. Shown by the application
@@ -47,9 +48,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
+    // The shades taken from the panel's palette: again whenever the desktop's scheme changes.
+    void applyColors();
 
     AboutUIViewDelegate* m_delegate;
     bool m_isHemingwayEnabled;
@@ -60,4 +64,5 @@ private:
     QWidget* m_buttons = nullptr;
     QPushButton* m_releaseNotes = nullptr;
     QPushButton* m_onboarding = nullptr;
+    QFrame* m_line = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "About/EasterEggFeatureLabelUIView.h"
 
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Style.h"
 #include "UserData/SiteAddresses.h"
 
@@ -24,8 +25,8 @@ using Platform::Style::TextStyle;
 // The least room between a row's title and its key text.
 constexpr int kTitleKeyGap = 6;
 // The least contrast against the row's background: for its small text, and for the "✓" and "↺" marks.
-constexpr qreal kTextContrast = 4.5;
-constexpr qreal kMarkContrast = 3.0;
+constexpr qreal kTextContrast = Platform::Style::textContrast;
+constexpr qreal kMarkContrast = Platform::Style::markContrast;
 
 void setTextColor(QWidget* widget, const QColor& color)
 {
@@ -151,11 +152,43 @@ EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem i
 
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_inputText = text;
+        m_keyEdited = true;
         refresh();
     });
     connect(m_save, &QPushButton::clicked, this, &EasterEggFeatureLabelUIView::save);
     connect(m_reset, &QPushButton::clicked, this, &EasterEggFeatureLabelUIView::reset);
     refresh();
+    if (isSecret()) {
+        readKey();
+    }
+}
+
+void EasterEggFeatureLabelUIView::readKey()
+{
+    m_isReadingKey = true;
+    UserDefaultsHelper::readSearchKey(this, [this](const Platform::CredentialResult& result) {
+        m_isReadingKey = false;
+        if (!result.answered()) {
+            showError(result.outcome == Platform::CredentialOutcome::refused
+                    ? QStringLiteral("The API key could not be read: the keyring refused it (it may be locked).")
+                    : QStringLiteral("The API key could not be read: no keyring answered."));
+            refresh();
+            return;
+        }
+        m_keyKnown = true;
+        m_storedValue = result.secret.value_or(QString());
+        // What the user typed meanwhile stays; only an untouched row shows the stored key.
+        if (!m_keyEdited) {
+            m_inputText = m_storedValue;
+        }
+        refresh();
+    });
+}
+
+void EasterEggFeatureLabelUIView::showError(const QString& text)
+{
+    m_error->setText(text);
+    m_error->show();
 }
 
 QString EasterEggFeatureLabelUIView::masked(const QString& text)
@@ -178,6 +211,7 @@ void EasterEggFeatureLabelUIView::setCurrentPage(int page)
     if (wasEditing && !isEditing()) {
         // Closed without "✓": what was typed was never kept, so the row shows what is.
         m_inputText = m_storedValue;
+        m_keyEdited = false;
         m_error->hide();
     }
     refresh();
@@ -198,12 +232,13 @@ void EasterEggFeatureLabelUIView::save()
     if (!sameAsStored && m_inputText == m_editedText) {
         return;
     }
+    if (isSecret()) {
+        saveKey();
+        return;
+    }
     if (!setUrl(m_item, m_inputText)) {
         // Nothing was kept: the row stays open with the text, and says why.
-        m_error->setText(isSecret()
-                ? QStringLiteral("The API key could not be saved: no Secret Service answers.")
-                : QStringLiteral("The address could not be saved."));
-        m_error->show();
+        showError(QStringLiteral("The address could not be saved."));
         refresh();
         return;
     }
@@ -218,10 +253,50 @@ void EasterEggFeatureLabelUIView::save()
     refresh();
 }
 
+void EasterEggFeatureLabelUIView::saveKey()
+{
+    // Not while the keyring is busy; and an empty field clears the key only when the stored key is
+    // known, so a keyring that did not answer the read cannot turn "✓" into a reset.
+    if (isWaitingForKeyring() || (!m_keyKnown && m_inputText.isEmpty())) {
+        return;
+    }
+    m_isSavingKey = true;
+    m_error->hide();
+    refresh();
+    const QString key = m_inputText;
+    UserDefaultsHelper::setSearchKey(key, this, [this, key](const Platform::CredentialResult& result) {
+        m_isSavingKey = false;
+        if (!result.answered()) {
+            // Nothing was kept: the row stays open with the text, and says why.
+            showError(result.outcome == Platform::CredentialOutcome::refused
+                    ? QStringLiteral("The API key could not be saved: the keyring refused it (it may be locked).")
+                    : QStringLiteral("The API key could not be saved: no keyring answered."));
+            refresh();
+            return;
+        }
+        m_error->hide();
+        m_keyKnown = true;
+        m_storedValue = key;
+        m_editedText = key;
+        // The row may have been closed meanwhile, showing the key stored before.
+        m_inputText = key;
+        if (m_setCurrentPage) {
+            m_setCurrentPage(0);
+        } else {
+            setCurrentPage(0);
+        }
+        refresh();
+    });
+}
+
 void EasterEggFeatureLabelUIView::reset()
 {
-    m_storedValue = url(m_item);
+    // The key as last told by the keyring; a site's address read afresh.
+    if (!isSecret()) {
+        m_storedValue = url(m_item);
+    }
     m_inputText = m_storedValue;
+    m_keyEdited = false;
     m_field->setText(m_inputText);
     refresh();
 }
@@ -273,7 +348,9 @@ void EasterEggFeatureLabelUIView::refresh()
         = Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::blue, dark), background, kMarkContrast);
     const bool sameAsStored = m_inputText == m_storedValue;
     const bool sameAsSaved = m_inputText == m_editedText;
-    m_save->setEnabled(!(!sameAsStored && sameAsSaved));
+    m_save->setEnabled(!(!sameAsStored && sameAsSaved) && !isWaitingForKeyring());
+    // A key on its way to the keyring stays as offered until it has answered.
+    m_field->setReadOnly(m_isSavingKey);
     setTextColor(m_save, sameAsStored || sameAsSaved ? grey : blue);
     m_reset->setEnabled(!sameAsStored);
     setTextColor(m_reset, sameAsStored ? grey : blue);

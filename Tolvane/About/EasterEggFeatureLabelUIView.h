@@ -14,7 +14,9 @@ class QStackedLayout;
 // One row of the hidden-feature list: the item's title and key hint over its current value. While the
 // list allows editing and has chosen this row, the value gives way to a field with "✓" (store the
 // text) and "↺" (put the stored value back). The API key is a secret: the row shows it only as bullets,
-// edits it in a password field, and reads it once from the credential store when the row is made.
+// edits it in a password field, and asks the keyring for it once, in the background, when the row is
+// made. A key saved waits in the field until the keyring has taken it; a keyring that does not answer
+// is told on the row, and nothing typed is lost.
 class EasterEggFeatureLabelUIView : public QWidget
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     QString editedText() const { return m_editedText; }
     // The text on the value line as shown (bullets for the API key).
     QString shownValue() const;
+    // The API key row waits for the keyring (reading the key, or saving it).
+    bool isWaitingForKeyring() const { return m_isReadingKey || m_isSavingKey; }
 
     // The list's selection and hidden-features flag changed.
     void setCurrentPage(int page);
@@ -75,6 +79,9 @@ private:
     void refresh();
     QColor hoverColor() const;
     bool isSecret() const { return m_item == EasterEggItem::search; }
+    void readKey();
+    void saveKey();
+    void showError(const QString& text);
 
     int m_id;
     EasterEggItem m_item;
@@ -84,6 +91,11 @@ private:
     // The value as stored, read when the row is made and after each save: for the API key, reading
     // means asking the credential store, which must not happen on every paint.
     QString m_storedValue;
+    // The API key row: the keyring's answers so far.
+    bool m_isReadingKey = false;
+    bool m_isSavingKey = false;
+    bool m_keyKnown = false;
+    bool m_keyEdited = false;
     bool m_isHemingwayEnabled;
     int m_currentPage;
     std::function<void(int)> m_setCurrentPage;

@@ -67,10 +67,13 @@ AdvancedMarkdownUIView::AdvancedMarkdownUIView(QWidget* parent)
     m_editor = new QPlainTextEdit(this);
     m_editor->setPlainText(UserDefaultsHelper().markdownNotesDefaultText());
     m_editor->setFixedHeight(192);
-    QPalette editorPalette = m_editor->palette();
-    editorPalette.setColor(QPalette::Text,
-        Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label), 0.7));
-    m_editor->setPalette(editorPalette);
+    QPlainTextEdit* editor = m_editor;
+    Platform::Style::followPalette(editor, [this, editor] {
+        QPalette editorPalette = editor->palette();
+        editorPalette.setColor(QPalette::Text,
+            Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label, palette()), 0.7));
+        editor->setPalette(editorPalette);
+    });
     auto* editorRow = new QHBoxLayout;
     editorRow->setContentsMargins(24, 0, 24, 0);
     editorRow->addWidget(m_editor);

@@ -57,8 +57,10 @@ AdvancedUIView::AdvancedUIView(std::function<void()> dismiss, SharedState* share
     block->setContentsMargins(8, 8, 8, 0);
     auto* header = new QHBoxLayout;
     auto* back = new QPushButton(this);
-    back->setIcon(Platform::Symbols::icon(QStringLiteral("chevron.left"),
-        Platform::Style::color(Platform::Style::SemanticColor::label, palette())));
+    Platform::Style::followPalette(back, [back] {
+        back->setIcon(Platform::Symbols::icon(QStringLiteral("chevron.left"),
+            Platform::Style::color(Platform::Style::SemanticColor::label, back->palette())));
+    });
     back->setFixedSize(32, 32);
     back->setAccessibleName(QStringLiteral("Back"));
     connect(back, &QPushButton::clicked, this, [this] { saveAndDismiss(); });

@@ -104,7 +104,10 @@ void UserDataSectionUIView::exportFile(const QString& filePath)
     QString error;
     if (!result.document->writeTo(filePath, &error)) {
         TOLVANE_LOG(QStringLiteral(" ") + error);
-        tell(true, QStringLiteral("Export Failed"), error);
+        // The system's reason alone ("No such file or directory") does not say which file.
+        tell(true, QStringLiteral("Export Failed"),
+            QStringLiteral("The settings could not be saved to %1: %2")
+                .arg(QDir::toNativeSeparators(filePath), error));
         return;
     }
     tell(false, QStringLiteral("Settings Exported"),
@@ -191,19 +194,26 @@ void UserDataSectionUIView::applyPendingImport()
     }
     const TolvaneSettings settings = *m_pending;
     m_pending.reset();
-    QString error;
-    const bool stored = SettingsManager().setUserDefaultSettings(settings, &error);
-    if (!stored && UserDefaultsHelper().lastWriteRefused()) {
-        tell(true, QStringLiteral("Import Failed"), error);
+    // The settings are written at once; a key in the file waits for the keyring, which may take a
+    // while or not answer at all: the outcome is told once it has (or its deadline passed).
+    m_isStoringImport = true;
+    const bool taken = SettingsManager().setUserDefaultSettings(
+        settings, this, [this](bool stored, const QString& error) {
+            m_isStoringImport = false;
+            if (stored) {
+                tell(false, QStringLiteral("Settings Imported"), QStringLiteral("The settings were imported."));
+            } else {
+                tell(true, m_importRefused ? QStringLiteral("Import Failed") : QStringLiteral("Import Incomplete"),
+                    error);
+            }
+        });
+    // Refused whole: nothing changed, so nothing follows it.
+    m_importRefused = !taken;
+    if (!taken) {
         return;
     }
     TOLVANE_LOG(QStringLiteral("settings imported: ") + settings.description());
     emit SettingsImportNotice::shared().imported();
-    if (stored) {
-        tell(false, QStringLiteral("Settings Imported"), QStringLiteral("The settings were imported."));
-    } else {
-        tell(true, QStringLiteral("Import Incomplete"), error);
-    }
 }
 
 void UserDataSectionUIView::tell(bool isError, const QString& title, const QString& text)

@@ -59,6 +59,8 @@ public:
     bool lastMessageWasError() const { return m_lastMessageWasError; }
     // The file last chosen for import.
     QString jsonUrl() const { return m_jsonUrl; }
+    // An import was confirmed and waits for the keyring to take the key it carries.
+    bool isStoringImport() const { return m_isStoringImport; }
 
 signals:
     // The file given to importFile() was read: the confirmation or the refusal is up.
@@ -81,6 +83,8 @@ private:
     std::optional<TolvaneSettings> m_pending;
     QString m_lastMessageText;
     bool m_lastMessageWasError = false;
+    bool m_isStoringImport = false;
+    bool m_importRefused = false;
     int m_checking = 0;
     // Only the answer for the file chosen last counts.
     quint64 m_checkGeneration = 0;

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 using Platform::Style::SystemColor;
 
 namespace
@@ -32,10 +34,37 @@ protected:
     {
         {
             QPainter painter(this);
-            painter.fillRect(rect(), Platform::Style::withAlpha(m_color(), 0.5));
+            painter.fillRect(rect(), band());
         }
         OnboardingButton::paintEvent(event);
     }
+    // The title in the shade of the text colour that reads on the band.
+    QColor titleColor() const override
+    {
+        return Platform::Style::readableOn(OnboardingButton::titleColor(), band(), kTitleContrast);
+    }
+
+private:
+    // A bold title on a coloured band loses more of its colour to smoothing than body text.
+    static constexpr qreal kTitleContrast = Platform::Style::textContrast + 1.0;
+
+    // The band as it shows over the panel: half transparent, or more opaque where a mid-tone (black
+    // at half over a light panel is grey) would leave no shade of text readable on it.
+    QColor band() const
+    {
+        const QColor panel = palette().color(QPalette::Window);
+        QColor shown;
+        for (qreal alpha = 0.5; alpha <= 1.0; alpha += 0.05) {
+            shown = Platform::Style::composited(Platform::Style::withAlpha(m_color(), alpha), panel);
+            if (std::max(Platform::Style::contrastRatio(shown, Qt::black), Platform::Style::contrastRatio(shown, Qt::white))
+                >= kTitleContrast) {
+                break;
+            }
+        }
+        return shown;
+    }
+
+public:
 
 private:
     std::function<QColor()> m_color;

@@ -5,6 +5,7 @@
 
 #include "Platform/Style.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -30,6 +31,15 @@ public:
     }
 
 protected:
+    // The desktop's picture has a light and a dark version: a switch of the scheme shows the other.
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) {
+            refresh();
+        }
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -90,8 +90,11 @@ void PreviewUIView::paintEvent(QPaintEvent*)
     const auto drawIcon = [&](const QString& name, const QRectF& box) {
         const QSize pixels(std::max(1, static_cast<int>(std::ceil(box.width()))),
             std::max(1, static_cast<int>(std::ceil(box.height()))));
-        painter.drawPixmap(box, Platform::Symbols::pixmap(name, pixels, iconColor, dpr * 4),
-            QRectF(0, 0, pixels.width() * dpr * 4, pixels.height() * dpr * 4));
+        // Drawn at the size it shows (a drawing made larger and scaled down loses its thin strokes),
+        // on whole pixels so that a drawing made for that pixel grid stays sharp.
+        const QRectF onGrid(std::round(box.x()), std::round(box.y()), pixels.width(), pixels.height());
+        painter.drawPixmap(onGrid, Platform::Symbols::pixmap(name, pixels, iconColor, dpr),
+            QRectF(0, 0, pixels.width() * dpr, pixels.height() * dpr));
     };
 
     // Top bar: as tall as the taller of the icons and the title.

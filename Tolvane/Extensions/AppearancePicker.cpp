@@ -10,7 +10,57 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <algorithm>
 #include <limits>
+
+namespace
+{
+
+// The drop-down of the row. Its list marks the chosen value with a check mark; the closed picker
+// shows the value alone, and is never narrower than its longest value needs.
+class PickerBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    QSize minimumSizeHint() const override { return sizeForLongestValue(); }
+    QSize sizeHint() const override { return sizeForLongestValue().expandedTo(QComboBox::sizeHint()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentIcon = QIcon();
+        option.iconSize = QSize();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+private:
+    QSize sizeForLongestValue() const
+    {
+        int longest = 0;
+        for (int index = 0; index < count(); ++index) {
+            longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(index)));
+        }
+        longest = std::max(longest, fontMetrics().horizontalAdvance(placeholderText()));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentIcon = QIcon();
+        option.iconSize = QSize();
+        // A few pixels more than the text: the style's label sits inside a margin of its own.
+        const QSize text(longest + 4, fontMetrics().height());
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+    }
+};
+
+} // namespace
 
 AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip, qint64 minValue,
     qint64 maxValue, qint64 countBy, UserDefault setting, int width, QWidget* parent)
@@ -33,7 +83,7 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
     row->addWidget(m_title);
-    m_picker = new QComboBox(this);
+    m_picker = new PickerBox(this);
     m_picker->setAccessibleName(title);
     row->addWidget(m_picker, 1);
     column->addLayout(row);
@@ -43,8 +93,12 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
         addOption(value);
     }
     m_picker->setMinimumContentsLength(0);
-    setFixedWidth(width);
-    refreshMarks();
+    // The width asked for, or what the title and the longest value need when that is more.
+    const int needed = (m_title->isVisible() || !title.isEmpty() ? m_title->sizeHint().width() + row->spacing() : 0)
+        + m_picker->minimumSizeHint().width();
+    setFixedWidth(std::max(width, needed));
+    // The mark's colour follows the scheme.
+    Platform::Style::followPalette(this, [this] { refreshMarks(); });
 
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
         if (index >= 0) {

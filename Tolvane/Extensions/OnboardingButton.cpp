@@ -51,16 +51,21 @@ QSize OnboardingButton::minimumSizeHint() const
     return sizeHint();
 }
 
-void OnboardingButton::paintEvent(QPaintEvent*)
+QColor OnboardingButton::titleColor() const
 {
-    QPainter painter(this);
     QColor text = palette().color(QPalette::WindowText);
     if (!isEnabled()) {
         text = Platform::Style::color(Platform::Style::SemanticColor::disabledControlText, palette());
     } else if (isDown()) {
         text = Platform::Style::withAlpha(text, 0.6);
     }
-    painter.setPen(text);
+    return text;
+}
+
+void OnboardingButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(titleColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, m_title);
     if (hasFocus() && m_showsFocus) {

@@ -28,6 +28,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The title's colour: the palette's text colour, fainter while pressed or disabled.
+    virtual QColor titleColor() const;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

@@ -111,7 +111,6 @@ OnboardingEditChatUrlUIView::OnboardingEditChatUrlUIView(
     m_error = plainLabel(TextStyle::caption2, this);
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setFixedHeight(12);
-    setTextColor(m_error, Platform::Style::systemColor(SystemColor::red, isDark(palette())));
     outer->addWidget(m_error);
 
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -126,7 +125,8 @@ OnboardingEditChatUrlUIView::OnboardingEditChatUrlUIView(
     // Return confirms as "✓" does: typing an address and pressing Return is what a user does.
     connect(m_field, &QLineEdit::returnPressed, this, &OnboardingEditChatUrlUIView::confirm);
     connect(m_clear, &QPushButton::clicked, this, &OnboardingEditChatUrlUIView::clear);
-    refresh();
+    // Again when the desktop switches between light and dark.
+    Platform::Style::followPalette(this, [this] { refresh(); });
 }
 
 QString OnboardingEditChatUrlUIView::inputText() const
@@ -300,6 +300,9 @@ void OnboardingEditChatUrlUIView::refresh()
 {
     const QString text = inputText();
     const bool dark = isDark(palette());
+    // What the entry's texts and marks stand on; they keep their hue in a shade that reads there.
+    const QColor background = palette().color(QPalette::Window);
+    const qreal textContrast = Platform::Style::textContrast;
     // The closed panel takes the keyboard (Tab reaches it, Return or Space opens it); while it is
     // open, its field and marks do.
     setFocusPolicy(m_isEditing ? Qt::NoFocus : Qt::StrongFocus);
@@ -308,20 +311,25 @@ void OnboardingEditChatUrlUIView::refresh()
         m_shown->setText(QStringLiteral("Click here to enter URL"));
         m_shown->setFont(Platform::Style::font(TextStyle::title3));
         m_shown->setAlignment(Qt::AlignCenter);
-        setTextColor(m_shown, Platform::Style::color(SemanticColor::controlAccent, palette()));
+        setTextColor(m_shown,
+            Platform::Style::readableOn(
+                Platform::Style::color(SemanticColor::controlAccent, palette()), background, textContrast));
         m_caption->clear();
     } else {
         m_shown->setText(text);
         m_shown->setFont(Platform::Style::font(TextStyle::body));
         m_shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setTextColor(m_shown, Platform::Style::color(SemanticColor::secondaryLabel, palette()));
+        setTextColor(m_shown,
+            Platform::Style::readableOn(
+                Platform::Style::color(SemanticColor::secondaryLabel, palette()), background, textContrast));
         m_caption->setText(QStringLiteral("Click here to enter URL"));
         setTextColor(m_caption,
-            Platform::Style::withAlpha(Platform::Style::systemColor(SystemColor::blue, dark), 0.5));
+            Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::blue, dark), background, textContrast));
     }
     const QColor markColor = text.isEmpty()
         ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5)
-        : Platform::Style::systemColor(SystemColor::blue, dark);
+        : Platform::Style::readableOn(
+            Platform::Style::systemColor(SystemColor::blue, dark), background, Platform::Style::markContrast);
     for (QPushButton* button : { m_confirm, m_clear }) {
         button->setEnabled(!text.isEmpty());
         setTextColor(button, markColor);
@@ -329,6 +337,8 @@ void OnboardingEditChatUrlUIView::refresh()
     // One check that stores at a time: "✓" waits for its answer.
     m_confirm->setEnabled(!text.isEmpty() && !(isChecking() && m_runningCheckStores));
     m_error->setText(isErrorShown() ? QStringLiteral("URL invalid. Try again.") : QString());
+    setTextColor(m_error,
+        Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::red, dark), background, textContrast));
     update();
 }
 

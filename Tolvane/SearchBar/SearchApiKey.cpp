@@ -4,8 +4,25 @@
 #include "SearchBar/SearchRequestHelper.h"
 #include "Values/WebViewSwitchType.h"
 
+#include <QPointer>
+#include <QTimer>
+
 namespace SearchApiKey
 {
+
+namespace
+{
+
+using Platform::CredentialOutcome;
+
+// Why the keyring did not do it, in the words a user reads.
+QString keyringReason(CredentialOutcome outcome)
+{
+    return outcome == CredentialOutcome::refused ? QStringLiteral("the keyring refused it (it may be locked)")
+                                                 : QStringLiteral("no keyring answered");
+}
+
+} // namespace
 
 QString controlCharacterMessage()
 {
@@ -13,21 +30,34 @@ QString controlCharacterMessage()
                           "Paste the key alone.");
 }
 
-QString keyringWriteMessage()
+QString keyringReadMessage(CredentialOutcome outcome)
 {
-    return QStringLiteral(
-        "The key was not saved: no keyring answered, or it is locked. Tolvane keeps the key "
-        "only in the desktop's keyring (Secret Service).");
+    return QStringLiteral("The key could not be read: %1. Tolvane keeps the key only in the desktop's "
+                          "keyring (Secret Service).")
+        .arg(keyringReason(outcome));
 }
 
-QString keyringResetMessage()
+QString keyringWriteMessage(CredentialOutcome outcome)
 {
-    return QStringLiteral("The key was not removed: no keyring answered, or it is locked.");
+    return QStringLiteral("The key was not saved: %1. Tolvane keeps the key only in the desktop's keyring "
+                          "(Secret Service).")
+        .arg(keyringReason(outcome));
 }
 
-QString read()
+QString keyringResetMessage(CredentialOutcome outcome)
 {
-    return UserDefaultsHelper().getString(UserDefault::searchKey);
+    return QStringLiteral("The key was not removed: %1.").arg(keyringReason(outcome));
+}
+
+void read(QObject* context, std::function<void(const Read&)> done)
+{
+    UserDefaultsHelper::readSearchKey(context, [done = std::move(done)](const Platform::CredentialResult& result) {
+        if (!result.answered()) {
+            done({ QString(), keyringReadMessage(result.outcome) });
+            return;
+        }
+        done({ result.secret.value_or(QString()), std::nullopt });
+    });
 }
 
 bool isMissing(const QString& key)
@@ -35,28 +65,23 @@ bool isMissing(const QString& key)
     return key.isEmpty() || key == defaultUrlString(WebViewSwitchType::chatgpt);
 }
 
-bool isMissingNow()
-{
-    return isMissing(read());
-}
-
-std::optional<QString> store(const QString& key)
+void store(const QString& key, QObject* context, std::function<void(std::optional<QString>)> done)
 {
     if (SearchRequestHelper::hasControlCharacters(key)) {
-        return controlCharacterMessage();
+        // Told later like every other answer, so the caller has one path.
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(controlCharacterMessage()); });
+        return;
     }
-    if (!UserDefaultsHelper().set(key, UserDefault::searchKey)) {
-        return keyringWriteMessage();
-    }
-    return std::nullopt;
+    UserDefaultsHelper::setSearchKey(key, context, [done = std::move(done)](const Platform::CredentialResult& result) {
+        done(result.answered() ? std::nullopt : std::optional<QString>(keyringWriteMessage(result.outcome)));
+    });
 }
 
-std::optional<QString> reset()
+void reset(QObject* context, std::function<void(std::optional<QString>)> done)
 {
-    if (!UserDefaultsHelper().set(QString(), UserDefault::searchKey)) {
-        return keyringResetMessage();
-    }
-    return std::nullopt;
+    UserDefaultsHelper::setSearchKey(QString(), context, [done = std::move(done)](const Platform::CredentialResult& result) {
+        done(result.answered() ? std::nullopt : std::optional<QString>(keyringResetMessage(result.outcome)));
+    });
 }
 
 } // namespace SearchApiKey

@@ -1,31 +1,41 @@
 #pragma once
 
+#include "Platform/CredentialStore.h"
+
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // The user's API key as the search bar sees it: read from and written to the keyring through the
 // settings accessor, checked before it is kept. The key itself is never logged or shown; only the
-// messages below are.
+// messages below are. Every answer comes later, on the caller's thread, and never after `context` is
+// gone: the keyring may take seconds or not answer at all.
 namespace SearchApiKey
 {
 
-// The stored key, or "" when none is stored (or no keyring answers).
-QString read();
+// The stored key ("" when none is stored), or why it could not be read.
+struct Read {
+    QString key;
+    std::optional<QString> failure;
+};
+void read(QObject* context, std::function<void(const Read&)> done);
+
 // True when `key` cannot be used: empty, or the chat site's address that older versions stored in
 // its place. Any other text counts as a key.
 bool isMissing(const QString& key);
-// True while no usable key is stored.
-bool isMissingNow();
 
 // Stores `key` exactly as typed. None on success; otherwise why it was not stored (a control
-// character in it, or no keyring took it), for the user to read.
-std::optional<QString> store(const QString& key);
+// character in it, or the keyring did not take it), for the user to read.
+void store(const QString& key, QObject* context, std::function<void(std::optional<QString> failure)> done);
 // Clears the stored key. None on success; otherwise why it is still there.
-std::optional<QString> reset();
+void reset(QObject* context, std::function<void(std::optional<QString> failure)> done);
 
 QString controlCharacterMessage();
-QString keyringWriteMessage();
-QString keyringResetMessage();
+QString keyringReadMessage(Platform::CredentialOutcome outcome);
+QString keyringWriteMessage(Platform::CredentialOutcome outcome);
+QString keyringResetMessage(Platform::CredentialOutcome outcome);
 
 } // namespace SearchApiKey

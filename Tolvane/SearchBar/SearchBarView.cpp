@@ -65,7 +65,6 @@ private:
 SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
     : QWidget(parent)
     , m_useSmallerHeight(useSmallerHeight)
-    , m_isMissingApiKey(SearchApiKey::isMissingNow())
 {
     setObjectName(QStringLiteral("SearchBarView"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -80,19 +79,20 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
         = new SearchBarRecentsUIView([this](const SearchBarSearch& search) { recentSearchClicked(search); },
             [this] { clearSearches(); }, this);
     m_field = new SearchTextFieldUIView(
-        [this] {
-            if (m_isMissingApiKey) {
-                setApiKey();
-            } else {
-                completeChatQuery();
-            }
-        },
+        [this] { commit(); },
         [this](const QString& text) {
             m_text = text;
             handleTextChange(text);
         },
         this);
-    m_field->setOnEnable([this] { m_isTextFieldDisabled = false; });
+    m_field->setOnEnable([this] {
+        // A key on its way to the keyring stays as offered until the keyring has answered.
+        if (m_isKeyBusy) {
+            setTextFieldDisabled(true);
+            return;
+        }
+        m_isTextFieldDisabled = false;
+    });
     m_icon = new AppIconUIView(
         IconSize::small, [this] { toggleResetKeyView(); }, 0, this);
     top->addWidget(m_recents, 0, Qt::AlignVCenter);
@@ -105,10 +105,12 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
     divider->setFixedHeight(1);
     divider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     divider->setAutoFillBackground(true);
-    QPalette dividerLook = divider->palette();
-    dividerLook.setColor(QPalette::Window,
-        Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label), 0.5));
-    divider->setPalette(dividerLook);
+    Platform::Style::followPalette(divider, [this, divider] {
+        QPalette dividerLook = divider->palette();
+        dividerLook.setColor(QPalette::Window,
+            Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label, palette()), 0.5));
+        divider->setPalette(dividerLook);
+    });
     stack->addWidget(divider);
 
     m_lower = new QVBoxLayout;
@@ -120,6 +122,7 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
     isDebugBordered(this);
     updateControls();
     rebuildLowerArea();
+    checkKey();
 }
 
 SearchBarView::~SearchBarView() = default;
@@ -144,6 +147,9 @@ SearchBarView::LowerArea SearchBarView::lowerArea() const
 {
     if (m_isPrompting) {
         return LowerArea::progress;
+    }
+    if (m_isCheckingKey) {
+        return LowerArea::nothing;
     }
     if (m_isMissingApiKey) {
         return LowerArea::keyEntry;
@@ -206,6 +212,37 @@ void SearchBarView::setMessage(const QString& message)
     m_message = message;
 }
 
+void SearchBarView::checkKey()
+{
+    SearchApiKey::read(this, [this](const SearchApiKey::Read& read) {
+        m_isCheckingKey = false;
+        // Without an answer there is no key to send: the panel takes one, and says why.
+        m_isMissingApiKey = read.failure || SearchApiKey::isMissing(read.key);
+        if (read.failure) {
+            setMessage(*read.failure);
+        }
+        updateControls();
+        rebuildLowerArea();
+        if (std::exchange(m_commitWhenKeyKnown, false)) {
+            commit();
+        }
+    });
+}
+
+void SearchBarView::commit()
+{
+    // Return before the keyring said whether there is a key: acted on once it has.
+    if (m_isCheckingKey) {
+        m_commitWhenKeyKnown = true;
+        return;
+    }
+    if (m_isMissingApiKey) {
+        setApiKey();
+    } else {
+        completeChatQuery();
+    }
+}
+
 void SearchBarView::completeChatQuery()
 {
     // One request at a time: the field can be clicked back to life while one runs.
@@ -220,17 +257,27 @@ void SearchBarView::completeChatQuery()
     setMessage(QString());
     rebuildLowerArea();
 
-    const SearchRequestHelper helper(m_endpoint.value_or(SearchEndpoint::configured()), m_timeout);
-    const QPointer<SearchBarView> self(this);
-    helper.chatGPTRequest(prompt, SearchApiKey::read(), [self, prompt](const SearchResult& result) {
-        if (self) {
-            self->applyResult(prompt, result);
-        } else if (result.isSuccess()) {
-            // The panel closed meanwhile: its answer still joins the stored history.
-            const MarkdownParser parser;
-            recordAnswer(prompt,
-                QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString()))));
+    // The key is read for each request: it may have been replaced or reset since the panel opened.
+    SearchApiKey::read(this, [this, prompt](const SearchApiKey::Read& read) {
+        if (read.failure) {
+            m_isPrompting = false;
+            setTextFieldDisabled(false);
+            setMessage(*read.failure);
+            rebuildLowerArea();
+            return;
         }
+        const SearchRequestHelper helper(m_endpoint.value_or(SearchEndpoint::configured()), m_timeout);
+        const QPointer<SearchBarView> self(this);
+        helper.chatGPTRequest(prompt, read.key, [self, prompt](const SearchResult& result) {
+            if (self) {
+                self->applyResult(prompt, result);
+            } else if (result.isSuccess()) {
+                // The panel closed meanwhile: its answer still joins the stored history.
+                const MarkdownParser parser;
+                recordAnswer(prompt,
+                    QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString()))));
+            }
+        });
     });
 }
 
@@ -317,15 +364,46 @@ QList<SearchBarSearch> SearchBarView::recordAnswer(const QString& prompt, const 
 
 void SearchBarView::setApiKey()
 {
-    if (m_text.isEmpty()) {
+    if (m_text.isEmpty() || m_isKeyBusy) {
         return;
     }
-    if (auto failure = SearchApiKey::store(m_text)) {
-        setMessage(*failure);
-        rebuildLowerArea();
+    // The key stays in the field, unchangeable, until the keyring has taken it or said no.
+    setKeyBusy(true);
+    SearchApiKey::store(m_text, this, [this](std::optional<QString> failure) {
+        setKeyBusy(false);
+        if (failure) {
+            setMessage(*failure);
+            rebuildLowerArea();
+            return;
+        }
+        didSetApiKey(true);
+    });
+}
+
+void SearchBarView::resetApiKey()
+{
+    if (m_isKeyBusy) {
         return;
     }
-    didSetApiKey(true);
+    setKeyBusy(true);
+    SearchApiKey::reset(this, [this](std::optional<QString> failure) {
+        setKeyBusy(false);
+        if (failure) {
+            setMessage(*failure);
+            rebuildLowerArea();
+            return;
+        }
+        didSetApiKey(false);
+    });
+}
+
+void SearchBarView::setKeyBusy(bool busy)
+{
+    m_isKeyBusy = busy;
+    setTextFieldDisabled(busy);
+    if (m_row) {
+        m_row->setKeyBusy(busy);
+    }
 }
 
 void SearchBarView::didSetApiKey(bool isSet)
@@ -345,7 +423,7 @@ void SearchBarView::didSetApiKey(bool isSet)
 void SearchBarView::recentSearchClicked(const SearchBarSearch& search)
 {
     // A restored prompt must never land in the masked field, where Return would store it as the key.
-    if (m_isMissingApiKey) {
+    if (m_isMissingApiKey || m_isCheckingKey) {
         return;
     }
     m_isTextEmpty = true;
@@ -387,8 +465,9 @@ void SearchBarView::toggleResetKeyView()
 void SearchBarView::updateControls()
 {
     m_recents->setSearches(m_searches);
-    m_recents->setBlocked(m_isMissingApiKey);
-    m_field->setMissingApiKey(m_isMissingApiKey);
+    // Until the keyring has said whether there is a key, the field is masked: what is typed may be one.
+    m_recents->setBlocked(m_isMissingApiKey || m_isCheckingKey);
+    m_field->setMissingApiKey(m_isMissingApiKey || m_isCheckingKey);
     m_field->setDisabled(m_isTextFieldDisabled);
 }
 
@@ -425,13 +504,11 @@ void SearchBarView::rebuildLowerArea()
         SearchButtonRowUIView::Callbacks callbacks;
         callbacks.text = [this] { return m_text; };
         callbacks.resultString = [this] { return m_resultHtml; };
-        callbacks.didSetApiKey = [this](bool isSet) { didSetApiKey(isSet); };
-        callbacks.keyFailed = [this](const QString& failure) {
-            setMessage(failure);
-            rebuildLowerArea();
-        };
+        callbacks.saveKey = [this] { setApiKey(); };
+        callbacks.resetKey = [this] { resetApiKey(); };
         m_row = new SearchButtonRowUIView(
             m_isMissingApiKey, m_isTextEmpty, m_showResetKeyView, callbacks, this);
+        m_row->setKeyBusy(m_isKeyBusy);
         add(m_row);
     };
     auto addMessage = [this, &add] {

@@ -29,9 +29,12 @@ class SearchTextFieldUIView;
 // writes the same key (keyring) and history (settings). The view sizes its own height to its state;
 // its container should follow sizeHint().
 //
-// States: key entry (no usable key: the field is masked and Return or "Save Key" stores the key),
-// ready, waiting (one request at a time), answer, failure. A reply that arrives after the view is gone
-// still records its answer in the stored history.
+// States: checking (the keyring has not yet said whether a key is stored: the field is masked and a
+// Return waits for the answer), key entry (no usable key, or no keyring answered: the field is masked
+// and Return or "Save Key" stores the key), ready, waiting (one request at a time), answer, failure.
+// The keyring is only ever asked in the background: a key offered stays in the field, unchangeable,
+// until the keyring has taken it, and a keyring that does not answer is reported, never waited for.
+// A reply that arrives after the view is gone still records its answer in the stored history.
 class SearchBarView : public QWidget
 {
     Q_OBJECT
@@ -49,6 +52,7 @@ public:
     // ---- Operations (what the field, the pop-over, the icon and the row call)
     void completeChatQuery();
     void setApiKey();
+    void resetApiKey();
     void didSetApiKey(bool isSet);
     void recentSearchClicked(const SearchBarSearch& search);
     void handleTextChange(const QString& text);
@@ -62,6 +66,10 @@ public:
     QString searchedText() const { return m_searchedText; }
     QString resultHtml() const { return m_resultHtml; }
     bool isMissingApiKey() const { return m_isMissingApiKey; }
+    // The keyring has not yet said whether a key is stored.
+    bool isCheckingKey() const { return m_isCheckingKey; }
+    // A key offered or a reset waits for the keyring's answer.
+    bool isKeyBusy() const { return m_isKeyBusy; }
     bool isPrompting() const { return m_isPrompting; }
     bool isTextFieldDisabled() const { return m_isTextFieldDisabled; }
     bool isTextEmpty() const { return m_isTextEmpty; }
@@ -101,6 +109,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void checkKey();
+    void commit();
+    void setKeyBusy(bool busy);
     void applyResult(const QString& prompt, const SearchResult& result);
     void setText(const QString& text);
     void setTextFieldDisabled(bool disabled);
@@ -115,7 +126,10 @@ private:
     QString m_resultHtml;
     // An answer or a failure is shown, though `m_resultHtml` may be empty (a blank answer).
     bool m_hasResult = false;
-    bool m_isMissingApiKey;
+    bool m_isMissingApiKey = false;
+    bool m_isCheckingKey = true;
+    bool m_commitWhenKeyKnown = false;
+    bool m_isKeyBusy = false;
     bool m_isPrompting = false;
     bool m_isTextFieldDisabled = false;
     bool m_isTextEmpty = true;

@@ -3,7 +3,6 @@
 #include "Platform/Appearance.h"
 #include "Platform/Style.h"
 #include "Platform/UrlOpener.h"
-#include "SearchBar/SearchApiKey.h"
 #include "SearchBar/SearchEndpoint.h"
 
 #include <QClipboard>
@@ -22,9 +21,9 @@ constexpr int kCornerRadius = 4;
 } // namespace
 
 SearchButtonUIView::SearchButtonUIView(
-    const QString& title, const QColor& color, std::function<void()> action, QWidget* parent)
+    const QString& title, Platform::Style::SystemColor hue, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent)
-    , m_color(color)
+    , m_hue(hue)
 {
     setText(title);
     setAccessibleName(title);
@@ -37,6 +36,11 @@ SearchButtonUIView::SearchButtonUIView(
             action();
         }
     });
+}
+
+QColor SearchButtonUIView::color() const
+{
+    return Platform::Style::systemColor(m_hue, Platform::Appearance::shared().isDark());
 }
 
 QSize SearchButtonUIView::sizeHint() const
@@ -57,11 +61,13 @@ void SearchButtonUIView::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     const bool dark = Platform::Appearance::shared().isDark();
-    QColor background = isEnabled() ? m_color : Platform::Style::systemColor(SystemColor::gray, dark);
+    QColor background = isEnabled() ? color() : Platform::Style::systemColor(SystemColor::gray, dark);
     background = Platform::Style::withAlpha(background, isDown() ? 0.9 : 0.7);
     painter.fillPath(shape, background);
-    QColor caption = Platform::Style::color(Platform::Style::SemanticColor::label, palette());
-    caption = Platform::Style::withAlpha(caption, isEnabled() ? 1.0 : 0.7);
+    // The caption reads on the face as it shows over the panel; a disabled one may be fainter.
+    const QColor face = Platform::Style::composited(background, palette().color(QPalette::Window));
+    const QColor caption = Platform::Style::readableOn(Platform::Style::color(Platform::Style::SemanticColor::label, palette()),
+        face, isEnabled() ? Platform::Style::textContrast : 3.0);
     painter.setPen(caption);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
@@ -80,16 +86,16 @@ SearchButtonRowUIView::SearchButtonRowUIView(
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
     m_reset = new SearchButtonUIView(
-        QStringLiteral("Reset Key"), Platform::Style::systemColor(SystemColor::red), [this] { resetKey(); },
+        QStringLiteral("Reset Key"), SystemColor::red, [this] { resetKey(); },
         this);
     m_getKey = new SearchButtonUIView(
-        QStringLiteral("Get Key"), Platform::Style::systemColor(SystemColor::purple),
+        QStringLiteral("Get Key"), SystemColor::purple,
         [this] { openKeyPage(); }, this);
     m_saveKey = new SearchButtonUIView(
-        QStringLiteral("Save Key"), Platform::Style::systemColor(SystemColor::blue), [this] { saveKey(); },
+        QStringLiteral("Save Key"), SystemColor::blue, [this] { saveKey(); },
         this);
     m_copy = new SearchButtonUIView(
-        QStringLiteral("Copy"), Platform::Style::systemColor(SystemColor::blue), [this] { copy(); }, this);
+        QStringLiteral("Copy"), SystemColor::blue, [this] { copy(); }, this);
     row->addWidget(m_reset);
     row->addStretch(1);
     row->addWidget(m_getKey);
@@ -116,27 +122,26 @@ void SearchButtonRowUIView::setShowResetKeyView(bool show)
     updateButtons();
 }
 
+void SearchButtonRowUIView::setKeyBusy(bool busy)
+{
+    m_isKeyBusy = busy;
+    updateButtons();
+}
+
 void SearchButtonRowUIView::updateButtons()
 {
     m_reset->setVisible(m_showResetKeyView);
+    m_reset->setEnabled(!m_isKeyBusy);
     m_getKey->setVisible(m_isMissingApiKey);
     m_saveKey->setVisible(m_isMissingApiKey);
-    m_saveKey->setEnabled(!m_isTextEmpty);
+    m_saveKey->setEnabled(!m_isTextEmpty && !m_isKeyBusy);
     m_copy->setVisible(!m_isMissingApiKey);
 }
 
 void SearchButtonRowUIView::resetKey()
 {
-    if (auto failure = SearchApiKey::reset()) {
-        if (m_callbacks.keyFailed) {
-            m_callbacks.keyFailed(*failure);
-        }
-        return;
-    }
-    m_isMissingApiKey = true;
-    updateButtons();
-    if (m_callbacks.didSetApiKey) {
-        m_callbacks.didSetApiKey(false);
+    if (!m_isKeyBusy && m_callbacks.resetKey) {
+        m_callbacks.resetKey();
     }
 }
 
@@ -150,20 +155,8 @@ void SearchButtonRowUIView::openKeyPage()
 
 void SearchButtonRowUIView::saveKey()
 {
-    if (m_isTextEmpty) {
-        return;
-    }
-    const QString key = m_callbacks.text ? m_callbacks.text() : QString();
-    if (auto failure = SearchApiKey::store(key)) {
-        if (m_callbacks.keyFailed) {
-            m_callbacks.keyFailed(*failure);
-        }
-        return;
-    }
-    m_isMissingApiKey = false;
-    updateButtons();
-    if (m_callbacks.didSetApiKey) {
-        m_callbacks.didSetApiKey(true);
+    if (!m_isTextEmpty && !m_isKeyBusy && m_callbacks.saveKey) {
+        m_callbacks.saveKey();
     }
 }
 

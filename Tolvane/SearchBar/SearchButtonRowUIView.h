@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Style.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QUrl>
@@ -13,11 +15,13 @@ class SearchButtonUIView : public QAbstractButton
     Q_OBJECT
 
 public:
-    SearchButtonUIView(
-        const QString& title, const QColor& color, std::function<void()> action, QWidget* parent = nullptr);
+    // `hue` is one of the desktop's system colours, taken in its light or dark shade as the desktop
+    // is at the moment the button is drawn.
+    SearchButtonUIView(const QString& title, Platform::Style::SystemColor hue, std::function<void()> action,
+        QWidget* parent = nullptr);
 
     QString title() const { return text(); }
-    QColor color() const { return m_color; }
+    QColor color() const;
     bool isDisabled() const { return !isEnabled(); }
 
     QSize sizeHint() const override;
@@ -27,15 +31,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_color;
+    Platform::Style::SystemColor m_hue;
 };
 
 // The row of the search bar's buttons: "Reset Key" at the leading end while the owner asks for it,
 // then "Get Key" and "Save Key" while no key is stored, or "Copy" while an answer is shown.
 //
-// Keys are written through SearchApiKey: a key that cannot be stored (a control character in it, no
-// keyring, a locked one) is reported through `keyFailed` and the row stays as it was, so the owner
-// never hears of a key that is not there.
+// "Save Key" and "Reset Key" hand the work to the owner, which stores the key in the background and
+// tells the row while the keyring has not answered yet (`setKeyBusy`): the two buttons are inert then,
+// so a key is never offered twice.
 class SearchButtonRowUIView : public QWidget
 {
     Q_OBJECT
@@ -46,10 +50,10 @@ public:
         std::function<QString()> text;
         // The answer "Copy" copies.
         std::function<QString()> resultString;
-        // Told true after a key was saved, false after it was reset.
-        std::function<void(bool)> didSetApiKey;
-        // Told why a key could not be saved or reset.
-        std::function<void(const QString&)> keyFailed;
+        // "Save Key": store the field's text as the key.
+        std::function<void()> saveKey;
+        // "Reset Key": clear the stored key.
+        std::function<void()> resetKey;
     };
 
     SearchButtonRowUIView(bool isMissingApiKey, bool isTextEmpty, bool showResetKeyView, Callbacks callbacks,
@@ -60,6 +64,8 @@ public:
     bool isMissingApiKey() const { return m_isMissingApiKey; }
     void setTextEmpty(bool empty);
     void setShowResetKeyView(bool show);
+    void setKeyBusy(bool busy);
+    bool isKeyBusy() const { return m_isKeyBusy; }
 
     SearchButtonUIView* resetButton() const { return m_reset; }
     SearchButtonUIView* getKeyButton() const { return m_getKey; }
@@ -78,6 +84,7 @@ private:
     bool m_isMissingApiKey;
     bool m_isTextEmpty;
     bool m_showResetKeyView;
+    bool m_isKeyBusy = false;
     SearchButtonUIView* m_reset = nullptr;
     SearchButtonUIView* m_getKey = nullptr;
     SearchButtonUIView* m_saveKey = nullptr;

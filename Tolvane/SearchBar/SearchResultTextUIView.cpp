@@ -190,10 +190,15 @@ SearchResultTextUIView::SearchResultTextUIView(
         font.setStyleHint(QFont::Monospace);
         font.setPixelSize(fontSize);
         m_hint->setFont(font);
-        QPalette look = m_hint->palette();
-        look.setColor(QPalette::WindowText,
-            Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label), 0.85));
-        m_hint->setPalette(look);
+        QLabel* hint = m_hint;
+        Platform::Style::followPalette(hint, [hint] {
+            QPalette look = hint->palette();
+            look.setColor(QPalette::WindowText,
+                Platform::Style::withAlpha(
+                    Platform::Style::color(Platform::Style::SemanticColor::label, hint->parentWidget()->palette()),
+                    0.85));
+            hint->setPalette(look);
+        });
         layout->addWidget(m_hint, 0, Qt::AlignVCenter);
     } else {
         layout->setContentsMargins(4, 4, 4, 4);

@@ -40,7 +40,8 @@ SearchTextFieldUIView::SearchTextFieldUIView(Commit onCommit, Change onChange, Q
             m_onCommit();
         }
     });
-    applyLook();
+    // Again when the desktop switches between light and dark.
+    Platform::Style::followPalette(this, [this] { applyLook(); });
 }
 
 QString SearchTextFieldUIView::text() const

@@ -4,7 +4,9 @@
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 
+#include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 SettingsManager::SettingsManager() = default;
 
@@ -111,28 +113,47 @@ bool SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QS
     QString problem;
     const bool settingsKept = values.isEmpty() || defaults.setAll(values, &problem);
     if (!settingsKept && defaults.lastWriteRefused()) {
-        // What the settings cannot hold is refused whole: not even the key is taken.
+        // What the settings cannot hold is refused whole.
         if (error) {
             *error = QStringLiteral("Nothing was imported: %1.").arg(problem);
         }
         return false;
     }
-    const bool keyKept = defaults.setOptionally(settings.searchKey, UserDefault::searchKey);
-    if (keyKept && settingsKept) {
+    if (settingsKept) {
         return true;
     }
     if (error) {
-        QStringList reasons;
-        if (!keyKept) {
-            reasons << QStringLiteral(
-                "The API key could not be saved: no keyring (Secret Service) is available.");
-        }
-        if (!settingsKept) {
-            reasons << QStringLiteral("The settings apply now but could not be saved, so they last only until "
-                                      "Tolvane quits: %1.")
-                           .arg(problem);
-        }
-        *error = reasons.join(QLatin1Char(' '));
+        *error = QStringLiteral("The settings apply now but could not be saved, so they last only until Tolvane "
+                                "quits: %1.")
+                     .arg(problem);
     }
     return false;
+}
+
+bool SettingsManager::setUserDefaultSettings(const TolvaneSettings& settings, QObject* context, Done done)
+{
+    QString error;
+    const bool stored = setUserDefaultSettings(settings, &error);
+    // Refused whole: not even the key is taken.
+    const bool refused = !stored && defaults.lastWriteRefused();
+    if (!settings.searchKey || refused) {
+        QTimer::singleShot(0, context, [done = std::move(done), stored, error] { done(stored, error); });
+        return !refused;
+    }
+    UserDefaultsHelper::setSearchKey(*settings.searchKey, context,
+        [done = std::move(done), stored, error](const Platform::CredentialResult& result) {
+            if (result.answered()) {
+                done(stored, error);
+                return;
+            }
+            QStringList reasons;
+            reasons << (result.outcome == Platform::CredentialOutcome::refused
+                    ? QStringLiteral("The API key could not be saved: the keyring refused it (it may be locked).")
+                    : QStringLiteral("The API key could not be saved: no keyring answered."));
+            if (!error.isEmpty()) {
+                reasons << error;
+            }
+            done(false, reasons.join(QLatin1Char(' ')));
+        });
+    return true;
 }

@@ -49,7 +49,8 @@ bool setUrl(WebViewSwitchType kind, const QString& url)
         return UserDefaultsHelper().set(url, getUserDefault(kind));
     }
     if (kind == WebViewSwitchType::search) {
-        return UserDefaultsHelper().set(url, UserDefault::searchKey);
+        // The API key goes to the keyring, which answers later: UserDefaultsHelper::setSearchKey.
+        return false;
     }
     return true;
 }
@@ -76,9 +77,8 @@ QString url(EasterEggItem item)
 {
     const WebViewSwitchType kind = webViewSwitchType(item);
     if (item == EasterEggItem::search) {
-        // A key never stored reads as no key: a site's address standing in for it would be saved as
-        // the key by the first "✓".
-        return UserDefaultsHelper().getString(UserDefault::searchKey, QString());
+        // Never a site's address standing in for the key: the first "✓" would save it as the key.
+        return QString();
     }
     return getUrl(kind).toString();
 }

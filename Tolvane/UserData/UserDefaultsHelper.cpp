@@ -337,7 +337,8 @@ QString UserDefaultsHelper::getString(UserDefault key) const
 QString UserDefaultsHelper::getString(UserDefault key, const QString& defaultValue) const
 {
     if (key == UserDefault::searchKey) {
-        return Platform::CredentialStore::shared().read(searchKeyAccount()).value_or(defaultValue);
+        TOLVANE_REPORT(QStringLiteral("the API key is read only through readSearchKey"));
+        return defaultValue;
     }
     return defaults.string(rawValue(key)).value_or(defaultValue);
 }
@@ -371,8 +372,9 @@ bool UserDefaultsHelper::set(const QVariant& value, UserDefault key)
 {
     switch (key) {
     case UserDefault::searchKey:
-        // The key lives only in the keyring; without one it is not kept anywhere.
-        return Platform::CredentialStore::shared().write(searchKeyAccount(), value.toString());
+        // Never the defaults file, and never a wait for the keyring here.
+        TOLVANE_REPORT(QStringLiteral("the API key is stored only through setSearchKey"));
+        return false;
     case UserDefault::webViewZoom:
         return setViewZoom(value.toDouble());
     case UserDefault::webViewHeight:
@@ -421,6 +423,17 @@ bool UserDefaultsHelper::hasBeenThreeHoursSinceLGPTVisible() const
 QString UserDefaultsHelper::searchKeyAccount()
 {
     return rawValue(UserDefault::searchKey);
+}
+
+void UserDefaultsHelper::readSearchKey(QObject* context, Platform::CredentialStore::Done done)
+{
+    Platform::CredentialStore::shared().read(searchKeyAccount(), context, std::move(done));
+}
+
+void UserDefaultsHelper::setSearchKey(const QString& key, QObject* context, Platform::CredentialStore::Done done)
+{
+    // The key lives only in the keyring; without one it is not kept anywhere.
+    Platform::CredentialStore::shared().write(searchKeyAccount(), key, context, std::move(done));
 }
 
 bool UserDefaultsHelper::setViewZoom(double zoom)

@@ -7,11 +7,16 @@
 #include "UserData/UserDefault.h"
 #include "Values/WebViewSwitchType.h"
 
+#include "Platform/CredentialStore.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace Platform
 {
@@ -20,8 +25,9 @@ class UserDefaults;
 
 // The one way settings are read and written. Holds no copy of any value: every read goes to the
 // store and every write straight into it, so make an instance wherever one is needed.
-// The API key (UserDefault::searchKey) never touches the defaults file: getString/set/setOptionally
-// route it to the credential store, and a write there reports failure instead of falling back.
+// The API key (UserDefault::searchKey) never touches the defaults file: it lives in the credential
+// store and is reached only through readSearchKey/setSearchKey, which answer later, because a keyring
+// may take seconds or never answer. getString/set/setOptionally do not reach it (see below).
 class UserDefaultsHelper
 {
 public:
@@ -75,7 +81,8 @@ public:
     QList<SearchBarSearch> getSearchBarSearches() const;
     bool setSearchBarSearches(const QList<SearchBarSearch>& searches);
 
-    // Generic reads by setting.
+    // Generic reads by setting. The API key is not read here (it would mean waiting for the keyring):
+    // getString with `searchKey` gives the empty text or the default.
     QString getString(UserDefault key) const;
     QString getString(UserDefault key, const QString& defaultValue) const;
     // A true default is registered for the rest of the process before the read.
@@ -85,7 +92,7 @@ public:
     double getCGFloat(UserDefault key, double defaultValue) const;
 
     // Writes (bool, integer, floating point or text). False when the value could not be kept: the
-    // defaults file could not be written, or no keyring took the API key.
+    // defaults file could not be written. `searchKey` is refused here (false): see setSearchKey.
     bool set(const QVariant& value, UserDefault key);
     template <typename T> bool setOptionally(const std::optional<T>& value, UserDefault key)
     {
@@ -105,6 +112,13 @@ public:
 
     // The credential-store account of the API key.
     static QString searchKeyAccount();
+
+    // The stored API key, told later to `done` on `context`'s thread: answered with the key, or
+    // without a secret when none is stored; refused or not answered when the keyring could not say.
+    static void readSearchKey(QObject* context, Platform::CredentialStore::Done done);
+    // Stores `key` exactly as given as the API key (the empty text clears it); `done` is told whether
+    // the keyring took it.
+    static void setSearchKey(const QString& key, QObject* context, Platform::CredentialStore::Done done);
 
 private:
     bool setViewZoom(double zoom);

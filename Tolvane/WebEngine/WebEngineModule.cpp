@@ -5,8 +5,11 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -272,7 +275,16 @@ public:
         // about its size or position.
         auto* window = new QWidget(nullptr,
             Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
-        window->resize(800, 600);
+        // In the middle of the screen the user works on (where the pointer is), all of it on that
+        // screen, whatever the window manager would do with a window that names no place.
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (screen == nullptr) {
+            screen = QGuiApplication::primaryScreen();
+        }
+        const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+        // Room for a title bar and borders the window manager adds.
+        const QSize size = QSize(800, 600).boundedTo(area.size() - QSize(16, 48));
+        window->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
         // Closed by the user or by its page, the window goes with its page, which stops running.
         window->setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(window);
@@ -284,6 +296,19 @@ public:
         refuseUnknownSchemes(popupPage);
         view->setPage(popupPage);
         layout->addWidget(view);
+        // Titled with its page, as a browser window is; the address's host until the page names
+        // itself.
+        window->setWindowTitle(QStringLiteral(" "));
+        connect(popupPage, &QWebEnginePage::urlChanged, window, [window, popupPage](const QUrl& url) {
+            if (popupPage->title().isEmpty() && !url.host().isEmpty()) {
+                window->setWindowTitle(url.host());
+            }
+        });
+        connect(popupPage, &QWebEnginePage::titleChanged, window, [window](const QString& title) {
+            if (!title.isEmpty()) {
+                window->setWindowTitle(title);
+            }
+        });
         QPointer<QWidget> windowGuard(window);
         connect(popupPage, &QWebEnginePage::windowCloseRequested, window, [windowGuard] {
             if (windowGuard) {

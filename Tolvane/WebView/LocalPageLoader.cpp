@@ -124,7 +124,7 @@ void LocalPageLoader::openExternally(const QUrl& url)
 {
     if (!Platform::UrlOpener::isWebAddress(url)) {
         // Only the scheme: the rest of the address may carry private data.
-        TOLVANE_REPORT(QStringLiteral("refused to open a \"%1:\" address from a page of the program; only web "
+        TOLVANE_LOG(QStringLiteral("refused to open a \"%1:\" address from a page of the program; only web "
                                    "addresses go to the browser")
                         .arg(url.scheme().left(32)));
         return;

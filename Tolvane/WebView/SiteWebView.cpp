@@ -204,7 +204,7 @@ void SiteWebView::popupOpened(QWidget* window)
 void SiteWebView::navigationRefused(const QUrl& url)
 {
     // The scheme says what was refused; the rest of the address may carry private data.
-    TOLVANE_REPORT(QStringLiteral("refused to let the %1 page open a \"%2:\" address; site pages open only web "
+    TOLVANE_LOG(QStringLiteral("refused to let the %1 page open a \"%2:\" address; site pages open only web "
                                "addresses")
                     .arg(viewName(m_kind), url.scheme().left(32)));
 }

@@ -17,7 +17,7 @@ namespace
 QtMessageHandler g_previousHandler = nullptr;
 
 // What Qt and the engine always say at start-up with software drawing, or without the sandbox as
-// root: expected, and nothing the user can act on.
+// root, and what Qt's text shaping says of exotic text: expected, and nothing the user can act on.
 void dropExpectedStartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     static const QStringList expected {
@@ -25,7 +25,12 @@ void dropExpectedStartupMessages(QtMsgType type, const QMessageLogContext& conte
         QStringLiteral("No suitable graphics backend found"),
         QStringLiteral("Sandboxing disabled by user."),
     };
-    if (type != QtCriticalMsg && type != QtFatalMsg && expected.contains(message.trimmed())) {
+    // Text holding characters of a script no installed font shapes (binary junk pasted into a note)
+    // makes Qt say so once per run of such text: dozens of lines the user cannot act on.
+    static const QString missingShaping = QStringLiteral("OpenType support missing for ");
+    const QString line = message.trimmed();
+    if (type != QtCriticalMsg && type != QtFatalMsg
+        && (expected.contains(line) || line.startsWith(missingShaping))) {
         return;
     }
     if (g_previousHandler != nullptr) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 
 #include <cmath>
 
@@ -178,7 +179,7 @@ TEST_F(HiddenFeatureListTest, SaveAndResetFollowTheStoredValue)
 TEST_F(HiddenFeatureListTest, ARowClosedWithoutSavingShowsTheStoredValueAgain)
 {
     settings.defaults().set("gitUrl", QStringLiteral("https://git.example.org"));
-    keyring.write(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored"));
+    keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored"));
     const int writesBefore = keyring.writeCount();
     struct Case {
         const char* name;
@@ -203,6 +204,7 @@ TEST_F(HiddenFeatureListTest, ARowClosedWithoutSavingShowsTheStoredValueAgain)
         EasterEggEnabledUIView list(true, true);
         list.show();
         EasterEggFeatureLabelUIView* row = list.rows()[c.row - 1];
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !row->isWaitingForKeyring(); }, 30000));
         list.tap(c.row);
         ASSERT_TRUE(row->isEditing());
         row->field()->setText(QStringLiteral("typed, never saved"));
@@ -222,20 +224,21 @@ TEST_F(HiddenFeatureListTest, ARowClosedWithoutSavingShowsTheStoredValueAgain)
 
 TEST_F(HiddenFeatureListTest, TheApiKeyIsNeverShownAndReadOnce)
 {
-    keyring.write(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-very-secret"));
+    keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-very-secret"));
     EasterEggEnabledUIView list(true, true);
     list.show();
     EasterEggFeatureLabelUIView* row = list.rows().last();
     ASSERT_EQ(row->item(), EasterEggItem::search);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->isWaitingForKeyring(); }, 30000));
     EXPECT_EQ(row->shownValue(), EasterEggFeatureLabelUIView::masked(QStringLiteral("sk-very-secret")));
     EXPECT_EQ(row->field()->echoMode(), QLineEdit::Password);
-    const int reads = keyring.readCount();
+    EXPECT_EQ(keyring.readCount(), 1);
     list.tap(7);
     for (int i = 0; i < 5; ++i) {
         list.repaint();
         QApplication::processEvents();
     }
-    EXPECT_EQ(keyring.readCount(), reads);
+    EXPECT_EQ(keyring.readCount(), 1);
     for (const QString& text : shownTexts(list)) {
         EXPECT_FALSE(text.contains(QStringLiteral("secret"))) << text.toStdString();
     }
@@ -244,9 +247,10 @@ TEST_F(HiddenFeatureListTest, TheApiKeyIsNeverShownAndReadOnce)
 TEST_F(HiddenFeatureListTest, WithoutAStoredKeyTheKeyRowIsEmptyNeverASiteAddress)
 {
     EasterEggFeatureLabelUIView row(7, EasterEggItem::search, true, url(EasterEggItem::search), true, 7, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row.isWaitingForKeyring(); }, 30000));
     EXPECT_TRUE(row.inputText().isEmpty());
     EXPECT_TRUE(row.field()->placeholderText().isEmpty());
-    // "↺" has nothing to put back, and "✓" on the untouched field stores no address as the key.
+    // "↺" has nothing to put back.
     row.reset();
     EXPECT_TRUE(row.inputText().isEmpty());
     EXPECT_EQ(keyring.writeCount(), 0);
@@ -254,14 +258,76 @@ TEST_F(HiddenFeatureListTest, WithoutAStoredKeyTheKeyRowIsEmptyNeverASiteAddress
 
 TEST_F(HiddenFeatureListTest, AKeyThatCannotBeStoredSaysSoAndKeepsTheRowOpen)
 {
-    keyring.setServiceAvailable(false);
+    using B = FakeCredentialStore::Behaviour;
+    struct Case {
+        const char* name;
+        B behaviour;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "no keyring", B::absent, "no keyring answered" },
+        { "a locked keyring", B::refusing, "the keyring refused it" },
+        { "a keyring that never answers", B::silent, "no keyring answered" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyring.setBehaviour(B::answering);
+        EasterEggFeatureLabelUIView row(7, EasterEggItem::search, true, QString(), true, 7, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !row.isWaitingForKeyring(); }, 30000));
+        keyring.setBehaviour(c.behaviour);
+        row.field()->setText(QStringLiteral("sk-new"));
+        emit row.field()->textEdited(row.field()->text());
+        row.save();
+        // Until the keyring answers, the key waits in its field, unchangeable, and "✓" is inert.
+        EXPECT_TRUE(row.isWaitingForKeyring());
+        EXPECT_TRUE(row.field()->isReadOnly());
+        EXPECT_FALSE(row.saveButton()->isEnabled());
+        if (c.behaviour == B::silent) {
+            QApplication::processEvents();
+            EXPECT_TRUE(row.isWaitingForKeyring());
+            keyring.expirePending();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !row.isWaitingForKeyring(); }, 30000));
+        EXPECT_TRUE(row.isEditing());
+        EXPECT_FALSE(row.errorLabel()->isHidden());
+        EXPECT_TRUE(row.errorLabel()->text().contains(QString::fromLatin1(c.reason)))
+            << row.errorLabel()->text().toStdString();
+        EXPECT_FALSE(row.errorLabel()->text().contains(QStringLiteral("sk-new")));
+        EXPECT_EQ(row.field()->text(), QStringLiteral("sk-new"));
+        EXPECT_FALSE(row.field()->isReadOnly());
+        EXPECT_FALSE(keyring.contains(UserDefaultsHelper::searchKeyAccount()));
+    }
+}
+
+TEST_F(HiddenFeatureListTest, AKeyRowWhoseKeyringIsSlowKeepsWhatIsTypedAndSavesOnceItAnswers)
+{
+    keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored"));
+    keyring.setBehaviour(FakeCredentialStore::Behaviour::silent);
     EasterEggFeatureLabelUIView row(7, EasterEggItem::search, true, QString(), true, 7, {});
-    row.field()->setText(QStringLiteral("sk-new"));
+    ASSERT_TRUE(row.isWaitingForKeyring());
+    row.field()->setText(QStringLiteral("sk-typed"));
     emit row.field()->textEdited(row.field()->text());
+    keyring.answerPending();
+    EXPECT_FALSE(row.isWaitingForKeyring());
+    EXPECT_EQ(row.inputText(), QStringLiteral("sk-typed")) << "the late answer replaced what was typed";
+    EXPECT_EQ(row.field()->placeholderText(), EasterEggFeatureLabelUIView::masked(QStringLiteral("sk-stored")));
+
     row.save();
+    ASSERT_EQ(keyring.pendingCount(), 1);
     EXPECT_TRUE(row.isEditing());
-    EXPECT_FALSE(row.errorLabel()->isHidden());
-    EXPECT_FALSE(row.errorLabel()->text().contains(QStringLiteral("sk-new")));
+    keyring.answerPending();
+    EXPECT_EQ(keyring.item(UserDefaultsHelper::searchKeyAccount()), QStringLiteral("sk-typed"));
+    EXPECT_FALSE(row.isEditing());
+    EXPECT_TRUE(row.errorLabel()->isHidden());
+
+    // A key row whose read was never answered does not clear the key with an empty "✓".
+    EasterEggFeatureLabelUIView unread(7, EasterEggItem::search, true, QString(), true, 7, {});
+    keyring.expirePending();
+    EXPECT_FALSE(unread.errorLabel()->isHidden());
+    EXPECT_TRUE(unread.errorLabel()->text().contains(QStringLiteral("could not be read")));
+    unread.save();
+    EXPECT_EQ(keyring.pendingCount(), 0);
+    EXPECT_EQ(keyring.item(UserDefaultsHelper::searchKeyAccount()), QStringLiteral("sk-typed"));
 }
 
 TEST_F(HiddenFeatureListTest, HoveringARowLeavesTheKeyboardFocusAlone)

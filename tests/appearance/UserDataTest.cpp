@@ -135,7 +135,7 @@ TEST_F(UserDataTest, ApiKeyIsReplacedOnlyWhenTheFileCarriesOneAndTheUserConfirms
         { R"({"showToolBar": true, "searchKey": "sk-new"})", false, true, QStringLiteral("sk-old") },
     };
     for (const Case& c : cases) {
-        keys.write(QStringLiteral("searchBarKey"), QStringLiteral("sk-old"));
+        keys.setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-old"));
         scoped.defaults().set(QStringLiteral("showToolBar"), false);
         UserDataSectionUIView section;
         check(section, writeFile(QByteArray(c.file)));
@@ -154,7 +154,7 @@ TEST_F(UserDataTest, ApiKeyIsReplacedOnlyWhenTheFileCarriesOneAndTheUserConfirms
         } else {
             QTest::qWait(0);
         }
-        EXPECT_EQ(UserDefaultsHelper().getString(UserDefault::searchKey), c.storedKey) << c.file;
+        EXPECT_EQ(keys.item(QStringLiteral("searchBarKey")), c.storedKey) << c.file;
         EXPECT_EQ(scoped.defaults().boolValue(QStringLiteral("showToolBar")), c.confirm) << c.file;
         // The key never reaches the settings file.
         EXPECT_FALSE(scoped.defaults().keys().contains(QStringLiteral("searchKey")));
@@ -164,7 +164,7 @@ TEST_F(UserDataTest, ApiKeyIsReplacedOnlyWhenTheFileCarriesOneAndTheUserConfirms
 
 TEST_F(UserDataTest, ExportThenImportRestoresTheSettings)
 {
-    keys.write(QStringLiteral("searchBarKey"), QStringLiteral("sk-secret"));
+    keys.setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-secret"));
     UserDefaultsHelper defaults;
     defaults.set(true, UserDefault::stickyMenu);
     defaults.set(980.0, UserDefault::webViewWidth);
@@ -190,8 +190,34 @@ TEST_F(UserDataTest, ExportThenImportRestoresTheSettings)
     ASSERT_TRUE(QTest::qWaitFor([&] { return imported.count() == 1; }, 10000));
     EXPECT_TRUE(defaults.stickyMenu());
     EXPECT_EQ(defaults.webViewWidth(), 980.0);
-    EXPECT_EQ(defaults.getString(UserDefault::searchKey), QStringLiteral("sk-secret"));
+    EXPECT_EQ(keys.item(QStringLiteral("searchBarKey")), QStringLiteral("sk-secret"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !section.lastMessageText().isEmpty(); }, 10000));
     EXPECT_FALSE(section.lastMessageWasError());
+}
+
+TEST_F(UserDataTest, AnImportedKeyTheKeyringDoesNotTakeIsToldOnceItsDeadlinePasses)
+{
+    keys.setBehaviour(FakeCredentialStore::Behaviour::silent);
+    scoped.defaults().set(QStringLiteral("showToolBar"), false);
+    QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);
+    UserDataSectionUIView section;
+    check(section, writeFile(QByteArray(R"({"showToolBar": true, "searchKey": "sk-new"})")));
+    ASSERT_TRUE(answer(section, QMessageBox::DestructiveRole));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.pendingCount() == 1; }, 10000));
+    // The settings are in and announced; the outcome waits for the keyring.
+    EXPECT_TRUE(scoped.defaults().boolValue(QStringLiteral("showToolBar")));
+    EXPECT_EQ(imported.count(), 1);
+    EXPECT_TRUE(section.isStoringImport());
+    EXPECT_TRUE(section.lastMessageText().isEmpty());
+
+    keys.expirePending();
+    EXPECT_FALSE(section.isStoringImport());
+    EXPECT_TRUE(section.lastMessageWasError());
+    EXPECT_TRUE(section.lastMessageText().contains(QStringLiteral("no keyring answered")))
+        << section.lastMessageText().toStdString();
+    EXPECT_FALSE(section.lastMessageText().contains(QStringLiteral("sk-new")));
+    EXPECT_FALSE(keys.contains(QStringLiteral("searchBarKey")));
+    EXPECT_FALSE(scoped.defaults().keys().contains(QStringLiteral("searchBarKey")));
 }
 
 TEST_F(UserDataTest, ExportToAPlaceThatCannotBeWrittenSaysSoAndLeavesNoFile)
@@ -200,7 +226,10 @@ TEST_F(UserDataTest, ExportToAPlaceThatCannotBeWrittenSaysSoAndLeavesNoFile)
     const QString path = dir.filePath(QStringLiteral("missing/folder/backup.json"));
     section.exportFile(path);
     EXPECT_TRUE(section.lastMessageWasError());
-    EXPECT_FALSE(section.lastMessageText().isEmpty());
+    // The message names the file and says why.
+    EXPECT_TRUE(section.lastMessageText().contains(path)) << section.lastMessageText().toStdString();
+    EXPECT_TRUE(section.lastMessageText().contains(QStringLiteral("No such file or directory")))
+        << section.lastMessageText().toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }
 

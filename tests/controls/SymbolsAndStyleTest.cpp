@@ -152,4 +152,27 @@ TEST(Style, PlainToolTipShowsMarkupAsText)
     EXPECT_TRUE(escaped.contains(QStringLiteral("&lt;a href=")));
 }
 
+TEST(Style, ReadableShadesReachTheirContrastFromEitherEnd)
+{
+    struct Case {
+        const char* name;
+        QColor color;
+        QColor background;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        { "black text on a dark grey band turns light", Qt::black, QColor(0x60, 0x60, 0x60), 6.0 },
+        { "white text on a light panel turns dark", Qt::white, QColor(0xef, 0xef, 0xef), 5.0 },
+        { "blue on a dark panel is lightened", QColor(0x0a, 0x84, 0xff), QColor(0x2b, 0x2d, 0x31), 5.0 },
+        { "orange on a light panel is darkened", QColor(0xff, 0x95, 0x00), QColor(0xef, 0xef, 0xef), 4.5 },
+        { "a mark on a dark panel", QColor(0x50, 0x50, 0x50), QColor(0x2b, 0x2d, 0x31), 3.0 },
+    };
+    for (const Case& c : cases) {
+        const QColor shade = Platform::Style::readableOn(c.color, c.background, c.ratio);
+        EXPECT_GE(Platform::Style::contrastRatio(shade, c.background), c.ratio) << c.name;
+    }
+    // A colour that already reads is kept.
+    EXPECT_EQ(Platform::Style::readableOn(Qt::black, Qt::white, 4.5), QColor(Qt::black));
+}
+
 } // namespace

@@ -112,7 +112,7 @@ use_dialog() {
     dialog="$(xdotool search --onlyvisible --name "$title" | head -1)"
     await_still "$dialog"
     shot "dialog-${title// /-}"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+    timeout 10 xdotool windowactivate --sync "$dialog" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 5 "$path"
     xdotool key Return
@@ -126,7 +126,7 @@ acknowledge() {
         box="$(xdotool search --onlyvisible --name "$1" | head -1)"
         await_still "$box"
         shot "message-${1// /-}"
-        xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+        timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$box"
         xdotool key Return
         wait_for "! xdotool search --onlyvisible --name '$1' >/dev/null 2>&1" 30
     else
@@ -167,7 +167,7 @@ if wait_for "xdotool search --onlyvisible --name 'Import New Settings' >/dev/nul
     shot 07-confirm
     [ "$(setting stickyMenu)" = True ] && pass "nothing is stored before the confirmation" \
         || fail "stickyMenu changed before the confirmation"
-    xdotool windowactivate --sync "$confirm" 2>/dev/null || xdotool windowfocus --sync "$confirm"
+    timeout 10 xdotool windowactivate --sync "$confirm" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$confirm"
     # Import sits left of Cancel, at the foot of the box.
     eval "$(xdotool getwindowgeometry --shell "$confirm")"
     xdotool mousemove $((X + WIDTH - 138)) $((Y + HEIGHT - 24)) sleep 0.2 click 1

@@ -64,9 +64,12 @@ HTML
 printf '{"chatUrl": "http://127.0.0.1:%s/links.html", "onboardingCompleted": true, "releaseNoteVersion": %s}\n' \
     "$port" "${TOLVANE_BUILD_NUMBER:-1}" >"$defaults"
 
+# The refusals are debug lines: this run has them on, to know when a click was handled.
+export TOLVANE_DEBUG=1
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
 fi
+unset TOLVANE_DEBUG
 
 # ---- Links of other schemes launch nothing.
 click_icon 1
@@ -177,6 +180,8 @@ done
     || fail "$misses of 15 right clicks after Esc showed no menu"
 
 quit_program
+# The debug run ends here; the next ones write only what a user must know.
+TOLVANE_DEBUG=1 e2e_new_log
 
 # ---- With experimental scripting on, Return in the open menu still chooses the item.
 python3 - "$defaults" <<'EOF'
@@ -215,11 +220,11 @@ odd_start() {
 }
 rm -f "$defaults"
 mkfifo "$defaults"
-: >"$work/tolvane.log"
+e2e_new_log
 odd_start "a named pipe"
 rm -f "$defaults"
 ln -s /dev/zero "$defaults"
-: >"$work/tolvane.log"
+e2e_new_log
 odd_start "a link to /dev/zero"
 
 e2e_finish

@@ -107,9 +107,10 @@ e2e_private_home() {
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY TOLVANE_DEBUG
 }
 
-# The virtual display with a system tray at the top right.
+# The virtual display (1920x1080, or the size in E2E_SCREEN such as 1366x768x24) with a system tray
+# at the top right.
 e2e_start_desktop() {
-    start_xvfb 1920x1080x24 || { echo "FAIL: Xvfb did not start"; exit 1; }
+    start_xvfb "${E2E_SCREEN:-1920x1080x24}" || { echo "FAIL: Xvfb did not start"; exit 1; }
     pids+=("$XVFB_PID")
     # The program docks its icon only once the tray holds the system-tray selection. A tray that died
     # on the way up is started again.
@@ -126,6 +127,15 @@ e2e_start_desktop() {
     done
     echo "FAIL: the tray did not start"
     exit 1
+}
+
+# A real window manager (openbox) on the virtual display: it frames, places and decorates the
+# program's windows as a desktop would. Waits until it manages the screen.
+e2e_start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=("$!")
+    wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' 60 \
+        || { echo "FAIL: the window manager did not start"; exit 1; }
 }
 
 # The usual start of a test, called with the script's arguments: the tools of the rig checked, the
@@ -286,8 +296,54 @@ program_ends() {
     fi
 }
 
-# Ends the test: the count of failures with the end of the program's log, or success.
+# The terminal stays quiet: without TOLVANE_DEBUG the program writes only the reports its README
+# promises, each a failure the user must act on. These patterns are those reports; a line on the
+# program's standard error (or output) that matches none of them fails the test.
+e2e_reports=(
+    '^Q\$: GlobalShortcuts\.[A-Za-z]+ the desktop refused the hot key with key code [0-9]+ and modifiers [0-9]+$'
+    '^Q\$: HotKeysX11\.[A-Za-z]+ grabbing key code [0-9]+ failed with X error [0-9]+$'
+    '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* moved it to .* and started with default settings$'
+    '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* could not be moved aside'
+    '^Q\$: UserDefaults\.[A-Za-z]+ could not save settings to '
+    '^Q\$: UserDefaults\.[A-Za-z]+ moved the API key found in '
+    '^Q\$: CredentialStore\.[A-Za-z]+ keyring (read|write|remove) failed for [A-Za-z]+: '
+    '^Q\$: CredentialStore\.[A-Za-z]+ no keyring answered within [0-9]+ ms \((read|write|remove) for [A-Za-z]+\)$'
+    '^Q\$: UserDefaults\.[A-Za-z]+ an API key was found in .*, but (no keyring answered|the keyring refused it); it stays in the file until the keyring takes it$'
+    '^Q\$: UserDefaults\.[A-Za-z]+ the API key found in .* is in the Secret Service now, but the file could not be written without it: '
+    '^Q\$: UnsavedNotesFile\.[A-Za-z]+ the notes could not be saved with the settings; they are kept in '
+)
+# e2e_check_stderr [LOG]: fails the check for every line of the program's log (default: tolvane.log)
+# that is not a promised report. The log of a run the script started with TOLVANE_DEBUG on (checked
+# with the switch still on) may hold anything.
+e2e_check_stderr() {
+    local log="${1:-$work/tolvane.log}" line pattern known stray=0
+    [ -f "$log" ] || return 0
+    if [ -n "${TOLVANE_DEBUG:-}" ] && [ "$TOLVANE_DEBUG" != 0 ]; then
+        return 0
+    fi
+    while IFS= read -r line || [ -n "$line" ]; do
+        known=""
+        for pattern in "${e2e_reports[@]}"; do
+            [[ "$line" =~ $pattern ]] && { known=1; break; }
+        done
+        if [ -z "$known" ]; then
+            fail "the program wrote to the terminal: ${line:0:200}"
+            stray=$((stray + 1))
+            [ "$stray" -ge 5 ] && break
+        fi
+    done <"$log"
+    [ "$stray" -eq 0 ] && pass "the program's terminal output holds only promised reports ($(basename "$log"))"
+}
+# Starts a fresh program log: the old one is checked first.
+e2e_new_log() {
+    e2e_check_stderr
+    : >"$work/tolvane.log"
+}
+
+# Ends the test: the count of failures with the end of the program's log, or success. The program's
+# terminal output is checked first.
 e2e_finish() {
+    e2e_check_stderr
     if [ "$failures" -ne 0 ]; then
         echo "$failures failure(s); program log:"
         tail -40 "$work/tolvane.log"

@@ -147,4 +147,20 @@ case "$(saved_notes)" in
 *) fail "the keys typed without a click did not edit the notes as typed: $(saved_notes | head -c 200)" ;;
 esac
 
+# ---- Notes holding binary junk (a file's bytes pasted in): shown without a word on the terminal.
+python3 - "$defaults" <<'PY'
+import json, random, sys
+path = sys.argv[1]
+data = json.load(open(path))
+rng = random.Random(23)
+junk = "".join(chr(rng.choice([rng.randrange(0x20, 0xD800), rng.randrange(0xE000, 0xFFFE)])) for _ in range(3000))
+data["markdownAutoSavedText"] = junk
+json.dump(data, open(path, "w"))
+PY
+start_program || { fail "the program did not start with junk notes"; e2e_finish; }
+open_popover || fail "no popover with junk notes"
+switch_page ctrl+m preview_area || fail "the notes page with junk did not show"
+shot 16-junk
+signal_program TERM
+
 e2e_finish

@@ -68,6 +68,32 @@ else
     fail "no popover for Esc"
 fi
 
+# ---- Ctrl+Comma in the popover opens the status menu at the tray icon, wherever the pointer is.
+click_icon 1
+if wait_for '[ -n "$(popover)" ]' 60; then
+    await_focus "$(popover | cut -d' ' -f1)"
+    xdotool mousemove 300 700
+    xdotool key --clearmodifiers ctrl+comma
+    if wait_for '[ -n "$(menu_window)" ]' 60; then
+        read -r menu_id menu_x menu_y menu_w menu_h <<<"$(menu_window)"
+        # Under the icon (the tray is at the top) and across its column, as a right click puts it.
+        if [ "$menu_y" -ge $((icon_y + icon_h - 2)) ] && [ "$menu_y" -le $((icon_y + icon_h + 8)) ] \
+            && [ "$menu_x" -le "$icon_cx" ] && [ $((menu_x + menu_w)) -ge "$icon_cx" ]; then
+            pass "Ctrl+Comma opens the status menu at the tray icon"
+        else
+            fail "Ctrl+Comma opened the menu at $menu_x,$menu_y (${menu_w}x$menu_h), not at the icon ($icon_x,$icon_y)"
+        fi
+        shot 03-menu-by-key
+        xdotool key Escape
+        wait_for '[ -z "$(menu_window)" ]' 30 || fail "Esc left the menu open"
+    else
+        fail "Ctrl+Comma opened no status menu"
+    fi
+    [ -n "$(popover)" ] && { click_icon 1; wait_for '[ -z "$(popover)" ]' 60; }
+else
+    fail "no popover for Ctrl+Comma"
+fi
+
 # ---- Right click: the status menu.
 if open_menu; then
     pass "right click opens the status menu"
@@ -122,7 +148,7 @@ save_page() {
     local dialog
     dialog="$(xdotool search --onlyvisible --name "Choose Output Location" | head -1)"
     shot "05-dialog-${key//+/-}"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+    timeout 10 xdotool windowactivate --sync "$dialog" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$dialog"
     xdotool key ctrl+a
     xdotool type --delay 5 "$target"
     xdotool key Return
@@ -166,12 +192,14 @@ else
     fail "the program did not start again"
 fi
 
-# ---- Ordinary use (clicks, keys, menus, saving, quitting) writes nothing to the terminal without the
-# debug switch.
-if [ -s "$work/tolvane.log" ]; then
-    fail "a default run wrote to the terminal: $(head -5 "$work/tolvane.log")"
-else
-    pass "a default run wrote nothing to the terminal"
-fi
+# ---- Ordinary use (clicks, keys, menus, saving, quitting, a second start) writes nothing to the
+# terminal without the debug switch: not even the promised reports, since nothing failed.
+for log in "$work/tolvane.log" "$work/second.log"; do
+    if [ -s "$log" ]; then
+        fail "a default run wrote to the terminal: $(head -5 "$log")"
+    else
+        pass "a default run wrote nothing to the terminal ($(basename "$log"))"
+    fi
+done
 
 e2e_finish

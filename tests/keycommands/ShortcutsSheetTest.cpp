@@ -8,7 +8,9 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggFeatureLabelUIView.h"
 #include "Extensions/FittingScrollArea.h"
+#include "Platform/CredentialStore.h"
 #include "Platform/Style.h"
+#include "fakes/FakeCredentialStore.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,14 +30,20 @@ protected:
     void SetUp() override
     {
         KeyCommandsTest::SetUp();
+        // The hidden-feature list's key row asks the keyring: an in-memory one answers at once and
+        // the same way on every machine.
+        Platform::CredentialStore::setSharedForTesting(&m_keyring);
         GlobalShortcuts::reset(
             { GlobalShortcuts::Name::popUpShortcut(), GlobalShortcuts::Name::searchBarShortcut() });
     }
     void TearDown() override
     {
         ShortcutsUIView::setHiddenItemListFactory({});
+        Platform::CredentialStore::setSharedForTesting(nullptr);
         KeyCommandsTest::TearDown();
     }
+
+    FakeCredentialStore m_keyring;
 
     // The headings top to bottom, and under each the rows it shows as (title, keys).
     static QList<QPair<QString, Rows>> content(const ShortcutsUIView& sheet)

@@ -51,13 +51,18 @@ public:
     QByteArray text()
     {
         restore();
-        QByteArray out;
+        return sofar();
+    }
+    // What was written so far, while the capture goes on (for a test waiting for a line).
+    QByteArray sofar()
+    {
+        std::fflush(stderr);
         char buffer[4096];
         ssize_t n = 0;
         while (m_pipe[0] >= 0 && (n = read(m_pipe[0], buffer, sizeof buffer)) > 0) {
-            out.append(buffer, n);
+            m_read.append(buffer, n);
         }
-        return out;
+        return m_read;
     }
 
 private:
@@ -78,4 +83,5 @@ private:
     bool m_setDebug = false;
     bool m_hadDebug = false;
     QByteArray m_oldDebug;
+    QByteArray m_read;
 };

@@ -90,6 +90,28 @@ TEST(ReleaseNotesContent, TheHistoryHasEveryBuildNewestFirst)
     EXPECT_LT(all.indexOf("(023)"), all.indexOf("(022)"));
 }
 
+TEST(ReleaseNotesContent, LinesTheProgramWritesUseTheWordsOfALinuxDesktop)
+{
+    // Two lines are kept word for word from the first release; every other line speaks of this
+    // desktop: Ctrl, the tray, the taskbar.
+    const QStringList keptAsTheyWere = {
+        "App: Lowered minimum macOS requirement to macOS 11.0 (Big Sur).",
+        "Advanced - User Data: New section for handling Import/Export of Tolvane configuration and settings",
+    };
+    const QStringList otherDesktopsWords
+        = { "Command", "⌘", "menu bar", "Menu bar", "dock", "Dock", "macOS", "Spotlight", "Finder", "Option" };
+    for (const RN::Build& build : RN::history("Ctrl+Shift+T", "Ctrl+Shift+R")) {
+        for (const QString& line : build.features + build.fixes) {
+            if (keptAsTheyWere.contains(line)) {
+                continue;
+            }
+            for (const QString& word : otherDesktopsWords) {
+                EXPECT_FALSE(line.contains(word)) << build.title.toStdString() << ": " << line.toStdString();
+            }
+        }
+    }
+}
+
 TEST(ReleaseNotesContent, DarkAndLightPagesWrapTheFragment)
 {
     EXPECT_EQ(RN::darkHead().size(), 161);

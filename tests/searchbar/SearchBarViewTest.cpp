@@ -58,15 +58,20 @@ struct ViewFixture : ::testing::Test {
         Platform::CredentialStore::setSharedForTesting(nullptr);
         Platform::UrlOpener::setSharedForTesting(nullptr);
     }
+    // A new view, once the keyring has said whether a key is stored (unless it is silent).
     void make(bool useSmallerHeight = false)
     {
         view = std::make_unique<SearchBarView>(useSmallerHeight);
         view->setEndpointForTesting(*SearchEndpoint::loopback(server.base()), 60s);
         view->resize(720, 256);
         view->show();
+        if (keyring.pendingCount() == 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isCheckingKey(); }, 30000));
+        }
     }
-    void storeKey(const QString& key = kKey) { keyring.write(UserDefaultsHelper::searchKeyAccount(), key); }
-    bool keyIs(const QString& key) { return SearchApiKey::read() == key; }
+    void storeKey(const QString& key = kKey) { keyring.setItem(UserDefaultsHelper::searchKeyAccount(), key); }
+    bool keyIs(const QString& key) { return keyring.item(UserDefaultsHelper::searchKeyAccount()).value_or(QString()) == key; }
+    bool waitForKeyring() { return QTest::qWaitFor([&] { return !view->isKeyBusy(); }, 30000); }
     QLineEdit* field() const { return view->textField()->lineEdit(); }
     void type(const QString& text) { QTest::keyClicks(field(), text); }
     void pressReturn() { QTest::keyClick(field(), Qt::Key_Return); }
@@ -120,6 +125,7 @@ TEST_F(ViewFixture, WithoutAKeyTheMaskedFieldTakesOneAndSaveKeyStoresItAsTyped)
     type(typed);
     EXPECT_TRUE(row->saveKeyButton()->isEnabled());
     QTest::mouseClick(row->saveKeyButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForKeyring());
     EXPECT_TRUE(keyIs(typed)) << "the stored key is not the typed text with its spaces";
     EXPECT_FALSE(view->isMissingApiKey());
     EXPECT_EQ(view->lowerArea(), Area::nothing);
@@ -134,23 +140,25 @@ TEST_F(ViewFixture, AKeyThatCannotBeKeptIsReportedAndTheFieldStaysInKeyEntry)
     struct Case {
         const char* name;
         QString typed;
-        bool keyringAnswers;
+        FakeCredentialStore::Behaviour keyring;
         bool viaReturn;
         QString message;
     };
+    using B = FakeCredentialStore::Behaviour;
+    using Platform::CredentialOutcome;
     const Case cases[] = {
-        { "pasted line break, Save Key", kKey + QStringLiteral("\n"), true, false,
+        { "pasted line break, Save Key", kKey + QStringLiteral("\n"), B::answering, false,
             SearchApiKey::controlCharacterMessage() },
-        { "tab, Return", QStringLiteral("a\tb"), true, true, SearchApiKey::controlCharacterMessage() },
-        { "no keyring, Save Key", kKey, false, false, SearchApiKey::keyringWriteMessage() },
-        { "no keyring, Return", kKey, false, true, SearchApiKey::keyringWriteMessage() },
+        { "tab, Return", QStringLiteral("a\tb"), B::answering, true, SearchApiKey::controlCharacterMessage() },
+        { "no keyring, Save Key", kKey, B::absent, false, SearchApiKey::keyringWriteMessage(CredentialOutcome::noAnswer) },
+        { "no keyring, Return", kKey, B::absent, true, SearchApiKey::keyringWriteMessage(CredentialOutcome::noAnswer) },
+        { "locked keyring, Save Key", kKey, B::refusing, false, SearchApiKey::keyringWriteMessage(CredentialOutcome::refused) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        keyring.setServiceAvailable(true);
-        keyring.remove(UserDefaultsHelper::searchKeyAccount());
+        keyring.setBehaviour(B::answering);
         make();
-        keyring.setServiceAvailable(c.keyringAnswers);
+        keyring.setBehaviour(c.keyring);
         // The field takes no control characters from typing; a paste puts them there.
         field()->insert(c.typed);
         if (c.viaReturn) {
@@ -158,14 +166,120 @@ TEST_F(ViewFixture, AKeyThatCannotBeKeptIsReportedAndTheFieldStaysInKeyEntry)
         } else {
             QTest::mouseClick(view->buttonRow()->saveKeyButton(), Qt::LeftButton);
         }
-        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->message().isEmpty(); }, 30000));
         EXPECT_TRUE(view->isMissingApiKey());
         EXPECT_EQ(view->lowerArea(), Area::keyEntry);
         EXPECT_EQ(view->message(), c.message);
-        keyring.setServiceAvailable(true);
+        EXPECT_EQ(field()->text(), c.typed) << "the offered key left its field";
+        EXPECT_FALSE(view->isTextFieldDisabled());
         EXPECT_TRUE(keyIs(QString())) << "a key was stored";
         ASSERT_NE(view->buttonRow(), nullptr);
         EXPECT_TRUE(view->buttonRow()->saveKeyButton()->isVisibleTo(view->buttonRow()));
+    }
+}
+
+TEST_F(ViewFixture, WhileTheKeyringHasNotAnsweredThePanelWorksAndLosesNothing)
+{
+    using Platform::CredentialOutcome;
+    keyring.setBehaviour(FakeCredentialStore::Behaviour::silent);
+    make();
+    // The panel is there at once, asking the keyring in the background: masked, nothing restorable.
+    EXPECT_TRUE(view->isCheckingKey());
+    EXPECT_EQ(view->lowerArea(), Area::nothing);
+    EXPECT_EQ(field()->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(view->recents()->button()->isEnabled());
+    // A key typed and sent before the keyring answers waits for its answer.
+    type(kKey);
+    pressReturn();
+    QApplication::processEvents();
+    EXPECT_EQ(keyring.pendingCount(), 1);
+    EXPECT_EQ(field()->text(), kKey);
+
+    // The read's deadline passes: key entry, with the reason; the waiting Return now offers the key.
+    keyring.expirePending();
+    EXPECT_FALSE(view->isCheckingKey());
+    EXPECT_TRUE(view->isMissingApiKey());
+    EXPECT_EQ(view->message(), SearchApiKey::keyringReadMessage(CredentialOutcome::noAnswer));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.pendingCount() == 1; }, 30000));
+    // While the keyring holds the offered key, it stays in its field, unchangeable, and is not offered
+    // twice.
+    EXPECT_TRUE(view->isKeyBusy());
+    EXPECT_EQ(field()->text(), kKey);
+    type(QStringLiteral("x"));
+    clickField();
+    type(QStringLiteral("y"));
+    EXPECT_EQ(field()->text(), kKey);
+    ASSERT_NE(view->buttonRow(), nullptr);
+    EXPECT_FALSE(view->buttonRow()->saveKeyButton()->isEnabled());
+    pressReturn();
+    QTest::mouseClick(view->buttonRow()->saveKeyButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(keyring.pendingCount(), 1);
+
+    keyring.expirePending();
+    EXPECT_FALSE(view->isKeyBusy());
+    EXPECT_EQ(view->message(), SearchApiKey::keyringWriteMessage(CredentialOutcome::noAnswer));
+    EXPECT_EQ(field()->text(), kKey) << "the offered key left its field";
+    EXPECT_EQ(view->lowerArea(), Area::keyEntry);
+    EXPECT_TRUE(keyIs(QString()));
+
+    // Offered again, and this time the keyring wakes up and takes it.
+    QTest::mouseClick(view->buttonRow()->saveKeyButton(), Qt::LeftButton);
+    ASSERT_EQ(keyring.pendingCount(), 1);
+    EXPECT_EQ(field()->text(), kKey);
+    keyring.answerPending();
+    EXPECT_TRUE(keyIs(kKey));
+    EXPECT_FALSE(view->isMissingApiKey());
+    EXPECT_EQ(field()->text(), QString());
+    EXPECT_EQ(view->message(), QString());
+
+    // A prompt sent while the keyring does not answer is not lost: it stays in the field, the panel
+    // says why, and nothing reached the endpoint.
+    submit(QStringLiteral("a prompt"));
+    EXPECT_EQ(view->lowerArea(), Area::progress);
+    ASSERT_EQ(keyring.pendingCount(), 1);
+    keyring.expirePending();
+    EXPECT_EQ(view->lowerArea(), Area::nothing);
+    EXPECT_EQ(view->message(), SearchApiKey::keyringReadMessage(CredentialOutcome::noAnswer));
+    EXPECT_EQ(field()->text(), QStringLiteral("a prompt"));
+    EXPECT_FALSE(view->isTextFieldDisabled());
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // A panel closed while the keyring is asked is simply gone: the late answer touches nothing.
+    submit(QStringLiteral("another"));
+    ASSERT_EQ(keyring.pendingCount(), 1);
+    view.reset();
+    keyring.answerPending();
+    QApplication::processEvents();
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(ViewFixture, AKeyCheckAnsweredLateDecidesTheState)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        Area area;
+        QLineEdit::EchoMode echo;
+    };
+    const Case cases[] = {
+        { "a key stored", kKey, Area::nothing, QLineEdit::Normal },
+        { "none stored", std::nullopt, Area::keyEntry, QLineEdit::Password },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyring.setBehaviour(FakeCredentialStore::Behaviour::silent);
+        keyring.removeItem(UserDefaultsHelper::searchKeyAccount());
+        if (c.stored) {
+            storeKey(*c.stored);
+        }
+        make();
+        ASSERT_TRUE(view->isCheckingKey());
+        keyring.answerPending();
+        EXPECT_FALSE(view->isCheckingKey());
+        EXPECT_EQ(view->lowerArea(), c.area);
+        EXPECT_EQ(field()->echoMode(), c.echo);
+        EXPECT_EQ(view->message(), QString());
     }
 }
 
@@ -326,6 +440,8 @@ TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
     QTest::qWait(SearchBarView::kRestoreDelayMs + 300);
     EXPECT_EQ(field()->text(), QString());
     pressReturn();
+    QApplication::processEvents();
+    EXPECT_EQ(keyring.writeCount(), 0);
     EXPECT_TRUE(keyIs(QString()));
 
     // A key reset during the half second keeps the prompt out of the field as well.
@@ -358,11 +474,14 @@ TEST_F(ViewFixture, SevenTapsOnTheIconOfferResetKeyWhichClearsTheKey)
     // A keyring that does not answer keeps the key and says so.
     keyring.setServiceAvailable(false);
     QTest::mouseClick(row->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(view->message(), SearchApiKey::keyringResetMessage());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->message().isEmpty(); }, 30000));
+    EXPECT_EQ(view->message(), SearchApiKey::keyringResetMessage(Platform::CredentialOutcome::noAnswer));
     EXPECT_FALSE(view->isMissingApiKey());
+    EXPECT_TRUE(keyIs(kKey));
     keyring.setServiceAvailable(true);
 
     QTest::mouseClick(view->buttonRow()->resetButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForKeyring());
     EXPECT_TRUE(keyIs(QString()));
     EXPECT_TRUE(view->isMissingApiKey());
     EXPECT_EQ(view->lowerArea(), Area::keyEntry);

@@ -57,7 +57,7 @@ struct Thing {
 
 TEST_F(EscOrderTest, EachEscClosesTheInnermostOpenThingOnly)
 {
-    keyring.write(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-esc-test-made-up"));
+    keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-esc-test-made-up"));
     SearchBarSearch earlier;
     earlier.searchPrompt = QStringLiteral("an earlier prompt");
     earlier.resultMarkdown = QStringLiteral("<p>its answer</p>");

@@ -80,9 +80,9 @@ TEST_F(SearchPanelHeightTest, ThePanelTakesTheHeightOfWhatItShowsAfterEachWayOfS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        keyring.remove(UserDefaultsHelper::searchKeyAccount());
+        keyring.removeItem(UserDefaultsHelper::searchKeyAccount());
         if (c.keyStored) {
-            keyring.write(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored-made-up"));
+            keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored-made-up"));
         }
         controller->handleSearchBarDelegate();
         ASSERT_NE(bar(), nullptr);

@@ -516,14 +516,14 @@ TEST_F(ShellFixture, APanelFollowsItsContentsHeightAndStaysOnItsScreen)
         SCOPED_TRACE(step.what);
         body->setFixedHeight(step.bodyHeight);
         settle();
-        EXPECT_EQ(panel->height(), label + step.bodyHeight);
         EXPECT_EQ(panel->width(), 268);
+        // All of it on the screen: a panel too tall for it is, frame and all, as tall as the screen.
         if (label + step.bodyHeight <= area.height()) {
-            EXPECT_TRUE(area.contains(panel->frameGeometry()));
+            EXPECT_EQ(panel->height(), label + step.bodyHeight);
         } else {
-            // Too tall for any place: its top edge, with the title, stays reachable.
-            EXPECT_EQ(panel->frameGeometry().top(), area.top());
+            EXPECT_EQ(panel->frameGeometry().height(), area.height());
         }
+        EXPECT_TRUE(area.contains(panel->frameGeometry()));
         if (std::string(step.what) == "grows") {
             // Placed by its bottom-left corner, the panel grows upwards from there.
             EXPECT_EQ(panel->geometry().bottom(), bottom);

@@ -80,3 +80,27 @@ TEST(ScreenGeometry, CentreOffsetPlacesTheBottomLeftCornerAndStaysOnScreen)
             << c.size.width() << "x" << c.size.height();
     }
 }
+
+TEST(ScreenGeometry, AWindowsWholeFrameStaysOnItsScreen)
+{
+    const QRect screen(0, 0, 1366, 768);
+    const QMargins titleBar(1, 24, 1, 1);
+    struct Case {
+        const char* name;
+        QRect client;
+        QRect expected;
+    };
+    const Case cases[] = {
+        { "already inside", QRect(100, 100, 400, 300), QRect(100, 100, 400, 300) },
+        { "at the top: moved down by the title bar", QRect(100, 0, 400, 300), QRect(100, 24, 400, 300) },
+        { "taller than the screen: shortened below the title bar", QRect(200, 0, 480, 991),
+            QRect(200, 24, 480, 743) },
+        { "off the right edge", QRect(1200, 300, 400, 300), QRect(965, 300, 400, 300) },
+        { "off the left and bottom", QRect(-50, 700, 400, 300), QRect(1, 467, 400, 300) },
+    };
+    for (const Case& c : cases) {
+        const QRect fitted = Platform::ScreenGeometry::fitFrame(c.client, titleBar, screen);
+        EXPECT_EQ(fitted, c.expected) << c.name;
+        EXPECT_TRUE(screen.contains(fitted.marginsAdded(titleBar))) << c.name;
+    }
+}

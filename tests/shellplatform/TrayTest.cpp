@@ -39,3 +39,25 @@ TEST(Tray, NoGeometryBeforeTheTrayPlacesTheIcon)
     Tray tray;
     EXPECT_FALSE(tray.iconGeometry().has_value());
 }
+
+TEST(Tray, MenuOpensAtTheIconWhereverThePointerIs)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize menu(220, 300);
+    const QPoint pointer(700, 500);
+    struct Case {
+        const char* name;
+        std::optional<QRect> icon;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        { "tray at the top: under the icon", QRect(1500, 0, 24, 24), QPoint(1500, 24) },
+        { "icon at the right edge: kept on screen", QRect(1900, 0, 20, 24), QPoint(1700, 24) },
+        { "tray at the bottom: above the icon", QRect(1000, 1056, 24, 24), QPoint(1000, 756) },
+        { "tray at the left, half way down", QRect(0, 600, 24, 24), QPoint(0, 624) },
+        { "no icon geometry: at the pointer", std::nullopt, pointer },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Tray::menuPosition(menu, c.icon, pointer, screen), c.expected) << c.name;
+    }
+}

@@ -19,15 +19,20 @@ protected:
     ImportExportManager::ImportResult importAndStore(
         const QString& path, int* calls = nullptr, std::optional<TolvaneSettings>* received = nullptr)
     {
-        return ImportExportManager().importJsonFrom(path, [&](const TolvaneSettings& settings) {
+        std::optional<TolvaneSettings> taken;
+        const auto result = ImportExportManager().importJsonFrom(path, [&](const TolvaneSettings& settings) {
             if (calls) {
                 ++*calls;
             }
-            if (received) {
-                *received = settings;
-            }
-            SettingsManager().setUserDefaultSettings(settings);
+            taken = settings;
         });
+        if (received) {
+            *received = taken;
+        }
+        if (taken) {
+            applyImported(*taken);
+        }
+        return result;
     }
 };
 
@@ -53,7 +58,7 @@ TEST_F(ImportExportManagerTest, ExportIsMadeInMemoryWithoutTheKeyOrUnsetGroups)
     qputenv("TMPDIR", sharedTemp.path().toUtf8());
 
     UserDefaultsHelper helper;
-    ASSERT_TRUE(helper.set(QStringLiteral("sk-export-secret"), UserDefault::searchKey));
+    keyring().setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-export-secret"));
     ASSERT_TRUE(helper.set(QStringLiteral("05-0"), UserDefault::sideBarGroup1));
     const ImportExportManager::ExportResult result = ImportExportManager().getSettingsDocument();
     qputenv("TMPDIR", savedTmp);
@@ -188,7 +193,7 @@ TEST_F(ImportExportManagerTest, AnImportedKeyReachesTheKeyringButNeitherTheFileN
     ASSERT_TRUE(result.imported);
     ASSERT_TRUE(received.has_value());
     EXPECT_EQ(received->searchKey, QStringLiteral("sk-imported-secret"));
-    EXPECT_EQ(keyring().read(QStringLiteral("searchBarKey")), QStringLiteral("sk-imported-secret"));
+    EXPECT_EQ(keyring().item(QStringLiteral("searchBarKey")), QStringLiteral("sk-imported-secret"));
     EXPECT_FALSE(defaultsFileBytes().contains("sk-imported-secret"));
     EXPECT_TRUE(log.contains("settings converted: "));
     EXPECT_FALSE(log.contains("sk-imported-secret"));

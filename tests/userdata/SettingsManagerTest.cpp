@@ -2,6 +2,8 @@
 #include "UserData/SettingsManager.h"
 #include "userdata/SettingsTestFixture.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 
@@ -43,7 +45,7 @@ TEST_F(SettingsManagerTest, StoredValuesAreExportedAsStoredWithoutTheApiKey)
     ASSERT_TRUE(helper.set(42, UserDefault::lastVisibleWebView));
     ASSERT_TRUE(helper.set(QStringLiteral("61-1"), UserDefault::sideBarGroup3));
     ASSERT_TRUE(helper.set(QStringLiteral("https://git.example.org"), UserDefault::gitUrl));
-    ASSERT_TRUE(helper.set(QStringLiteral("sk-stored"), UserDefault::searchKey));
+    keyring().setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored"));
     ASSERT_TRUE(helper.set(QStringLiteral("# kept"), UserDefault::markdownString));
     const TolvaneSettings s = SettingsManager().getUserDefaultSettings();
     EXPECT_EQ(s.webViewZoom, double(0.85f)); // unrounded, as the store gives it
@@ -147,25 +149,52 @@ TEST_F(SettingsManagerTest, AnImportedApiKeyGoesToTheKeyringAndNeverToTheFile)
     TolvaneSettings in;
     in.searchKey = QStringLiteral("sk-imported-77");
     in.isDarkMode = true;
-    ASSERT_TRUE(SettingsManager().setUserDefaultSettings(in));
-    EXPECT_EQ(keyring().read(QStringLiteral("searchBarKey")), QStringLiteral("sk-imported-77"));
+    ASSERT_TRUE(applyImported(in).first);
+    EXPECT_EQ(keyring().item(QStringLiteral("searchBarKey")), QStringLiteral("sk-imported-77"));
+    EXPECT_TRUE(UserDefaultsHelper().getBool(UserDefault::isDarkMode));
     EXPECT_FALSE(defaultsFileBytes().contains("sk-imported-77"));
     EXPECT_FALSE(defaultsFileObject().contains(QStringLiteral("searchBarKey")));
     EXPECT_FALSE(SettingsManager().getUserDefaultSettings().searchKey.has_value());
 }
 
-TEST_F(SettingsManagerTest, AnImportedApiKeyWithoutAKeyringIsReportedAndTheRestStillWritten)
+TEST_F(SettingsManagerTest, AnImportedApiKeyTheKeyringDoesNotTakeIsReportedAndTheRestStillWritten)
 {
-    keyring().setServiceAvailable(false);
-    TolvaneSettings in;
-    in.searchKey = QStringLiteral("sk-lost-without-keyring");
-    in.isDarkMode = true;
-    QString error;
-    EXPECT_FALSE(SettingsManager().setUserDefaultSettings(in, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("API key")));
-    EXPECT_FALSE(error.contains(QStringLiteral("sk-lost")));
-    EXPECT_TRUE(UserDefaultsHelper().getBool(UserDefault::isDarkMode));
-    EXPECT_FALSE(defaultsFileBytes().contains("sk-lost-without-keyring"));
+    struct Case {
+        const char* name;
+        FakeCredentialStore::Behaviour behaviour;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "no keyring", FakeCredentialStore::Behaviour::absent, "no keyring answered" },
+        { "a locked keyring", FakeCredentialStore::Behaviour::refusing, "the keyring refused it" },
+        { "a keyring that never answers", FakeCredentialStore::Behaviour::silent, "no keyring answered" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyring().setBehaviour(c.behaviour);
+        TolvaneSettings in;
+        in.searchKey = QStringLiteral("sk-lost-without-keyring");
+        in.isDarkMode = true;
+        ASSERT_TRUE(UserDefaultsHelper().set(false, UserDefault::isDarkMode));
+        QObject context;
+        std::optional<std::pair<bool, QString>> outcome;
+        SettingsManager().setUserDefaultSettings(in, &context,
+            [&outcome](bool stored, const QString& error) { outcome = std::make_pair(stored, error); });
+        // The settings are written at once, while the keyring has not answered yet.
+        EXPECT_TRUE(UserDefaultsHelper().getBool(UserDefault::isDarkMode));
+        if (c.behaviour == FakeCredentialStore::Behaviour::silent) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(outcome.has_value()) << "told done before the keyring answered";
+            keyring().expirePending();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
+        EXPECT_FALSE(outcome->first);
+        EXPECT_TRUE(outcome->second.contains(QStringLiteral("API key could not be saved"))) << outcome->second.toStdString();
+        EXPECT_TRUE(outcome->second.contains(QString::fromLatin1(c.reason))) << outcome->second.toStdString();
+        EXPECT_FALSE(outcome->second.contains(QStringLiteral("sk-lost")));
+        EXPECT_FALSE(defaultsFileBytes().contains("sk-lost-without-keyring"));
+        EXPECT_FALSE(keyring().contains(QStringLiteral("searchBarKey")));
+    }
 }
 
 } // namespace

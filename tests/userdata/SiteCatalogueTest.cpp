@@ -132,15 +132,15 @@ TEST_F(SiteCatalogueTest, TheSearchRowEditsTheApiKeyAndOtherKindsStoreNothing)
     EXPECT_EQ(keyring().writeCount(), 0);
     EXPECT_EQ(defaultsFileBytes(), before);
 
-    EXPECT_TRUE(setUrl(EasterEggItem::search, QStringLiteral("sk-row-key")));
-    EXPECT_EQ(keyring().read(QStringLiteral("searchBarKey")), QStringLiteral("sk-row-key"));
-    EXPECT_EQ(url(EasterEggItem::search), QStringLiteral("sk-row-key"));
-    EXPECT_EQ(defaultsFileBytes(), before);
-    EXPECT_TRUE(setUrl(W::search, QString()));
+    // The key goes to the keyring only through the accessor's own call, which answers later: the
+    // address calls neither wait for the keyring nor put the key anywhere.
+    keyring().setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-row-key"));
+    keyring().setBehaviour(FakeCredentialStore::Behaviour::silent);
     EXPECT_EQ(url(EasterEggItem::search), QString());
-
-    keyring().setServiceAvailable(false);
-    EXPECT_FALSE(setUrl(EasterEggItem::search, QStringLiteral("sk-nowhere")));
+    EXPECT_FALSE(setUrl(EasterEggItem::search, QStringLiteral("sk-other")));
+    EXPECT_FALSE(setUrl(W::search, QString()));
+    EXPECT_EQ(keyring().pendingCount(), 0);
+    EXPECT_EQ(keyring().item(QStringLiteral("searchBarKey")), QStringLiteral("sk-row-key"));
     EXPECT_EQ(defaultsFileBytes(), before);
 }
 

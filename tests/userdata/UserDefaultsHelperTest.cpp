@@ -256,30 +256,52 @@ TEST_F(UserDefaultsHelperTest, ApiKeyLivesOnlyInTheKeyring)
     const QString secret = QStringLiteral("sk-test-4f9a1c");
     UserDefaultsHelper helper;
     ASSERT_TRUE(helper.set(true, UserDefault::experimentalEnabled)); // the file exists either way
-    EXPECT_TRUE(helper.set(secret, UserDefault::searchKey));
-    EXPECT_EQ(keyring().read(QStringLiteral("searchBarKey")), secret);
-    EXPECT_EQ(helper.getString(UserDefault::searchKey), secret);
-    EXPECT_EQ(helper.getString(UserDefault::searchKey, QStringLiteral("d")), secret);
+    const auto stored = storeKey(secret);
+    ASSERT_TRUE(stored && stored->answered());
+    EXPECT_EQ(keyring().item(QStringLiteral("searchBarKey")), secret);
+    const auto read = readKey();
+    ASSERT_TRUE(read && read->answered());
+    EXPECT_TRUE(read->secret == secret);
     EXPECT_FALSE(defaults().keys().contains(QStringLiteral("searchBarKey")));
     EXPECT_FALSE(defaultsFileBytes().contains(secret.toUtf8()));
 
+    const auto cleared = storeKey(QString());
+    ASSERT_TRUE(cleared && cleared->answered());
+    const auto empty = readKey();
+    ASSERT_TRUE(empty && empty->answered());
+    EXPECT_EQ(empty->secret.value_or(QString()), QString());
+}
+
+TEST_F(UserDefaultsHelperTest, TheGenericCallsNeverWaitForTheKeyring)
+{
+    keyring().setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-test-kept"));
+    keyring().setBehaviour(FakeCredentialStore::Behaviour::silent);
+    UserDefaultsHelper helper;
+    EXPECT_EQ(helper.getString(UserDefault::searchKey, QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_FALSE(helper.set(QStringLiteral("sk-test-other"), UserDefault::searchKey));
+    EXPECT_FALSE(helper.setOptionally(std::optional<QString>(QStringLiteral("x")), UserDefault::searchKey));
     EXPECT_TRUE(helper.setOptionally(std::optional<QString>(), UserDefault::searchKey));
-    EXPECT_EQ(helper.getString(UserDefault::searchKey), secret);
-    EXPECT_TRUE(helper.setOptionally(std::optional<QString>(QString()), UserDefault::searchKey));
-    EXPECT_EQ(helper.getString(UserDefault::searchKey, QStringLiteral("d")), QString());
+    EXPECT_EQ(keyring().pendingCount(), 0) << "the keyring was asked";
+    EXPECT_EQ(keyring().item(QStringLiteral("searchBarKey")), QStringLiteral("sk-test-kept"));
+    EXPECT_FALSE(defaults().keys().contains(QStringLiteral("searchBarKey")));
 }
 
 TEST_F(UserDefaultsHelperTest, ApiKeyWithoutAKeyringReportsFailureAndIsKeptNowhere)
 {
-    keyring().setServiceAvailable(false);
     const QString secret = QStringLiteral("sk-test-no-keyring");
-    UserDefaultsHelper helper;
-    EXPECT_FALSE(helper.set(secret, UserDefault::searchKey));
-    EXPECT_FALSE(helper.setOptionally(std::optional<QString>(secret), UserDefault::searchKey));
-    EXPECT_EQ(helper.getString(UserDefault::searchKey, QStringLiteral("d")), QStringLiteral("d"));
+    ASSERT_TRUE(UserDefaultsHelper().set(true, UserDefault::experimentalEnabled));
+    for (const auto behaviour : { FakeCredentialStore::Behaviour::absent, FakeCredentialStore::Behaviour::refusing }) {
+        keyring().setBehaviour(behaviour);
+        const auto stored = storeKey(secret);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_FALSE(stored->answered());
+        const auto read = readKey();
+        ASSERT_TRUE(read.has_value());
+        EXPECT_FALSE(read->answered());
+        EXPECT_EQ(read->secret, std::nullopt);
+    }
     EXPECT_FALSE(defaults().keys().contains(QStringLiteral("searchBarKey")));
     EXPECT_FALSE(defaultsFileBytes().contains(secret.toUtf8()));
-    keyring().setServiceAvailable(true);
     EXPECT_FALSE(keyring().contains(QStringLiteral("searchBarKey")));
 }
 

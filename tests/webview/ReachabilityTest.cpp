@@ -4,10 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <memory>
 
 namespace
 {
+
+// Collects what Qt warns about while it lives: a check of a site must leave the terminal quiet.
+class QtWarnings {
+public:
+    QtWarnings() { s_lines.clear(); m_previous = qInstallMessageHandler(&QtWarnings::collect); }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    std::string lines() const { return s_lines.join(QLatin1Char('\n')).toStdString(); }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg) {
+            s_lines.append(message);
+        }
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 using httptest::closedPort;
 using httptest::FakeHttpServer;
@@ -59,11 +81,15 @@ TEST(Reachability, AnySiteThatAnswersCountsAndHeadRefusalsAreAskedAgainWithGet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         server.methods.clear();
+        QtWarnings warnings;
         auto outcome = check(reachability, server.url(c.path), &context);
         ASSERT_TRUE(webtest::waitUntil([&] { return outcome->calls > 0; }));
         EXPECT_EQ(outcome->value, c.expected);
         EXPECT_EQ(outcome->calls, 1);
         EXPECT_EQ(server.methods, c.methods);
+        // The reply is dropped once decided; whatever Qt says while ending it says in these turns.
+        webtest::spin(200);
+        EXPECT_EQ(warnings.lines(), "");
     }
 }
 

@@ -21,6 +21,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -198,7 +200,13 @@ TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageOrTheUse
 
     QWidget* first = view->popupWindows().at(0);
     QWidget* second = view->popupWindows().at(1);
-    EXPECT_EQ(first->size(), QSize(800, 600));
+    // 800 by 600 where the screen has room for that and a window manager's frame, and all on it.
+    const QRect area = first->screen()->availableGeometry();
+    EXPECT_EQ(first->size(), QSize(800, 600).boundedTo(area.size() - QSize(16, 48)));
+    EXPECT_TRUE(area.contains(first->geometry()));
+    // Titled with its page.
+    EXPECT_TRUE(waitUntil([&] { return first->windowTitle() == QStringLiteral("popup fixture"); }))
+        << first->windowTitle().toStdString();
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(first->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(first->windowFlags() & Qt::WindowMinimizeButtonHint);

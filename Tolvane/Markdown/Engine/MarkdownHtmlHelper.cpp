@@ -19,9 +19,12 @@ struct Theme {
 constexpr Theme kDark{"#0D1117", "#161B22", "#E6EDF3", "#20242A", "#EEEEEE", "black", "#E6EDF3"};
 constexpr Theme kLight{"#D4D2D1", "#F0F0F4", "#333344", "white", "#333344", "white", "#333344"};
 
+// Each list ends with its generic family: where none of the named faces is installed (on Linux,
+// none of them usually is) the page takes the desktop's sans-serif or monospace face, not a serif.
 constexpr const char* kCodeFonts =
     "-apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica, monospace";
-constexpr const char* kBodyFonts = "-apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica";
+constexpr const char* kBodyFonts =
+    "-apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica, sans-serif";
 
 void appendStyleSheet(std::string& out, const Theme& theme)
 {
@@ -66,7 +69,8 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     declaration("margin-bottom", "0em");
     declaration("max-width", "100%");
     declaration("overflow", "auto");
-    declaration("padding", "0.5em 0.5em 0");
+    // A band above the first line holds the Copy button, so that it never covers code.
+    declaration("padding", "2.4em 0.5em 0");
     declaration("display", "block");
     declaration("word-wrap", "break-word");
     declaration("position", "relative");
@@ -84,7 +88,7 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     }
     rule(".copy-button");
     declaration("position", "absolute");
-    declaration("top", "8px");
+    declaration("top", "6px");
     declaration("right", "8px");
     declaration("z-index", "10");
     declaration("cursor", "pointer");

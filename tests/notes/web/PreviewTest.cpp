@@ -153,6 +153,34 @@ TEST_F(Preview, CopyButtonPutsTheCodeOnTheClipboard)
         << QGuiApplication::clipboard()->text().toStdString();
 }
 
+TEST_F(Preview, CopyButtonSitsClearOfTheCodeAndEveryFontListEndsWithAGenericFamily)
+{
+    // A first line long enough to run under a button placed in the block's top right corner.
+    open(QStringLiteral("Some code:\n\n```swift\nlet answer = 42 // and a comment long enough to reach the right edge "
+                        "of the block and further\nlet second = 43\n```\n"));
+    settle();
+    const QVariantList overlap = evaluate(QStringLiteral(
+        "(() => { const b = document.querySelector('.copy-button').getBoundingClientRect();"
+        " const range = document.createRange(); range.selectNodeContents(document.querySelector('pre code'));"
+        " const line = range.getClientRects()[0];"
+        " return [b.bottom <= line.top || b.top >= line.bottom || b.right <= line.left || b.left >= line.right,"
+        " b.top, b.bottom, line.top, line.bottom]; })()")).toList();
+    ASSERT_EQ(overlap.size(), 5);
+    EXPECT_TRUE(overlap.at(0).toBool()) << "button " << overlap.at(1).toDouble() << ".." << overlap.at(2).toDouble()
+                                        << ", first line " << overlap.at(3).toDouble() << ".."
+                                        << overlap.at(4).toDouble();
+    struct Case {
+        const char* selector;
+        const char* generic;
+    };
+    for (const Case& c : { Case { "body", "sans-serif" }, Case { "pre", "monospace" }, Case { "code", "monospace" } }) {
+        const QString family
+            = evaluate(QStringLiteral("getComputedStyle(document.querySelector('%1')).fontFamily").arg(c.selector))
+                  .toString();
+        EXPECT_TRUE(family.endsWith(QLatin1String(c.generic))) << c.selector << ": " << family.toStdString();
+    }
+}
+
 TEST_F(Preview, UpdatesAreCoalescedAndTheNewestTextWins)
 {
     open(QStringLiteral("start"));

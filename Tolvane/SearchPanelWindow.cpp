@@ -1,0 +1,97 @@
+#include "SearchPanelWindow.h"
+
+#include "Platform/WindowShape.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The panel's face. Painted rather than styled: a style sheet takes its palette colours once, when
+// it is applied, and would keep the old scheme's face after a switch.
+class PanelFace : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath face;
+        face.addRoundedRect(QRectF(rect()), SearchPanelWindow::cornerRadius, SearchPanelWindow::cornerRadius);
+        painter.fillPath(face, palette().color(QPalette::Window));
+    }
+};
+
+} // namespace
+
+SearchPanelWindow::SearchPanelWindow(QWidget* content)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setObjectName(QStringLiteral("SearchPanel"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The panel's height is the content's, set below whenever the content asks for another. A
+    // minimum height from the layout lagged behind: taken from the taller state just left (the key
+    // entry), it held the panel at that height after the content had shrunk.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    auto* face = new PanelFace(this);
+    face->setObjectName(QStringLiteral("SearchPanelFrame"));
+    auto* inner = new QVBoxLayout(face);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(content);
+    outer->addWidget(face);
+    m_content = content;
+    content->installEventFilter(this);
+}
+
+bool SearchPanelWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_content == nullptr) {
+                return;
+            }
+            const int height = m_content->sizeHint().height();
+            if (height > 0 && height != this->height()) {
+                resize(width(), height);
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchPanelWindow::mousePressEvent(QMouseEvent* event)
+{
+    m_dragFrom = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    m_dragging = event->button() == Qt::LeftButton;
+}
+
+void SearchPanelWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        move(event->globalPosition().toPoint() - m_dragFrom);
+    }
+}
+
+void SearchPanelWindow::mouseReleaseEvent(QMouseEvent*)
+{
+    m_dragging = false;
+}
+
+void SearchPanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    Platform::WindowShape::fit(*this, outline);
+}

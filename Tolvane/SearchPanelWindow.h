@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// The floating search panel: no title bar, above other windows, takes the keyboard, and can be
+// moved by dragging its background. Its rounded face is painted in the window colour of the palette
+// in use, so a switch of the desktop's colour scheme reaches an open panel.
+class SearchPanelWindow : public QWidget
+{
+public:
+    static constexpr int cornerRadius = 12;
+
+    explicit SearchPanelWindow(QWidget* content);
+
+protected:
+    // Once shown, the panel takes the height its content asks for (an answer is taller than the
+    // prompt row alone); its top edge stays where it is.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPointer<QWidget> m_content;
+    QPoint m_dragFrom;
+    bool m_dragging = false;
+};

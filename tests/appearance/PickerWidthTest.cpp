@@ -1,0 +1,90 @@
+// The drop-downs of the Advanced page as the program makes them: each is wide enough for its longest
+// value, and a closed one shows the chosen value alone (the check mark belongs to the open list).
+#include "Advanced/AdvancedMarkdownUIView.h"
+#include "Advanced/AdvancedSearchBarUIView.h"
+#include "Advanced/AdvancedSideBarUIView.h"
+#include "Extensions/AppearancePicker.h"
+#include "support/ScopedDefaults.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStyleOptionComboBox>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString longestValue(const QComboBox* box)
+{
+    QString longest;
+    for (int index = 0; index < box->count(); ++index) {
+        const QString text = box->itemText(index);
+        if (box->fontMetrics().horizontalAdvance(text) > box->fontMetrics().horizontalAdvance(longest)) {
+            longest = text;
+        }
+    }
+    return longest;
+}
+
+// Room for the value inside the closed picker.
+int fieldWidth(QComboBox* box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.frame = true;
+    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+}
+
+TEST(PickerWidth, EveryPickerShowsItsLongestValueWithoutTheMark)
+{
+    struct Section {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Section sections[] = {
+        { "side bar sizes", [] { return new AdvancedSideBarUIView(); } },
+        { "search bar history", [] { return new AdvancedSearchBarUIView(); } },
+        { "notes auto-save", [] { return new AdvancedMarkdownUIView(); } },
+    };
+    for (const Section& section : sections) {
+        ScopedDefaults settings;
+        std::unique_ptr<QWidget> page(section.make());
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        const QList<AppearancePicker*> pickers = page->findChildren<AppearancePicker*>();
+        ASSERT_FALSE(pickers.isEmpty()) << section.name;
+        for (AppearancePicker* picker : pickers) {
+            QComboBox* box = picker->picker();
+            const QString longest = longestValue(box);
+            SCOPED_TRACE(std::string(section.name) + " " + picker->titleLabel()->text().toStdString() + ", "
+                + longest.toStdString());
+            picker->choose(longest.toLongLong());
+            ASSERT_EQ(box->currentText(), longest);
+            EXPECT_GE(fieldWidth(box), box->fontMetrics().horizontalAdvance(longest))
+                << "the closed picker cuts its longest value";
+
+            // The same value in a drop-down without any mark looks the same as the closed picker.
+            QComboBox plain(picker);
+            plain.setFont(box->font());
+            plain.setPalette(box->palette());
+            for (int index = 0; index < box->count(); ++index) {
+                plain.addItem(box->itemText(index));
+            }
+            plain.setCurrentIndex(box->currentIndex());
+            plain.setFixedSize(box->size());
+            plain.move(box->pos());
+            plain.show();
+            EXPECT_FALSE(box->itemIcon(box->currentIndex()).isNull()) << "the open list marks the choice";
+            const QImage shown = box->grab().toImage();
+            EXPECT_EQ(shown, plain.grab().toImage()) << "the closed picker shows a mark";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# End-to-end test of the program's windows under a real window manager (openbox): the About,
+# Shortcuts and Appearance panels show their whole frame, title bar included, on the screen and tell
+# the window manager they have one size; a window a site page opens carries the page's title and
+# opens on the screen. Screenshots of each.
+# Usage: windows_e2e.sh <tolvane> <screen, e.g. 1366x768x24>
+set -uo pipefail
+
+program="$1"
+export E2E_SCREEN="${2:-1920x1080x24}"
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_require openbox xprop xwininfo
+e2e_setup "$@"
+e2e_start_window_manager
+screen_w="${E2E_SCREEN%%x*}"
+rest="${E2E_SCREEN#*x}"
+screen_h="${rest%%x*}"
+
+# The chat page is one big link that opens a login page in a window of its own.
+cat >"$work/www/chat.html" <<'HTML'
+<!DOCTYPE html><html><head><title>Fixture Chat</title></head>
+<body style="margin:0"><a href="login.html" target="_blank"
+ style="display:block;height:100vh;background:#22aa77;font:40px sans-serif">Log in</a></body></html>
+HTML
+cat >"$work/www/login.html" <<'HTML'
+<!DOCTYPE html><html><head><title>Fixture Login</title></head>
+<body style="margin:0;background:#2277aa;font:40px sans-serif">Login page</body></html>
+HTML
+
+# "x y w h" of the window's frame: the window with what the window manager draws around it.
+frame_of() {
+    local id="$1" x y w h extents l r t b
+    eval "$(xwininfo -id "$id" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ { printf "x=%d;", $2 } /Absolute upper-left Y/ { printf "y=%d;", $2 }
+        /^ *Width/ { printf "w=%d;", $2 } /^ *Height/ { printf "h=%d;", $2 }')"
+    extents="$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')"
+    [ -n "${x:-}" ] && [ -n "$extents" ] || return 1
+    IFS=, read -r l r t b <<<"$extents"
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+frame_on_screen() {
+    local fx fy fw fh
+    read -r fx fy fw fh <<<"$(frame_of "$1")" || return 1
+    [ -n "${fh:-}" ] && [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le "$screen_w" ] \
+        && [ $((fy + fh)) -le "$screen_h" ]
+}
+# True when the window tells the window manager its least and largest sizes are the same.
+fixed_size() {
+    local hints min max
+    hints="$(xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null)"
+    min="$(sed -n 's/.*program specified minimum size: *//p' <<<"$hints")"
+    max="$(sed -n 's/.*program specified maximum size: *//p' <<<"$hints")"
+    [ -n "$min" ] && [ "$min" = "$max" ]
+}
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+
+start_program || { echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1; }
+
+# ---- The panels: menu item, title.
+check_panel() {
+    local item="$1" title="$2" name="$3" id
+    choose_item "$item"
+    if ! wait_for '[ -n "$(window_named "^$title\$")" ]' 60; then
+        fail "$title did not open"
+        return
+    fi
+    id="$(window_named "^$title\$")"
+    if wait_for "frame_on_screen $id" 30; then
+        pass "$title shows its whole frame on the ${screen_w}x$screen_h screen ($(frame_of "$id"))"
+    else
+        fail "$title's frame is not on the screen: $(frame_of "$id")"
+    fi
+    fixed_size "$id" && pass "$title tells the window manager it has one size" \
+        || fail "$title can be resized: $(xprop -id "$id" WM_NORMAL_HINTS | tr '\n' ' ')"
+    # So the window manager offers neither resizing nor maximising.
+    if xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q -e MAXIMIZE -e RESIZE; then
+        fail "the window manager offers to resize or maximise $title: $(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)"
+    else
+        pass "the window manager offers no resizing or maximising of $title"
+    fi
+    await_still "$id" 30
+    shot "panel-$name-$screen_w"
+    # The title bar is on the screen: its close button (at its right end) closes the panel.
+    local fx fy fw fh top
+    read -r fx fy fw fh <<<"$(frame_of "$id")"
+    top="$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | cut -d, -f3 | tr -d ' ')"
+    xdotool mousemove $((fx + fw - 10)) $((fy + top / 2)) click 1
+    wait_for '[ -z "$(window_named "^$title\$")" ]' 30 && pass "the title bar's close button closes $title" \
+        || fail "clicking the end of $title's title bar left it open"
+}
+check_panel 1 "Tolvane - About" about
+check_panel 2 "Tolvane - Shortcuts" shortcuts
+check_panel 7 "Tolvane - Appearance" appearance
+
+# ---- A window the page opens: its title and its place.
+click_icon 1
+if wait_for '[ -n "$(popover)" ]' 120; then
+    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+    # The page's link fills it: clicked once the page shows.
+    wait_for "shot popover; [ \"\$(pixel '$shots/popover.png' $((pop_x + pop_w / 2)) $((pop_y + pop_h / 2)))\" = 22AA77 ]" 60 \
+        || fail "the fixture page did not show"
+    xdotool mousemove $((pop_x + pop_w / 2)) $((pop_y + pop_h / 2)) click 1
+    if wait_for '[ -n "$(window_named "^Fixture Login$")" ]' 60; then
+        id="$(window_named "^Fixture Login$")"
+        pass "the page's window carries the page's title"
+        wait_for "frame_on_screen $id" 30 && pass "the page's window opens on the screen ($(frame_of "$id"))" \
+            || fail "the page's window is not on the screen: $(frame_of "$id")"
+        shot "page-window-$screen_w"
+    else
+        fail "no window titled with the page's title: $(for w in $(xdotool search --onlyvisible --classname tolvane); do xdotool getwindowname "$w"; done | tr '\n' '|')"
+    fi
+else
+    fail "no popover"
+fi
+
+quit_program
+e2e_finish

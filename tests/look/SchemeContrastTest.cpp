@@ -1,0 +1,335 @@
+// Each screen of the program, in the light and the dark scheme, whether the program started in that
+// scheme or the desktop switched to it while the screen was shown: text reaches 4.5:1 and marks 3:1
+// against what is behind them, and a screen switched to a scheme looks as it does when it was made
+// in that scheme.
+#include "LookSupport.h"
+
+#include "About/AboutUIView.h"
+#include "About/AboutUIViewDelegate.h"
+#include "Advanced/AdvancedUIView.h"
+#include "Appearance/AppearanceUIView.h"
+#include "Helpers/TolvaneMenuBar.h"
+#include "UserData/UserDefaultsHelper.h"
+#include "Onboarding/OnboardingUIView.h"
+#include "Onboarding/OnboardingUIViewDelegate.h"
+#include "SearchBar/SearchBarView.h"
+#include "SearchPanelWindow.h"
+#include "About/ShortcutsUIView.h"
+#include "WebView/SharedState.h"
+#include "fakes/RecordingMenuDelegate.h"
+#include "support/ScopedDefaults.h"
+#include "support/Screenshots.h"
+
+#include "Platform/Appearance.h"
+#include "Platform/DesktopStyle.h"
+#include "Platform/Reachability.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+const char* const kPath = "/org/freedesktop/portal/desktop";
+
+// The desktop's settings portal as the test's private bus sees it: answers the colour scheme and
+// announces a switch as a desktop does.
+class StandInPortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    uint scheme = 2;
+
+public slots:
+    QDBusVariant Read(const QString& nameSpace, const QString& key)
+    {
+        const bool asked = nameSpace == QLatin1String("org.freedesktop.appearance")
+            && key == QLatin1String("color-scheme");
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(asked ? scheme : 0u)));
+    }
+};
+
+struct NoShell : AboutUIViewDelegate {
+    void didEnableDisableEasterEgg() override { }
+    void didClickReleaseNotesButton() override { }
+    void didClickOnboardingButton() override { }
+    void didClickEditUrlsButton() override { }
+    void didClickToolbarCheckbox() override { }
+};
+
+struct NoOnboardingShell : OnboardingUIViewDelegate {
+    void didCompleteOnboarding() override { }
+};
+
+// A screen as the program shows it: the window to look at, and for the status menu the menu.
+struct Shown {
+    std::shared_ptr<QWidget> window;
+    QMenu* menu = nullptr;
+    std::shared_ptr<void> keep;
+    // What the user does once the window shows, and when its result is in place.
+    std::function<void()> afterShow;
+    std::function<bool()> ready;
+};
+
+struct Screen {
+    const char* name;
+    std::function<Shown()> make;
+};
+
+enum class Case { lightStart, darkStart, switchToDark, switchToLight };
+
+const char* caseName(Case c)
+{
+    switch (c) {
+    case Case::lightStart:
+        return "light start";
+    case Case::darkStart:
+        return "dark start";
+    case Case::switchToDark:
+        return "switch to dark";
+    case Case::switchToLight:
+        return "switch to light";
+    }
+    return "";
+}
+
+class SchemeContrastTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!bus.isConnected()) {
+            GTEST_SKIP() << "no session bus";
+        }
+        ASSERT_TRUE(bus.registerObject(QString::fromLatin1(kPath), &portal, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService(service));
+        Platform::DesktopStyle::install();
+        appearance = std::make_unique<Platform::Appearance>(bus, service);
+        Platform::Appearance::setSharedForTesting(appearance.get());
+        appearance->followWithApplicationPalette();
+        settings.defaults().set(QStringLiteral("hemingwayEnabled"), true);
+        settings.defaults().set(QStringLiteral("onboardingCompleted"), true);
+    }
+
+    void TearDown() override
+    {
+        Platform::Appearance::setSharedForTesting(nullptr);
+        Platform::Reachability::setSharedForTesting(nullptr);
+        appearance.reset();
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        if (bus.isConnected()) {
+            bus.unregisterService(service);
+            bus.unregisterObject(QString::fromLatin1(kPath));
+        }
+    }
+
+    // The desktop switches to `dark`; true once the program's palette followed.
+    bool announce(bool dark)
+    {
+        portal.scheme = dark ? 1 : 2;
+        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(uint(dark ? 1 : 2)));
+        if (!bus.send(signal)) {
+            return false;
+        }
+        return QTest::qWaitFor(
+            [&] { return Platform::Appearance::paletteIsDark(QApplication::palette()) == dark; }, 30000);
+    }
+
+    // The picture of what is shown, once two pictures in a row agree (every change has been drawn).
+    static QImage still(const Shown& shown)
+    {
+        QImage last;
+        QImage now;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                now = shown.menu != nullptr ? shown.menu->grab().toImage() : shown.window->grab().toImage();
+                now = now.convertToFormat(QImage::Format_RGB32);
+                const bool same = !last.isNull() && now == last;
+                last = now;
+                return same;
+            },
+            30000);
+        EXPECT_TRUE(settled) << "the screen never stopped changing";
+        return now;
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    StandInPortal portal;
+    const QString service
+        = QStringLiteral("com.Merrowin.Tolvane.LookPortal.p%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<Platform::Appearance> appearance;
+    ScopedDefaults settings;
+};
+
+std::vector<Screen> screens()
+{
+    static NoShell shell;
+    static NoOnboardingShell onboardingShell;
+    return {
+        { "about panel",
+            [] {
+                return Shown { std::make_shared<AboutUIView>(&shell, true), nullptr, {}, {}, {} };
+            } },
+        { "shortcuts panel",
+            [] {
+                return Shown { std::make_shared<ShortcutsUIView>(&shell, true, false, true), nullptr, {}, {}, {} };
+            } },
+        { "appearance panel",
+            [] {
+                auto state = std::make_shared<SharedState>(
+                    WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {});
+                auto panel = std::make_shared<AppearanceUIView>(&shell, nullptr, state.get());
+                return Shown { panel, nullptr, state, {}, {} };
+            } },
+        { "advanced page",
+            [] {
+                auto state = std::make_shared<SharedState>(
+                    WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {});
+                auto panel = std::make_shared<AppearanceUIView>(&shell, nullptr, state.get());
+                AppearanceUIView* shown = panel.get();
+                return Shown { panel, nullptr, state, [shown] { shown->setAdvancedLinkIsActive(true); },
+                    [shown] {
+                        return shown->advancedPage() != nullptr && shown->advancedPage()->pos() == QPoint(0, 0)
+                            && !shown->sections()->isVisible();
+                    } };
+            } },
+        { "search panel",
+            [] {
+                return Shown { std::make_shared<SearchPanelWindow>(new SearchBarView()), nullptr, {}, {}, {} };
+            } },
+        { "onboarding",
+            [] {
+                // As the popover shows it, at the medium size.
+                auto guide = std::make_shared<OnboardingUIView>(&onboardingShell);
+                guide->resize(600, 700);
+                return Shown { guide, nullptr, {}, {}, {} };
+            } },
+        { "onboarding with an address",
+            [] {
+                // Every address answers: a confirmed one is taken at once.
+                struct Answering final : Platform::Reachability {
+                    void isReachable(const QUrl&, QObject* context, Completion completion) override
+                    {
+                        QTimer::singleShot(0, context, [completion] { completion(true); });
+                    }
+                };
+                static Answering answering;
+                Platform::Reachability::setSharedForTesting(&answering);
+                // An address entered before shows with the caption that invites to change it.
+                UserDefaultsHelper().set(QStringLiteral("http://127.0.0.1:9/chat"), UserDefault::onboardingChatURL);
+                auto guide = std::make_shared<OnboardingUIView>(&onboardingShell);
+                guide->resize(600, 700);
+                OnboardingUIView* shown = guide.get();
+                // Confirmed: the address shows with the caption under it.
+                auto confirm = [shown] {
+                    for (QPushButton* button : shown->findChildren<QPushButton*>()) {
+                        if (button->text() == QStringLiteral("✓")) {
+                            button->click();
+                        }
+                    }
+                };
+                auto captionShown = [shown] {
+                    for (QLabel* label : shown->findChildren<QLabel*>()) {
+                        if (label->text() == QStringLiteral("Click here to enter URL") && label->isVisible()) {
+                            return true;
+                        }
+                    }
+                    return false;
+                };
+                return Shown { guide, nullptr, {}, confirm, captionShown };
+            } },
+        { "status menu",
+            [] {
+                static RecordingMenuDelegate delegate;
+                auto helper = std::make_shared<MenuHelper>(&delegate);
+                auto menu = std::make_shared<QMenu>();
+                for (QAction* item : helper->menuItems()) {
+                    menu->addAction(item);
+                }
+                // One box ticked, the others not, as a first run shows them.
+                helper->startAtLoginMenuItem()->setChecked(false);
+                menu->ensurePolished();
+                auto keep = std::make_shared<std::pair<std::shared_ptr<MenuHelper>, std::shared_ptr<QMenu>>>(
+                    helper, menu);
+                return Shown { menu, menu.get(), keep, {}, {} };
+            } },
+    };
+}
+
+TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
+{
+    for (const Screen& screen : screens()) {
+        // What a fresh start in each scheme shows, to compare the switched screens with.
+        QImage fresh[2];
+        for (const Case c : { Case::lightStart, Case::darkStart, Case::switchToDark, Case::switchToLight }) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + caseName(c));
+            const bool startDark = c == Case::darkStart || c == Case::switchToLight;
+            const bool endDark = c == Case::darkStart || c == Case::switchToDark;
+            ASSERT_TRUE(announce(startDark));
+            Shown shown = screen.make();
+            if (shown.menu != nullptr) {
+                shown.menu->popup(QPoint(40, 40));
+            } else {
+                shown.window->move(40, 40);
+                shown.window->show();
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.window.get()));
+            if (shown.afterShow) {
+                shown.afterShow();
+            }
+            if (shown.ready) {
+                ASSERT_TRUE(QTest::qWaitFor(shown.ready, 30000));
+            }
+            still(shown);
+            if (startDark != endDark) {
+                ASSERT_TRUE(announce(endDark));
+            }
+            const QImage picture = still(shown);
+            screenshots::save(picture,
+                QStringLiteral("look-%1-%2.png")
+                    .arg(QString::fromLatin1(screen.name).replace(' ', '-'),
+                        QString::fromLatin1(caseName(c)).replace(' ', '-')));
+            const QList<look::Shortfall> shortfalls = shown.menu != nullptr
+                ? look::measure(shown.menu, picture)
+                : look::measure(shown.window.get(), picture);
+            EXPECT_TRUE(shortfalls.isEmpty()) << look::describe(shortfalls).toStdString();
+            if (startDark == endDark) {
+                fresh[endDark ? 1 : 0] = picture;
+            } else {
+                // Beyond a trace (a caret, a line of anti-aliasing), everything looks as it does when
+                // the screen was made in that scheme.
+                EXPECT_LE(look::differingShare(picture, fresh[endDark ? 1 : 0]), 0.002)
+                    << "the switched screen differs from one made in that scheme";
+            }
+            if (shown.menu != nullptr) {
+                shown.menu->hide();
+            } else {
+                shown.window->hide();
+            }
+        }
+    }
+}
+
+} // namespace
+
+#include "SchemeContrastTest.moc"
