@@ -37,8 +37,14 @@ public:
 
     void setEventHandler(EventHandler handler);
 
-    // The process's backend: the X11 one when the application runs on X11, otherwise one that refuses
-    // every registration.
+    // The combination as the desktop reports it for a hot key bound there (the portal owns the final
+    // combination on Wayland), for showing instead of our own description; none where the desktop
+    // reported nothing (X11 grabs, a bind not answered yet).
+    static std::optional<QString> reportedTrigger(qint64 carbonKeyCode, qint64 carbonModifiers);
+
+    // The process's backend: on a Wayland session whose desktop portal offers global shortcuts, the
+    // portal's; else the X11 one when the application runs on X11; otherwise one that refuses every
+    // registration.
     static HotKeyBackend& shared();
     static void setSharedForTesting(HotKeyBackend* backend);
 
@@ -48,6 +54,8 @@ signals:
 
 protected:
     void deliver(quint32 id, bool pressed);
+    // Sets or (with none) forgets what the desktop reports for a combination.
+    static void setReportedTrigger(qint64 carbonKeyCode, qint64 carbonModifiers, const std::optional<QString>& trigger);
 
 private:
     EventHandler m_handler;

@@ -1,8 +1,7 @@
 #include "Platform/Reachability.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "Platform/HttpModule.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -44,19 +43,7 @@ NetworkReachability::NetworkReachability(int timeoutMs)
 {
 }
 
-NetworkReachability::~NetworkReachability()
-{
-    delete m_manager;
-}
-
-QNetworkAccessManager& NetworkReachability::manager()
-{
-    // Made on first use so that merely having a checker costs nothing at start-up.
-    if (m_manager == nullptr) {
-        m_manager = new QNetworkAccessManager();
-    }
-    return *m_manager;
-}
+NetworkReachability::~NetworkReachability() = default;
 
 void NetworkReachability::isReachable(const QUrl& url, QObject* context, Completion completion)
 {
@@ -89,54 +76,26 @@ void NetworkReachability::isReachable(const QUrl& url, QObject* context, Complet
 void NetworkReachability::ask(
     const QUrl& url, QObject* context, bool withGet, std::shared_ptr<std::function<void(bool)>> finish)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-    // A redirect is itself an answer: the site exists.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply* reply = withGet ? manager().get(request) : manager().head(request);
-
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, finish] {
-        (*finish)(false);
-        reply->abort();
-    });
-    timer->start(m_timeoutMs);
-
-    // The status is known as soon as the headers are in; the body of a GET is never read.
-    auto decided = std::make_shared<bool>(false);
+    // The status is known as soon as the headers are in; the body of a GET is never read. A redirect
+    // is itself an answer: the site exists.
+    HttpApi::Request request;
+    request.method = withGet ? QByteArrayLiteral("GET") : QByteArrayLiteral("HEAD");
+    request.url = url;
+    request.idleTimeoutMs = m_timeoutMs;
+    request.totalTimeoutMs = m_timeoutMs;
     QPointer<QObject> guard(context);
-    auto decide = [this, reply, url, withGet, finish, decided, guard] {
-        if (*decided) {
+    HttpModule::send(request, context, [this, url, withGet, finish, guard](const HttpApi::Reply& reply) {
+        if (reply.status == 0) {
+            (*finish)(false);
             return;
         }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            if (reply->isFinished()) {
-                *decided = true;
-                (*finish)(false);
-            }
-            return;
-        }
-        *decided = true;
-        const Verdict verdict = verdictFor(status.toInt(), withGet);
+        const Verdict verdict = verdictFor(reply.status, withGet);
         if (verdict == Verdict::askWithGet && guard) {
             ask(url, guard, true, finish);
         } else {
             (*finish)(verdict == Verdict::reachable);
         }
-        // Never aborted from inside its own signal: an error status is followed, in the same turn, by
-        // the reply's own error path, and an abort before it would drive that path twice.
-        if (!reply->isFinished()) {
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, context, decide);
-    QObject::connect(reply, &QNetworkReply::finished, context, decide);
-    // The reply cleans itself up whether or not anyone is still listening.
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QObject::connect(context, &QObject::destroyed, reply, [reply] { reply->abort(); });
+    });
 }
 
 NetworkReachability::Verdict NetworkReachability::verdictFor(int status, bool afterGet)

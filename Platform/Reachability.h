@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace Platform
 {
 
@@ -33,7 +31,7 @@ public:
     static void setSharedForTesting(Reachability* reachability);
 };
 
-// The real check over QNetworkAccessManager. Redirects are not followed: a redirect already shows that
+// The real check, over the network module (loaded by the first check). Redirects are not followed: a redirect already shows that
 // the site answers.
 class NetworkReachability : public Reachability
 {
@@ -51,10 +49,7 @@ public:
 private:
     void ask(
         const QUrl& url, QObject* context, bool withGet, std::shared_ptr<std::function<void(bool)>> finish);
-    QNetworkAccessManager& manager();
-
     int m_timeoutMs;
-    QNetworkAccessManager* m_manager = nullptr;
 };
 
 } // namespace Platform

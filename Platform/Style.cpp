@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -126,6 +127,54 @@ void followPalette(QWidget* widget, std::function<void()> apply)
     }
     apply();
     new PaletteFollower(widget, std::move(apply));
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    // The accent colour, as far from the window as a mark must be.
+    painter.setPen(QPen(readableOn(color(SemanticColor::controlAccent, palette), palette.color(QPalette::Window), markContrast),
+        2.0));
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
+}
+
+bool focusReasonShowsRing(Qt::FocusReason reason)
+{
+    return reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+void tabInReadingOrder(QWidget* root)
+{
+    if (root == nullptr) {
+        return;
+    }
+    QList<QWidget*> controls;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        // Only what shows in the root's own window: a pop-over's content has its own order.
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr && !widget->isWindow()
+            && widget->window() == root->window()) {
+            controls << widget;
+        }
+    }
+    // Rows by the middle of each control, so that a taller neighbour does not split a row.
+    const auto place = [root](QWidget* widget) {
+        const QPoint topLeft = widget->mapTo(root, QPoint(0, 0));
+        return QPoint(topLeft.x(), topLeft.y() + widget->height() / 2);
+    };
+    std::stable_sort(controls.begin(), controls.end(), [&](QWidget* a, QWidget* b) {
+        const QPoint pa = place(a);
+        const QPoint pb = place(b);
+        if (std::abs(pa.y() - pb.y()) > 8) {
+            return pa.y() < pb.y();
+        }
+        return pa.x() < pb.x();
+    });
+    for (qsizetype i = 1; i < controls.size(); ++i) {
+        QWidget::setTabOrder(controls.at(i - 1), controls.at(i));
+    }
 }
 
 QColor readableOn(const QColor& color, const QColor& background, qreal ratio)

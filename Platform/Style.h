@@ -9,6 +9,9 @@
 
 // One table for the text styles and colours the pages are drawn with, so every control sizes its
 // text and picks its colours the same way and follows the desktop's light or dark palette.
+class QPainter;
+class QPalette;
+class QRectF;
 class QWidget;
 
 namespace Platform::Style
@@ -92,6 +95,16 @@ QColor readableOn(const QColor& color, const QColor& background, qreal ratio);
 // Runs `apply` now and again whenever `widget`'s palette changes, as it does when the desktop switches
 // between light and dark: for colours a widget takes from the palette once and keeps.
 void followPalette(QWidget* widget, std::function<void()> apply);
+
+// A control that draws itself shows that it has the keyboard with this ring inside `rect`.
+void paintFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius = 4);
+// Whether focus that arrived for `reason` should show a ring: it came by the keyboard or was handed
+// over by the program, not by a click or the window's activation.
+bool focusReasonShowsRing(Qt::FocusReason reason);
+
+// Tab goes through the controls under `root` that take it in reading order: row by row from the top,
+// left to right within a row.
+void tabInReadingOrder(QWidget* root);
 
 // A tooltip that shows `text` exactly as given: text that Qt would take for rich text is escaped.
 QString plainToolTip(const QString& text);

@@ -21,6 +21,11 @@
 namespace
 {
 
+const QString kKeyWillBeSaved
+    = QStringLiteral("The file also carries an API key: it will be saved as your API key.");
+const QString kKeyWillReplace
+    = QStringLiteral("The file also carries an API key: it will replace the API key you have saved.");
+
 QString startFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -167,8 +172,15 @@ void UserDataSectionUIView::fileChecked(const QString& filePath, const ImportExp
         QStringLiteral("Are you sure? This will replace your current settings."), QMessageBox::NoButton,
         this);
     if (m_pending->searchKey) {
-        box->setInformativeText(
-            QStringLiteral("The file also carries an API key: it will replace the API key you have saved."));
+        // Whether a key is stored is the keyring's to say, and it may take a while: the question shows
+        // at once without claiming a key would be replaced, and names the replacement once the keyring
+        // told of a stored key.
+        box->setInformativeText(kKeyWillBeSaved);
+        UserDefaultsHelper::readSearchKey(box, [box](const Platform::CredentialResult& result) {
+            if (result.answered() && result.secret && !result.secret->isEmpty()) {
+                box->setInformativeText(kKeyWillReplace);
+            }
+        });
     }
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     QPushButton* import = box->addButton(QStringLiteral("Import"), QMessageBox::DestructiveRole);

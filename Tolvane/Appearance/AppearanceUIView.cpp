@@ -13,9 +13,12 @@
 #include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
 
+#include "Platform/Style.h"
+
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 
 AppearanceUIView::AppearanceUIView(AboutUIViewDelegate* delegate, std::shared_ptr<SiteWebView> webView,
@@ -30,6 +33,13 @@ AppearanceUIView::AppearanceUIView(AboutUIViewDelegate* delegate, std::shared_pt
     buildSections();
     connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
         &AppearanceUIView::reloadFromSettings);
+}
+
+void AppearanceUIView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Once every row is laid out where it shows, Tab follows them as they read.
+    QTimer::singleShot(0, this, [this] { Platform::Style::tabInReadingOrder(m_sections); });
 }
 
 QSize AppearanceUIView::sizeHint() const
@@ -86,6 +96,11 @@ void AppearanceUIView::buildSections()
     setFixedHeight(sectionsHeight);
     sections->setGeometry(0, 0, width, sectionsHeight);
     sections->show();
+    // Tab goes through the sections as they read, top to bottom.
+    if (QLayout* layout = sections->layout()) {
+        layout->activate();
+    }
+    Platform::Style::tabInReadingOrder(sections);
 }
 
 void AppearanceUIView::setAdvancedLinkIsActive(bool active)

@@ -49,6 +49,9 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildSections();
     void reloadFromSettings();

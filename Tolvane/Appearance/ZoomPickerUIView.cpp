@@ -8,6 +8,8 @@
 #include "Platform/Style.h"
 
 #include <QHBoxLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -84,6 +86,34 @@ ZoomTextSelectionUIView::ZoomTextSelectionUIView(int fontZoomIconSize, Appearanc
     column->addWidget(m_label, 0, Qt::AlignHCenter);
     setFixedWidth(fontZoomIconSize + 2 * kFrame + 2 * kPadding);
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches each tile; Space or Return selects it.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(stringValue(currentIcon));
+}
+
+void ZoomTextSelectionUIView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        if (m_clicked) {
+            m_clicked();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZoomTextSelectionUIView::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ZoomTextSelectionUIView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 QRect ZoomTextSelectionUIView::frameRect() const
@@ -104,6 +134,9 @@ void ZoomTextSelectionUIView::paintEvent(QPaintEvent*)
     if (isSelected()) {
         painter.setBrush(Platform::Style::color(SemanticColor::controlAccent, palette()));
         painter.drawRoundedRect(QRectF(frameRect()), kCornerRadius, kCornerRadius);
+    }
+    if (hasFocus() && m_showsFocus) {
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
     }
 }
 

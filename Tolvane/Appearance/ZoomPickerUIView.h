@@ -41,12 +41,17 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     AppearanceFontSize m_currentIcon;
     std::function<AppearanceFontSize()> m_selectedFontSize;
     std::function<void()> m_clicked;
     bool m_isHovering = false;
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
     ZoomedTextWebView* m_sample = nullptr;
     QLabel* m_label = nullptr;
 };

@@ -74,6 +74,8 @@ QString ZoomedTextWebView::pageHtml(bool isDarkMode, double zoomLevel)
     const PageColors colors = colorsFor(isDarkMode);
     return QStringLiteral("    <html><head>\n    <style>\n      html {\n        zoom: %1;\n      }\n"
                           "      body {\n        background-color: %2;\n        color: %3;\n"
+                          // The desktop's own face: with no family named, the engine would take a serif.
+                          "        font-family: sans-serif;\n"
                           "        overflow: hidden;\n      }\n    </style>\n  </head><body>")
                .arg(QString::number(zoomLevel, 'g', 6), QString::fromLatin1(colors.background),
                    QString::fromLatin1(colors.text))

@@ -3,6 +3,7 @@
 #include "Platform/Style.h"
 #include "Platform/Symbols.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -107,6 +108,15 @@ void CheckboxUIView::paintEvent(QPaintEvent*)
     QRectF symbol(0, 0, Platform::Symbols::kNaturalSize, Platform::Symbols::kNaturalSize);
     symbol.moveCenter(QRectF(symbolRect()).center());
     Platform::Symbols::paint(painter, symbol, symbolName(), symbolColor());
+    if (hasFocus() && m_showsFocus) {
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+    }
+}
+
+void CheckboxUIView::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    QAbstractButton::focusInEvent(event);
 }
 
 void CheckboxUIView::enterEvent(QEnterEvent* event)

@@ -41,11 +41,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& position) const override;
 
 private:
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
     QRect rowRect() const;
 
     QString m_title;

@@ -7,6 +7,9 @@
 #include "Platform/Symbols.h"
 
 #include <QHBoxLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -37,6 +40,8 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
     : QWidget(parent)
     , m_action(std::move(action))
 {
+    // Tab reaches the row; Space or Return opens its pop-over as a click does.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setToolTip(Platform::Style::plainToolTip(toolTip));
 
@@ -50,9 +55,13 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
         m_icon = new QLabel(this);
         m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         const int side = Platform::Symbols::kNaturalSize;
-        m_icon->setPixmap(Platform::Symbols::pixmap(imageName, QSize(side, side),
-            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label), 0.7),
-            devicePixelRatioF()));
+        QLabel* icon = m_icon;
+        // Drawn again in the other scheme's colour when the desktop switches.
+        Platform::Style::followPalette(icon, [icon, imageName, side] {
+            icon->setPixmap(Platform::Symbols::pixmap(imageName, QSize(side, side),
+                Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, icon->palette()), 0.7),
+                icon->devicePixelRatioF()));
+        });
         m_icon->setFixedSize(side, side);
         firstLine->addWidget(m_icon, 0, Qt::AlignVCenter);
     }
@@ -116,6 +125,34 @@ void MarkdownLabeledUIPopOver::paintEvent(QPaintEvent*)
     if (m_isHovering) {
         paintHoverHighlight(*this, kCornerRadius, Platform::Style::color(SemanticColor::quaternaryLabel));
     }
+    if (hasFocus() && m_showsFocus) {
+        QPainter painter(this);
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+    }
+}
+
+void MarkdownLabeledUIPopOver::keyPressEvent(QKeyEvent* event)
+{
+    // Space or Return on the row does what a click does.
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        runClickSequence();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MarkdownLabeledUIPopOver::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MarkdownLabeledUIPopOver::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void MarkdownLabeledUIPopOver::enterEvent(QEnterEvent* event)

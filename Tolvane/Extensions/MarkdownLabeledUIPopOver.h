@@ -54,12 +54,17 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     Action m_action;
     bool m_isHovering = false;
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
     bool m_pressed = false;
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;

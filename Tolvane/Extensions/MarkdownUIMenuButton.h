@@ -40,6 +40,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -47,6 +48,8 @@ protected:
     static constexpr int kInset = 6;
 
 private:
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
     QString m_title;
     bool m_shouldCenterTitle;
     Action m_action;

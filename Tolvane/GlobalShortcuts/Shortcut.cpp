@@ -158,6 +158,11 @@ std::optional<QString> Shortcut::keyToCharacter() const
 
 QString Shortcut::description() const
 {
+    // Where the desktop owns the final combination (the portal on Wayland), what it reports is what
+    // the user presses.
+    if (const auto reported = Platform::HotKeyBackend::reportedTrigger(carbonKeyCode, carbonModifiers)) {
+        return *reported;
+    }
     // Keys without a character of their own (Return, the arrows, F1...) by Qt's name for them; a
     // character key by the character the current layout gives it, as the user reads it on the key.
     const bool special = keyToCharacterMapping().contains(key());

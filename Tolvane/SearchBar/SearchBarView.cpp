@@ -137,10 +137,12 @@ SearchResultTextUIView* SearchBarView::resultArea() const
     return m_result;
 }
 
-void SearchBarView::setEndpointForTesting(const SearchEndpoint& endpoint, std::chrono::milliseconds timeout)
+void SearchBarView::setEndpointForTesting(
+    const SearchEndpoint& endpoint, std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
 {
     m_endpoint = endpoint;
     m_timeout = timeout;
+    m_deadline = deadline;
 }
 
 SearchBarView::LowerArea SearchBarView::lowerArea() const
@@ -266,7 +268,8 @@ void SearchBarView::completeChatQuery()
             rebuildLowerArea();
             return;
         }
-        const SearchRequestHelper helper(m_endpoint.value_or(SearchEndpoint::configured()), m_timeout);
+        const SearchRequestHelper helper(
+            m_endpoint.value_or(SearchEndpoint::configured()), m_timeout, m_deadline);
         const QPointer<SearchBarView> self(this);
         helper.chatGPTRequest(prompt, read.key, [self, prompt](const SearchResult& result) {
             if (self) {

@@ -47,7 +47,8 @@ public:
     ~SearchBarView() override;
 
     // Tests send to a local server instead of the configured endpoint, with a shorter time-out.
-    void setEndpointForTesting(const SearchEndpoint& endpoint, std::chrono::milliseconds timeout);
+    void setEndpointForTesting(const SearchEndpoint& endpoint, std::chrono::milliseconds timeout,
+        std::chrono::milliseconds deadline = SearchRequestHelper::kDefaultDeadline);
 
     // ---- Operations (what the field, the pop-over, the icon and the row call)
     void completeChatQuery();
@@ -138,6 +139,7 @@ private:
 
     std::optional<SearchEndpoint> m_endpoint;
     std::chrono::milliseconds m_timeout = SearchRequestHelper::kDefaultTimeout;
+    std::chrono::milliseconds m_deadline = SearchRequestHelper::kDefaultDeadline;
 
     SearchBarRecentsUIView* m_recents = nullptr;
     SearchTextFieldUIView* m_field = nullptr;

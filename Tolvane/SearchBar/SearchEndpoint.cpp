@@ -2,7 +2,6 @@
 
 #include "Platform/Log.h"
 
-#include <QHostAddress>
 
 #ifndef TOLVANE_SEARCH_API_HOST
 #define TOLVANE_SEARCH_API_HOST "api.openai.com"
@@ -47,10 +46,9 @@ std::optional<SearchEndpoint> SearchEndpoint::loopback(const QUrl& base)
         return std::nullopt;
     }
     // Only the literal loopback addresses: a name such as "localhost" would be looked up, and the
-    // lookup may be answered by anything.
-    const QHostAddress address(base.host());
-    if (address != QHostAddress(QHostAddress::LocalHost)
-        && address != QHostAddress(QHostAddress::LocalHostIPv6)) {
+    // lookup may be answered by anything. The address holds IP literals in their normal form.
+    const QString host = base.host();
+    if (host != QLatin1String("127.0.0.1") && host != QLatin1String("::1")) {
         return std::nullopt;
     }
     QUrl url = base;

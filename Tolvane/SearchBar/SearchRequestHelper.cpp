@@ -1,5 +1,6 @@
 #include "SearchBar/SearchRequestHelper.h"
 
+#include "Platform/HttpModule.h"
 #include "UserData/UserDefaultsHelper.h"
 
 #include <QCoreApplication>
@@ -7,41 +8,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
-namespace
-{
-
-// What one reply has seen so far; the reply's own signals fill it in.
-struct ReplyState {
-    bool tooLarge = false;
-    bool finished = false;
-};
-
-} // namespace
-
-SearchRequestHelper::SearchRequestHelper(SearchEndpoint endpoint, std::chrono::milliseconds timeout)
+SearchRequestHelper::SearchRequestHelper(
+    SearchEndpoint endpoint, std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
     : m_endpoint(std::move(endpoint))
     , m_timeout(timeout)
+    , m_deadline(deadline)
 {
-}
-
-QNetworkAccessManager& SearchRequestHelper::networkAccessManager()
-{
-    // Made on first use and owned by the application, so it goes before the application does.
-    static QPointer<QNetworkAccessManager> manager;
-    if (manager == nullptr) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        // The key must never follow a redirect to another place.
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *manager;
 }
 
 bool SearchRequestHelper::hasControlCharacters(const QString& text)
@@ -106,9 +83,9 @@ SearchResult SearchRequestHelper::parseReply(const QByteArray& body)
 void SearchRequestHelper::chatGPTRequest(
     const QString& prompt, const QString& apiKey, Completion completion) const
 {
-    QNetworkAccessManager& manager = networkAccessManager();
+    QObject* context = QCoreApplication::instance();
     // Every outcome arrives later on the main thread, never inside this call.
-    auto finish = [completion, context = QPointer<QObject>(&manager)](const SearchResult& result) {
+    auto finish = [completion, context = QPointer<QObject>(context)](const SearchResult& result) {
         QTimer::singleShot(0, context.data(), [completion, result] { completion(result); });
     };
     if (hasControlCharacters(apiKey)) {
@@ -122,50 +99,41 @@ void SearchRequestHelper::chatGPTRequest(
     }
     const QString model = apiString(UserDefaultsHelper().searchBarModel());
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("Authorization", QByteArray("Bearer ") + apiKey.toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
-
-    QNetworkReply* reply = manager.post(request, requestBody(prompt, model));
-    auto state = std::make_shared<ReplyState>();
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, state](qint64 received, qint64) {
-        if (received > kMaxReplyBytes && !state->tooLarge) {
-            state->tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, completion] {
-        if (state->finished) {
-            return;
-        }
-        state->finished = true;
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (state->tooLarge) {
+    HttpApi::Request request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = url;
+    request.headers = { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") },
+        { QByteArrayLiteral("Authorization"), QByteArray("Bearer ") + apiKey.toUtf8() } };
+    request.body = requestBody(prompt, model);
+    request.idleTimeoutMs = static_cast<int>(m_timeout.count());
+    // The idle time-out only limits the silence between two pieces of the answer: a server that sends
+    // a byte now and then would keep the panel waiting for ever without a deadline for the whole.
+    request.totalTimeoutMs = static_cast<int>(m_deadline.count());
+    request.maxBodyBytes = kMaxReplyBytes;
+    HttpModule::send(request, context, [completion](const HttpApi::Reply& reply) {
+        using Outcome = HttpApi::Reply::Outcome;
+        if (reply.outcome == Outcome::tooLarge) {
             completion(SearchResult::failure(tooLargeText()));
             return;
         }
-        // A reply with a status is judged by it, though Qt also reports 4xx and 5xx as network errors.
-        if (status.isValid() && status.toInt() != 200) {
-            completion(SearchResult::failure(statusText(status.toInt())));
-            return;
-        }
-        if (reply->error() == QNetworkReply::OperationCanceledError) {
-            // Nothing else cancels a request: the transfer time-out ran out.
+        if (reply.totalTimeoutPassed) {
             completion(SearchResult::failure(timedOutText()));
             return;
         }
-        if (reply->error() != QNetworkReply::NoError) {
-            completion(SearchResult::failure(reply->errorString()));
+        // A reply with a status is judged by it, though the network layer also reports 4xx and 5xx as
+        // errors.
+        if (reply.status != 0 && reply.status != 200) {
+            completion(SearchResult::failure(statusText(reply.status)));
             return;
         }
-        if (reply->bytesAvailable() > kMaxReplyBytes) {
-            completion(SearchResult::failure(tooLargeText()));
+        if (reply.outcome == Outcome::timedOut) {
+            completion(SearchResult::failure(timedOutText()));
             return;
         }
-        completion(parseReply(reply->readAll()));
+        if (reply.outcome != Outcome::answered) {
+            completion(SearchResult::failure(reply.errorString));
+            return;
+        }
+        completion(parseReply(reply.body));
     });
 }

@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 // The outcome of one prompt: the answer text, or the text of what went wrong.
 struct SearchResult {
     std::optional<QString> answer;
@@ -33,6 +31,7 @@ public:
 
     static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kDefaultTimeout = std::chrono::seconds(60);
+    static constexpr std::chrono::milliseconds kDefaultDeadline = std::chrono::minutes(2);
 
     // The failure texts of the request's own checks.
     static QString noDataText() { return QStringLiteral("No data received"); }
@@ -45,9 +44,10 @@ public:
         return QStringLiteral("The API key contains a line break or another control character.");
     }
 
-    // `timeout` is how long the transfer may go without any data before it is given up.
+    // `timeout` is how long the transfer may go without any data before it is given up; `deadline` how
+    // long the whole answer may take, however steadily it trickles in.
     explicit SearchRequestHelper(SearchEndpoint endpoint = SearchEndpoint::configured(),
-        std::chrono::milliseconds timeout = kDefaultTimeout);
+        std::chrono::milliseconds timeout = kDefaultTimeout, std::chrono::milliseconds deadline = kDefaultDeadline);
 
     // Reads the model setting now, sends the prompt unchanged with `apiKey`, and returns at once.
     void chatGPTRequest(const QString& prompt, const QString& apiKey, Completion completion) const;
@@ -60,10 +60,8 @@ public:
     // part of a key and must not reach a header.
     static bool hasControlCharacters(const QString& text);
 
-    // The one network access object of the program's requests.
-    static QNetworkAccessManager& networkAccessManager();
-
 private:
     SearchEndpoint m_endpoint;
     std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_deadline;
 };

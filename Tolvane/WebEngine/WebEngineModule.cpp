@@ -208,6 +208,12 @@ public:
         configure(page);
         refuseUnknownSchemes(page);
         m_view->setPage(page);
+        connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus) {
+                    m_host->rendererStopped(status == QWebEnginePage::CrashedTerminationStatus);
+                }
+            });
     }
 
     ~SiteViewImpl() override
@@ -515,6 +521,9 @@ public:
         view->setPage(m_page);
         connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_loading = false;
+            if (ok) {
+                m_reloadedAfterStop = false;
+            }
             // The client first: a page that gets its content from the client's scripts is only then
             // long enough to scroll back into, and scripts run in the order they are asked for.
             const QPointer<LocalPageEngineImpl> alive(this);
@@ -541,6 +550,23 @@ public:
                 m_lastScroll = position;
             }
         });
+        // The page is the program's own and its body is still served: when the process that drew it
+        // crashed or was killed it is loaded again at once, instead of leaving a blank pane. Once only
+        // until a load succeeds, so a page that brings its renderer down every time cannot loop.
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status == QWebEnginePage::NormalTerminationStatus || m_shownUrl.isEmpty()
+                    || m_reloadedAfterStop) {
+                    return;
+                }
+                m_reloadedAfterStop = true;
+                QTimer::singleShot(0, this, [this] {
+                    if (m_page) {
+                        m_loading = true;
+                        m_page->load(m_shownUrl);
+                    }
+                });
+            });
     }
 
     ~LocalPageEngineImpl() override
@@ -562,6 +588,7 @@ public:
         m_servedHost = url.host();
         schemeHandler()->put(m_servedHost, url.path(), body);
         m_loading = true;
+        m_shownUrl = url;
         m_page->load(url);
     }
 
@@ -624,6 +651,8 @@ private:
     QPointer<LocalWebPage> m_page;
     bool m_keepsScroll = false;
     bool m_loading = false;
+    QUrl m_shownUrl;
+    bool m_reloadedAfterStop = false;
     bool m_restoring = false;
     QPointF m_lastScroll;
 };

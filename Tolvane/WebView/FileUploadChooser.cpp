@@ -1,5 +1,6 @@
 #include "WebView/FileUploadChooser.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMimeDatabase>
@@ -65,6 +66,8 @@ QStringList DialogFileUploadChooser::chooseFiles(
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::NonModal);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // The user's files, not wherever the program happened to be started from.
+    dialog->setDirectory(QDir::homePath());
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilter(acceptedMimeTypes).split(QStringLiteral(";;")));
     QStringList chosen;

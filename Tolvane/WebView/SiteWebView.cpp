@@ -1,5 +1,6 @@
 #include "WebView/SiteWebView.h"
 
+#include "Helpers/QNKeyboardShortcuts.h"
 #include "Platform/Log.h"
 #include "WebView/FileUploadChooser.h"
 #include "WebView/ScriptingHelper.h"
@@ -89,14 +90,58 @@ void SiteWebView::load(const QUrl& url)
         }
         return;
     }
+    showPageAgain();
     m_engine->load(url);
 }
 
 void SiteWebView::reload()
 {
-    if (m_engine != nullptr) {
+    if (m_engine == nullptr) {
+        return;
+    }
+    showPageAgain();
+    if (m_engine->url().isEmpty() && m_pendingUrl.isValid()) {
+        m_engine->load(m_pendingUrl);
+    } else {
         m_engine->reload();
     }
+}
+
+QString SiteWebView::stoppedText() const
+{
+    return m_stopped != nullptr && !m_stopped->isHidden() ? m_stopped->text() : QString();
+}
+
+void SiteWebView::rendererStopped(bool crashed)
+{
+    TOLVANE_LOG(QStringLiteral("a page's renderer %1").arg(crashed ? "crashed" : "was ended"));
+    if (m_engine == nullptr) {
+        return;
+    }
+    // A blank pane would look like a page still loading: the page says it stopped and how to get it back.
+    if (m_stopped == nullptr) {
+        m_stopped = new QLabel(this);
+        m_stopped->setObjectName(QStringLiteral("PageStopped"));
+        m_stopped->setAlignment(Qt::AlignCenter);
+        m_stopped->setWordWrap(true);
+        m_stopped->setContentsMargins(16, 16, 16, 16);
+        m_layout->addWidget(m_stopped);
+    }
+    m_stopped->setText(QStringLiteral("This page stopped: the process that showed it %1.\n"
+                                      "It loads again when it is shown again, or with %2.")
+                           .arg(crashed ? QStringLiteral("crashed") : QStringLiteral("was ended"),
+                               keyDescription(QNKeyboardShortcuts::reload)));
+    m_engine->widget()->hide();
+    m_stopped->show();
+}
+
+void SiteWebView::showPageAgain()
+{
+    if (m_stopped == nullptr || m_stopped->isHidden()) {
+        return;
+    }
+    m_stopped->hide();
+    m_engine->widget()->show();
 }
 
 void SiteWebView::setZoomFactor(double factor)
@@ -158,6 +203,10 @@ void SiteWebView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     startEngine();
+    // A page whose renderer stopped while it was away (or before it was hidden) comes back as it shows.
+    if (!stoppedText().isEmpty()) {
+        reload();
+    }
 }
 
 void SiteWebView::startEngine()

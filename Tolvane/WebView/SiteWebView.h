@@ -60,7 +60,10 @@ public:
     QString engineFailureText() const;
 
     void load(const QUrl& url);
+    // Loads the page again; after its renderer stopped, brings the page back in place of the notice.
     void reload();
+    // The notice shown in place of a page whose renderer stopped (else empty).
+    QString stoppedText() const;
 
     void setZoomFactor(double factor);
     double zoomFactor() const { return m_zoom; }
@@ -94,12 +97,16 @@ private:
     QStringList chooseFiles(bool multiple, const QStringList& acceptedMimeTypes) override;
     void popupOpened(QWidget* window) override;
     void navigationRefused(const QUrl& url) override;
+    void rendererStopped(bool crashed) override;
+    void showPageAgain();
 
     WebViewSwitchType m_kind;
     Configuration m_configuration;
     QVBoxLayout* m_layout = nullptr;
     std::unique_ptr<WebEngineApi::SiteView> m_engine;
     QLabel* m_failure = nullptr;
+    // Shown in place of the page while its renderer is gone; made once, then shown and hidden.
+    QLabel* m_stopped = nullptr;
     QUrl m_pendingUrl;
     double m_zoom = 1.0;
     QString m_userAgent;

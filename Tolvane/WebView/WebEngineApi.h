@@ -20,7 +20,7 @@ namespace WebEngineApi
 {
 
 // Raised whenever an interface below changes, so a stale module beside a newer program is refused.
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 
 // The private scheme generated pages are served under; the module registers it as it loads, before it
 // makes any profile.
@@ -38,6 +38,9 @@ public:
     virtual void popupOpened(QWidget* window) = 0;
     // The page (or one of its pop-ups) tried to go to an address it may not reach; it stayed where it was.
     virtual void navigationRefused(const QUrl& url) = 0;
+    // The process that drew the page ended (crashed, or killed from outside): the view stays blank until
+    // the page is loaded again.
+    virtual void rendererStopped(bool crashed) = 0;
 
 protected:
     ~SiteHost() = default;

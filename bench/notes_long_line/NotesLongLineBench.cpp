@@ -83,7 +83,7 @@ void PasteFrame(benchmark::State& state)
         notes.editor()->moveCursor(QTextCursor::End);
         const auto start = std::chrono::steady_clock::now();
         notes.editor()->paste();
-        notes.page->repaint();
+        notes.editor()->viewport()->repaint();
         state.SetIterationTime(secondsSince(start));
         if (notes.page->markdown().size() != line.size() + 9) {
             state.SkipWithError("the pasted line is not in the notes");
@@ -105,7 +105,7 @@ void TypeFrame(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         QTest::keyClick(notes.editor(), Qt::Key_X);
-        notes.page->repaint();
+        notes.editor()->viewport()->repaint();
         state.SetIterationTime(secondsSince(start));
     }
 }
@@ -118,10 +118,14 @@ void BareEditorPaste(benchmark::State& state)
         editor.setLineWrapMode(QPlainTextEdit::WidgetWidth);
         editor.resize(600, 800);
         editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor)) {
+            state.SkipWithError("the editor never showed");
+            break;
+        }
         QGuiApplication::clipboard()->setText(line);
         const auto start = std::chrono::steady_clock::now();
         editor.paste();
-        editor.repaint();
+        editor.viewport()->repaint();
         state.SetIterationTime(secondsSince(start));
     }
 }

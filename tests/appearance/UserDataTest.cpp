@@ -162,6 +162,57 @@ TEST_F(UserDataTest, ApiKeyIsReplacedOnlyWhenTheFileCarriesOneAndTheUserConfirms
     }
 }
 
+// The confirmation of a file that carries a key speaks of replacing the saved key only when the
+// keyring holds one. It shows at once while the keyring is asked, without a claim it was not told.
+TEST_F(UserDataTest, TheConfirmationSaysReplaceOnlyWhenAKeyIsSaved)
+{
+    using Behaviour = FakeCredentialStore::Behaviour;
+    struct Case {
+        const char* name;
+        std::optional<QString> saved;
+        Behaviour keyring;
+        bool replace;
+    };
+    const Case cases[] = {
+        { "a key is saved", QStringLiteral("sk-old"), Behaviour::answering, true },
+        { "no key is saved", std::nullopt, Behaviour::answering, false },
+        { "an empty key is saved", QString(), Behaviour::answering, false },
+        { "the keyring refuses", QStringLiteral("sk-old"), Behaviour::refusing, false },
+        { "no keyring answers", QStringLiteral("sk-old"), Behaviour::silent, false },
+    };
+    const QString replacing = QStringLiteral("it will replace the API key you have saved");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys.setBehaviour(c.keyring);
+        if (c.saved) {
+            keys.setItem(QStringLiteral("searchBarKey"), *c.saved);
+        } else {
+            keys.removeItem(QStringLiteral("searchBarKey"));
+        }
+        UserDataSectionUIView section;
+        check(section, writeFile(R"({"showToolBar": true, "searchKey": "sk-new"})"));
+        QMessageBox* box = section.confirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible()); // at once, whatever the keyring does
+        EXPECT_FALSE(box->informativeText().contains(QStringLiteral("replace")));
+        if (c.keyring == Behaviour::silent) {
+            EXPECT_EQ(keys.pendingCount(), 1);
+            keys.expirePending();
+        }
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+        const QString text = box->informativeText();
+        EXPECT_TRUE(text.contains(QStringLiteral("API key"))) << text.toStdString();
+        EXPECT_EQ(text.contains(replacing), c.replace) << text.toStdString();
+        if (!c.replace) {
+            EXPECT_FALSE(text.contains(QStringLiteral("replace"))) << text.toStdString();
+        }
+        ASSERT_TRUE(answer(section, QMessageBox::RejectRole));
+        keys.setBehaviour(Behaviour::answering);
+    }
+}
+
 TEST_F(UserDataTest, ExportThenImportRestoresTheSettings)
 {
     keys.setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-secret"));
@@ -203,7 +254,8 @@ TEST_F(UserDataTest, AnImportedKeyTheKeyringDoesNotTakeIsToldOnceItsDeadlinePass
     UserDataSectionUIView section;
     check(section, writeFile(QByteArray(R"({"showToolBar": true, "searchKey": "sk-new"})")));
     ASSERT_TRUE(answer(section, QMessageBox::DestructiveRole));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.pendingCount() == 1; }, 10000));
+    // Waiting: the confirmation's question whether a key is saved, and the key's write.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys.pendingCount() == 2; }, 10000));
     // The settings are in and announced; the outcome waits for the keyring.
     EXPECT_TRUE(scoped.defaults().boolValue(QStringLiteral("showToolBar")));
     EXPECT_EQ(imported.count(), 1);

@@ -21,7 +21,7 @@ fi
 outside="$(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$work/install.log" | grep -v "^$prefix/")"
 [ -z "$outside" ] && pass "every installed file is under the prefix" || fail "installed outside the prefix: $outside"
 installed() { find "$prefix" -path "$prefix/$1" | head -1; }
-for f in 'bin/tolvane' 'bin/Tolvane_AutoLauncher' 'lib*/tolvane/libtolvane_web.so' \
+for f in 'bin/tolvane' 'bin/Tolvane_AutoLauncher' 'lib*/tolvane/libtolvane_web.so' 'lib*/tolvane/libtolvane_http.so' \
     'share/applications/com.Merrowin.Tolvane.desktop' 'share/metainfo/com.merrowin.tolvane.metainfo.xml' \
     'share/icons/hicolor/scalable/apps/tolvane.svg'; do
     [ -n "$(installed "$f")" ] && pass "installed $f" || fail "nothing installed at $f"

@@ -302,6 +302,7 @@ program_ends() {
 e2e_reports=(
     '^Q\$: GlobalShortcuts\.[A-Za-z]+ the desktop refused the hot key with key code [0-9]+ and modifiers [0-9]+$'
     '^Q\$: HotKeysX11\.[A-Za-z]+ grabbing key code [0-9]+ failed with X error [0-9]+$'
+    '^Q\$: HotKeysPortal\.[A-Za-z]+ the desktop portal gave no global shortcuts: '
     '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* moved it to .* and started with default settings$'
     '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* could not be moved aside'
     '^Q\$: UserDefaults\.[A-Za-z]+ could not save settings to '

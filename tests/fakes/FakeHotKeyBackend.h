@@ -30,6 +30,11 @@ public:
     void deliverEvent(quint32 id, bool pressed) { deliver(id, pressed); }
     // The grab is gone, as after a keyboard change another program took the combination.
     void loseGrab(quint32 id);
+    // The desktop reports (or, with none, no longer reports) the combination it bound, as the portal does.
+    static void report(qint64 carbonKeyCode, qint64 carbonModifiers, const std::optional<QString>& trigger)
+    {
+        setReportedTrigger(carbonKeyCode, carbonModifiers, trigger);
+    }
 
     std::map<quint32, Combination> grabs;
     QList<Combination> takenByOthers;

@@ -1,6 +1,7 @@
 #include "GlobalShortcuts/Key.h"
 #include "GlobalShortcuts/Shortcut.h"
 #include "GlobalShortcuts/Utilities.h"
+#include "fakes/FakeHotKeyBackend.h"
 
 #include <QKeyEvent>
 
@@ -84,6 +85,19 @@ TEST(ShortcutValue, DescriptionNamesTheModifiersThenTheKeyAsLinuxDoes)
     for (const auto& c : cases) {
         EXPECT_EQ(c.shortcut.description(), c.text) << c.shortcut.carbonKeyCode;
     }
+}
+
+TEST(ShortcutValue, ACombinationTheDesktopReportsIsDescribedAsItSays)
+{
+    // On Wayland the desktop owns the final combination: the sheet, the menu and the recorder show
+    // what it reports for a bound shortcut, and our own description for any other.
+    const Shortcut bound = Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier);
+    const Shortcut other = Shortcut::fromKey(Key::r, Qt::ShiftModifier | Qt::ControlModifier);
+    FakeHotKeyBackend::report(bound.carbonKeyCode, bound.carbonModifiers, QStringLiteral("Ctrl+Alt+J"));
+    EXPECT_EQ(bound.description(), QStringLiteral("Ctrl+Alt+J"));
+    EXPECT_EQ(other.description(), QStringLiteral("Ctrl+Shift+R"));
+    FakeHotKeyBackend::report(bound.carbonKeyCode, bound.carbonModifiers, std::nullopt);
+    EXPECT_EQ(bound.description(), QStringLiteral("Ctrl+Shift+T"));
 }
 
 TEST(ShortcutValue, ConstructedValuesKeepOnlyTheFourModifierBits)

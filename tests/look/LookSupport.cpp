@@ -154,6 +154,10 @@ QList<Shortfall> measure(QWidget* root, const QImage& image)
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             if (!label->text().trimmed().isEmpty()) {
                 check(widget, area, area, 4.5, QString());
+            } else if (!label->pixmap().isNull()) {
+                // A symbol: a mark against what is around it (the label itself is no larger than it).
+                const QRect around = area.adjusted(-8, -4, 8, 4);
+                check(widget, area, around, 3.0, QStringLiteral(" (symbol)"));
             }
             continue;
         }

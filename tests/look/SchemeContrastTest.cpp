@@ -16,11 +16,13 @@
 #include "SearchPanelWindow.h"
 #include "About/ShortcutsUIView.h"
 #include "WebView/SharedState.h"
+#include "fakes/FakeCredentialStore.h"
 #include "fakes/RecordingMenuDelegate.h"
 #include "support/ScopedDefaults.h"
 #include "support/Screenshots.h"
 
 #include "Platform/Appearance.h"
+#include "Platform/CredentialStore.h"
 #include "Platform/DesktopStyle.h"
 #include "Platform/Reachability.h"
 
@@ -120,6 +122,8 @@ protected:
         ASSERT_TRUE(bus.registerObject(QString::fromLatin1(kPath), &portal, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(bus.registerService(service));
         Platform::DesktopStyle::install();
+        // A keyring without a key answers at once: the search panel shows what it asks for.
+        Platform::CredentialStore::setSharedForTesting(&keyring);
         appearance = std::make_unique<Platform::Appearance>(bus, service);
         Platform::Appearance::setSharedForTesting(appearance.get());
         appearance->followWithApplicationPalette();
@@ -131,6 +135,7 @@ protected:
     {
         Platform::Appearance::setSharedForTesting(nullptr);
         Platform::Reachability::setSharedForTesting(nullptr);
+        Platform::CredentialStore::setSharedForTesting(nullptr);
         appearance.reset();
         QApplication::setPalette(QApplication::style()->standardPalette());
         if (bus.isConnected()) {
@@ -178,6 +183,7 @@ protected:
     const QString service
         = QStringLiteral("com.Merrowin.Tolvane.LookPortal.p%1").arg(QCoreApplication::applicationPid());
     std::unique_ptr<Platform::Appearance> appearance;
+    FakeCredentialStore keyring;
     ScopedDefaults settings;
 };
 
@@ -215,7 +221,14 @@ std::vector<Screen> screens()
             } },
         { "search panel",
             [] {
-                return Shown { std::make_shared<SearchPanelWindow>(new SearchBarView()), nullptr, {}, {}, {} };
+                auto panel = std::make_shared<SearchPanelWindow>(new SearchBarView());
+                SearchPanelWindow* shown = panel.get();
+                // Once the keyring said there is no key, the panel asks for one, at that height.
+                auto asksForKey = [shown] {
+                    QWidget* hint = shown->findChild<QWidget*>(QStringLiteral("SearchKeyHint"));
+                    return hint != nullptr && hint->isVisible();
+                };
+                return Shown { panel, nullptr, {}, {}, asksForKey };
             } },
         { "onboarding",
             [] {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace
 {
 
@@ -189,6 +191,21 @@ TEST_F(LoaderFixture, NewContentReplacesTheOldAndOldAddressIsGone)
     evaluate(QStringLiteral("location.href = '%1'").arg(first.toString()));
     settle();
     EXPECT_EQ(view.url(), loader->currentUrl());
+}
+
+TEST_F(LoaderFixture, APageWhoseRendererIsKilledIsLoadedAgainAtOnce)
+{
+    ASSERT_TRUE(show({ QStringLiteral("<p id=\"p\">still here</p>"), {}, {} }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.page()->renderProcessPid() > 0; }, kWaitMs));
+    const qint64 renderer = view.page()->renderProcessPid();
+    QSignalSpy finished(loader, &LocalPageLoader::loadFinished);
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+    // The same page comes back in a new renderer; no blank pane is left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kWaitMs));
+    EXPECT_TRUE(finished.first().at(0).toBool());
+    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('p').textContent")).toString(),
+        QStringLiteral("still here"));
+    EXPECT_NE(view.page()->renderProcessPid(), renderer);
 }
 
 TEST_F(LoaderFixture, TextIsDecodedAsUtf8)

@@ -3,6 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
+
+#include <memory>
 
 QByteArray FakeChatServer::answer(const QString& content)
 {
@@ -59,6 +62,26 @@ void FakeChatServer::respond(QTcpSocket* socket)
     case Mode::reset:
         socket->abort();
         return;
+    case Mode::trickling: {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(next.status) + " Status\r\n";
+        for (const auto& [name, value] : next.headers) {
+            head += name + ": " + value + "\r\n";
+        }
+        head += "Content-Length: " + QByteArray::number(next.body.size()) + "\r\nConnection: close\r\n\r\n";
+        socket->write(head);
+        auto* drip = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = next.body] {
+            if (*sent >= body.size()) {
+                drip->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        drip->start(trickleIntervalMs);
+        return;
+    }
     case Mode::reply:
     case Mode::truncated: {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(next.status) + " Status\r\n";

@@ -20,6 +20,7 @@ public:
         silent, // reads the request and never answers
         reset, // reads the request and resets the connection
         truncated, // announces more body than it sends, then closes
+        trickling, // sends the status and headers, then the body one byte every trickleInterval
     };
     struct Reply {
         int status = 200;
@@ -73,6 +74,7 @@ public:
     void answerPending(const QByteArray& body);
 
     Reply next;
+    int trickleIntervalMs = 100;
     QList<Request> requests;
     int connections = 0;
 

@@ -372,6 +372,19 @@ TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
     EXPECT_EQ(storedPrompts(), QStringList({ "<b>why</b>" }));
 }
 
+TEST_F(ViewFixture, AnAnswerThatTricklesPastTheDeadlineIsShownAsATimeOut)
+{
+    storeKey();
+    server.next = { 200, FakeChatServer::answer(QString(2000, QLatin1Char('x'))), {}, FakeChatServer::Mode::trickling };
+    server.trickleIntervalMs = 100;
+    make();
+    view->setEndpointForTesting(*SearchEndpoint::loopback(server.base()), 60s, 1500ms);
+    submit(QStringLiteral("slow"));
+    ASSERT_TRUE(waitForArea(Area::answer));
+    EXPECT_EQ(view->resultHtml(), SearchBarView::failureHtml(SearchRequestHelper::timedOutText()));
+    EXPECT_TRUE(storedPrompts().isEmpty());
+}
+
 TEST_F(ViewFixture, AClosedPanelsAnswerIsRecorded)
 {
     storeKey();

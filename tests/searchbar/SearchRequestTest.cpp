@@ -27,7 +27,8 @@ struct RequestFixture : ::testing::Test {
 
     // Sends `prompt` and waits for the completion; counts every completion that arrives, also late.
     std::optional<SearchResult> send(const QString& prompt = QStringLiteral("hello"),
-        std::chrono::milliseconds timeout = 60s, const QString& key = kKey)
+        std::chrono::milliseconds timeout = 60s, const QString& key = kKey,
+        std::chrono::milliseconds deadline = SearchRequestHelper::kDefaultDeadline)
     {
         const auto endpoint = SearchEndpoint::loopback(server.base());
         EXPECT_TRUE(endpoint.has_value());
@@ -36,7 +37,7 @@ struct RequestFixture : ::testing::Test {
         }
         auto results = std::make_shared<QList<SearchResult>>();
         completions = results;
-        SearchRequestHelper(*endpoint, timeout)
+        SearchRequestHelper(*endpoint, timeout, deadline)
             .chatGPTRequest(prompt, key, [results](const SearchResult& result) { results->append(result); });
         // Nothing is reported inside the call.
         EXPECT_TRUE(results->isEmpty());
@@ -111,6 +112,26 @@ TEST_F(RequestFixture, EachReplyGivesExactlyOneCompletionWithItsText)
         EXPECT_EQ(result->error, c.error);
         EXPECT_EQ(completionCount(), 1);
     }
+}
+
+TEST_F(RequestFixture, AnAnswerThatTricklesInStopsAtTheDeadlineForTheWhole)
+{
+    // A byte every 100 ms never lets the time-out between bytes run out; only the deadline for the whole
+    // answer ends the wait, and says so as a time-out.
+    server.next = { 200, FakeChatServer::answer(QString(2000, QLatin1Char('x'))), {}, FakeChatServer::Mode::trickling };
+    server.trickleIntervalMs = 100;
+    const std::optional<SearchResult> result = send(QStringLiteral("hello"), 60s, kKey, 1500ms);
+    ASSERT_TRUE(result.has_value()) << "no completion";
+    EXPECT_FALSE(result->isSuccess());
+    EXPECT_EQ(result->error, SearchRequestHelper::timedOutText());
+    EXPECT_EQ(completionCount(), 1);
+
+    // An answer that comes in whole before the deadline is unaffected by it.
+    server.next = { 200, FakeChatServer::answer(QStringLiteral("Hi")), {}, FakeChatServer::Mode::trickling };
+    server.trickleIntervalMs = 1;
+    const std::optional<SearchResult> quick = send(QStringLiteral("hello"), 60s, kKey, 60s);
+    ASSERT_TRUE(quick.has_value()) << "no completion";
+    EXPECT_EQ(quick->answer, QStringLiteral("Hi"));
 }
 
 TEST_F(RequestFixture, ARedirectIsAnErrorAndTheKeyNeverFollowsIt)

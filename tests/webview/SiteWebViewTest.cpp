@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace
 {
 
@@ -353,6 +355,43 @@ TEST_F(SiteWebViewTest, ThePagesFileDialogBlocksOnlyItsWindowAndGivesThePageTheC
         const auto count = evaluate(*view, QStringLiteral("document.getElementById('files').files.length"));
         return count && count->toInt() == 1;
     }));
+}
+
+TEST_F(SiteWebViewTest, APageWhoseRendererIsKilledSaysSoAndComesBackOnShowAndOnReload)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SiteWebView&)> bringBack;
+    };
+    const Case cases[] = {
+        { "shown again", [](SiteWebView& view) {
+             view.hide();
+             view.show();
+         } },
+        { "reloaded (Ctrl+R)", [](SiteWebView& view) { view.reload(); } },
+    };
+    auto view = showAndLoad(fixtureUrl("site.html"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWebEnginePage* page = webtest::pageOf(*view);
+        ASSERT_TRUE(waitUntil([&] { return page->renderProcessPid() > 0; }));
+        const qint64 renderer = page->renderProcessPid();
+        ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+        ASSERT_TRUE(waitUntil([&] { return !view->stoppedText().isEmpty(); }));
+        EXPECT_TRUE(view->stoppedText().contains(QStringLiteral("stopped")));
+        EXPECT_TRUE(view->stoppedText().contains(QStringLiteral("Ctrl+R")));
+        EXPECT_FALSE(webtest::engineViewOf(*view)->isVisible());
+
+        c.bringBack(*view);
+        EXPECT_TRUE(view->stoppedText().isEmpty());
+        EXPECT_TRUE(webtest::engineViewOf(*view)->isVisible());
+        // The page runs again in a new renderer: its scripts answer.
+        EXPECT_TRUE(waitUntil([&] {
+            const auto title = evaluate(*view, QStringLiteral("document.title"), 5000);
+            return title && title->toString() == QStringLiteral("site fixture");
+        }));
+        EXPECT_NE(page->renderProcessPid(), renderer);
+    }
 }
 
 TEST_F(SiteWebViewTest, AnArchiveAskedWhileAnotherStartsIsRefusedAndTheFirstKeepsItsFile)

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the portal hot-key probe against the stand-in portal on a private session bus: answering,
+# refusing, silent; then a Wayland session without a portal, and a portal without a Wayland session.
+set -euo pipefail
+
+probe="$1"
+stand_in="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY
+
+with_portal() {
+    local mode="$1" session="$2" log="$work/$1.log"
+    : >"$log"
+    "$stand_in" "$mode" "$log" &
+    local portal=$!
+    local status=0
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+            string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true' && break
+        sleep 0.1
+    done
+    if [ "$session" = wayland ]; then
+        XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-test timeout 120 "$probe" "$mode" "$log" || status=$?
+    else
+        env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 timeout 120 "$probe" x11 || status=$?
+    fi
+    kill "$portal" 2>/dev/null || true
+    wait "$portal" 2>/dev/null || true
+    return "$status"
+}
+export -f with_portal
+export probe stand_in work
+
+status=0
+for mode in answer refuse silent; do
+    echo "== a portal that is $mode"
+    timeout 150 dbus-run-session -- bash -c "with_portal $mode wayland" || status=1
+done
+echo "== a Wayland session without a portal"
+XDG_SESSION_TYPE=wayland timeout 150 dbus-run-session -- "$probe" absent || status=1
+echo "== a portal without a Wayland session"
+timeout 150 dbus-run-session -- bash -c "with_portal answer x11" || status=1
+exit "$status"
