@@ -3,6 +3,7 @@
 #include "Platform/ScreenGeometry.h"
 #include "Platform/WindowShape.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -14,8 +15,19 @@ namespace Platform
 
 PopoverWindow::PopoverWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_confirmActivation(new QTimer(this))
     , m_layout(new QVBoxLayout(this))
 {
+    // Qt waits 400 ms after the window system takes the keyboard from a window before it counts the
+    // window unfocused (a focus-out is often followed at once by a focus-in); well past that, a
+    // popover still active was not merely waiting for that verdict.
+    m_confirmActivation->setSingleShot(true);
+    m_confirmActivation->setInterval(1000);
+    connect(m_confirmActivation, &QTimer::timeout, this, [this] {
+        if (isVisible() && isActiveWindow()) {
+            m_activeSinceShown = true;
+        }
+    });
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     setFixedSize(m_contentSize);
@@ -82,6 +94,17 @@ void PopoverWindow::showAt(const std::optional<QRect>& iconGeometry)
     show();
     raise();
     activateWindow();
+    if (QGuiApplication::focusWindow() == windowHandle() && !isActiveWindow()) {
+        // Hidden and shown again within Qt's grace time for focus changes: the window system gives the
+        // popover the keyboard back before Qt counted it lost, so Qt announces no change, and its
+        // widgets, which dropped the active window on hiding, would never get it back. Keys would
+        // still reach the page, but its focused field would never hear that it has them (a shortcut
+        // recorder would not record). The page is made active here instead.
+        m_reactivating = true;
+        QApplication::setActiveWindow(this);
+        m_reactivating = false;
+        m_confirmActivation->start();
+    }
 }
 
 void PopoverWindow::performClose()
@@ -127,7 +150,7 @@ void PopoverWindow::onApplicationStateChanged(Qt::ApplicationState state)
 void PopoverWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_reactivating) {
         m_activeSinceShown = true;
     }
 }
@@ -140,6 +163,7 @@ void PopoverWindow::showEvent(QShowEvent* event)
 
 void PopoverWindow::hideEvent(QHideEvent* event)
 {
+    m_confirmActivation->stop();
     QWidget::hideEvent(event);
     emit closed();
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -55,6 +56,9 @@ public:
     void performClose();
 
     bool isShown() const { return isVisible(); }
+    // The popover has been the active window since it was last shown: from then on a loss of
+    // activation is the user turning away.
+    bool hasBeenActiveSinceShown() const { return m_activeSinceShown; }
 
     // Where a popover of `size` goes: no larger than `available`, centred under the anchor, above it
     // when there is more room above than below and it does not fit below, then kept fully on
@@ -83,6 +87,11 @@ private:
     // that is the user turning to another program. The notice of the loss that came with the last
     // hiding can arrive after the next show on a busy machine, and must not close the new one.
     bool m_activeSinceShown = false;
+    // Shown again before Qt took notice that hiding had cost it the keyboard: Qt still counts it the
+    // focused window, so it is made active at once, but that counts as activation only once the
+    // notice of the loss can no longer be on its way.
+    bool m_reactivating = false;
+    QTimer* m_confirmActivation;
     QSize m_contentSize { 600, 600 };
     QPointer<QWidget> m_content;
     QVBoxLayout* m_layout;

@@ -1,10 +1,12 @@
 #include "Platform/Tray.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QIcon>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -30,6 +32,22 @@ Tray::Tray(QObject* parent)
             break;
         }
     });
+    // See eventFilter: the icon's own widget is made by Qt, out of reach but for the application.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool Tray::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt turns the second of two quick presses of a button into a double click, and the tray icon it
+    // embeds in an X11 tray answers a double click of the left button only: a right click soon after
+    // the last one (the menu closed with Esc and asked for again) was lost, and no menu opened.
+    if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType()
+        && watched->objectName() == QLatin1String("QSystemTrayIconSys")
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        emit rightClicked();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool Tray::isAvailable()

@@ -44,6 +44,9 @@ signals:
     void leftClicked();
     void rightClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QSystemTrayIcon* m_icon;
 };

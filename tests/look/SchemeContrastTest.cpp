@@ -122,6 +122,8 @@ protected:
         ASSERT_TRUE(bus.registerObject(QString::fromLatin1(kPath), &portal, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(bus.registerService(service));
         Platform::DesktopStyle::install();
+        // A blinking caret would keep a screen from ever looking the same twice in a row.
+        QApplication::setCursorFlashTime(0);
         // A keyring without a key answers at once: the search panel shows what it asks for.
         Platform::CredentialStore::setSharedForTesting(&keyring);
         appearance = std::make_unique<Platform::Appearance>(bus, service);

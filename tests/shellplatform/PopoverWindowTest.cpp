@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
@@ -13,6 +14,34 @@
 #include <gtest/gtest.h>
 
 using Platform::PopoverWindow;
+
+namespace
+{
+
+// Counts the focus-in events a widget receives.
+class FocusInCounter : public QObject
+{
+public:
+    FocusInCounter(QWidget* widget, int& count)
+        : m_count(count)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            ++m_count;
+        }
+        return false;
+    }
+
+private:
+    int& m_count;
+};
+
+} // namespace
 
 TEST(PopoverPlacement, HangsUnderTheIconOrPointerAndStaysOnScreen)
 {
@@ -138,12 +167,41 @@ TEST(PopoverWindow, ALossOfActivationBeforeThePopoverWasActiveLeavesItOpen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !popover.isActiveWindow(); }, 60000));
 
     popover.showAt(QRect(100, 0, 22, 22));
-    // The stale notice, before the shown popover is active again.
+    // The stale notice, before the window system gave the shown popover the keyboard again; Qt drops
+    // the active window with it.
+    QApplication::setActiveWindow(nullptr);
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_TRUE(popover.isShown());
     // Once it is active, the next loss of activation closes it.
     QApplication::setActiveWindow(&popover);
     ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isActiveWindow(); }, 60000));
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(popover.isShown());
+}
+
+// Shown again before Qt counted the window unfocused (the offscreen platform never does, as on X when
+// the hot key hides and shows it within a moment): the popover is active again and its focused field
+// hears that it has the keyboard, and once the notice of the hiding can no longer come, a loss of
+// activation closes a transient popover.
+TEST(PopoverWindow, ShownAgainAtOnceItIsActiveAndItsFieldHasTheKeyboard)
+{
+    PopoverWindow popover;
+    popover.setBehavior(PopoverWindow::Behavior::Transient);
+    auto* field = new QLineEdit;
+    popover.setContentWidget(field);
+    popover.showAt(QRect(100, 0, 22, 22));
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isActiveWindow() && field->hasFocus(); }, 60000));
+    popover.performClose();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popover.isActiveWindow(); }, 60000));
+
+    int focusIns = 0;
+    FocusInCounter counter(field, focusIns);
+    popover.showAt(QRect(100, 0, 22, 22));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popover.isActiveWindow() && field->hasFocus(); }, 60000));
+    EXPECT_EQ(focusIns, 1);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popover.hasBeenActiveSinceShown(); }, 60000));
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(popover.isShown());
 }

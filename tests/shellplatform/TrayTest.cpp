@@ -1,6 +1,9 @@
 #include "Platform/Tray.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,34 @@ TEST(Tray, ClicksArriveAsLeftOrRight)
         emit icon->activated(c.reason);
         EXPECT_EQ(left, c.left) << c.reason;
         EXPECT_EQ(right, c.right) << c.reason;
+    }
+}
+
+// The second of two quick presses reaches the X11 tray icon's widget as a double click, which Qt's icon
+// answers for the left button only; a right one still asks for the menu. Other widgets' double clicks
+// are not clicks on the icon.
+TEST(Tray, AQuickSecondRightClickOnTheIconStillAsksForTheMenu)
+{
+    struct Case {
+        const char* widget;
+        Qt::MouseButton button;
+        int right;
+    };
+    const Case cases[] = {
+        { "QSystemTrayIconSys", Qt::RightButton, 1 },
+        { "QSystemTrayIconSys", Qt::LeftButton, 0 },
+        { "SomePage", Qt::RightButton, 0 },
+    };
+    for (const Case& c : cases) {
+        Tray tray;
+        int right = 0;
+        QObject::connect(&tray, &Tray::rightClicked, [&right] { ++right; });
+        QWidget widget;
+        widget.setObjectName(QString::fromLatin1(c.widget));
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), c.button, c.button,
+            Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &doubleClick);
+        EXPECT_EQ(right, c.right) << c.widget << " " << c.button;
     }
 }
 
