@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "WebView/WebView.h"
 #include "WebView/WebViewHelper.h"
 

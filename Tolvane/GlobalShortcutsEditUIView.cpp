@@ -2,7 +2,7 @@
 
 #include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Recorder.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

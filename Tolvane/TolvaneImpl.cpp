@@ -12,7 +12,7 @@
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
 #include "SearchBar/SearchBarView.h"
-#include "ShortcutsUIView.h"
+#include "About/ShortcutsUIView.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 #include "UserData/SettingsImportNotice.h"

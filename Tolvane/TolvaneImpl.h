@@ -4,7 +4,7 @@
 #include "About/EasterEggUrlEditingUIView.h"
 #include "Helpers/MenuHelperDelegate.h"
 #include "Helpers/QNKeyboardShortcutHelperDelegate.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Autostart.h"
 #include "Platform/PopoverWindow.h"

@@ -11,6 +11,7 @@
 #include "FindBar/FindTextBarUIView.h"
 #include "Markdown/MarkdownUIView.h"
 #include "Onboarding/OnboardingUIView.h"
+#include "UserData/SiteAddresses.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/ToolbarUIView.h"

@@ -3,14 +3,14 @@
 #include "About/AboutUIViewDelegate.h"
 #include "About/EasterEggEnabledUIView.h"
 #include "Advanced/UserDataSectionUIView.h"
-#include "Appearance/AppIconUIView.h"
-#include "Appearance/AppearanceDivider.h"
+#include "Extensions/AppIconUIView.h"
+#include "Extensions/AppearanceDivider.h"
 #include "Extensions/FittingScrollArea.h"
 #include "Extensions/LinkButton.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Style.h"
-#include "WebView/WebViewSwitchType.h"
+#include "Values/WebViewSwitchType.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -2,6 +2,7 @@
 
 #include "About/EasterEggFeatureLabelUIView.h"
 #include "Platform/Style.h"
+#include "UserData/SiteAddresses.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,7 +1,8 @@
 #include "About/EasterEggFeatureLabelUIView.h"
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Style.h"
+#include "UserData/SiteAddresses.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,9 +4,9 @@
 #include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "GlobalShortcutsEditUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
-#include "Onboarding/OnboardingPage.h"
-#include "ShortcutsUIView.h"
+#include "UserData/UserDefaultsHelper.h"
+#include "Extensions/OnboardingPage.h"
+#include "About/ShortcutsUIView.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 

@@ -1,8 +1,8 @@
 #include "Advanced/AdvancedFullScreenUIView.h"
 
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 #include "Extensions/CheckboxUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include <QKeySequence>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #include "Advanced/AdvancedMarkdownUIView.h"
 
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 #include "Extensions/AppearancePicker.h"
 #include "Extensions/CheckboxUIView.h"
 #include "Extensions/VDividerUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include "Platform/Style.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchBar/SearchModelEnum.h"
+#include "Values/SearchModelEnum.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "Advanced/AdvancedSideBarUIView.h"
 
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 #include "Extensions/AppearancePicker.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include "Platform/Style.h"
 

@@ -5,10 +5,10 @@
 #include "Advanced/AdvancedSearchBarUIView.h"
 #include "Advanced/AdvancedSideBarUIView.h"
 #include "Advanced/UserDataSectionUIView.h"
-#include "Appearance/AppearanceDivider.h"
+#include "Extensions/AppearanceDivider.h"
 #include "Extensions/OnboardingButton.h"
 #include "Extensions/VDividerUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "WebView/SharedState.h"
 
 #include "Platform/Style.h"

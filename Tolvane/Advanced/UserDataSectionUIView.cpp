@@ -1,8 +1,8 @@
 #include "Advanced/UserDataSectionUIView.h"
 
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 #include "Extensions/MarkdownUIMenuButton.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
 #include "UserData/SettingsImportRules.h"
 #include "UserData/SettingsManager.h"

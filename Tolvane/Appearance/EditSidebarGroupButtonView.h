@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Appearance/SidebarGroup.h"
+#include "Values/SidebarGroup.h"
 
 #include <QWidget>
 

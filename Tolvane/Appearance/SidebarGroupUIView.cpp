@@ -1,8 +1,8 @@
 #include "Appearance/SidebarGroupUIView.h"
 
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 #include "Appearance/EditSidebarGroupButtonView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include "Platform/Style.h"
 

@@ -1,8 +1,8 @@
 #include "Appearance/SizePickerUIView.h"
 
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 #include "Appearance/DesktopUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

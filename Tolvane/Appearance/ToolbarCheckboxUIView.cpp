@@ -1,6 +1,6 @@
 #include "Appearance/ToolbarCheckboxUIView.h"
 
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 #include "Extensions/CheckboxUIView.h"
 #include "WebView/SharedState.h"
 

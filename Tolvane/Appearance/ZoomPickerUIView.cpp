@@ -1,8 +1,8 @@
 #include "Appearance/ZoomPickerUIView.h"
 
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 #include "Appearance/ZoomedTextWebView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "WebView/SiteWebView.h"
 
 #include "Platform/Style.h"

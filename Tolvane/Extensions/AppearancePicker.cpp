@@ -1,6 +1,6 @@
 #include "AppearancePicker.h"
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include "Platform/Style.h"
 #include "Platform/Symbols.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebView/WebViewSwitchType.h"
+#include "Values/WebViewSwitchType.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "Helpers/TolvaneMenuBar.h"
 
 #include "Helpers/QNKeyboardShortcuts.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/BundleInfo.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Markdown/Binding.h"
 #include "Markdown/MarkdownModifierHelper.h"
 #include "Markdown/TextEditorController.h"

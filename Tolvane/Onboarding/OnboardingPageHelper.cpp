@@ -1,14 +1,14 @@
 #include "Onboarding/OnboardingPageHelper.h"
 
 #include "About/AboutUIView.h"
-#include "Appearance/AppIconUIView.h"
+#include "Extensions/AppIconUIView.h"
 #include "Appearance/SizePickerUIView.h"
 #include "Appearance/ZoomPickerUIView.h"
 #include "GlobalShortcutsEditUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingMenuItemsUIView.h"
 #include "SearchBar/SearchBarView.h"
-#include "ShortcutsUIView.h"
+#include "About/ShortcutsUIView.h"
 #include "UserData/AppearanceWidth.h"
 
 #include <QVBoxLayout>

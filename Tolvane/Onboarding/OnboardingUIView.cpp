@@ -1,10 +1,10 @@
 #include "Onboarding/OnboardingUIView.h"
 
-#include "Appearance/AppIconUIView.h"
+#include "Extensions/AppIconUIView.h"
 #include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
-#include "Helpers/UserDefaultsHelper.h"
-#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "UserData/UserDefaultsHelper.h"
+#include "Extensions/OnboardingEditChatUrlUIView.h"
 #include "Onboarding/OnboardingPageHelper.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Style.h"

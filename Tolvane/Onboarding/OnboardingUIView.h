@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Onboarding/OnboardingPage.h"
+#include "Extensions/OnboardingPage.h"
 
 #include <QList>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "FindBar/FindTextBarUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "ReleaseNotes/ReleaseNotesWebView.h"
 #include "WebView/ScriptingHelper.h"
 #include "WebView/SharedState.h"

@@ -2,7 +2,7 @@
 
 #include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Shortcut.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Appearance.h"
 #include "Platform/BundleInfo.h"
 #include "WebView/LocalPageLoader.h"

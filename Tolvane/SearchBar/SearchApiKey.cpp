@@ -1,8 +1,8 @@
 #include "SearchBar/SearchApiKey.h"
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "SearchBar/SearchRequestHelper.h"
-#include "WebView/WebViewSwitchType.h"
+#include "Values/WebViewSwitchType.h"
 
 #include <QPointer>
 #include <QTimer>

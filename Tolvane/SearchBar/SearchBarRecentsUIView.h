@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchBar/SearchBarSearch.h"
+#include "Values/SearchBarSearch.h"
 
 #include <QList>
 #include <QStringList>

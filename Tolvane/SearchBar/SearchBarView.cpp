@@ -1,8 +1,8 @@
 #include "SearchBar/SearchBarView.h"
 
-#include "Appearance/AppIconUIView.h"
+#include "Extensions/AppIconUIView.h"
 #include "Extensions/DebugBorder.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Markdown/Engine/MarkdownParser.h"
 #include "Platform/Log.h"
 #include "Platform/Style.h"

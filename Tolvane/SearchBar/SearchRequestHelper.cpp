@@ -1,7 +1,7 @@
 #include "SearchBar/SearchRequestHelper.h"
 
-#include "Helpers/UserDefaultsHelper.h"
 #include "Platform/HttpModule.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

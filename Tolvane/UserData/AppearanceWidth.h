@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Helpers/RawValue.h"
+#include "Values/RawValue.h"
 
 #include <QString>
 

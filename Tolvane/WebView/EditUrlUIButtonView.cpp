@@ -3,8 +3,9 @@
 #include "Extensions/MarkdownUIMenuButton.h"
 #include "Extensions/MarkdownUIPopOver.h"
 #include "Extensions/PopOverWindow.h"
-#include "Helpers/UserDefaultsHelper.h"
-#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "UserData/SiteAddresses.h"
+#include "UserData/UserDefaultsHelper.h"
+#include "Extensions/OnboardingEditChatUrlUIView.h"
 #include "Platform/Style.h"
 
 #include <QHBoxLayout>

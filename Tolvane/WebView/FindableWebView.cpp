@@ -2,7 +2,7 @@
 
 #include "Extensions/DebugBorder.h"
 #include "FindBar/FindTextBarUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Style.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"

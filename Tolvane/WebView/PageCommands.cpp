@@ -1,6 +1,7 @@
 #include "WebView/PageCommands.h"
 
 #include "Platform/UrlOpener.h"
+#include "UserData/SiteAddresses.h"
 
 namespace PageCommands
 {

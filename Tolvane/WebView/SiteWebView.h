@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WebView/WebEngineApi.h"
-#include "WebView/WebViewSwitchType.h"
+#include "Values/WebViewSwitchType.h"
 
 #include <QList>
 #include <QPointer>

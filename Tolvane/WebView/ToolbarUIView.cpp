@@ -3,7 +3,7 @@
 #include "Extensions/MarkdownUIButton.h"
 #include "Helpers/MenuHelperDelegate.h"
 #include "Helpers/QNKeyboardShortcuts.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Style.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "WebView/WebView.h"
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "UserData/AppearanceFontSize.h"
 #include "Platform/Log.h"
 

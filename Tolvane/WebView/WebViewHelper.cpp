@@ -2,6 +2,7 @@
 
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
+#include "UserData/SiteAddresses.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 //                                 notes editor was before it laid long lines out in pieces.
 // <spaces> 1 is a line of words, 0 one without a space (a long token, base64, a minified file).
 // Run with --benchmark_repetitions=N to get medians. "--smoke" runs the 600,000-character cases once.
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Markdown/MacEditorTextView.h"
 #include "Markdown/MarkdownTextUIView.h"
 #include "Markdown/MarkdownUIView.h"

@@ -16,13 +16,13 @@
 // QT_QPA_PLATFORM=xcb on a display (or the default offscreen platform), pinned to two cores:
 //   taskset -c 6,7 build/bench/notes_preview/notes_preview_bench
 // "--smoke" runs the 10 KB cases a few rounds.
-#include "Helpers/UserDefaultsHelper.h"
 #include "Markdown/Engine/MarkdownRenderer.h"
 #include "Markdown/MacEditorTextView.h"
 #include "Markdown/MarkdownTextUIView.h"
 #include "Markdown/MarkdownUIView.h"
 #include "Markdown/MarkdownWebUIView.h"
 #include "Markdown/PreviewBlocks.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "WebEngine/WebEngineModule.h"
 #include "WebView/LocalPageLoader.h"
 #include "WebView/ScriptingHelper.h"

@@ -1,7 +1,7 @@
 #include "About/AboutUIView.h"
 #include "About/AboutUIViewDelegate.h"
 #include "About/EasterEggEnabledUIView.h"
-#include "Appearance/AppIconUIView.h"
+#include "Extensions/AppIconUIView.h"
 #include "Platform/Appearance.h"
 #include "Platform/CredentialStore.h"
 #include "Platform/Style.h"

@@ -1,6 +1,7 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggFeatureLabelUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/SiteAddresses.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Appearance.h"
 #include "Platform/CredentialStore.h"
 #include "Platform/Style.h"

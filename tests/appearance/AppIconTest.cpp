@@ -1,4 +1,4 @@
-#include "Appearance/AppIconUIView.h"
+#include "Extensions/AppIconUIView.h"
 
 #include "controls/ControlTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "Appearance/SidebarGroupUIView.h"
 #include "Extensions/MarkdownLabeledUIPopOver.h"
 #include "Extensions/MarkdownUIMenuButton.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include "support/ScopedDefaults.h"
 

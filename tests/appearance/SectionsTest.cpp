@@ -9,7 +9,7 @@
 #include "Appearance/ZoomPickerUIView.h"
 #include "Extensions/AppearancePicker.h"
 #include "Extensions/CheckboxUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
 #include "WebView/SharedState.h"
 

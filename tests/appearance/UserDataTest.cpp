@@ -1,7 +1,7 @@
 // Export and import of the settings file through the User Data section: a file is checked whole before
 // anything is stored, every outcome is told, and the API key is never erased or replaced unannounced.
 #include "Advanced/UserDataSectionUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
 
 #include "fakes/FakeCredentialStore.h"

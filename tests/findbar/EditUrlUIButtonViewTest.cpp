@@ -3,7 +3,7 @@
 #include "Extensions/PopOverWindow.h"
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
-#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "Extensions/OnboardingEditChatUrlUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "support/ScopedDefaults.h"
 

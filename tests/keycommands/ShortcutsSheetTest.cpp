@@ -3,7 +3,7 @@
 #include "GlobalShortcuts/Utilities.h"
 #include "KeyCommandsFixture.h"
 #include "RecordingDelegates.h"
-#include "ShortcutsUIView.h"
+#include "About/ShortcutsUIView.h"
 
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggFeatureLabelUIView.h"

@@ -3,11 +3,11 @@
 #include "Markdown/MarkdownUIView.h"
 
 #include "Extensions/MarkdownUIButton.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Markdown/MacEditorTextView.h"
 #include "Markdown/MarkdownFooterUIView.h"
 #include "Markdown/MarkdownHeaderUIView.h"
-#include "Markdown/MarkdownText.h"
+#include "Values/MarkdownText.h"
 #include "Markdown/MarkdownTextUIView.h"
 #include "PendingSaves.h"
 #include "QuitOnSignal.h"

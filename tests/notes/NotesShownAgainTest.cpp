@@ -1,7 +1,7 @@
 // The notes page shown, hidden and shown again with auto-save on and the real timers, as the popover
 // does it: as the main page of its window and as a side bar beside the main page. A page that swaps
 // one of its own children while Qt is still showing them takes the whole program down here.
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Markdown/MarkdownUIView.h"
 #include "UserData/AppearanceWidth.h"
 #include "WebView/FindableWebView.h"

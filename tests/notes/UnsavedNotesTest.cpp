@@ -1,6 +1,6 @@
 // Notes typed while the settings cannot be written: kept in a file of their own, and the user is told
 // on screen, once, why the settings were not saved and where the notes are.
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Markdown/MarkdownUIView.h"
 #include "Markdown/UnsavedNotesFile.h"
 #include "PendingSaves.h"

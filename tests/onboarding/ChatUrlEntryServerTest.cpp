@@ -1,4 +1,4 @@
-#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "Extensions/OnboardingEditChatUrlUIView.h"
 #include "Platform/Reachability.h"
 #include "WebTestSupport.h"
 #include "support/http/FakeHttpServer.h"

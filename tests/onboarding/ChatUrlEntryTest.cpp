@@ -1,4 +1,4 @@
-#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "Extensions/OnboardingEditChatUrlUIView.h"
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
 #include "support/ScopedDefaults.h"

@@ -1,6 +1,6 @@
 #include "Helpers/TolvaneMenuBar.h"
 #include "Onboarding/OnboardingMenuItemsUIView.h"
-#include "Onboarding/OnboardingPage.h"
+#include "Extensions/OnboardingPage.h"
 #include "support/ScopedDefaults.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "Extensions/OnboardingButton.h"
-#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "Extensions/OnboardingEditChatUrlUIView.h"
 #include "Onboarding/OnboardingPageHelper.h"
 #include "Onboarding/OnboardingUIView.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"

@@ -1,4 +1,4 @@
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Clock.h"
 #include "SearchBar/SearchBarView.h"
 #include "support/ScopedDefaults.h"

@@ -1,6 +1,6 @@
 #include "FakeChatServer.h"
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "SearchBar/SearchRequestHelper.h"
 #include "support/ScopedDefaults.h"
 

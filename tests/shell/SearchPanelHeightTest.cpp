@@ -2,7 +2,7 @@
 // panel takes the height of what the bar shows, never keeping an earlier state's height.
 #include "ShellFixture.h"
 
-#include "Appearance/AppIconUIView.h"
+#include "Extensions/AppIconUIView.h"
 #include "SearchBar/SearchBarView.h"
 #include "SearchBar/SearchButtonRowUIView.h"
 #include "SearchBar/SearchTextFieldUIView.h"

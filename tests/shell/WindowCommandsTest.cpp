@@ -7,7 +7,7 @@
 #include "Appearance/AppearanceUIView.h"
 #include "Helpers/TolvaneMenuBar.h"
 #include "Platform/BundleInfo.h"
-#include "ShortcutsUIView.h"
+#include "About/ShortcutsUIView.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "UserData/ImportExportManager.h"
 #include "UserData/SettingsManager.h"
 #include "platform/StderrCapture.h"

@@ -1,4 +1,4 @@
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "platform/StderrCapture.h"
 #include "userdata/SettingsTestFixture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Clock.h"
 #include "UserData/SettingsManager.h"
 #include "Platform/CredentialStore.h"

@@ -1,6 +1,7 @@
-#include "About/EasterEggItem.h"
-#include "Helpers/UserDefaultsHelper.h"
-#include "WebView/WebViewSwitchType.h"
+#include "UserData/SiteAddresses.h"
+#include "Values/EasterEggItem.h"
+#include "UserData/UserDefaultsHelper.h"
+#include "Values/WebViewSwitchType.h"
 #include "userdata/SettingsTestFixture.h"
 
 namespace

@@ -1,5 +1,5 @@
-#include "Helpers/UserDefaultsHelper.h"
-#include "Markdown/MarkdownText.h"
+#include "UserData/UserDefaultsHelper.h"
+#include "Values/MarkdownText.h"
 #include "UserData/AppearanceFontSize.h"
 #include "userdata/SettingsTestFixture.h"
 

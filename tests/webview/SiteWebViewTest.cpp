@@ -1,3 +1,4 @@
+#include "UserData/SiteAddresses.h"
 #include "WebView/FileUploadChooser.h"
 #include "WebView/ScriptingHelper.h"
 #include "WebView/SiteWebView.h"

@@ -7,7 +7,7 @@
 #include "Markdown/MacEditorTextView.h"
 #include "Markdown/MarkdownTextUIView.h"
 #include "Markdown/MarkdownWebUIView.h"
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "notes/NotesTestSupport.h"
 #include "support/ScopedDefaults.h"
 #include "support/webpage/PageTestSupport.h"

@@ -1,4 +1,4 @@
-#include "ShortcutsUIView.h"
+#include "About/ShortcutsUIView.h"
 
 #include "About/AboutUIViewDelegate.h"
 #include "GlobalShortcuts/Utilities.h"

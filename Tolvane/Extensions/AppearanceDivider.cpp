@@ -1,4 +1,4 @@
-#include "Appearance/AppearanceDivider.h"
+#include "Extensions/AppearanceDivider.h"
 
 #include "Platform/Style.h"
 

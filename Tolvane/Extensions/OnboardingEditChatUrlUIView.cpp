@@ -1,6 +1,7 @@
-#include "Onboarding/OnboardingEditChatUrlUIView.h"
+#include "Extensions/OnboardingEditChatUrlUIView.h"
 
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/SiteAddresses.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "Platform/Reachability.h"
 #include "Platform/Style.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "About/EasterEggItem.h"
-#include "Appearance/SidebarGroup.h"
-#include "SearchBar/SearchBarSearch.h"
-#include "SearchBar/SearchModelEnum.h"
+#include "Values/EasterEggItem.h"
+#include "Values/SidebarGroup.h"
+#include "Values/SearchBarSearch.h"
+#include "Values/SearchModelEnum.h"
 #include "UserData/UserDefault.h"
-#include "WebView/WebViewSwitchType.h"
+#include "Values/WebViewSwitchType.h"
 
 #include "Platform/CredentialStore.h"
 

@@ -1,4 +1,4 @@
-#include "Appearance/AppearanceTitle.h"
+#include "Extensions/AppearanceTitle.h"
 
 #include "Platform/Style.h"
 

@@ -1,4 +1,4 @@
-#include "Appearance/IconSize.h"
+#include "Extensions/IconSize.h"
 
 double rawValue(IconSize size)
 {

@@ -1,8 +1,7 @@
-#include "About/EasterEggItem.h"
+#include "Values/EasterEggItem.h"
 
 #include "GlobalShortcuts/Utilities.h"
-#include "Helpers/UserDefaultsHelper.h"
-#include "WebView/WebViewSwitchType.h"
+#include "Values/WebViewSwitchType.h"
 
 template <> const std::vector<EasterEggItem>& allCases<EasterEggItem>()
 {
@@ -73,19 +72,4 @@ WebViewSwitchType webViewSwitchType(EasterEggItem item)
         return WebViewSwitchType::search;
     }
     return WebViewSwitchType::chatgpt;
-}
-
-QString url(EasterEggItem item)
-{
-    const WebViewSwitchType kind = webViewSwitchType(item);
-    if (item == EasterEggItem::search) {
-        // Never a site's address standing in for the key: the first "✓" would save it as the key.
-        return QString();
-    }
-    return getUrl(kind).toString();
-}
-
-bool setUrl(EasterEggItem item, const QString& text)
-{
-    return setUrl(webViewSwitchType(item), text);
 }

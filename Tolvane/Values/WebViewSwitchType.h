@@ -1,13 +1,11 @@
 #pragma once
 
-#include "Helpers/RawValue.h"
+#include "Values/RawValue.h"
 
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
-enum class UserDefault;
 enum class EasterEggItem;
 
 // Everything the popover can show. The raw integers are stored (last visible kind, side-bar group
@@ -42,14 +40,5 @@ bool isSite(WebViewSwitchType kind);
 QString viewName(WebViewSwitchType kind);
 // The built-in address of the kind (for onboarding the prompt text "Enter Url", not an address).
 QString defaultUrlString(WebViewSwitchType kind);
-// The address to load now: a site's stored address, or the built-in one when none is stored, it is
-// empty, or it is not an http(s) address with a host. Never empty.
-QUrl getUrl(WebViewSwitchType kind);
-// Stores a new address for a site unchanged (no trimming, no check); other kinds store nothing. False
-// when the write failed, and for `search`: its text is the API key, which goes to the keyring through
-// UserDefaultsHelper::setSearchKey and is told later.
-bool setUrl(WebViewSwitchType kind, const QString& url);
-// The setting that holds the kind's address (chatUrl for every kind that is no site).
-UserDefault getUserDefault(WebViewSwitchType kind);
 // The hidden-feature row of the kind (chatGPT for every kind that is no site).
 EasterEggItem getEasterEgg(WebViewSwitchType kind);

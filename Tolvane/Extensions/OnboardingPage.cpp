@@ -1,4 +1,4 @@
-#include "Onboarding/OnboardingPage.h"
+#include "Extensions/OnboardingPage.h"
 
 #include "Platform/Style.h"
 #include "UserData/AppearanceWidth.h"

@@ -1,6 +1,7 @@
-#include "Helpers/UserDefaultsHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
-#include "Markdown/MarkdownText.h"
+#include "UserData/SiteAddresses.h"
+#include "Values/MarkdownText.h"
 #include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"

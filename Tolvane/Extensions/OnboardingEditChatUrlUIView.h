@@ -1,6 +1,6 @@
 #pragma once
 
-#include "About/EasterEggItem.h"
+#include "Values/EasterEggItem.h"
 
 #include <QWidget>
 

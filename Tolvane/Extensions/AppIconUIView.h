@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Appearance/IconSize.h"
+#include "Extensions/IconSize.h"
 
 #include <QWidget>
 

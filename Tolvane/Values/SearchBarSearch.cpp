@@ -1,4 +1,4 @@
-#include "SearchBar/SearchBarSearch.h"
+#include "Values/SearchBarSearch.h"
 
 #include "Platform/Clock.h"
 

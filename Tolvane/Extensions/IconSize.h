@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Helpers/RawValue.h"
+#include "Values/RawValue.h"
 
 // The three sizes of the application icon; the raw value is the side of the square in points.
 enum class IconSize {

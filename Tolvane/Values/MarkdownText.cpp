@@ -1,4 +1,4 @@
-#include "Markdown/MarkdownText.h"
+#include "Values/MarkdownText.h"
 
 const QString& MarkdownText::sampleLongMarkdown()
 {

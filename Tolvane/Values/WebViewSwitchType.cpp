@@ -1,30 +1,6 @@
-#include "WebView/WebViewSwitchType.h"
+#include "Values/WebViewSwitchType.h"
 
-#include "About/EasterEggItem.h"
-#include "Helpers/UserDefaultsHelper.h"
-#include "UserData/UserDefault.h"
-
-namespace
-{
-
-const QString kChatUrl = QStringLiteral("https://chat.openai.com/chat");
-
-// Only http and https pages with a host are ever loaded; anything else (javascript:, file:, data:,
-// a bare word) is treated as an address that does not parse, so the built-in one is used instead.
-std::optional<QUrl> parseWebAddress(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) {
-        return std::nullopt;
-    }
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        return std::nullopt;
-    }
-    return url;
-}
-
-} // namespace
+#include "Values/EasterEggItem.h"
 
 int rawValue(WebViewSwitchType kind)
 {
@@ -101,58 +77,9 @@ QString defaultUrlString(WebViewSwitchType kind)
     case WebViewSwitchType::releaseNotes:
     case WebViewSwitchType::editUrls:
     case WebViewSwitchType::search:
-        return kChatUrl;
+        return QStringLiteral("https://chat.openai.com/chat");
     }
-    return kChatUrl;
-}
-
-QUrl getUrl(WebViewSwitchType kind)
-{
-    QString text = defaultUrlString(kind);
-    if (isSite(kind)) {
-        text = UserDefaultsHelper().getString(getUserDefault(kind), text);
-    }
-    if (text.isEmpty()) {
-        text = defaultUrlString(kind);
-    }
-    if (const auto url = parseWebAddress(text)) {
-        return *url;
-    }
-    if (const auto fallback = parseWebAddress(defaultUrlString(kind))) {
-        return *fallback;
-    }
-    // The onboarding prompt is no address; home then leads to the chat page rather than nowhere.
-    return QUrl(kChatUrl);
-}
-
-bool setUrl(WebViewSwitchType kind, const QString& url)
-{
-    if (isSite(kind)) {
-        return UserDefaultsHelper().set(url, getUserDefault(kind));
-    }
-    if (kind == WebViewSwitchType::search) {
-        // The API key goes to the keyring, which answers later: UserDefaultsHelper::setSearchKey.
-        return false;
-    }
-    return true;
-}
-
-UserDefault getUserDefault(WebViewSwitchType kind)
-{
-    switch (kind) {
-    case WebViewSwitchType::bard:
-        return UserDefault::bardUrl;
-    case WebViewSwitchType::bitbucket:
-        return UserDefault::bitUrl;
-    case WebViewSwitchType::gitlab:
-        return UserDefault::gitUrl;
-    case WebViewSwitchType::hemingway:
-        return UserDefault::hemingwayUrl;
-    case WebViewSwitchType::jira:
-        return UserDefault::jiraUrl;
-    default:
-        return UserDefault::chatUrl;
-    }
+    return QStringLiteral("https://chat.openai.com/chat");
 }
 
 EasterEggItem getEasterEgg(WebViewSwitchType kind)

@@ -1,4 +1,4 @@
-#include "SearchBar/SearchModelEnum.h"
+#include "Values/SearchModelEnum.h"
 
 QString rawValue(SearchModelEnum model)
 {
