@@ -64,8 +64,11 @@ QPushButton* glyphButton(const QString& glyph, QWidget* parent)
     button->setFlat(true);
     button->setFixedSize(16, 16);
     button->setFont(Platform::Style::font(TextStyle::body));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"));
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click on ✓ or ↺ leaves the keyboard in the field. Without a border the
+    // button would not show that it has the keyboard, so it gets a thin ring of the focus colour.
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"
+                                         "QPushButton:focus { border: 1px solid palette(highlight); border-radius: 3px; }"));
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -88,6 +91,8 @@ EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem i
     setObjectName(QStringLiteral("EasterEggRow%1").arg(id));
     setFixedWidth(m_isEditable ? editableWidth : readOnlyWidth);
     setAttribute(Qt::WA_Hover);
+    // An editable row opens by the keyboard as by a click: Tab reaches it, Space or Return opens it.
+    setFocusPolicy(m_isEditable ? Qt::StrongFocus : Qt::NoFocus);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 2, 16, 2);
     stack->setSpacing(1);
@@ -374,6 +379,30 @@ void EasterEggFeatureLabelUIView::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void EasterEggFeatureLabelUIView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (m_isEditable && !isEditing() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        emit tapped(m_id);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EasterEggFeatureLabelUIView::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void EasterEggFeatureLabelUIView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 void EasterEggFeatureLabelUIView::enterEvent(QEnterEvent* event)
 {
     // Only the look changes: moving the pointer never takes the keyboard away from a field.
@@ -391,12 +420,18 @@ void EasterEggFeatureLabelUIView::leaveEvent(QEvent* event)
 
 void EasterEggFeatureLabelUIView::paintEvent(QPaintEvent*)
 {
-    if (!m_isHovering) {
+    const bool ring = hasFocus() && m_showsFocus;
+    if (!m_isHovering && !ring) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(hoverColor());
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    if (m_isHovering) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(hoverColor());
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    if (ring) {
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), 4);
+    }
 }

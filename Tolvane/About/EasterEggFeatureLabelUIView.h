@@ -71,6 +71,9 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -100,6 +103,8 @@ private:
     int m_currentPage;
     std::function<void(int)> m_setCurrentPage;
     bool m_isHovering = false;
+    // The keyboard came by Tab (or was handed over), not by a click: the row shows a ring.
+    bool m_showsFocus = false;
 
     QLabel* m_title = nullptr;
     QLabel* m_key = nullptr;

@@ -421,3 +421,47 @@ TEST_F(HiddenFeatureListTest, RowsAreReadableOnTheLightAndTheDarkPanel)
 }
 
 } // namespace
+
+// The rows of the editing page are reached by Tab and opened with Return or Space, as a click opens
+// them; once open, Tab goes on from the field to ✓. The About panel's read-only rows take no keyboard.
+TEST_F(HiddenFeatureListTest, EditableRowsAreReachedByTabAndOpenedByTheKeyboard)
+{
+    struct Case {
+        bool editable;
+        int openKey;
+    };
+    for (const Case& c : { Case { true, Qt::Key_Return }, Case { true, Qt::Key_Space }, Case { false, 0 } }) {
+        SCOPED_TRACE(c.editable ? QTest::toString(QKeySequence(c.openKey)) : "read-only");
+        QWidget window;
+        auto* start = new QLineEdit(&window);
+        auto* list = new EasterEggEnabledUIView(c.editable, true, 0, QString(), &window);
+        list->move(0, 40);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        start->setFocus(Qt::TabFocusReason);
+
+        QList<int> reached;
+        for (int i = 0; i < list->rows().size() + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            for (const EasterEggFeatureLabelUIView* row : list->rows()) {
+                if (row->hasFocus()) {
+                    reached << row->id();
+                }
+            }
+        }
+        if (!c.editable) {
+            EXPECT_TRUE(reached.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(reached, (QList<int> { 1, 2, 3, 4, 5, 6, 7 }));
+
+        EasterEggFeatureLabelUIView* third = list->rows()[2];
+        third->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(third, Qt::Key(c.openKey));
+        EXPECT_EQ(open(*list), QList<int> { 3 });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return third->field()->hasFocus(); }, 10000));
+        QTest::keyClick(third->field(), Qt::Key_Tab);
+        EXPECT_TRUE(third->saveButton()->hasFocus());
+    }
+}

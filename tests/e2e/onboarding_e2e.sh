@@ -278,13 +278,14 @@ if wait_for '[ "$(setting lastVisibleWebView)" = 9 ] && [ -n "$(popover)" ]' 30;
     fi
 fi
 if [ "$(setting lastVisibleWebView)" = 9 ] && [ -n "$(popover)" ]; then
-    # ---- Record Shift+Ctrl+Y as the pop-up hot key: Tab reaches the "PopUp:" recorder.
+    # ---- Record Shift+Ctrl+Y as the pop-up hot key: Tab walks the seven address rows, then reaches the
+    # "PopUp:" recorder.
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
     await_focus "$pop_id"
     settle "$pop_id"
     old_key="$(setting GlobalShortcuts_popUpShortcut)"
     before="$picture"
-    xdotool key Tab
+    xdotool key Tab Tab Tab Tab Tab Tab Tab Tab
     changed_from "$pop_id" "$before"
     shot 11-recording
     xdotool key shift+ctrl+y
