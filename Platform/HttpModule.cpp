@@ -10,15 +10,9 @@ namespace HttpModule
 namespace
 {
 
-struct State {
-    HttpApi::Module* module = nullptr;
-    bool attempted = false;
-    QString error;
-};
-
-State& state()
+Platform::ModuleLoader::OnDemand<HttpApi::Module>& state()
 {
-    static State s;
+    static Platform::ModuleLoader::OnDemand<HttpApi::Module> s(kFileName, HttpApi::kEntryName, HttpApi::kVersion);
     return s;
 }
 
@@ -31,24 +25,17 @@ QStringList candidatePaths()
 
 HttpApi::Module* module()
 {
-    State& s = state();
-    if (s.module != nullptr || s.attempted) {
-        return s.module;
-    }
-    s.attempted = true;
-    s.module = Platform::ModuleLoader::load<HttpApi::Module>(
-        kFileName, HttpApi::kEntryName, HttpApi::kVersion, s.error);
-    return s.module;
+    return state().module();
 }
 
 bool isLoaded()
 {
-    return state().module != nullptr;
+    return state().loaded() != nullptr;
 }
 
 QString errorString()
 {
-    return state().error;
+    return state().errorString();
 }
 
 void send(const HttpApi::Request& request, QObject* context, std::function<void(const HttpApi::Reply&)> done)
@@ -64,10 +51,7 @@ void send(const HttpApi::Request& request, QObject* context, std::function<void(
 
 void setModuleForTesting(HttpApi::Module* module)
 {
-    State& s = state();
-    s.module = module;
-    s.attempted = module != nullptr;
-    s.error.clear();
+    state().setForTesting(module);
 }
 
 } // namespace HttpModule

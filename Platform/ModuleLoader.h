@@ -22,23 +22,55 @@ QStringList candidatePaths(const char* fileName);
 bool load(const char* fileName, const char* entryName, const std::function<bool(QFunctionPointer)>& accept,
     QString& error);
 
-// `load` for a module whose entry gives a `Module*` answering `version()`.
+// A module whose entry gives a `Module*` answering `version()`, loaded once, on the first call of
+// `module()`: a failed attempt is not repeated, so its report reaches the terminal once.
 template <typename Module>
-Module* load(const char* fileName, const char* entryName, int version, QString& error)
+class OnDemand
 {
-    Module* found = nullptr;
-    load(
-        fileName, entryName,
-        [&](QFunctionPointer entry) {
-            Module* module = reinterpret_cast<Module* (*)()>(entry)();
-            if (module == nullptr || module->version() != version) {
-                return false;
-            }
-            found = module;
-            return true;
-        },
-        error);
-    return found;
-}
+public:
+    OnDemand(const char* fileName, const char* entryName, int version)
+        : m_fileName(fileName)
+        , m_entryName(entryName)
+        , m_version(version)
+    {
+    }
+
+    Module* module()
+    {
+        if (m_module == nullptr && !m_attempted) {
+            m_attempted = true;
+            load(
+                m_fileName, m_entryName,
+                [this](QFunctionPointer entry) {
+                    Module* candidate = reinterpret_cast<Module* (*)()>(entry)();
+                    if (candidate == nullptr || candidate->version() != m_version) {
+                        return false;
+                    }
+                    m_module = candidate;
+                    return true;
+                },
+                m_error);
+        }
+        return m_module;
+    }
+    // The module if it is loaded, never loading it.
+    Module* loaded() const { return m_module; }
+    QString errorString() const { return m_error; }
+    // A module built into a test stands in for the file; nullptr lets the next `module()` look again.
+    void setForTesting(Module* module)
+    {
+        m_module = module;
+        m_attempted = module != nullptr;
+        m_error.clear();
+    }
+
+private:
+    const char* m_fileName;
+    const char* m_entryName;
+    int m_version;
+    Module* m_module = nullptr;
+    bool m_attempted = false;
+    QString m_error;
+};
 
 } // namespace Platform::ModuleLoader

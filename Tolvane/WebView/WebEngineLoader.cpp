@@ -8,15 +8,9 @@ namespace WebEngineLoader
 namespace
 {
 
-struct State {
-    WebEngineApi::Module* module = nullptr;
-    bool attempted = false;
-    QString error;
-};
-
-State& state()
+Platform::ModuleLoader::OnDemand<WebEngineApi::Module>& state()
 {
-    static State s;
+    static Platform::ModuleLoader::OnDemand<WebEngineApi::Module> s(kFileName, WebEngineApi::kEntryName, WebEngineApi::kVersion);
     return s;
 }
 
@@ -29,32 +23,22 @@ QStringList candidatePaths()
 
 WebEngineApi::Module* module()
 {
-    State& s = state();
-    if (s.module != nullptr || s.attempted) {
-        return s.module;
-    }
-    s.attempted = true;
-    s.module = Platform::ModuleLoader::load<WebEngineApi::Module>(
-        kFileName, WebEngineApi::kEntryName, WebEngineApi::kVersion, s.error);
-    return s.module;
+    return state().module();
 }
 
 WebEngineApi::Module* loadedModule()
 {
-    return state().module;
+    return state().loaded();
 }
 
 QString errorString()
 {
-    return state().error;
+    return state().errorString();
 }
 
 void setModuleForTesting(WebEngineApi::Module* module)
 {
-    State& s = state();
-    s.module = module;
-    s.attempted = module != nullptr;
-    s.error.clear();
+    state().setForTesting(module);
 }
 
 } // namespace WebEngineLoader
