@@ -317,27 +317,33 @@ def measure(port, where, rounds, before_text, after_text, key):
     offset, trip = calibrate(tools)
     typed = ""
     ours_text, ours_frame, reference = [], [], []
+    elsewhere = 0
     for round_number in range(rounds + 1):  # the first round is a warm-up
         # Before the key: the block it will change, kept to be put back by hand for the reference.
         seq = tools.evaluate("(() => { const w = window.__notesBench; const b = %s; "
                              "w.before = b ? b.innerHTML : null; return w.arm(); })()" % locate(typed))
         sent = sender.press(key)
         typed += key_text(key)
-        drawn = tools.evaluate("window.__notesBench.drawnAfter(%d, %d).then(d => d && "
-                               "{ mutated: d.mutated, drawn: d.drawn, text: d.block ? d.block.textContent : '' })"
+        drawn = tools.evaluate("window.__notesBench.drawnAfter(%d, %d)"
+                               ".then(d => d && { mutated: d.mutated, drawn: d.drawn })"
                                % (seq, CHANGE_S * 1000), await_promise=True)
-        expected = before_text + typed + after_text
         if drawn is None:
             raise SystemExit("notes_real: keystroke %d (%s) did not change the preview within %d s"
                              % (round_number, where, CHANGE_S))
-        if expected not in drawn["text"]:
-            raise SystemExit("notes_real: keystroke %d (%s) changed the preview, but the changed block lacks %r: %r"
-                             % (round_number, where, expected[-60:], drawn["text"][-200:]))
+        # The page changed; it must now hold the typed text where the cursor was. The block holding it
+        # is the one the reference changes (a page rewritten whole has no other block changed).
+        expected = before_text + typed + after_text
+        found = tools.evaluate("(() => { const w = window.__notesBench; const b = %s; w.changed = b; "
+                               "return b && { text: b.textContent, inChange: w.last.block === b }; })()"
+                               % locate(typed))
+        if not found or expected not in found["text"] or (where == "end" and not found["text"].endswith(expected)):
+            raise SystemExit("notes_real: keystroke %d (%s) changed the preview, but its text lacks %r: %r"
+                             % (round_number, where, expected[-60:], (found or {}).get("text", "")[-200:]))
         # The reference: the same page, the same block put back as it was and then changed by hand to
         # what the keystroke made of it; timed from the change to the frame drawn with it.
         ref = tools.evaluate(r"""(async () => {
             const w = window.__notesBench;
-            const block = w.last.block, after = block.innerHTML;
+            const block = w.changed, after = block.innerHTML;
             if (w.before === null) return null;
             let seq = w.arm();
             block.innerHTML = w.before;
@@ -352,6 +358,7 @@ def measure(port, where, rounds, before_text, after_text, key):
             raise SystemExit("notes_real: the reference change of round %d was not drawn" % round_number)
         if round_number == 0:
             continue
+        elsewhere += 0 if found["inChange"] else 1
         ours_text.append(drawn["mutated"] - offset - sent)
         ours_frame.append(drawn["drawn"] - offset - sent)
         reference.append(ref["frame"])
@@ -365,6 +372,8 @@ def measure(port, where, rounds, before_text, after_text, key):
         "reference_frame": stats(reference),
         "clock_trip_ms": max(trip, trip_after),
         "clock_drift_ms": offset_after - offset,
+        # Rounds whose first change of the page was not in the typed block (a page rewritten whole).
+        "changed_elsewhere": elsewhere,
     }
     result["ratio"] = result["key_to_frame"]["median"] / result["reference_frame"]["median"]
     print(json.dumps(result))

@@ -87,34 +87,44 @@ print(len(first) + len(second))
 PY
 }
 
+# Stops the run with a message (and, with TOLVANE_E2E_SHOTS set, a picture of the screen).
+die() {
+    [ -n "${TOLVANE_E2E_SHOTS:-}" ] && shot failed
+    echo "notes_real: $*" >&2
+    exit 1
+}
+
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
 results="$work/results"
 : >"$results"
 status=0
 for size in $sizes; do
-    bytes="$(write_note "$size")" || { echo "notes_real: could not write the note" >&2; exit 1; }
+    bytes="$(write_note "$size")" || die "could not write the note"
     export QTWEBENGINE_REMOTE_DEBUGGING="$(free_port)"
     : >"$work/tolvane.log"
-    start_program || { echo "notes_real: no tray icon appeared" >&2; tail -20 "$work/tolvane.log" >&2; exit 1; }
+    start_program || { tail -20 "$work/tolvane.log" >&2; die "no tray icon appeared"; }
     # As a user: the popover from the tray icon, then the notes page by its key command.
     click_icon 1
-    wait_for '[ -n "$(popover)" ]' 60 || { echo "notes_real: the click showed no popover" >&2; exit 1; }
+    wait_for '[ -n "$(popover)" ]' 60 || die "the click showed no popover"
     read -r pop_id _ <<<"$(popover)"
     await_focus "$pop_id"
     "${driver[@]}" keys ctrl+m
     "${driver[@]}" wait-page "$QTWEBENGINE_REMOTE_DEBUGGING" "here and goes on" "The last paragraph of the note" >/dev/null \
-        || { echo "notes_real: the notes preview did not show" >&2; exit 1; }
+        || die "the notes preview did not show"
+    # A click into the text, as a user starts typing (older builds gave the editor no focus by itself).
+    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+    xdotool mousemove $((pop_x + pop_w / 4)) $((pop_y + pop_h / 2)) click 1
     await_focus "$pop_id"
     # The first half pasted at the start of the note: the cursor ends in the middle paragraph.
     xclip -quiet -selection clipboard -i "$work/first-half.md" >/dev/null 2>&1 &
     clip_pid=$!
     pids+=("$clip_pid")
     wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null | head -c 12)" = "# First half" ]' 30 \
-        || { echo "notes_real: the clipboard did not take the first half" >&2; exit 1; }
+        || die "the clipboard did not take the first half"
     "${driver[@]}" keys ctrl+Home ctrl+v
     "${driver[@]}" wait-page "$QTWEBENGINE_REMOTE_DEBUGGING" "First half" "The middle paragraph starts here and goes on" >/dev/null \
-        || { echo "notes_real: the pasted half did not reach the preview" >&2; exit 1; }
+        || die "the pasted half did not reach the preview"
     kill "$clip_pid" 2>/dev/null
     for where in middle end; do
         if [ "$where" = end ]; then
@@ -151,6 +161,9 @@ for size, where, data in rows:
 for size, where, data in rows:
     r = json.loads(data)
     print("clock: %d B %s quickest round trip %.2f ms, drift over the run %.2f ms" % (int(size), where, r["clock_trip_ms"], r["clock_drift_ms"]))
+    if r["changed_elsewhere"]:
+        print("  in %d of %d rounds the page's first change was outside the typed block (the page was rewritten whole)"
+              % (r["changed_elsewhere"], r["rounds"]))
 PY
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg) (at start: $load_before)"
 exit "$status"
