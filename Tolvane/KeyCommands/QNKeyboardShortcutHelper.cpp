@@ -1,7 +1,7 @@
-#include "Helpers/QNKeyboardShortcutHelper.h"
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
 
 #include "GlobalShortcuts/GlobalShortcuts.h"
-#include "Helpers/QNKeyboardShortcutHelperPrivate.h"
+#include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 #include "Platform/EventMonitor.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "Helpers/QNKeyboardShortcutHelper.h"
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
 
-#include "Helpers/MenuHelperDelegate.h"
-#include "Helpers/QNKeyboardShortcutHelperDelegate.h"
-#include "Helpers/QNKeyboardShortcutHelperPrivate.h"
+#include "Commands/MenuHelperDelegate.h"
+#include "KeyCommands/QNKeyboardShortcutHelperDelegate.h"
+#include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 
 #include <QKeyEvent>
 #include <QWindow>

@@ -1,6 +1,6 @@
-#include "Helpers/QNKeyboardShortcutHelper.h"
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
 
-#include "Helpers/QNKeyboardShortcutHelperPrivate.h"
+#include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 #include "WebView/WebEngineLoader.h"
 
 #include <QApplication>

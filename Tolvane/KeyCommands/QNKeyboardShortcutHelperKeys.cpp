@@ -1,7 +1,7 @@
-#include "Helpers/QNKeyboardShortcutHelper.h"
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
 
-#include "Helpers/QNKeyboardShortcutHelperDelegate.h"
-#include "Helpers/QNKeyboardShortcutHelperPrivate.h"
+#include "KeyCommands/QNKeyboardShortcutHelperDelegate.h"
+#include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Log.h"
 
