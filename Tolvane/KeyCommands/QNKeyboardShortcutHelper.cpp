@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QWindow>
 
+// The dispatch of a key event: the application-wide monitors hand each key to the dispatcher, which
+// lets an open menu keep its own keys, tries the editing keys, then walks the key table.
+
 using namespace KeyCommandDispatch;
 
 namespace
