@@ -7,7 +7,6 @@
 #include "Commands/TolvaneMenuBar.h"
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 #include "PendingSaves.h"
-#include "Platform/BundleInfo.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
@@ -28,7 +27,6 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QScreen>
 #include <QPainterPath>
 
 namespace
@@ -161,13 +159,6 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
         &TolvaneImpl::didImportSettings);
 }
 
-qint64 TolvaneImpl::runningBuild()
-{
-    bool ok = false;
-    const qint64 build = Platform::BundleInfo::buildNumber().toLongLong(&ok);
-    return ok ? build : 0;
-}
-
 TolvaneImpl::~TolvaneImpl()
 {
     for (QPointer<QWidget> window : { m_searchPanel, m_aboutPanel, m_shortcutsPanel, m_appearancePanel }) {
@@ -190,14 +181,6 @@ void TolvaneImpl::attachGlobalHotKeys(TolvaneImpl& controller)
             target->didUseGlobalHotKeys();
         }
     });
-}
-
-MenuHelper* TolvaneImpl::menuBarHelper()
-{
-    if (!m_menuBarHelper) {
-        m_menuBarHelper = std::make_unique<MenuHelper>(this);
-    }
-    return m_menuBarHelper.get();
 }
 
 QImage TolvaneImpl::statusIconImage(int side)
@@ -240,18 +223,6 @@ void TolvaneImpl::menuButtonClicked(bool rightClick)
     }
 }
 
-void TolvaneImpl::updatePopoverBehavior(bool fromRightClick)
-{
-    if (m_popover == nullptr) {
-        return;
-    }
-    const bool sticky = menuBarHelper()->stickyMenuItem()->isChecked();
-    const bool shown = m_popover->isShown();
-    const bool applicationDefined = sticky || (shown && fromRightClick);
-    m_popover->setBehavior(applicationDefined ? Platform::PopoverWindow::Behavior::ApplicationDefined
-                                              : Platform::PopoverWindow::Behavior::Transient);
-}
-
 void TolvaneImpl::togglePopover()
 {
     // The pages drawn for one size (the guide, the release notes, the address-editing page, whose
@@ -270,22 +241,6 @@ void TolvaneImpl::togglePopover()
     } else {
         showPopover(medium);
     }
-}
-
-void TolvaneImpl::showPopover(bool medium)
-{
-    if (m_popover == nullptr) {
-        return;
-    }
-    const double width = medium ? rawValue(AppearanceWidth::medium)
-                                : windowSize(fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()));
-    const double height = medium ? rawValue(AppearanceHeight::medium)
-                                 : windowSize(fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()));
-    m_popover->setContentSize(QSize(qRound(width), qRound(height)));
-    if (QGuiApplication::primaryScreen() == nullptr) {
-        return;
-    }
-    m_popover->showAt(m_tray->iconGeometry());
 }
 
 void TolvaneImpl::toggleMenu()
@@ -364,20 +319,6 @@ void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)
     m_defaults.set(real, UserDefault::startAtLogin);
 }
 
-bool TolvaneImpl::getIsInFullScreenMode() const
-{
-    return fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()) == AppearanceHeight::full
-        && fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()) == AppearanceWidth::full;
-}
-
-void TolvaneImpl::updateWebViewWindowSize(double width, double height)
-{
-    if (m_popover != nullptr) {
-        m_popover->setContentSize(QSize(qRound(width), qRound(height)));
-    }
-    resetSideBarViews();
-}
-
 // ---- Esc and the hot keys
 
 void TolvaneImpl::handleEsc()
@@ -434,17 +375,6 @@ void TolvaneImpl::windowWillClose()
     if (m_appearancePanel != nullptr && m_appearancePanel->isVisible()) {
         m_appearanceHostingController = nullptr;
     }
-}
-
-std::optional<QRect> TolvaneImpl::mainScreenFrame() const
-{
-    if (m_services.mainScreen) {
-        return m_services.mainScreen();
-    }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        return screen->geometry();
-    }
-    return std::nullopt;
 }
 
 // ---- Quit
