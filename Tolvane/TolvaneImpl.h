@@ -2,8 +2,8 @@
 
 #include "About/AboutUIViewDelegate.h"
 #include "About/EasterEggUrlEditingUIView.h"
-#include "Helpers/MenuHelperDelegate.h"
-#include "Helpers/QNKeyboardShortcutHelperDelegate.h"
+#include "Commands/MenuHelperDelegate.h"
+#include "KeyCommands/QNKeyboardShortcutHelperDelegate.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Autostart.h"

@@ -1,7 +1,7 @@
 #include "TolvaneImpl.h"
 
-#include "Helpers/QNKeyboardShortcutHelper.h"
-#include "Helpers/TolvaneMenuBar.h"
+#include "Commands/TolvaneMenuBar.h"
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
 #include "Platform/BundleInfo.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"

@@ -77,12 +77,12 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
                 Kind::bard, Kind::bitbucket, Kind::chatgpt, Kind::gitlab, Kind::hemingway, Kind::jira }));
         ASSERT_EQ(handed.size(), 6u);
         // The very pages the delegate keeps, made once each.
-        EXPECT_EQ(handed[0], delegate.bardWebView());
-        EXPECT_EQ(handed[1], delegate.bitbucketWebView());
-        EXPECT_EQ(handed[2], delegate.chatWebView());
-        EXPECT_EQ(handed[3], delegate.gitlabWebView());
-        EXPECT_EQ(handed[4], delegate.hemingWebView());
-        EXPECT_EQ(handed[5], delegate.jiraWebView());
+        EXPECT_EQ(handed[0], delegate.bardWebView);
+        EXPECT_EQ(handed[1], delegate.bitbucketWebView);
+        EXPECT_EQ(handed[2], delegate.chatWebView);
+        EXPECT_EQ(handed[3], delegate.gitlabWebView);
+        EXPECT_EQ(handed[4], delegate.hemingWebView);
+        EXPECT_EQ(handed[5], delegate.jiraWebView);
         EXPECT_EQ(made.size(), 6u);
     }
 }

@@ -2,8 +2,8 @@
 #include "ShellFixture.h"
 
 #include "GlobalShortcuts/GlobalShortcuts.h"
-#include "Helpers/QNKeyboardShortcutHelper.h"
-#include "Helpers/TolvaneMenuBar.h"
+#include "Commands/TolvaneMenuBar.h"
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
 #include "PendingSaves.h"
 #include "Platform/Tray.h"
 #include "fakes/FakeHotKeyBackend.h"

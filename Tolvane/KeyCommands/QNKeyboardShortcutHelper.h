@@ -148,7 +148,12 @@ private:
 
     void install();
     void onApplicationStateChanged(Qt::ApplicationState state);
+    // The key table, walked from the top; true when a row took the key.
     bool walkTable(QKeyEvent& event);
+    // The table's side-bar rows: clearing the side bars, and showing a site beside the page.
+    bool walkSideBarRows();
+    // The table's full-screen and window-size rows.
+    bool walkWindowRows();
     bool sendEditingAction(EditingAction action, QKeyEvent& event);
     bool statusMenuShown() const;
     // Whether any of the application's pop-ups is open (a menu or a control's pop-over).
