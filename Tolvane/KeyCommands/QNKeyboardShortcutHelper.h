@@ -47,7 +47,8 @@ public:
         Platform::Tray* menuBarItem, MenuHelperDelegate* menuDelegate, QObject* parent = nullptr);
     ~QNKeyboardShortcutHelper() override;
 
-    const UserDefaultsHelper& defaults() const { return m_defaults; }
+    // The settings reader, made with the dispatcher and never replaced.
+    const UserDefaultsHelper defaults;
 
     QNKeyboardShortcutHelperDelegate* delegate() const { return m_delegate; }
     void setDelegate(QNKeyboardShortcutHelperDelegate* delegate) { m_delegate = delegate; }
@@ -158,10 +159,9 @@ private:
     bool statusMenuShown() const;
     // Whether any of the application's pop-ups is open (a menu or a control's pop-over).
     bool popUpShown() const;
-    bool& flag(KeyFlag f) { return m_keys[static_cast<size_t>(f)]; }
+    bool& keyFlag(KeyFlag f) { return m_keys[static_cast<size_t>(f)]; }
     bool key(KeyFlag f) const { return m_keys[static_cast<size_t>(f)]; }
 
-    const UserDefaultsHelper m_defaults;
     QNKeyboardShortcutHelperDelegate* m_delegate;
     Platform::Tray* m_menuBarItem;
     MenuHelperDelegate* m_menuDelegate;

@@ -112,116 +112,116 @@ void QNKeyboardShortcutHelper::setKeyPressBool(bool value, const QKeyEvent& even
     const EventFlags flags = flagsOf(event);
     switch (code) {
     case Code::escape:
-        flag(KeyFlag::esc) = value;
+        keyFlag(KeyFlag::esc) = value;
         return;
     case Code::space:
         return;
     case Code::backtick:
-        flag(KeyFlag::backtick) = value;
+        keyFlag(KeyFlag::backtick) = value;
         return;
     case Code::one:
     case Code::keypad1:
-        flag(KeyFlag::one) = value;
+        keyFlag(KeyFlag::one) = value;
         return;
     case Code::two:
     case Code::keypad2:
-        flag(KeyFlag::two) = value;
+        keyFlag(KeyFlag::two) = value;
         return;
     case Code::three:
     case Code::keypad3:
-        flag(KeyFlag::three) = value;
+        keyFlag(KeyFlag::three) = value;
         return;
     case Code::four:
     case Code::keypad4:
-        flag(KeyFlag::four) = value;
+        keyFlag(KeyFlag::four) = value;
         return;
     case Code::a:
-        flag(KeyFlag::a) = value;
+        keyFlag(KeyFlag::a) = value;
         return;
     case Code::b:
-        flag(KeyFlag::b) = value;
+        keyFlag(KeyFlag::b) = value;
         return;
     case Code::d:
-        flag(KeyFlag::d) = value;
+        keyFlag(KeyFlag::d) = value;
         return;
     case Code::f:
-        flag(KeyFlag::f) = value;
+        keyFlag(KeyFlag::f) = value;
         return;
     case Code::g:
-        flag(KeyFlag::g) = value;
+        keyFlag(KeyFlag::g) = value;
         return;
     case Code::h:
-        flag(KeyFlag::h) = value;
+        keyFlag(KeyFlag::h) = value;
         return;
     case Code::j:
-        flag(KeyFlag::j) = value;
+        keyFlag(KeyFlag::j) = value;
         return;
     case Code::m:
-        flag(KeyFlag::m) = value;
+        keyFlag(KeyFlag::m) = value;
         return;
     case Code::o:
-        flag(KeyFlag::o) = value;
+        keyFlag(KeyFlag::o) = value;
         return;
     case Code::q:
-        flag(KeyFlag::q) = value;
+        keyFlag(KeyFlag::q) = value;
         return;
     case Code::r:
-        flag(KeyFlag::r) = value;
+        keyFlag(KeyFlag::r) = value;
         return;
     case Code::s:
-        flag(KeyFlag::s) = value;
+        keyFlag(KeyFlag::s) = value;
         return;
     case Code::t:
-        flag(KeyFlag::t) = value;
+        keyFlag(KeyFlag::t) = value;
         return;
     case Code::p:
-        flag(KeyFlag::p) = value;
+        keyFlag(KeyFlag::p) = value;
         return;
     case Code::comma:
-        flag(KeyFlag::comma) = value;
+        keyFlag(KeyFlag::comma) = value;
         return;
     case Code::leftBracket:
-        flag(KeyFlag::leftBracket) = value;
+        keyFlag(KeyFlag::leftBracket) = value;
         return;
     case Code::rightBracket:
-        flag(KeyFlag::rightBracket) = value;
+        keyFlag(KeyFlag::rightBracket) = value;
         return;
     case Code::zero:
     case Code::keypad0:
-        flag(KeyFlag::zero) = value;
+        keyFlag(KeyFlag::zero) = value;
         return;
     case Code::equal:
     case Code::keypadPlus:
-        flag(KeyFlag::plus) = value;
+        keyFlag(KeyFlag::plus) = value;
         return;
     case Code::minus:
     case Code::keypadMinus:
-        flag(KeyFlag::minus) = value;
+        keyFlag(KeyFlag::minus) = value;
         return;
     case Code::up:
-        flag(KeyFlag::up) = value;
+        keyFlag(KeyFlag::up) = value;
         return;
     case Code::down:
-        flag(KeyFlag::down) = value;
+        keyFlag(KeyFlag::down) = value;
         return;
     case Code::left:
-        flag(KeyFlag::left) = value;
+        keyFlag(KeyFlag::left) = value;
         return;
     case Code::right:
-        flag(KeyFlag::right) = value;
+        keyFlag(KeyFlag::right) = value;
         return;
     case Code::pageUp:
-        flag(KeyFlag::pgUp) = value;
+        keyFlag(KeyFlag::pgUp) = value;
         return;
     case Code::pageDown:
-        flag(KeyFlag::pgDn) = value;
+        keyFlag(KeyFlag::pgDn) = value;
         return;
     default:
         break;
     }
-    if ((code == Code::keypadEnter || code == Code::returnKey) && m_defaults.experimentalEnabled()
+    if ((code == Code::keypadEnter || code == Code::returnKey) && defaults.experimentalEnabled()
         && m_delegate && !m_delegate->isSearchBarOpen()) {
-        flag(KeyFlag::enter) = value;
+        keyFlag(KeyFlag::enter) = value;
         return;
     }
     // Keys of their own are done; any other key records the first modifier it comes with.
@@ -234,9 +234,9 @@ void QNKeyboardShortcutHelper::setKeyPressBool(bool value, const QKeyEvent& even
     } else if (code == Code::shift || code == Code::rightShift || flags.shift) {
         m_modifiers.shift = value;
     } else if (code == Code::deleteKey) {
-        flag(KeyFlag::deleteBackward) = value;
+        keyFlag(KeyFlag::deleteBackward) = value;
     } else if (code == Code::deleteForward) {
-        flag(KeyFlag::deleteForward) = value;
+        keyFlag(KeyFlag::deleteForward) = value;
     }
 }
 
@@ -284,10 +284,10 @@ bool QNKeyboardShortcutHelper::isCommandControlCombo() const
 
 bool QNKeyboardShortcutHelper::isEasterEggView() const
 {
-    return m_defaults.hemingwayEnabled() && isCommandOnly();
+    return defaults.hemingwayEnabled() && isCommandOnly();
 }
 
 bool QNKeyboardShortcutHelper::isSideBar() const
 {
-    return m_defaults.hemingwayEnabled() && isCommandControlCombo();
+    return defaults.hemingwayEnabled() && isCommandControlCombo();
 }
