@@ -6,6 +6,8 @@
 #include "Platform/PopoverWindow.h"
 #include "TolvaneImpl.h"
 
+#include <QTimer>
+
 AppDelegate::AppDelegate(Factories factories, QObject* parent)
     : QObject(parent)
     , m_factories(std::move(factories))
@@ -38,10 +40,14 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    if (m_factories.killLauncher()) {
-        TOLVANE_LOG(QStringLiteral("asked the running launcher to quit"));
-    }
-    m_defaults.set(m_factories.isDark(), UserDefault::isDarkMode);
+    // Once the icon is up: neither the bus call nor the settings write (which waits for the disk) is
+    // needed to show it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_factories.killLauncher()) {
+            TOLVANE_LOG(QStringLiteral("asked the running launcher to quit"));
+        }
+        m_defaults.set(m_factories.isDark(), UserDefault::isDarkMode);
+    });
     m_popover->setContentSize(QSize(qRound(m_defaults.webViewWidth()), qRound(m_defaults.webViewHeight())));
     m_popover->setBehavior(Platform::PopoverWindow::Behavior::ApplicationDefined);
 

@@ -145,6 +145,21 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     m_keyboardHelper->setDelegate(this);
     m_keyboardHelper->resetKeyPressBools();
     m_keyboardHelper->resetModifierKeyBools();
+    connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
+        &TolvaneImpl::didImportSettings);
+    // The first page, and the settings its switch writes (each waiting for the disk), are made once the
+    // event loop runs, after the icon was asked for: nothing on that page is seen before the first
+    // click or hot key, which makes it at once if the loop has not yet.
+    m_startPagePending = true;
+    QTimer::singleShot(0, this, [this] { openStartPage(); });
+}
+
+void TolvaneImpl::openStartPage()
+{
+    if (!m_startPagePending) {
+        return;
+    }
+    m_startPagePending = false;
     // A first run starts on the onboarding, and the first run of a new build on its release notes;
     // going straight there keeps the chat page from loading an address the onboarding may change.
     if (!m_defaults.onboardingCompleted()) {
@@ -155,8 +170,6 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     } else {
         switchWebViews(WebViewSwitchType::chatgpt);
     }
-    connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
-        &TolvaneImpl::didImportSettings);
 }
 
 TolvaneImpl::~TolvaneImpl()
@@ -225,6 +238,8 @@ void TolvaneImpl::menuButtonClicked(bool rightClick)
 
 void TolvaneImpl::togglePopover()
 {
+    // A hot key pressed while the program was still starting comes before the first page was made.
+    openStartPage();
     // The pages drawn for one size (the guide, the release notes, the address-editing page, whose
     // recorders and Done button a smaller stored size would cut off) always open at it. What the
     // popover hosts decides, not the last kind switched to: that may be the search panel, which

@@ -218,6 +218,9 @@ signals:
     void contentSwitched(WebViewSwitchType kind);
 
 private:
+    // Installs the page the program starts on (onboarding, release notes or the chat page) unless
+    // that was done already.
+    void openStartPage();
     void switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown);
     void setPopoverContent(QWidget* page);
     void toggleSideBar(WebViewSwitchType kind);
@@ -237,6 +240,7 @@ private:
     UserDefaultsHelper m_defaults;
     bool m_isSearchBarOpen = false;
     bool m_isInitialLaunch = false;
+    bool m_startPagePending = false;
     // What the popover hosts now. The last kind switched to may be the search panel, which floats
     // apart and leaves the popover's page as it was.
     WebViewSwitchType m_popoverKind = WebViewSwitchType::chatgpt;

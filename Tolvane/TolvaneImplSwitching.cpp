@@ -41,6 +41,8 @@ void TolvaneImpl::switchWebViewsClicked(WebViewSwitchType kind)
 
 void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
 {
+    // The start-up page comes first, so a switch asked for earlier still lands on top of it.
+    openStartPage();
     const WebViewSwitchType last = m_defaults.lastVisibleWebView();
     const bool promotion = m_defaults.hemingwayEnabled() && kind != last;
     if (last == WebViewSwitchType::chatgpt && kind == WebViewSwitchType::chatgpt && !m_isInitialLaunch) {

@@ -6,6 +6,7 @@
 #include "Platform/WindowShape.h"
 #include "support/StandInCompositor.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRegion>
 #include <QTest>
@@ -21,7 +22,8 @@ class WindowOutline : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "the test must run on an X11 display";
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "the test must run on an X11 display";
         ASSERT_TRUE(compositor.connected());
     }
 
