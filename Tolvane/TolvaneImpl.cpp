@@ -154,24 +154,6 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     QTimer::singleShot(0, this, [this] { openStartPage(); });
 }
 
-void TolvaneImpl::openStartPage()
-{
-    if (!m_startPagePending) {
-        return;
-    }
-    m_startPagePending = false;
-    // A first run starts on the onboarding, and the first run of a new build on its release notes;
-    // going straight there keeps the chat page from loading an address the onboarding may change.
-    if (!m_defaults.onboardingCompleted()) {
-        switchWebViews(WebViewSwitchType::onboarding);
-    } else if (runningBuild() != m_defaults.releaseNoteBuildVersion()) {
-        switchWebViews(WebViewSwitchType::releaseNotes);
-        m_defaults.set(runningBuild(), UserDefault::releaseNoteBuildVersion);
-    } else {
-        switchWebViews(WebViewSwitchType::chatgpt);
-    }
-}
-
 TolvaneImpl::~TolvaneImpl()
 {
     for (QPointer<QWidget> window : { m_searchPanel, m_aboutPanel, m_shortcutsPanel, m_appearancePanel }) {

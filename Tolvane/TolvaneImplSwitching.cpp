@@ -284,3 +284,23 @@ qint64 TolvaneImpl::runningBuild()
     const qint64 build = Platform::BundleInfo::buildNumber().toLongLong(&ok);
     return ok ? build : 0;
 }
+
+// ---- The page the program starts on
+
+void TolvaneImpl::openStartPage()
+{
+    if (!m_startPagePending) {
+        return;
+    }
+    m_startPagePending = false;
+    // A first run starts on the onboarding, and the first run of a new build on its release notes;
+    // going straight there keeps the chat page from loading an address the onboarding may change.
+    if (!m_defaults.onboardingCompleted()) {
+        switchWebViews(WebViewSwitchType::onboarding);
+    } else if (runningBuild() != m_defaults.releaseNoteBuildVersion()) {
+        switchWebViews(WebViewSwitchType::releaseNotes);
+        m_defaults.set(runningBuild(), UserDefault::releaseNoteBuildVersion);
+    } else {
+        switchWebViews(WebViewSwitchType::chatgpt);
+    }
+}
