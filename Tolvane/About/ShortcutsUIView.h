@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Helpers/QNKeyboardShortcuts.h"
+#include "Commands/QNKeyboardShortcuts.h"
 
 #include <QWidget>
 

@@ -246,20 +246,6 @@ bool isTakenBySystem(const Shortcut& shortcut)
     return backend().isCombinationTaken(shortcut.carbonKeyCode, shortcut.carbonModifiers);
 }
 
-quint32 lastHotKeyIdForTesting()
-{
-    return state().hotKeyId;
-}
-
-QList<quint32> hotKeyIdsForTesting()
-{
-    QList<quint32> ids;
-    for (const auto& [id, hotKey] : state().hotKeys) {
-        ids.append(id);
-    }
-    return ids;
-}
-
 void resetForTesting()
 {
     unregisterAll();

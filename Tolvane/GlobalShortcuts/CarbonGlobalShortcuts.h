@@ -44,9 +44,8 @@ QList<GlobalShortcuts::Shortcut> system();
 // True when another program holds the combination.
 bool isTakenBySystem(const GlobalShortcuts::Shortcut& shortcut);
 
-// For tests.
-quint32 lastHotKeyIdForTesting();
-QList<quint32> hotKeyIdsForTesting();
+// For tests, through GlobalShortcuts::resetForTesting: releases every entry and hands out ids from 1
+// again.
 void resetForTesting();
 
 } // namespace CarbonGlobalShortcuts

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 namespace GlobalShortcuts
 {
@@ -482,11 +483,6 @@ void resetForTesting()
     CarbonGlobalShortcuts::resetForTesting();
     state() = State {};
     ensureLayerHooked();
-}
-
-QSet<Shortcut> registeredShortcutsForTesting()
-{
-    return state().registeredShortcuts;
 }
 
 } // namespace GlobalShortcuts

@@ -4,7 +4,6 @@
 #include "GlobalShortcuts/Shortcut.h"
 
 #include <QObject>
-#include <QSet>
 #include <QUuid>
 
 #include <functional>
@@ -101,8 +100,6 @@ std::unique_ptr<EventStream> on(EventType type, const Name& name);
 
 // For tests: forget every handler, switch and registration, and release every hot key.
 void resetForTesting();
-// For tests: the shortcuts counted as registered with the hot-key layer.
-QSet<Shortcut> registeredShortcutsForTesting();
 
 } // namespace GlobalShortcuts
 

@@ -30,12 +30,6 @@ constexpr ModifierBit kModifierBits[] = {
     { Qt::ControlModifier, kCarbonCommand, u"⌘" },
 };
 
-std::function<void(const QString&, const std::optional<QString>&)>& alertHandler()
-{
-    static std::function<void(const QString&, const std::optional<QString>&)> handler;
-    return handler;
-}
-
 } // namespace
 
 Qt::KeyboardModifiers eventModifiers(const QKeyEvent& event)
@@ -178,10 +172,6 @@ bool blur(QWidget* view)
 int showModal(QWidget* window, const QString& title, const std::optional<QString>& message,
     QMessageBox::Icon style, const QIcon& icon)
 {
-    if (alertHandler()) {
-        alertHandler()(title, message);
-        return QMessageBox::Ok;
-    }
     QMessageBox box(style, QApplication::applicationDisplayName(), title, QMessageBox::Ok,
         window ? window->window() : nullptr);
     if (message) {
@@ -192,12 +182,6 @@ int showModal(QWidget* window, const QString& title, const std::optional<QString
     }
     box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     return box.exec();
-}
-
-void setModalAlertHandlerForTesting(
-    std::function<void(const QString&, const std::optional<QString>&)> handler)
-{
-    alertHandler() = std::move(handler);
 }
 
 QString localized(const QString& key)

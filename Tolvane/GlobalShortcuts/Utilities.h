@@ -82,9 +82,6 @@ bool blur(QWidget* view);
 // With a window it is modal to that window, otherwise to the application. Returns the button pressed.
 int showModal(QWidget* window, const QString& title, const std::optional<QString>& message = std::nullopt,
     QMessageBox::Icon style = QMessageBox::Warning, const QIcon& icon = QIcon());
-// Tests replace the dialog so that nothing blocks; the handler gets title and message.
-void setModalAlertHandlerForTesting(
-    std::function<void(const QString&, const std::optional<QString>&)> handler);
 
 // The text shown for a string key of the shortcut library; a key without an entry comes back unchanged.
 QString localized(const QString& key);

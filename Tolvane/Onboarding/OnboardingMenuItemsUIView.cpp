@@ -1,6 +1,6 @@
 #include "Onboarding/OnboardingMenuItemsUIView.h"
 
-#include "Helpers/TolvaneMenuBar.h"
+#include "Commands/TolvaneMenuBar.h"
 #include "Platform/Style.h"
 
 #include <QAction>

@@ -9,6 +9,7 @@
 #include "SearchBar/SearchApiKey.h"
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchButtonRowUIView.h"
+#include "SearchBar/SearchEndpoint.h"
 #include "SearchBar/SearchResultTextUIView.h"
 #include "SearchBar/SearchTextFieldUIView.h"
 
@@ -137,14 +138,6 @@ SearchResultTextUIView* SearchBarView::resultArea() const
     return m_result;
 }
 
-void SearchBarView::setEndpointForTesting(
-    const SearchEndpoint& endpoint, std::chrono::milliseconds timeout, std::chrono::milliseconds deadline)
-{
-    m_endpoint = endpoint;
-    m_timeout = timeout;
-    m_deadline = deadline;
-}
-
 SearchBarView::LowerArea SearchBarView::lowerArea() const
 {
     if (m_isPrompting) {
@@ -268,8 +261,7 @@ void SearchBarView::completeChatQuery()
             rebuildLowerArea();
             return;
         }
-        const SearchRequestHelper helper(
-            m_endpoint.value_or(SearchEndpoint::configured()), m_timeout, m_deadline);
+        const SearchRequestHelper helper(SearchEndpoint::configured());
         const QPointer<SearchBarView> self(this);
         helper.chatGPTRequest(prompt, read.key, [self, prompt](const SearchResult& result) {
             if (self) {
@@ -372,7 +364,7 @@ void SearchBarView::setApiKey()
     }
     // The key stays in the field, unchangeable, until the keyring has taken it or said no.
     setKeyBusy(true);
-    SearchApiKey::store(m_text, this, [this](std::optional<QString> failure) {
+    SearchApiKey::storeKey(m_text, this, [this](std::optional<QString> failure) {
         setKeyBusy(false);
         if (failure) {
             setMessage(*failure);

@@ -1,16 +1,12 @@
 #pragma once
 
 #include "Values/SearchBarSearch.h"
-#include "SearchBar/SearchEndpoint.h"
 #include "SearchBar/SearchRequestHelper.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <chrono>
-#include <optional>
 
 class QLabel;
 class QVBoxLayout;
@@ -45,10 +41,6 @@ public:
 
     explicit SearchBarView(bool useSmallerHeight = false, QWidget* parent = nullptr);
     ~SearchBarView() override;
-
-    // Tests send to a local server instead of the configured endpoint, with a shorter time-out.
-    void setEndpointForTesting(const SearchEndpoint& endpoint, std::chrono::milliseconds timeout,
-        std::chrono::milliseconds deadline = SearchRequestHelper::kDefaultDeadline);
 
     // ---- Operations (what the field, the pop-over, the icon and the row call)
     void completeChatQuery();
@@ -137,9 +129,6 @@ private:
     QList<SearchBarSearch> m_searches;
     QString m_message;
 
-    std::optional<SearchEndpoint> m_endpoint;
-    std::chrono::milliseconds m_timeout = SearchRequestHelper::kDefaultTimeout;
-    std::chrono::milliseconds m_deadline = SearchRequestHelper::kDefaultDeadline;
 
     SearchBarRecentsUIView* m_recents = nullptr;
     SearchTextFieldUIView* m_field = nullptr;

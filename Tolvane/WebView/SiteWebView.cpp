@@ -1,6 +1,6 @@
 #include "WebView/SiteWebView.h"
 
-#include "Helpers/QNKeyboardShortcuts.h"
+#include "Commands/QNKeyboardShortcuts.h"
 #include "Platform/Log.h"
 #include "WebView/FileUploadChooser.h"
 #include "WebView/ScriptingHelper.h"

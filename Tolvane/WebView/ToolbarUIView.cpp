@@ -1,8 +1,8 @@
 #include "WebView/ToolbarUIView.h"
 
 #include "Extensions/MarkdownUIButton.h"
-#include "Helpers/MenuHelperDelegate.h"
-#include "Helpers/QNKeyboardShortcuts.h"
+#include "Commands/MenuHelperDelegate.h"
+#include "Commands/QNKeyboardShortcuts.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Platform/Style.h"
 

@@ -3,6 +3,7 @@
 bool FakeHotKeyBackend::registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers)
 {
     ++attempts;
+    requestedIds.append(id);
     const Combination combination { carbonKeyCode, carbonModifiers };
     if (takenByOthers.contains(combination) || idOf(carbonKeyCode, carbonModifiers) != 0) {
         return false;
@@ -19,6 +20,15 @@ void FakeHotKeyBackend::unregisterHotKey(quint32 id)
 bool FakeHotKeyBackend::isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers)
 {
     return takenByOthers.contains(Combination { carbonKeyCode, carbonModifiers });
+}
+
+QList<quint32> FakeHotKeyBackend::grabbedIds() const
+{
+    QList<quint32> ids;
+    for (const auto& [id, combination] : grabs) {
+        ids.append(id);
+    }
+    return ids;
 }
 
 bool FakeHotKeyBackend::isGrabbed(qint64 carbonKeyCode, qint64 carbonModifiers) const

@@ -39,4 +39,8 @@ public:
     std::map<quint32, Combination> grabs;
     QList<Combination> takenByOthers;
     int attempts = 0;
+    // The id of every grab asked for, granted or refused, in order.
+    QList<quint32> requestedIds;
+    // The ids grabbing a combination now, in ascending order.
+    QList<quint32> grabbedIds() const;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Helpers/MenuHelperDelegate.h"
+#include "Commands/MenuHelperDelegate.h"
 
 #include <QStringList>
 

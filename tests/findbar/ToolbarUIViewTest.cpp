@@ -1,6 +1,6 @@
 #include "Extensions/MarkdownUIButton.h"
 #include "fakes/RecordingMenuDelegate.h"
-#include "Helpers/MenuHelperDelegate.h"
+#include "Commands/MenuHelperDelegate.h"
 #include "Platform/UserDefaults.h"
 #include "WebView/ToolbarUIView.h"
 #include "support/ScopedDefaults.h"

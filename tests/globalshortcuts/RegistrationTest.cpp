@@ -19,7 +19,7 @@ TEST_F(ShortcutRegistration, IdsStartAtOneAndARefusalUsesItsIdUp)
 
     EXPECT_EQ(backend.idOf(shiftCommandT.carbonKeyCode, shiftCommandT.carbonModifiers), 1u);
     EXPECT_EQ(backend.idOf(optionK.carbonKeyCode, optionK.carbonModifiers), 3u);
-    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), (QList<quint32> { 1, 3 }));
+    EXPECT_EQ(backend.grabbedIds(), (QList<quint32> { 1, 3 }));
 
     // Unregistering never frees an id.
     setShortcut(std::nullopt, Name(QStringLiteral("one")));
@@ -36,7 +36,11 @@ TEST_F(ShortcutRegistration, ARefusedHotKeyIsNotCountedAsRegisteredAndIsTriedAga
     setShortcut(commandA, name);
 
     EXPECT_FALSE(grabbed(commandA));
-    EXPECT_FALSE(registeredShortcutsForTesting().contains(commandA));
+    // Not counted as registered: every chance to register asks the desktop again.
+    const int asked = backend.attempts;
+    enable(name);
+    EXPECT_EQ(backend.attempts, asked + 1);
+    EXPECT_FALSE(grabbed(commandA));
 
     // The other program lets go; the next chance to register grabs it.
     backend.takenByOthers.clear();
@@ -154,14 +158,20 @@ TEST_F(ShortcutRegistration, SoftReRegistrationKeepsIdsAndDropsCombinationsTaken
 
     setEnabled(false);
     EXPECT_TRUE(backend.grabs.empty());
-    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), (QList<quint32> { 1, 2 }));
 
+    // Both entries were kept while off: each is asked for again under its own id.
     takeByOtherProgram(commandA);
+    backend.requestedIds.clear();
     setEnabled(true);
+    EXPECT_EQ(backend.requestedIds, (QList<quint32> { 1, 2 }));
     EXPECT_EQ(backend.idOf(shiftCommandT.carbonKeyCode, shiftCommandT.carbonModifiers), 1u);
-    EXPECT_EQ(CarbonGlobalShortcuts::hotKeyIdsForTesting(), QList<quint32> { 1 });
+    EXPECT_EQ(backend.grabbedIds(), QList<quint32> { 1 });
+    // The refused entry is gone: the next switch back on asks for the kept one only.
+    backend.requestedIds.clear();
+    setEnabled(false);
+    setEnabled(true);
+    EXPECT_EQ(backend.requestedIds, QList<quint32> { 1 });
     // The dropped hot key is reported back, so it is tried again at the next chance.
-    EXPECT_FALSE(registeredShortcutsForTesting().contains(commandA));
     backend.takenByOthers.clear();
     enable(lost);
     EXPECT_TRUE(grabbed(commandA));
@@ -174,8 +184,12 @@ TEST_F(ShortcutRegistration, AGrabLostAfterAKeyboardChangeIsReportedBack)
     onKeyDown(name, [] {});
     backend.loseGrab(backend.idOf(commandA.carbonKeyCode, commandA.carbonModifiers));
 
-    EXPECT_TRUE(CarbonGlobalShortcuts::hotKeyIdsForTesting().isEmpty());
-    EXPECT_FALSE(registeredShortcutsForTesting().contains(commandA));
+    // The entry is gone: switching monitoring off and on asks for nothing.
+    backend.requestedIds.clear();
+    setEnabled(false);
+    setEnabled(true);
+    EXPECT_TRUE(backend.requestedIds.isEmpty());
+    // Reported back, so the next chance to register asks again and grabs it.
     enable(name);
     EXPECT_TRUE(grabbed(commandA));
 }
@@ -290,8 +304,9 @@ TEST_F(ShortcutRegistration, StreamsYieldEventsAndTheLastOneToEndReleasesTheHotK
     EXPECT_EQ(seenAll, (QList<EventType> { EventType::keyDown, EventType::keyUp }));
     EXPECT_EQ(seenUps, QList<EventType> { EventType::keyUp });
 
+    const quint32 id = backend.idOf(commandA.carbonKeyCode, commandA.carbonModifiers);
     setPaused(true);
-    backend.deliverEvent(CarbonGlobalShortcuts::hotKeyIdsForTesting().value(0), true);
+    backend.deliverEvent(id, true);
     setPaused(false);
     EXPECT_EQ(seenAll.size(), 2);
 

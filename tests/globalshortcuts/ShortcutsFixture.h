@@ -5,6 +5,7 @@
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Utilities.h"
 #include "fakes/FakeHotKeyBackend.h"
+#include "support/ModalAlertCatcher.h"
 
 #include <QList>
 
@@ -33,10 +34,6 @@ protected:
         GlobalShortcuts::ShortcutStore::setStandardForTesting(&store);
         GlobalShortcuts::resetForTesting();
         GlobalShortcuts::Shortcut::setMainMenu(nullptr);
-        GlobalShortcuts::setModalAlertHandlerForTesting(
-            [this](const QString& title, const std::optional<QString>& message) {
-                alerts.append(title + (message ? "|" + *message : QString()));
-            });
         connection = QObject::connect(&GlobalShortcuts::Notifications::defaultCenter(),
             &GlobalShortcuts::Notifications::shortcutByNameDidChange,
             [this](const GlobalShortcuts::Name& name) { changes.append(name.rawValue()); });
@@ -45,7 +42,6 @@ protected:
     void TearDown() override
     {
         QObject::disconnect(connection);
-        GlobalShortcuts::setModalAlertHandlerForTesting({});
         GlobalShortcuts::resetForTesting();
         GlobalShortcuts::ShortcutStore::setStandardForTesting(nullptr);
         Platform::HotKeyBackend::setSharedForTesting(nullptr);
@@ -68,7 +64,9 @@ protected:
     FakeHotKeyBackend backend;
     FakeShortcutStore store;
     QStringList changes;
-    QStringList alerts;
+    // The alerts the program showed, answered as a user would.
+    ModalAlertCatcher alertCatcher;
+    QStringList& alerts = alertCatcher.alerts;
     QMetaObject::Connection connection;
 };
 

@@ -157,7 +157,12 @@ TEST(X11GlobalShortcuts, TypedCombinationReachesTheAttachedAction)
     int ups = 0;
     onKeyDown(name, [&] { ++downs; });
     onKeyUp(name, [&] { ++ups; });
-    ASSERT_TRUE(registeredShortcutsForTesting().contains(*name.defaultShortcut()));
+    {
+        // Held at the X server: another client cannot have it.
+        OtherClient other;
+        ASSERT_TRUE(other.connected());
+        ASSERT_FALSE(other.grabCtrlShift('t'));
+    }
 
     ASSERT_TRUE(
         runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+shift+t") }));

@@ -1,6 +1,6 @@
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Name.h"
-#include "Helpers/QNKeyboardShortcuts.h"
+#include "Commands/QNKeyboardShortcuts.h"
 #include "KeyCommandsFixture.h"
 
 namespace

@@ -1,5 +1,5 @@
-#include "Helpers/QNKeyboardShortcutHelper.h"
-#include "Helpers/QNKeyboardShortcuts.h"
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
+#include "Commands/QNKeyboardShortcuts.h"
 #include "KeyCommandsFixture.h"
 #include "Platform/EventMonitor.h"
 #include "RecordingDelegates.h"

@@ -1,5 +1,5 @@
-#include "Helpers/HotkeySolution.h"
-#include "Helpers/HotkeySolutionDelegate.h"
+#include "KeyCommands/HotkeySolution.h"
+#include "KeyCommands/HotkeySolutionDelegate.h"
 #include "fakes/FakeHotKeyBackend.h"
 
 #include <QStringList>

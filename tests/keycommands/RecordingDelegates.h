@@ -1,8 +1,8 @@
 #pragma once
 
 #include "About/AboutUIViewDelegate.h"
-#include "Helpers/MenuHelperDelegate.h"
-#include "Helpers/QNKeyboardShortcutHelperDelegate.h"
+#include "Commands/MenuHelperDelegate.h"
+#include "KeyCommands/QNKeyboardShortcutHelperDelegate.h"
 
 #include <QStringList>
 

@@ -8,7 +8,7 @@
 #include "About/AboutUIViewDelegate.h"
 #include "Advanced/AdvancedUIView.h"
 #include "Appearance/AppearanceUIView.h"
-#include "Helpers/TolvaneMenuBar.h"
+#include "Commands/TolvaneMenuBar.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingUIView.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"

@@ -1,4 +1,4 @@
-#include "Helpers/TolvaneMenuBar.h"
+#include "Commands/TolvaneMenuBar.h"
 #include "Onboarding/OnboardingMenuItemsUIView.h"
 #include "Extensions/OnboardingPage.h"
 #include "support/ScopedDefaults.h"

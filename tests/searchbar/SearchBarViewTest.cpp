@@ -11,6 +11,7 @@
 #include "SearchBar/SearchTextFieldUIView.h"
 #include "Values/WebViewSwitchType.h"
 #include "fakes/FakeCredentialStore.h"
+#include "fakes/FakeHttpModule.h"
 #include "fakes/FakeUrlOpener.h"
 #include "support/ScopedDefaults.h"
 
@@ -34,7 +35,6 @@ QT_END_NAMESPACE
 namespace
 {
 
-using namespace std::chrono_literals;
 using Area = SearchBarView::LowerArea;
 
 // A made-up key; compared only with EXPECT_TRUE, so no failure message can print it.
@@ -51,10 +51,13 @@ struct ViewFixture : ::testing::Test {
     {
         Platform::CredentialStore::setSharedForTesting(&keyring);
         Platform::UrlOpener::setSharedForTesting(&opener);
+        // Prompts go to the local server the way the program is pointed at a test server.
+        qputenv(SearchEndpoint::kTestEndpointVariable, server.base().toString().toUtf8());
     }
     void TearDown() override
     {
         view.reset();
+        qunsetenv(SearchEndpoint::kTestEndpointVariable);
         Platform::CredentialStore::setSharedForTesting(nullptr);
         Platform::UrlOpener::setSharedForTesting(nullptr);
     }
@@ -62,7 +65,6 @@ struct ViewFixture : ::testing::Test {
     void make(bool useSmallerHeight = false)
     {
         view = std::make_unique<SearchBarView>(useSmallerHeight);
-        view->setEndpointForTesting(*SearchEndpoint::loopback(server.base()), 60s);
         view->resize(720, 256);
         view->show();
         if (keyring.pendingCount() == 0) {
@@ -372,17 +374,23 @@ TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
     EXPECT_EQ(storedPrompts(), QStringList({ "<b>why</b>" }));
 }
 
-TEST_F(ViewFixture, AnAnswerThatTricklesPastTheDeadlineIsShownAsATimeOut)
+TEST_F(ViewFixture, AnAnswerThatRunsPastItsDeadlineIsShownAsATimeOut)
 {
     storeKey();
-    server.next = { 200, FakeChatServer::answer(QString(2000, QLatin1Char('x'))), {}, FakeChatServer::Mode::trickling };
-    server.trickleIntervalMs = 100;
     make();
-    view->setEndpointForTesting(*SearchEndpoint::loopback(server.base()), 60s, 1500ms);
+    // A server trickling its answer past the deadline for the whole, as the network layer reports it.
+    FakeHttpModule network;
+    network.reply.outcome = HttpApi::Reply::Outcome::timedOut;
+    network.reply.totalTimeoutPassed = true;
+    network.reply.status = 200;
+    network.reply.body = FakeChatServer::answer(QStringLiteral("xxxx"));
     submit(QStringLiteral("slow"));
     ASSERT_TRUE(waitForArea(Area::answer));
     EXPECT_EQ(view->resultHtml(), SearchBarView::failureHtml(SearchRequestHelper::timedOutText()));
     EXPECT_TRUE(storedPrompts().isEmpty());
+    // The view asks with a deadline for the whole answer, not only one between its pieces.
+    ASSERT_EQ(network.requests.size(), 1);
+    EXPECT_EQ(network.requests.first().totalTimeoutMs, int(SearchRequestHelper::kDefaultDeadline.count()));
 }
 
 TEST_F(ViewFixture, AClosedPanelsAnswerIsRecorded)
@@ -417,7 +425,7 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
     EXPECT_EQ(view->recents()->searchesText(), QStringList({ "one", "two", "three" }));
     ASSERT_TRUE(view->recents()->button()->isEnabled());
     type(QStringLiteral("draft"));
-    view->recents()->pick(QStringLiteral("two"));
+    view->recents()->pickPrompt(QStringLiteral("two"));
     EXPECT_EQ(field()->text(), QString());
     EXPECT_TRUE(view->isTextFieldDisabled());
     EXPECT_TRUE(view->isTextEmpty());
@@ -432,7 +440,7 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
     QTest::qWait(200);
     EXPECT_TRUE(server.requests.isEmpty());
     // An entry without an answer leaves the lower area empty.
-    view->recents()->pick(QStringLiteral("three"));
+    view->recents()->pickPrompt(QStringLiteral("three"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return field()->text() == QStringLiteral("three"); }, 30000));
     EXPECT_EQ(view->lowerArea(), Area::nothing);
 

@@ -1,4 +1,4 @@
-#include "Helpers/TolvaneMenuBar.h"
+#include "Commands/TolvaneMenuBar.h"
 #include "fakes/RecordingMenuDelegate.h"
 
 #include "Platform/UserDefaults.h"

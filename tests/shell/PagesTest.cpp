@@ -9,6 +9,7 @@
 #include "GlobalShortcutsEditUIView.h"
 #include "ReleaseNotes/ReleaseNotesUIView.h"
 #include "ShellFixture.h"
+#include "support/ModalAlertCatcher.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,22 +24,11 @@ namespace
 class PagesTest : public ShellFixture
 {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        GlobalShortcuts::setModalAlertHandlerForTesting(
-            [this](const QString& title, const std::optional<QString>& message) {
-                alerts.append(title + (message ? "|" + *message : QString()));
-            });
-    }
-    void TearDown() override
-    {
-        GlobalShortcuts::setModalAlertHandlerForTesting({});
-        ShellFixture::TearDown();
-    }
     template <typename Page> Page* shownPage() const { return qobject_cast<Page*>(popover->contentWidget()); }
 
-    QStringList alerts;
+    // The alerts the program showed, answered as a user would.
+    ModalAlertCatcher alertCatcher;
+    QStringList& alerts = alertCatcher.alerts;
 };
 
 // The recorders on the address-editing page see the status menu's real keys: a combination the menu

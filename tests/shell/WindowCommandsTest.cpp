@@ -5,7 +5,7 @@
 #include "ActionUIView.h"
 #include "Appearance/AppearanceButtonRow.h"
 #include "Appearance/AppearanceUIView.h"
-#include "Helpers/TolvaneMenuBar.h"
+#include "Commands/TolvaneMenuBar.h"
 #include "Platform/BundleInfo.h"
 #include "About/ShortcutsUIView.h"
 

@@ -1,4 +1,4 @@
-#include "Helpers/QNKeyboardShortcutHelper.h"
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
 #include "keycommands/RecordingDelegates.h"
 
 #include <QApplication>

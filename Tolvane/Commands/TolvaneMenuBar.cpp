@@ -1,6 +1,6 @@
-#include "Helpers/TolvaneMenuBar.h"
+#include "Commands/TolvaneMenuBar.h"
 
-#include "Helpers/QNKeyboardShortcuts.h"
+#include "Commands/QNKeyboardShortcuts.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Platform/BundleInfo.h"
 

@@ -1,7 +1,7 @@
-#include "Helpers/HotkeySolution.h"
+#include "KeyCommands/HotkeySolution.h"
 
 #include "GlobalShortcuts/Utilities.h"
-#include "Helpers/HotkeySolutionDelegate.h"
+#include "KeyCommands/HotkeySolutionDelegate.h"
 #include "Platform/HotKeys.h"
 #include "Platform/HotKeysX11.h"
 

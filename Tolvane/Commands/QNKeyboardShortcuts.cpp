@@ -1,4 +1,4 @@
-#include "Helpers/QNKeyboardShortcuts.h"
+#include "Commands/QNKeyboardShortcuts.h"
 
 #include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Shortcut.h"
