@@ -36,11 +36,21 @@ namespace
 //
 // Lengths are worked out in the engine's layout units (1/64 of a device pixel), where its boxes sit
 // exactly; a length handed back is one the engine rounds to exactly that many units, so no rounding
-// error adds up from block to block. A change of zoom changes the units: everything is measured anew.
-constexpr const char* kPatchScript = R"((at, removed, shown, blocks) => {
+// error adds up from block to block. A change of zoom (other units) or of the page's width (other line
+// breaks) has everything measured anew, a moment after the resizing stops, so that groups skipped
+// off screen keep their true heights and the scroll bar stays true.
+constexpr const char* kPatchScript = R"(window.tolvanePreviewPatch || (window.tolvanePreviewPatch = (at, removed, shown, blocks) => {
     const groupSize = 64;
     const body = document.body;
     if (!body) return false;
+    if (!window.tolvanePreviewResize) {
+        window.tolvanePreviewResize = true;
+        let timer = 0;
+        window.addEventListener('resize', () => {
+            clearTimeout(timer);
+            timer = setTimeout(() => window.tolvanePreviewPatch(0, 0, null, []), 200);
+        });
+    }
     const end = body.lastElementChild;
     const script = end && end.localName === 'script' ? end : null;
     let groups = [];
@@ -56,7 +66,9 @@ constexpr const char* kPatchScript = R"((at, removed, shown, blocks) => {
         }
         return total;
     };
-    if (index() !== shown || at + removed > shown) return false;
+    const held = index();
+    if (shown === null) shown = held;
+    if (held !== shown || at + removed > shown) return false;
     const blockAt = i => {
         let low = 0;
         let high = groups.length - 1;
@@ -142,10 +154,11 @@ constexpr const char* kPatchScript = R"((at, removed, shown, blocks) => {
     const collapse = margins => Math.max(0, ...margins) + Math.min(0, ...margins);
     let from = at;
     let to = at + blocks.length;
-    if (window.tolvanePreviewScale !== scale) {
+    if (window.tolvanePreviewScale !== scale || window.tolvanePreviewWidth !== window.innerWidth) {
         from = 0;
         to = count;
         window.tolvanePreviewScale = scale;
+        window.tolvanePreviewWidth = window.innerWidth;
     }
     const touched = new Set();
     for (let i = from; i < to; ++i) touched.add(blockAt(i).parentNode);
@@ -256,7 +269,7 @@ constexpr const char* kPatchScript = R"((at, removed, shown, blocks) => {
         group.style.contentVisibility = wide ? 'visible' : 'auto';
     }
     return true;
-})";
+}))";
 
 } // namespace
 

@@ -24,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -317,7 +320,10 @@ TEST_F(Preview, EveryKindOfBlockSitsWhereTheWholeFragmentWouldPutIt)
         "The last paragraph.\n").arg(fence);
     QString longNote;
     for (int i = 0; i < 60; ++i) {
-        longNote += QStringLiteral("## Part %1\n\nA paragraph of part %1.\n\n- an item\n- another\n\n> a quote\n\n").arg(i);
+        longNote += QStringLiteral("## Part %1\n\nA paragraph of part %1, long enough to take two lines or more on a narrow "
+                                   "page: it runs on with a few more words, and then a few more again.\n\n"
+                                   "- an item\n- another\n\n> a quote\n\n")
+                        .arg(i);
     }
     struct Case {
         const char* name;
@@ -342,49 +348,65 @@ TEST_F(Preview, EveryKindOfBlockSitsWhereTheWholeFragmentWouldPutIt)
     };
     // Every element of the blocks (not the block elements themselves) that takes room: its box in the
     // document; and the document's scrollable size. (An element of no height draws nothing; where it
-    // sits inside the margins collapsing around it does not show.)
+    // sits inside the margins collapsing around it does not show.) Then the same with the groups and
+    // blocks made boxless, and the styles put back, all in one go so that nothing of the page's own
+    // runs between.
     const QString geometry = QStringLiteral(
-        "(() => { const blocks = %1;"
-        " const out = [];"
-        " for (const e of blocks.flatMap(b => [...b.querySelectorAll('*')])) {"
-        "   const r = e.getBoundingClientRect();"
-        "   if (r.height === 0) continue;"
-        "   out.push(e.localName + ' ' + [r.top + scrollY, r.bottom + scrollY, r.left, r.right].join(' ')); }"
-        " out.push('document ' + [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth,"
-        "   0, 0].join(' '));"
-        " return out; })()").arg(kBlocks);
+        "(() => { const groups = [...document.body.children].filter(e => e.localName !== 'script');"
+        " const blocks = groups.flatMap(g => [...g.children]);"
+        " const place = () => { const out = [];"
+        "   for (const e of blocks.flatMap(b => [...b.querySelectorAll('*')])) {"
+        "     const r = e.getBoundingClientRect();"
+        "     if (r.height === 0) continue;"
+        "     out.push(e.localName + ' ' + [r.top + scrollY, r.bottom + scrollY, r.left, r.right].join(' ')); }"
+        "   out.push('document ' + [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth,"
+        "     0, 0].join(' '));"
+        "   return out; };"
+        " const ours = place();"
+        " const boxes = groups.concat(blocks);"
+        " const styles = boxes.map(e => e.style.cssText);"
+        " boxes.forEach(e => { e.style.cssText = 'display: contents'; });"
+        " const flowing = place();"
+        " boxes.forEach((e, i) => { e.style.cssText = styles[i]; });"
+        " return [ours, flowing]; })()");
+    // The first element placed otherwise than in the single flow, or nothing.
+    auto misplaced = [&]() -> std::string {
+        settle();
+        const QVariantList both = evaluate(geometry).toList();
+        if (both.size() != 2) {
+            return "no answer";
+        }
+        const QStringList ours = both.at(0).toStringList();
+        const QStringList flowing = both.at(1).toStringList();
+        if (ours.size() != flowing.size() || ours.size() < 2) {
+            return "elements: " + std::to_string(ours.size()) + " against " + std::to_string(flowing.size());
+        }
+        for (qsizetype i = 0; i < ours.size(); ++i) {
+            const QStringList a = ours.at(i).split(QLatin1Char(' '));
+            const QStringList b = flowing.at(i).split(QLatin1Char(' '));
+            for (qsizetype k = 1; k < std::min(a.size(), b.size()); ++k) {
+                // A margin moved onto a block element rounds to the engine's layout unit at most.
+                if (a.at(0) != b.at(0) || std::abs(a.at(k).toDouble() - b.at(k).toDouble()) > 0.05) {
+                    return "element " + std::to_string(i) + ": " + ours.at(i).toStdString() + " against "
+                        + flowing.at(i).toStdString();
+                }
+            }
+        }
+        return std::string();
+    };
     open(QStringLiteral("start"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         edit(c.note);
         ASSERT_TRUE(waitForPreviewOf(c.note));
-        settle();
-        const QStringList ours = evaluate(geometry).toStringList();
-        // The groups and the blocks in them.
-        const QString boxes = QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script')"
-                                             ".concat(%1)").arg(kBlocks);
-        const QString styles = evaluate(QStringLiteral("JSON.stringify(%1.map(e => { const s = e.style.cssText;"
-                                                       " e.style.cssText = 'display: contents'; return s; }))")
-                                            .arg(boxes))
-                                   .toString();
-        settle();
-        const QStringList flowing = evaluate(geometry).toStringList();
-        evaluate(QStringLiteral("(s => %1.forEach((e, i) => { e.style.cssText = s[i]; }))(%2)").arg(boxes, styles));
-        ASSERT_EQ(ours.size(), flowing.size());
-        ASSERT_GT(ours.size(), 1);
-        for (qsizetype i = 0; i < ours.size(); ++i) {
-            const QStringList a = ours.at(i).split(QLatin1Char(' '));
-            const QStringList b = flowing.at(i).split(QLatin1Char(' '));
-            ASSERT_EQ(a.size(), 5);
-            ASSERT_EQ(a.at(0), b.at(0));
-            for (int k = 1; k < 5; ++k) {
-                // A margin moved onto the block element may round to the engine's layout unit (1/64 px).
-                EXPECT_NEAR(a.at(k).toDouble(), b.at(k).toDouble(), 0.05)
-                    << "element " << i << " (" << a.at(0).toStdString() << "), "
-                    << (k == 1 ? "top" : k == 2 ? "bottom" : k == 3 ? "left" : "right");
-            }
-        }
+        EXPECT_EQ(misplaced(), std::string());
     }
+    // A new zoom (other layout units) and a narrower page (other line breaks), with no edit after.
+    page->setWebZoom(1.3);
+    std::string last;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (last = misplaced()).empty(); }, kWaitMs)) << "zoomed: " << last;
+    page->resize(700, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (last = misplaced()).empty(); }, kWaitMs)) << "narrower: " << last;
 }
 
 TEST_F(Preview, MarkupInOneBlockCannotReachTheOthers)
