@@ -162,7 +162,6 @@ constexpr const char* kPatchScript = R"(window.tolvanePreviewPatch || (window.to
     }
     const touched = new Set();
     for (let i = from; i < to; ++i) touched.add(blockAt(i).parentNode);
-    for (const group of touched) group.style.contentVisibility = 'visible';
     for (let i = from; i < to; ++i) {
         const block = blockAt(i);
         if ('through' in block.dataset) block.style.height = '';
@@ -265,8 +264,10 @@ constexpr const char* kPatchScript = R"(window.tolvanePreviewPatch || (window.to
             height += stored(data.height) + stored(data.top) + stored(data.bottom);
             wide = wide || 'wide' in data;
         }
-        group.style.containIntrinsicSize = 'auto ' + (css(height) || '0px');
-        group.style.contentVisibility = wide ? 'visible' : 'auto';
+        const size = 'auto ' + (css(height) || '0px');
+        if (group.style.containIntrinsicSize !== size) group.style.containIntrinsicSize = size;
+        const visibility = wide ? 'visible' : 'auto';
+        if (group.style.contentVisibility !== visibility) group.style.contentVisibility = visibility;
     }
     return true;
 }))";
