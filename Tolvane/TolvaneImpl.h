@@ -37,6 +37,15 @@ class Tray;
 // The controller of the tray program: the tray icon and its menu, the popover and what it shows,
 // the floating panels, and every command of the menu, the toolbar, the key commands and the hot keys.
 // One exists per process, made at the end of start-up and kept until the process ends.
+//
+// Its code is spread over files that call one way only, each on the ones listed before it:
+//   TolvaneImplWindow.cpp     the popover's window: its size, place and behaviour, full screen, the
+//                             side bars beside the page, zoom;
+//   TolvaneImplSwitching.cpp  what the popover shows: the start page, the pages, the search panel,
+//                             side-bar groups, and the page that follows one that says it is done;
+//   TolvaneImpl.cpp           start-up, the tray icon and its menu, Esc and the hot keys;
+//   TolvaneImplCommands.cpp   the status menu's commands, the panels, the key commands on the shown page.
+// TolvaneImplSaving.cpp (saving the shown page) stands apart from them.
 class TolvaneImpl : public QObject,
                     public MenuHelperDelegate,
                     public QNKeyboardShortcutHelperDelegate,

@@ -28,6 +28,13 @@ class Tray;
 // Each key-down is judged by its own key and modifiers alone, and everything remembered is forgotten
 // when the application loses activation: a key released while another program was active can never
 // turn a later key into a command. Typed characters never reach the debug output.
+//
+// Its code is spread over files that call one way only, each on the ones listed before it:
+//   QNKeyboardShortcutHelper.cpp          what is remembered of the keys and the modifiers;
+//   QNKeyboardShortcutHelperEditing.cpp   the editing keys, sent to the focused field or page;
+//   QNKeyboardShortcutHelperWindow.cpp    the table's side-bar, full-screen and window-size rows;
+//   QNKeyboardShortcutHelperTable.cpp     the key table, and whether a pop-up stands over the page;
+//   QNKeyboardShortcutHelperDispatch.cpp  the monitors and the dispatch of a key event.
 class QNKeyboardShortcutHelper : public QObject
 {
     Q_OBJECT
