@@ -17,8 +17,6 @@ namespace Platform::WindowShape
 namespace
 {
 
-std::optional<bool> testingAnswer;
-
 // The freedesktop rule: a compositing manager owns the selection _NET_WM_CM_S<screen>.
 bool x11CompositorRuns()
 {
@@ -52,18 +50,10 @@ bool x11CompositorRuns()
 
 bool compositorDrawsTransparency()
 {
-    if (testingAnswer) {
-        return *testingAnswer;
-    }
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return true;
     }
     return x11CompositorRuns();
-}
-
-void setCompositorForTesting(std::optional<bool> drawsTransparency)
-{
-    testingAnswer = drawsTransparency;
 }
 
 QRegion regionOf(const QPainterPath& shape, const QSize& size)

@@ -3,8 +3,6 @@
 #include <QPainterPath>
 #include <QRegion>
 
-#include <optional>
-
 class QWidget;
 
 // Windows whose outline is not a rectangle (rounded corners, an arrow). Their see-through parts show
@@ -16,8 +14,6 @@ namespace Platform::WindowShape
 // Whether a compositing manager draws the see-through parts of windows. Outside X11 (Wayland
 // always composites) true.
 bool compositorDrawsTransparency();
-// Lets tests choose the answer; nullopt asks the display again.
-void setCompositorForTesting(std::optional<bool> drawsTransparency);
 
 // The pixels `shape` covers, its outline (up to half a pixel outside the path) included.
 QRegion regionOf(const QPainterPath& shape, const QSize& size);

@@ -6,6 +6,8 @@
 #include "Platform/PopoverWindow.h"
 #include "TolvaneImpl.h"
 
+#include <QTimer>
+
 AppDelegate::AppDelegate(Factories factories, QObject* parent)
     : QObject(parent)
     , m_factories(std::move(factories))
@@ -36,53 +38,26 @@ AppDelegate::~AppDelegate()
     m_popover.reset();
 }
 
-WebView AppDelegate::lazyPage(std::optional<WebView>& slot, WebViewSwitchType kind)
-{
-    if (!slot) {
-        slot = m_factories.makePage(kind);
-    }
-    return *slot;
-}
-
-WebView AppDelegate::bardWebView()
-{
-    return lazyPage(m_bard, WebViewSwitchType::bard);
-}
-WebView AppDelegate::hemingWebView()
-{
-    return lazyPage(m_hemingway, WebViewSwitchType::hemingway);
-}
-WebView AppDelegate::chatWebView()
-{
-    return lazyPage(m_chat, WebViewSwitchType::chatgpt);
-}
-WebView AppDelegate::bitbucketWebView()
-{
-    return lazyPage(m_bitbucket, WebViewSwitchType::bitbucket);
-}
-WebView AppDelegate::gitlabWebView()
-{
-    return lazyPage(m_gitlab, WebViewSwitchType::gitlab);
-}
-WebView AppDelegate::jiraWebView()
-{
-    return lazyPage(m_jira, WebViewSwitchType::jira);
-}
-
 void AppDelegate::applicationDidFinishLaunching()
 {
-    if (m_factories.killLauncher()) {
-        TOLVANE_LOG(QStringLiteral("asked the running launcher to quit"));
-    }
-    m_defaults.set(m_factories.isDark(), UserDefault::isDarkMode);
+    // Once the icon is up: neither the bus call nor the settings write (which waits for the disk) is
+    // needed to show it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_factories.killLauncher()) {
+            TOLVANE_LOG(QStringLiteral("asked the running launcher to quit"));
+        }
+        m_defaults.set(m_factories.isDark(), UserDefault::isDarkMode);
+    });
     m_popover->setContentSize(QSize(qRound(m_defaults.webViewWidth()), qRound(m_defaults.webViewHeight())));
     m_popover->setBehavior(Platform::PopoverWindow::Behavior::ApplicationDefined);
 
-    const WebView bard = bardWebView();
-    const WebView bitbucket = bitbucketWebView();
-    const WebView chat = chatWebView();
-    const WebView gitlab = gitlabWebView();
-    const WebView hemingway = hemingWebView();
-    const WebView jira = jiraWebView();
-    m_menuBar = m_factories.makeController(m_popover.get(), bard, bitbucket, chat, gitlab, hemingway, jira);
+    // The order in which the pages' web views are created.
+    bardWebView = m_factories.makePage(WebViewSwitchType::bard);
+    bitbucketWebView = m_factories.makePage(WebViewSwitchType::bitbucket);
+    chatWebView = m_factories.makePage(WebViewSwitchType::chatgpt);
+    gitlabWebView = m_factories.makePage(WebViewSwitchType::gitlab);
+    hemingWebView = m_factories.makePage(WebViewSwitchType::hemingway);
+    jiraWebView = m_factories.makePage(WebViewSwitchType::jira);
+    m_menuBar = m_factories.makeController(m_popover.get(), bardWebView, bitbucketWebView, chatWebView,
+        gitlabWebView, hemingWebView, jiraWebView);
 }

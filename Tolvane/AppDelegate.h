@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class TolvaneImpl;
 
@@ -17,9 +16,10 @@ namespace Platform
 class PopoverWindow;
 }
 
-// The application's delegate: when the event loop is about to run it asks a running login-item
-// launcher to quit, records the desktop's dark or light look, prepares the popover, builds the six
-// site pages (Bard first, Jira last) and makes the controller. It keeps all of them for the whole run.
+// The application's delegate: when the event loop is about to run it prepares the popover, builds the
+// six site pages (Bard first, Jira last) and makes the controller; once the loop runs it asks a
+// running login-item launcher to quit and records the desktop's dark or light look. It keeps all of
+// them for the whole run.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -44,29 +44,21 @@ public:
     void applicationDidFinishLaunching();
     void applicationWillTerminate() { }
 
-    // The pages, made on first read and the same object on every later read.
-    WebView bardWebView();
-    WebView hemingWebView();
-    WebView chatWebView();
-    WebView bitbucketWebView();
-    WebView gitlabWebView();
-    WebView jiraWebView();
-
     TolvaneImpl* menuBar() const { return m_menuBar.get(); }
     Platform::PopoverWindow* popover() const { return m_popover.get(); }
 
-private:
-    WebView lazyPage(std::optional<WebView>& slot, WebViewSwitchType kind);
+    // The site pages, empty until launching has finished; each is made once, then kept.
+    WebView bardWebView;
+    WebView hemingWebView;
+    WebView chatWebView;
+    WebView bitbucketWebView;
+    WebView gitlabWebView;
+    WebView jiraWebView;
 
+private:
     Factories m_factories;
     UserDefaultsHelper m_defaults;
     WebViewHelper m_webHelper;
-    std::optional<WebView> m_bard;
-    std::optional<WebView> m_hemingway;
-    std::optional<WebView> m_chat;
-    std::optional<WebView> m_bitbucket;
-    std::optional<WebView> m_gitlab;
-    std::optional<WebView> m_jira;
     std::unique_ptr<TolvaneImpl> m_menuBar;
     std::unique_ptr<Platform::PopoverWindow> m_popover;
 };

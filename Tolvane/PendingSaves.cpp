@@ -55,7 +55,7 @@ void PendingSaves::runAll()
     }
 }
 
-int PendingSaves::count()
+int PendingSaves::registeredCount()
 {
     dropDeadOwners();
     return static_cast<int>(entries().size());

@@ -19,7 +19,7 @@ public:
     static void remove(int id);
     // Runs each live save once, in the order they were added; a save may not add or remove saves.
     static void runAll();
-    static int count();
+    static int registeredCount();
 
     // A session manager ending the session asks for unsaved data first and may then end the
     // application directly, past the Quit path: every save runs when the application is asked for it.

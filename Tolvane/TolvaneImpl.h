@@ -37,6 +37,15 @@ class Tray;
 // The controller of the tray program: the tray icon and its menu, the popover and what it shows,
 // the floating panels, and every command of the menu, the toolbar, the key commands and the hot keys.
 // One exists per process, made at the end of start-up and kept until the process ends.
+//
+// Its code is spread over files that call one way only, each on the ones listed before it:
+//   TolvaneImplWindow.cpp     the popover's window: its size, place and behaviour, full screen, the
+//                             side bars beside the page, zoom;
+//   TolvaneImplSwitching.cpp  what the popover shows: the start page, the pages, the search panel,
+//                             side-bar groups, and the page that follows one that says it is done;
+//   TolvaneImpl.cpp           start-up, the tray icon and its menu, Esc and the hot keys;
+//   TolvaneImplCommands.cpp   the status menu's commands, the panels, the key commands on the shown page.
+// TolvaneImplSaving.cpp (saving the shown page) stands apart from them.
 class TolvaneImpl : public QObject,
                     public MenuHelperDelegate,
                     public QNKeyboardShortcutHelperDelegate,
@@ -209,6 +218,9 @@ signals:
     void contentSwitched(WebViewSwitchType kind);
 
 private:
+    // Installs the page the program starts on (onboarding, release notes or the chat page) unless
+    // that was done already.
+    void openStartPage();
     void switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown);
     void setPopoverContent(QWidget* page);
     void toggleSideBar(WebViewSwitchType kind);
@@ -228,6 +240,7 @@ private:
     UserDefaultsHelper m_defaults;
     bool m_isSearchBarOpen = false;
     bool m_isInitialLaunch = false;
+    bool m_startPagePending = false;
     // What the popover hosts now. The last kind switched to may be the search panel, which floats
     // apart and leaves the popover's page as it was.
     WebViewSwitchType m_popoverKind = WebViewSwitchType::chatgpt;

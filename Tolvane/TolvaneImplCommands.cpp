@@ -6,6 +6,9 @@
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/ScreenGeometry.h"
+#include "ReleaseNotes/ReleaseNotesUIView.h"
+#include "ReleaseNotes/ReleaseNotesWebView.h"
+#include "WebView/LocalPageLoader.h"
 #include "WebView/PageCommands.h"
 #include "WebView/ScriptingHelper.h"
 
@@ -333,13 +336,7 @@ void TolvaneImpl::appearanceClicked()
         PanelSpec { "Tolvane - Appearance", 240, 400 }, mainScreenFrame());
 }
 
-// ---- Page call-backs
-
-void TolvaneImpl::didEnableDisableEasterEgg()
-{
-    TOLVANE_LOG(QStringLiteral("hidden features switched"));
-    switchWebViews(WebViewSwitchType::chatgpt);
-}
+// ---- What the About panel asks for: a page in the popover, the toolbar
 
 void TolvaneImpl::didClickReleaseNotesButton()
 {
@@ -367,29 +364,52 @@ void TolvaneImpl::didClickToolbarCheckbox()
     toolbarClicked();
 }
 
-void TolvaneImpl::didClickEasterEggUrlEditingDone()
-{
-    switchWebViews(WebViewSwitchType::chatgpt);
-}
+// ---- Navigation in the shown page
 
-void TolvaneImpl::didClickReleaseNotesDone()
+void TolvaneImpl::handleForward()
 {
-    m_hostedNotesView = nullptr;
-    switchWebViews(
-        m_defaults.onboardingCompleted() ? WebViewSwitchType::chatgpt : WebViewSwitchType::onboarding);
-}
-
-void TolvaneImpl::didCompleteOnboarding()
-{
-    TOLVANE_LOG(QStringLiteral("onboarding completed"));
-    m_defaults.set(true, UserDefault::onboardingCompleted);
-    const qint64 build = runningBuild();
-    if (build == m_defaults.releaseNoteBuildVersion()) {
-        switchWebViews(WebViewSwitchType::chatgpt);
-        showPopover(false);
-    } else {
-        switchWebViews(WebViewSwitchType::releaseNotes);
-        m_defaults.set(build, UserDefault::releaseNoteBuildVersion);
-        showPopover(true);
+    SiteWebView* site = m_state->currentWebView.webView.get();
+    if (site != nullptr && site->hasEngine()) {
+        site->forward();
     }
+}
+
+void TolvaneImpl::handleBack()
+{
+    SiteWebView* site = m_state->currentWebView.webView.get();
+    if (site != nullptr && site->hasEngine()) {
+        site->back();
+    }
+}
+
+void TolvaneImpl::handlePageUp()
+{
+    TOLVANE_LOG(QStringLiteral("page up"));
+    scrollShownPage(QStringLiteral("window.scrollBy(0, -window.innerHeight * 0.875);"));
+}
+
+void TolvaneImpl::handlePageDown()
+{
+    TOLVANE_LOG(QStringLiteral("page down"));
+    scrollShownPage(QStringLiteral("window.scrollBy(0, window.innerHeight * 0.875);"));
+}
+
+void TolvaneImpl::scrollShownPage(const QString& script)
+{
+    // While the release notes are shown, the keys scroll them: the site page behind them is out of
+    // sight, and moving it would only lose the reader's place there.
+    if (m_defaults.lastVisibleWebView() == WebViewSwitchType::releaseNotes) {
+        if (auto* notes = qobject_cast<ReleaseNotesUIView*>(m_hostedNotesView.data())) {
+            notes->notesView()->getWebView()->runJavaScript(script, this);
+        }
+        return;
+    }
+    if (SiteWebView* site = m_state->currentWebView.webView.get()) {
+        site->runJavaScript(script, this);
+    }
+}
+
+void TolvaneImpl::handleEnter()
+{
+    m_scriptingHelper->submitForm(m_state->currentWebView.webView.get());
 }

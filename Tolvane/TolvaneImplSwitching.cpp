@@ -1,5 +1,6 @@
 #include "TolvaneImpl.h"
 
+#include "Platform/BundleInfo.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
@@ -40,6 +41,8 @@ void TolvaneImpl::switchWebViewsClicked(WebViewSwitchType kind)
 
 void TolvaneImpl::switchWebViews(WebViewSwitchType kind)
 {
+    // The start-up page comes first, so a switch asked for earlier still lands on top of it.
+    openStartPage();
     const WebViewSwitchType last = m_defaults.lastVisibleWebView();
     const bool promotion = m_defaults.hemingwayEnabled() && kind != last;
     if (last == WebViewSwitchType::chatgpt && kind == WebViewSwitchType::chatgpt && !m_isInitialLaunch) {
@@ -201,5 +204,103 @@ void TolvaneImpl::closeSearchPanel()
         QWidget* panel = m_searchPanel;
         m_searchPanel = nullptr;
         panel->close();
+    }
+}
+
+// ---- Side-bar groups
+
+void TolvaneImpl::handleSideGroupClick(int group)
+{
+    std::optional<SidebarGroup> stored;
+    switch (group) {
+    case 1:
+        stored = m_defaults.sideBarGroup1();
+        break;
+    case 2:
+        stored = m_defaults.sideBarGroup2();
+        break;
+    case 3:
+        stored = m_defaults.sideBarGroup3();
+        break;
+    case 4:
+        stored = m_defaults.sideBarGroup4();
+        break;
+    default:
+        break;
+    }
+    if (!stored) {
+        switchWebViewsClicked(WebViewSwitchType::chatgpt);
+        return;
+    }
+    closeSideBarViews();
+    if (m_defaults.lastVisibleWebView() != stored->mainView) {
+        switchWebViewsClicked(stored->mainView);
+    }
+    setSidebarsForGroup(stored->sideBar1);
+    setSidebarsForGroup(stored->sideBar2);
+    if (stored->isFullScreen && !getIsInFullScreenMode()) {
+        handleWindowFullScreen();
+    }
+}
+
+// ---- The page that follows a page that is done
+
+void TolvaneImpl::didEnableDisableEasterEgg()
+{
+    TOLVANE_LOG(QStringLiteral("hidden features switched"));
+    switchWebViews(WebViewSwitchType::chatgpt);
+}
+
+void TolvaneImpl::didClickEasterEggUrlEditingDone()
+{
+    switchWebViews(WebViewSwitchType::chatgpt);
+}
+
+void TolvaneImpl::didClickReleaseNotesDone()
+{
+    m_hostedNotesView = nullptr;
+    switchWebViews(
+        m_defaults.onboardingCompleted() ? WebViewSwitchType::chatgpt : WebViewSwitchType::onboarding);
+}
+
+void TolvaneImpl::didCompleteOnboarding()
+{
+    TOLVANE_LOG(QStringLiteral("onboarding completed"));
+    m_defaults.set(true, UserDefault::onboardingCompleted);
+    const qint64 build = runningBuild();
+    if (build == m_defaults.releaseNoteBuildVersion()) {
+        switchWebViews(WebViewSwitchType::chatgpt);
+        showPopover(false);
+    } else {
+        switchWebViews(WebViewSwitchType::releaseNotes);
+        m_defaults.set(build, UserDefault::releaseNoteBuildVersion);
+        showPopover(true);
+    }
+}
+
+qint64 TolvaneImpl::runningBuild()
+{
+    bool ok = false;
+    const qint64 build = Platform::BundleInfo::buildNumber().toLongLong(&ok);
+    return ok ? build : 0;
+}
+
+// ---- The page the program starts on
+
+void TolvaneImpl::openStartPage()
+{
+    if (!m_startPagePending) {
+        return;
+    }
+    m_startPagePending = false;
+    // A first run starts on the onboarding, and the first run of a new build on its release notes;
+    // going straight there keeps the chat page from loading an address the onboarding may change.
+    if (!m_defaults.onboardingCompleted()) {
+        switchWebViews(WebViewSwitchType::onboarding);
+    } else if (runningBuild() != m_defaults.releaseNoteBuildVersion()) {
+        switchWebViews(WebViewSwitchType::releaseNotes);
+        m_defaults.set(runningBuild(), UserDefault::releaseNoteBuildVersion);
+    } else {
+        switchWebViews(WebViewSwitchType::chatgpt);
     }
 }

@@ -1,15 +1,18 @@
 #include "TolvaneImpl.h"
 
 #include "ActionUIView.h"
+#include "Commands/TolvaneMenuBar.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
-#include "ReleaseNotes/ReleaseNotesUIView.h"
-#include "ReleaseNotes/ReleaseNotesWebView.h"
+#include "Platform/Tray.h"
 #include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
-#include "WebView/LocalPageLoader.h"
 #include "WebView/ScriptingHelper.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <vector>
 
@@ -35,41 +38,7 @@ template <typename Preset> std::optional<Preset> step(double value, int directio
 
 } // namespace
 
-// ---- Side-bar groups
-
-void TolvaneImpl::handleSideGroupClick(int group)
-{
-    std::optional<SidebarGroup> stored;
-    switch (group) {
-    case 1:
-        stored = m_defaults.sideBarGroup1();
-        break;
-    case 2:
-        stored = m_defaults.sideBarGroup2();
-        break;
-    case 3:
-        stored = m_defaults.sideBarGroup3();
-        break;
-    case 4:
-        stored = m_defaults.sideBarGroup4();
-        break;
-    default:
-        break;
-    }
-    if (!stored) {
-        switchWebViewsClicked(WebViewSwitchType::chatgpt);
-        return;
-    }
-    closeSideBarViews();
-    if (m_defaults.lastVisibleWebView() != stored->mainView) {
-        switchWebViewsClicked(stored->mainView);
-    }
-    setSidebarsForGroup(stored->sideBar1);
-    setSidebarsForGroup(stored->sideBar2);
-    if (stored->isFullScreen && !getIsInFullScreenMode()) {
-        handleWindowFullScreen();
-    }
-}
+// ---- Side bars beside the page
 
 void TolvaneImpl::closeSideBarViews()
 {
@@ -303,7 +272,7 @@ void TolvaneImpl::handleWindowSlimmer()
     }
 }
 
-// ---- Navigation and the rest of the key commands
+// ---- Key commands for the popover's behaviour and the find bar
 
 void TolvaneImpl::handlePopOverBehaviorUpdate(std::optional<bool> fromRightClick)
 {
@@ -317,50 +286,65 @@ void TolvaneImpl::handleWindowFindOnPage()
     }
 }
 
-void TolvaneImpl::handleForward()
+// ---- The popover's window: its size, place and behaviour
+
+MenuHelper* TolvaneImpl::menuBarHelper()
 {
-    SiteWebView* site = m_state->currentWebView.webView.get();
-    if (site != nullptr && site->hasEngine()) {
-        site->forward();
+    if (!m_menuBarHelper) {
+        m_menuBarHelper = std::make_unique<MenuHelper>(this);
     }
+    return m_menuBarHelper.get();
 }
 
-void TolvaneImpl::handleBack()
+void TolvaneImpl::updatePopoverBehavior(bool fromRightClick)
 {
-    SiteWebView* site = m_state->currentWebView.webView.get();
-    if (site != nullptr && site->hasEngine()) {
-        site->back();
-    }
-}
-
-void TolvaneImpl::handlePageUp()
-{
-    TOLVANE_LOG(QStringLiteral("page up"));
-    scrollShownPage(QStringLiteral("window.scrollBy(0, -window.innerHeight * 0.875);"));
-}
-
-void TolvaneImpl::handlePageDown()
-{
-    TOLVANE_LOG(QStringLiteral("page down"));
-    scrollShownPage(QStringLiteral("window.scrollBy(0, window.innerHeight * 0.875);"));
-}
-
-void TolvaneImpl::scrollShownPage(const QString& script)
-{
-    // While the release notes are shown, the keys scroll them: the site page behind them is out of
-    // sight, and moving it would only lose the reader's place there.
-    if (m_defaults.lastVisibleWebView() == WebViewSwitchType::releaseNotes) {
-        if (auto* notes = qobject_cast<ReleaseNotesUIView*>(m_hostedNotesView.data())) {
-            notes->notesView()->getWebView()->runJavaScript(script, this);
-        }
+    if (m_popover == nullptr) {
         return;
     }
-    if (SiteWebView* site = m_state->currentWebView.webView.get()) {
-        site->runJavaScript(script, this);
-    }
+    const bool sticky = menuBarHelper()->stickyMenuItem()->isChecked();
+    const bool shown = m_popover->isShown();
+    const bool applicationDefined = sticky || (shown && fromRightClick);
+    m_popover->setBehavior(applicationDefined ? Platform::PopoverWindow::Behavior::ApplicationDefined
+                                              : Platform::PopoverWindow::Behavior::Transient);
 }
 
-void TolvaneImpl::handleEnter()
+void TolvaneImpl::showPopover(bool medium)
 {
-    m_scriptingHelper->submitForm(m_state->currentWebView.webView.get());
+    if (m_popover == nullptr) {
+        return;
+    }
+    const double width = medium ? rawValue(AppearanceWidth::medium)
+                                : windowSize(fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()));
+    const double height = medium ? rawValue(AppearanceHeight::medium)
+                                 : windowSize(fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()));
+    m_popover->setContentSize(QSize(qRound(width), qRound(height)));
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        return;
+    }
+    m_popover->showAt(m_tray->iconGeometry());
+}
+
+bool TolvaneImpl::getIsInFullScreenMode() const
+{
+    return fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()) == AppearanceHeight::full
+        && fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()) == AppearanceWidth::full;
+}
+
+void TolvaneImpl::updateWebViewWindowSize(double width, double height)
+{
+    if (m_popover != nullptr) {
+        m_popover->setContentSize(QSize(qRound(width), qRound(height)));
+    }
+    resetSideBarViews();
+}
+
+std::optional<QRect> TolvaneImpl::mainScreenFrame() const
+{
+    if (m_services.mainScreen) {
+        return m_services.mainScreen();
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        return screen->geometry();
+    }
+    return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -30,15 +31,19 @@ int main(int argc, char** argv)
     if (!instance.claim()) {
         return 0;
     }
-    // Only now, with no other copy running, can a half-written settings file be told from one being
-    // written.
-    Platform::UserDefaults::standard().removeLeftoversOfInterruptedWrites();
-
     // The program's own widgets follow the desktop's light or dark scheme, their marks visible in both.
     Platform::DesktopStyle::install();
-    Platform::Appearance::shared().followWithApplicationPalette();
     // From now on, settings that cannot be saved are told on screen.
     SettingsWriteAlert settingsWriteAlert;
+    // What the tray icon does not need waits until it has been asked for: the first thing the event
+    // loop runs, before any window of the program can show.
+    QTimer::singleShot(0, &application, [] {
+        // Only now, with no other copy running, can a half-written settings file be told from one
+        // being written.
+        Platform::UserDefaults::standard().removeLeftoversOfInterruptedWrites();
+        // Asking the desktop for its colour scheme waits for an answer over the bus.
+        Platform::Appearance::shared().followWithApplicationPalette();
+    });
 
     int status = 0;
     {

@@ -160,7 +160,7 @@ EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem i
         m_keyEdited = true;
         refresh();
     });
-    connect(m_save, &QPushButton::clicked, this, &EasterEggFeatureLabelUIView::save);
+    connect(m_save, &QPushButton::clicked, this, &EasterEggFeatureLabelUIView::saveValue);
     connect(m_reset, &QPushButton::clicked, this, &EasterEggFeatureLabelUIView::reset);
     refresh();
     if (isSecret()) {
@@ -231,7 +231,7 @@ void EasterEggFeatureLabelUIView::setHemingwayEnabled(bool enabled)
     refresh();
 }
 
-void EasterEggFeatureLabelUIView::save()
+void EasterEggFeatureLabelUIView::saveValue()
 {
     const bool sameAsStored = m_inputText == m_storedValue;
     if (!sameAsStored && m_inputText == m_editedText) {

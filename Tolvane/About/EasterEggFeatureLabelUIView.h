@@ -47,7 +47,7 @@ public:
     void setHemingwayEnabled(bool enabled);
 
     // The user's gestures, also used by tests.
-    void save();
+    void saveValue();
     void reset();
 
     // One bullet per character of `text`.

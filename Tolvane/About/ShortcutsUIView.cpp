@@ -32,7 +32,7 @@ ShortcutsUIView::HiddenItemListFactory& hiddenItemListFactory()
     return factory;
 }
 
-void setPixelSize(QWidget* widget, int pixels)
+void setFontPixelSize(QWidget* widget, int pixels)
 {
     QFont font = widget->font();
     font.setPixelSize(pixels);
@@ -186,7 +186,7 @@ QLabel* ShortcutsUIView::heading(QNKeyboardShortcutCategory category)
     auto* label = new QLabel(rawValue(category));
     label->setObjectName(QStringLiteral("heading"));
     label->setContentsMargins(0, 8, 0, 8);
-    setPixelSize(label, m_useSmallerFonts ? kTitle3 : kTitle2);
+    setFontPixelSize(label, m_useSmallerFonts ? kTitle3 : kTitle2);
     return label;
 }
 
@@ -221,14 +221,14 @@ QWidget* ShortcutsUIView::commandRow(const QString& title, const QString& keys)
     keyLabel->setObjectName(QStringLiteral("key"));
     keyLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     keyLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    setPixelSize(keyLabel, pixels);
+    setFontPixelSize(keyLabel, pixels);
     setTextColor(keyLabel, palette().color(QPalette::WindowText), 0.65);
 
     auto* titleLabel = new QLabel(row);
     titleLabel->setObjectName(QStringLiteral("title"));
     titleLabel->setWordWrap(false);
     titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setPixelSize(titleLabel, pixels);
+    setFontPixelSize(titleLabel, pixels);
     titleLabel->setAccessibleName(title);
     const int room = gridWidth - keyLabel->sizeHint().width() - layout->spacing();
     const QString shown = titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, room);

@@ -197,7 +197,7 @@ ZoomPickerUIView::ZoomPickerUIView(
     row->setSpacing(0);
     for (AppearanceFontSize size : allCases<AppearanceFontSize>()) {
         auto* tile = new ZoomTextSelectionUIView(
-            fontZoomIconSize, size, [this] { return m_selectedFontSize; }, [this, size] { select(size); },
+            fontZoomIconSize, size, [this] { return m_selectedFontSize; }, [this, size] { selectFontSize(size); },
             m_strip);
         row->addWidget(tile, 0, Qt::AlignVCenter);
         m_tiles.push_back(tile);
@@ -213,7 +213,7 @@ ZoomPickerUIView::ZoomPickerUIView(
     column->addWidget(note, 0, Qt::AlignHCenter);
 }
 
-void ZoomPickerUIView::select(AppearanceFontSize size)
+void ZoomPickerUIView::selectFontSize(AppearanceFontSize size)
 {
     m_selectedFontSize = size;
     for (ZoomTextSelectionUIView* tile : m_tiles) {

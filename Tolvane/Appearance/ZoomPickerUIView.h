@@ -78,7 +78,7 @@ public:
     QWidget* strip() const { return m_strip; }
 
     // What a click on a tile does.
-    void select(AppearanceFontSize size);
+    void selectFontSize(AppearanceFontSize size);
 
     // Takes the stored zoom again (after a settings import), without writing.
     void reloadFromSettings();

@@ -36,7 +36,7 @@ public:
 
     QWidget* buttons() const;
     void setButtons(QWidget* buttons);
-    PopOverWindow* popOverWindow() const { return m_popOver->window(); }
+    PopOverWindow* popOverWindow() const { return m_popOver->bubble(); }
 
     QLabel* iconLabel() const { return m_icon; }
     QLabel* titleLabel() const { return m_title; }

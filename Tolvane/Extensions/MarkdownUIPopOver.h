@@ -39,7 +39,7 @@ public:
 
     QWidget* buttons() const;
     void setButtons(QWidget* buttons);
-    PopOverWindow* popOverWindow() const { return m_popOver->window(); }
+    PopOverWindow* popOverWindow() const { return m_popOver->bubble(); }
 
     // What a click on the face does: the caller's action first, then the open state flips.
     void runClickSequence();

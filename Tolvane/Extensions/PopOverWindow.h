@@ -71,7 +71,7 @@ public:
     // The control's own write: announced when it changes the state.
     void write(bool open);
 
-    PopOverWindow* window() const { return m_window; }
+    PopOverWindow* bubble() const { return m_window; }
     QWidget* content() const;
     void setContent(QWidget* content);
 

@@ -1,173 +1,293 @@
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 
-#include "GlobalShortcuts/GlobalShortcuts.h"
+#include "KeyCommands/QNKeyboardShortcutHelperDelegate.h"
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
-#include "Platform/EventMonitor.h"
+#include "Platform/HotKeys.h"
+#include "Platform/Log.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QWindow>
 
-using namespace KeyCommandDispatch;
+#include <cstdio>
+
+// What the dispatcher remembers of the keys: the four modifier flags and the one key flag the key
+// table gives for a key code.
 
 namespace
 {
 
-// A panel closes on Esc itself (without a window manager it has no other way to be closed).
-bool closesOnEsc(QWindow* window)
+Qt::KeyboardModifier modifierOfKey(int key)
 {
-    if (window == nullptr) {
-        return false;
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowHandle() == window) {
-            return widget->property(QNKeyboardShortcutHelper::kClosesOnEscProperty).toBool();
-        }
-    }
-    return false;
-}
-
-// The keys an open menu answers itself: closing, choosing and moving between items.
-bool isMenuKey(const QKeyEvent& event)
-{
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        return false;
-    }
-    switch (event.key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
+    switch (key) {
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return Qt::MetaModifier;
     default:
-        return false;
+        return Qt::NoModifier;
     }
 }
 
 } // namespace
 
-QNKeyboardShortcutHelper::QNKeyboardShortcutHelper(QNKeyboardShortcutHelperDelegate* delegate,
-    Platform::PopoverWindow* popover, Platform::Tray* menuBarItem, MenuHelperDelegate* menuDelegate,
-    QObject* parent)
-    : QObject(parent)
-    , m_delegate(delegate)
-    , m_menuBarItem(menuBarItem)
-    , m_menuDelegate(menuDelegate)
-    , m_popover(popover)
+namespace KeyCommandDispatch
 {
-    resetKeyPressBools();
-    resetModifierKeyBools();
-    install();
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this,
-            &QNKeyboardShortcutHelper::onApplicationStateChanged);
+
+void debugLine(const QString& message)
+{
+    if (!Platform::debugOutputEnabled()) {
+        return;
     }
+    QByteArray line = "Q$: " + message.toUtf8();
+    line.replace('\n', "\\n");
+    line += '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
 }
 
-QNKeyboardShortcutHelper::~QNKeyboardShortcutHelper()
+EventFlags flagsOf(const QKeyEvent& event)
 {
-    for (quint64 token : m_monitorTokens) {
-        Platform::EventMonitor::remove(token);
+    Qt::KeyboardModifiers mods = event.modifiers();
+    if (const Qt::KeyboardModifier own = modifierOfKey(event.key()); own != Qt::NoModifier) {
+        mods.setFlag(own, event.type() == QEvent::KeyPress);
     }
+    return EventFlags { mods.testFlag(Qt::ControlModifier), mods.testFlag(Qt::MetaModifier),
+        mods.testFlag(Qt::AltModifier), mods.testFlag(Qt::ShiftModifier) };
 }
 
-void QNKeyboardShortcutHelper::install()
+QString letterIgnoringModifiers(const QKeyEvent& event)
 {
-    using Platform::EventMonitor;
-    // While a shortcut recorder records, every key belongs to it.
-    m_monitorTokens[0] = EventMonitor::add(EventMonitor::FlagsChanged, [this](const EventMonitor::Event& e) {
-        modifierKey(*static_cast<QKeyEvent*>(e.event));
-        return false;
-    });
-    m_monitorTokens[1] = EventMonitor::add(EventMonitor::KeyDown, [this](const EventMonitor::Event& e) {
-        if (GlobalShortcuts::isPaused()) {
-            return false;
-        }
-        auto& pressed = *static_cast<QKeyEvent*>(e.event);
-        if (pressed.key() == Qt::Key_Escape && pressed.modifiers() == Qt::NoModifier
-            && closesOnEsc(e.window)) {
-            return false;
-        }
-        // What the key passes on goes to the window it was typed into.
-        const QPointer<QWindow> previous = m_keyWindow;
-        m_keyWindow = e.window;
-        const bool consumed = keyDown(pressed);
-        m_keyWindow = previous;
-        return consumed;
-    });
-    m_monitorTokens[2] = EventMonitor::add(EventMonitor::KeyUp, [this](const EventMonitor::Event& e) {
-        if (GlobalShortcuts::isPaused()) {
-            return false;
-        }
-        keyUp(*static_cast<QKeyEvent*>(e.event));
-        // The release goes on: a focused button or check box acts on the release of Space, and
-        // swallowing it left every such control deaf to the keyboard.
-        return false;
-    });
+    const int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return QString(QChar(u'a' + (key - Qt::Key_A)));
+    }
+    return {};
 }
 
-void QNKeyboardShortcutHelper::onApplicationStateChanged(Qt::ApplicationState state)
+} // namespace KeyCommandDispatch
+
+using namespace KeyCommandDispatch;
+
+std::optional<qint64> QNKeyboardShortcutHelper::keyCodeOf(const QKeyEvent& event)
 {
-    // Keys released while another program is active are never seen; forget them all now.
-    if (state != Qt::ApplicationActive) {
-        resetKeyPressBools();
-        resetModifierKeyBools();
-    }
+    return Platform::HotKeyBackend::shared().carbonKeyCodeForKeyEvent(event);
 }
 
-void QNKeyboardShortcutHelper::hidePopover()
+void QNKeyboardShortcutHelper::modifierKey(const QKeyEvent& event)
 {
-    if (m_popover) {
-        m_popover->performClose();
-    }
+    const EventFlags flags = flagsOf(event);
+    m_modifiers.command = flags.command;
+    m_modifiers.control = flags.control;
+    m_modifiers.shift = flags.shift;
+    m_modifiers.option = flags.option;
 }
 
-bool QNKeyboardShortcutHelper::popUpShown() const
+void QNKeyboardShortcutHelper::keyUp(const QKeyEvent& event)
 {
-    return QApplication::activePopupWidget() != nullptr;
-}
-
-bool QNKeyboardShortcutHelper::statusMenuShown() const
-{
-    if (m_statusMenuShown) {
-        return m_statusMenuShown();
-    }
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
-}
-
-bool QNKeyboardShortcutHelper::keyDown(QKeyEvent& event)
-{
-    // The key-down is judged by itself: its own modifiers, and no key remembered from earlier, so a
-    // release that was never seen cannot turn this key into another command.
-    resetKeyPressBools();
-    modifierKey(event);
-
-    // While the status menu is open its own keys belong to it: Esc closes it, Return chooses.
-    if (isMenuKey(event) && statusMenuShown()) {
-        return false;
-    }
-
-    if (isCutCopyPaste(event)) {
-        return true;
-    }
-    if (isUndoRedo(event)) {
-        return true;
-    }
-    setKeyPressBool(true, event);
-    if (walkTable(event)) {
-        return true;
-    }
     const qint64 code = keyCodeOf(event).value_or(-1);
-    // Only the key code, and only for keys held with Command, Control or Option: plain keys are text
-    // (passwords and keys among it), and a key code names the character on most layouts.
-    if (m_modifiers.command || m_modifiers.control || m_modifiers.option) {
-        debugLine(QStringLiteral("Other key pressed %1 return false.").arg(code));
-    } else {
-        debugLine(QStringLiteral("Other key pressed, return false."));
+    const EventFlags flags = flagsOf(event);
+    if (code == Code::shift || code == Code::rightShift || !flags.shift) {
+        m_modifiers.shift = false;
+    }
+    if (code == Code::control || code == Code::rightControl || !flags.control) {
+        m_modifiers.control = false;
+    }
+    if (code == Code::command || code == Code::rightCommand || !flags.command) {
+        m_modifiers.command = false;
+    }
+    if (code == Code::option || code == Code::rightOption || !flags.option) {
+        m_modifiers.option = false;
+    }
+    setKeyPressBool(false, event);
+}
+
+void QNKeyboardShortcutHelper::setKeyPressBool(bool value, const QKeyEvent& event)
+{
+    const qint64 code = keyCodeOf(event).value_or(-1);
+    const EventFlags flags = flagsOf(event);
+    switch (code) {
+    case Code::escape:
+        keyFlag(KeyFlag::esc) = value;
+        return;
+    case Code::space:
+        return;
+    case Code::backtick:
+        keyFlag(KeyFlag::backtick) = value;
+        return;
+    case Code::one:
+    case Code::keypad1:
+        keyFlag(KeyFlag::one) = value;
+        return;
+    case Code::two:
+    case Code::keypad2:
+        keyFlag(KeyFlag::two) = value;
+        return;
+    case Code::three:
+    case Code::keypad3:
+        keyFlag(KeyFlag::three) = value;
+        return;
+    case Code::four:
+    case Code::keypad4:
+        keyFlag(KeyFlag::four) = value;
+        return;
+    case Code::a:
+        keyFlag(KeyFlag::a) = value;
+        return;
+    case Code::b:
+        keyFlag(KeyFlag::b) = value;
+        return;
+    case Code::d:
+        keyFlag(KeyFlag::d) = value;
+        return;
+    case Code::f:
+        keyFlag(KeyFlag::f) = value;
+        return;
+    case Code::g:
+        keyFlag(KeyFlag::g) = value;
+        return;
+    case Code::h:
+        keyFlag(KeyFlag::h) = value;
+        return;
+    case Code::j:
+        keyFlag(KeyFlag::j) = value;
+        return;
+    case Code::m:
+        keyFlag(KeyFlag::m) = value;
+        return;
+    case Code::o:
+        keyFlag(KeyFlag::o) = value;
+        return;
+    case Code::q:
+        keyFlag(KeyFlag::q) = value;
+        return;
+    case Code::r:
+        keyFlag(KeyFlag::r) = value;
+        return;
+    case Code::s:
+        keyFlag(KeyFlag::s) = value;
+        return;
+    case Code::t:
+        keyFlag(KeyFlag::t) = value;
+        return;
+    case Code::p:
+        keyFlag(KeyFlag::p) = value;
+        return;
+    case Code::comma:
+        keyFlag(KeyFlag::comma) = value;
+        return;
+    case Code::leftBracket:
+        keyFlag(KeyFlag::leftBracket) = value;
+        return;
+    case Code::rightBracket:
+        keyFlag(KeyFlag::rightBracket) = value;
+        return;
+    case Code::zero:
+    case Code::keypad0:
+        keyFlag(KeyFlag::zero) = value;
+        return;
+    case Code::equal:
+    case Code::keypadPlus:
+        keyFlag(KeyFlag::plus) = value;
+        return;
+    case Code::minus:
+    case Code::keypadMinus:
+        keyFlag(KeyFlag::minus) = value;
+        return;
+    case Code::up:
+        keyFlag(KeyFlag::up) = value;
+        return;
+    case Code::down:
+        keyFlag(KeyFlag::down) = value;
+        return;
+    case Code::left:
+        keyFlag(KeyFlag::left) = value;
+        return;
+    case Code::right:
+        keyFlag(KeyFlag::right) = value;
+        return;
+    case Code::pageUp:
+        keyFlag(KeyFlag::pgUp) = value;
+        return;
+    case Code::pageDown:
+        keyFlag(KeyFlag::pgDn) = value;
+        return;
+    default:
+        break;
+    }
+    if ((code == Code::keypadEnter || code == Code::returnKey) && defaults.experimentalEnabled()
+        && m_delegate && !m_delegate->isSearchBarOpen()) {
+        keyFlag(KeyFlag::enter) = value;
+        return;
+    }
+    // Keys of their own are done; any other key records the first modifier it comes with.
+    if (code == Code::command || code == Code::rightCommand || flags.command) {
+        m_modifiers.command = value;
+    } else if (code == Code::option || code == Code::rightOption || flags.option) {
+        m_modifiers.option = value;
+    } else if (code == Code::control || code == Code::rightControl || flags.control) {
+        m_modifiers.control = value;
+    } else if (code == Code::shift || code == Code::rightShift || flags.shift) {
+        m_modifiers.shift = value;
+    } else if (code == Code::deleteKey) {
+        keyFlag(KeyFlag::deleteBackward) = value;
+    } else if (code == Code::deleteForward) {
+        keyFlag(KeyFlag::deleteForward) = value;
+    }
+}
+
+void QNKeyboardShortcutHelper::resetKeyPressBools()
+{
+    for (bool& k : m_keys) {
+        k = false;
+    }
+}
+
+void QNKeyboardShortcutHelper::resetModifierKeyBools()
+{
+    m_modifiers = Modifiers {};
+}
+
+bool QNKeyboardShortcutHelper::anyKeyFlagSet() const
+{
+    for (bool k : m_keys) {
+        if (k) {
+            return true;
+        }
     }
     return false;
+}
+
+bool QNKeyboardShortcutHelper::isCommandOnly() const
+{
+    return m_modifiers.command && !m_modifiers.option && !m_modifiers.control && !m_modifiers.shift;
+}
+
+bool QNKeyboardShortcutHelper::isCommandShiftCombo() const
+{
+    return m_modifiers.command && m_modifiers.shift && !m_modifiers.option && !m_modifiers.control;
+}
+
+bool QNKeyboardShortcutHelper::isCommandOptionCombo() const
+{
+    return m_modifiers.command && m_modifiers.option && !m_modifiers.control && !m_modifiers.shift;
+}
+
+bool QNKeyboardShortcutHelper::isCommandControlCombo() const
+{
+    return m_modifiers.command && m_modifiers.control && !m_modifiers.option && !m_modifiers.shift;
+}
+
+bool QNKeyboardShortcutHelper::isEasterEggView() const
+{
+    return defaults.hemingwayEnabled() && isCommandOnly();
+}
+
+bool QNKeyboardShortcutHelper::isSideBar() const
+{
+    return defaults.hemingwayEnabled() && isCommandControlCombo();
 }

@@ -28,6 +28,13 @@ class Tray;
 // Each key-down is judged by its own key and modifiers alone, and everything remembered is forgotten
 // when the application loses activation: a key released while another program was active can never
 // turn a later key into a command. Typed characters never reach the debug output.
+//
+// Its code is spread over files that call one way only, each on the ones listed before it:
+//   QNKeyboardShortcutHelper.cpp          what is remembered of the keys and the modifiers;
+//   QNKeyboardShortcutHelperEditing.cpp   the editing keys, sent to the focused field or page;
+//   QNKeyboardShortcutHelperWindow.cpp    the table's side-bar, full-screen and window-size rows;
+//   QNKeyboardShortcutHelperTable.cpp     the key table, and whether a pop-up stands over the page;
+//   QNKeyboardShortcutHelperDispatch.cpp  the monitors and the dispatch of a key event.
 class QNKeyboardShortcutHelper : public QObject
 {
     Q_OBJECT
@@ -47,7 +54,8 @@ public:
         Platform::Tray* menuBarItem, MenuHelperDelegate* menuDelegate, QObject* parent = nullptr);
     ~QNKeyboardShortcutHelper() override;
 
-    const UserDefaultsHelper& defaults() const { return m_defaults; }
+    // The settings reader, made with the dispatcher and never replaced.
+    const UserDefaultsHelper defaults;
 
     QNKeyboardShortcutHelperDelegate* delegate() const { return m_delegate; }
     void setDelegate(QNKeyboardShortcutHelperDelegate* delegate) { m_delegate = delegate; }
@@ -158,10 +166,9 @@ private:
     bool statusMenuShown() const;
     // Whether any of the application's pop-ups is open (a menu or a control's pop-over).
     bool popUpShown() const;
-    bool& flag(KeyFlag f) { return m_keys[static_cast<size_t>(f)]; }
+    bool& keyFlag(KeyFlag f) { return m_keys[static_cast<size_t>(f)]; }
     bool key(KeyFlag f) const { return m_keys[static_cast<size_t>(f)]; }
 
-    const UserDefaultsHelper m_defaults;
     QNKeyboardShortcutHelperDelegate* m_delegate;
     Platform::Tray* m_menuBarItem;
     MenuHelperDelegate* m_menuDelegate;

@@ -4,7 +4,9 @@
 #include "KeyCommands/QNKeyboardShortcutHelperDelegate.h"
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWindow>
 
 #include <optional>
@@ -155,4 +157,20 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     return false;
+}
+
+// Whether a pop-up stands over the page: the table leaves some keys to it, and the dispatch of a
+// key event leaves the status menu its own keys.
+
+bool QNKeyboardShortcutHelper::popUpShown() const
+{
+    return QApplication::activePopupWidget() != nullptr;
+}
+
+bool QNKeyboardShortcutHelper::statusMenuShown() const
+{
+    if (m_statusMenuShown) {
+        return m_statusMenuShown();
+    }
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
 }

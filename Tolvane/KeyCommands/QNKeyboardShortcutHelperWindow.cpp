@@ -18,7 +18,7 @@ bool QNKeyboardShortcutHelper::walkSideBarRows()
         callOn(m_delegate, &D::handleWindowClearSideBarOnPage);
     }
     if (m_modifiers.command && m_modifiers.shift && m_modifiers.control && !m_modifiers.option
-        && key(KeyFlag::d) && m_defaults.hemingwayEnabled()) {
+        && key(KeyFlag::d) && defaults.hemingwayEnabled()) {
         callOn(m_delegate, &D::handleWindowBardOnPage);
         return true;
     }
@@ -48,13 +48,13 @@ bool QNKeyboardShortcutHelper::walkWindowRows()
         callOn(m_delegate, &D::handleWindowFullScreen);
         return true;
     }
-    if (isCommandOnly() && key(KeyFlag::esc) && m_defaults.allowCmdEscToEnterFS()) {
+    if (isCommandOnly() && key(KeyFlag::esc) && defaults.allowCmdEscToEnterFS()) {
         callOn(m_delegate, &D::handleWindowFullScreen);
         return true;
     }
     if (isCommandControlCombo()) {
         // The window keys are swallowed during onboarding too, where the size must not change.
-        const bool onboarding = m_defaults.lastVisibleWebView() == WebViewSwitchType::onboarding;
+        const bool onboarding = defaults.lastVisibleWebView() == WebViewSwitchType::onboarding;
         const std::pair<KeyFlag, void (D::*)()> sizes[] = {
             { KeyFlag::up, &D::handleWindowTaller },
             { KeyFlag::down, &D::handleWindowShorter },

@@ -124,7 +124,7 @@ void MacEditorTextView::applySelection(TextRange range)
     m_applying = true;
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(m_textView->documentPosition(inside.location));
-    cursor.setPosition(m_textView->documentPosition(inside.end()), QTextCursor::KeepAnchor);
+    cursor.setPosition(m_textView->documentPosition(inside.endLocation()), QTextCursor::KeepAnchor);
     m_textView->setTextCursor(cursor);
     m_applying = false;
     m_lastSelection = inside;
@@ -135,15 +135,15 @@ void MacEditorTextView::applySelection(TextRange range)
 
 bool MacEditorTextView::replaceText(TextRange range, const QString& text)
 {
-    if (range.location < 0 || range.length < 0 || range.end() > m_viewText.size()
-        || !isCharacterBoundary(m_viewText, range.location) || !isCharacterBoundary(m_viewText, range.end())) {
+    if (range.location < 0 || range.length < 0 || range.endLocation() > m_viewText.size()
+        || !isCharacterBoundary(m_viewText, range.location) || !isCharacterBoundary(m_viewText, range.endLocation())) {
         return false;
     }
     // The edit block remembers where its cursor stood when it began, and undo and redo put the caret
     // back there: so the cursor is on the range first, and the view's caret follows the edit.
     QTextCursor cursor(m_textView->document());
     cursor.setPosition(m_textView->documentPosition(range.location));
-    cursor.setPosition(m_textView->documentPosition(range.end()), QTextCursor::KeepAnchor);
+    cursor.setPosition(m_textView->documentPosition(range.endLocation()), QTextCursor::KeepAnchor);
     cursor.beginEditBlock();
     m_textView->insertText(cursor, text);
     cursor.endEditBlock();

@@ -252,7 +252,7 @@ MarkdownUIButton* MarkdownFooterUIView::button(const QString& title) const
     return nullptr;
 }
 
-qint64 MarkdownFooterUIView::characterCount(const QString& text)
+qint64 MarkdownFooterUIView::graphemeCount(const QString& text)
 {
     if (text.isEmpty()) {
         return 0;
@@ -309,7 +309,7 @@ qint64 MarkdownFooterUIView::lineCount(const QString& text)
 QString MarkdownFooterUIView::counterText(const QString& text)
 {
     return QStringLiteral("%1 characters, %2 words, %3 lines")
-        .arg(characterCount(text))
+        .arg(graphemeCount(text))
         .arg(wordCount(text))
         .arg(lineCount(text));
 }

@@ -37,7 +37,7 @@ public:
     void updateFromBindings();
 
     // User-perceived characters (extended grapheme clusters).
-    static qint64 characterCount(const QString& text);
+    static qint64 graphemeCount(const QString& text);
     static qint64 wordCount(const QString& text);
     static qint64 lineCount(const QString& text);
     static QString counterText(const QString& text);

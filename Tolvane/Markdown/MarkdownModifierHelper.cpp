@@ -59,7 +59,7 @@ bool MarkdownModifierHelper::replaceInTextView(
 
 bool MarkdownModifierHelper::selectedText(const QString& text, TextRange selection, QString* selected)
 {
-    if (selection.location < 0 || selection.length < 0 || selection.end() > text.size()) {
+    if (selection.location < 0 || selection.length < 0 || selection.endLocation() > text.size()) {
         return false;
     }
     *selected = text.mid(selection.location, selection.length);
@@ -121,7 +121,7 @@ void MarkdownModifierHelper::modifierDividerClicked(
 {
     const TextRange range = selection.get();
     if (range.location < 0 || range.length < 0 || controller == nullptr || controller->coordinator() == nullptr
-        || range.end() > controller->coordinator()->text().size()) {
+        || range.endLocation() > controller->coordinator()->text().size()) {
         return;
     }
     const QString replacement = QLatin1Char('\n') + modifierString(type) + QLatin1Char('\n');

@@ -14,7 +14,7 @@ struct TextRange {
     qint64 location = 0;
     qint64 length = 0;
 
-    qint64 end() const { return location + length; }
+    qint64 endLocation() const { return location + length; }
     bool operator==(const TextRange&) const = default;
 };
 

@@ -65,7 +65,7 @@ bool isMissing(const QString& key)
     return key.isEmpty() || key == defaultUrlString(WebViewSwitchType::chatgpt);
 }
 
-void store(const QString& key, QObject* context, std::function<void(std::optional<QString>)> done)
+void storeKey(const QString& key, QObject* context, std::function<void(std::optional<QString>)> done)
 {
     if (SearchRequestHelper::hasControlCharacters(key)) {
         // Told later like every other answer, so the caller has one path.

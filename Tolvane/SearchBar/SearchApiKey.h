@@ -29,7 +29,7 @@ bool isMissing(const QString& key);
 
 // Stores `key` exactly as typed. None on success; otherwise why it was not stored (a control
 // character in it, or the keyring did not take it), for the user to read.
-void store(const QString& key, QObject* context, std::function<void(std::optional<QString> failure)> done);
+void storeKey(const QString& key, QObject* context, std::function<void(std::optional<QString> failure)> done);
 // Clears the stored key. None on success; otherwise why it is still there.
 void reset(QObject* context, std::function<void(std::optional<QString> failure)> done);
 

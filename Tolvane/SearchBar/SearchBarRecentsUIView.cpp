@@ -93,7 +93,7 @@ void SearchBarRecentsUIView::setShouldShowPopover(bool show)
     m_button->setShowPopOver(show);
 }
 
-void SearchBarRecentsUIView::pick(const QString& prompt)
+void SearchBarRecentsUIView::pickPrompt(const QString& prompt)
 {
     const qsizetype found = m_searchesText.indexOf(prompt);
     const qsizetype index = found < 0 ? 0 : found;
@@ -123,7 +123,7 @@ void SearchBarRecentsUIView::rebuildRows()
     }
     for (const QString& prompt : std::as_const(m_searchesText)) {
         auto* row = new MarkdownUIMenuLabelButton(
-            prompt, QString(), false, [this, prompt] { pick(prompt); }, false, m_content);
+            prompt, QString(), false, [this, prompt] { pickPrompt(prompt); }, false, m_content);
         row->setObjectName(QStringLiteral("RecentSearchRow"));
         m_rows->addWidget(row);
     }

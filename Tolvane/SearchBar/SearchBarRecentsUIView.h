@@ -39,7 +39,7 @@ public:
     void setShouldShowPopover(bool show);
 
     // What a click on the row with this prompt does: hands back its first entry, then closes.
-    void pick(const QString& prompt);
+    void pickPrompt(const QString& prompt);
     // What "Clear Recents" does.
     void clear();
 

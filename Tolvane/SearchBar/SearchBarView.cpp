@@ -364,7 +364,7 @@ void SearchBarView::setApiKey()
     }
     // The key stays in the field, unchangeable, until the keyring has taken it or said no.
     setKeyBusy(true);
-    SearchApiKey::store(m_text, this, [this](std::optional<QString> failure) {
+    SearchApiKey::storeKey(m_text, this, [this](std::optional<QString> failure) {
         setKeyBusy(false);
         if (failure) {
             setMessage(*failure);

@@ -10,22 +10,6 @@ const QString WebViewHelper::kDesktopUserAgent = QStringLiteral(
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_11_3) AppleWebKit/605.1.15 (KHTML, like Gecko) "
     "Version/14.1.1 Safari/605.1.15");
 
-double WebViewHelper::width()
-{
-    if (!m_width) {
-        m_width = windowSize(fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()));
-    }
-    return *m_width;
-}
-
-double WebViewHelper::height()
-{
-    if (!m_height) {
-        m_height = windowSize(fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()));
-    }
-    return *m_height;
-}
-
 SiteWebView::Configuration WebViewHelper::getConfig() const
 {
     SiteWebView::Configuration configuration;
@@ -43,7 +27,13 @@ void WebViewHelper::setUserAgent(WebViewSwitchType kind, SiteWebView& webView) c
 
 WebView WebViewHelper::getWebUIView(WebViewSwitchType kind)
 {
-    const QSize start(static_cast<int>(std::lround(width())), static_cast<int>(std::lround(height())));
+    if (!width) {
+        width = windowSize(fromRawValue<AppearanceWidth>(m_defaults.webViewWidth()));
+    }
+    if (!height) {
+        height = windowSize(fromRawValue<AppearanceHeight>(m_defaults.webViewHeight()));
+    }
+    const QSize start(static_cast<int>(std::lround(*width)), static_cast<int>(std::lround(*height)));
     auto view = std::make_shared<SiteWebView>(kind, getConfig(), start);
     setUserAgent(kind, *view);
     return WebView { ::getUrl(kind), std::move(view) };

@@ -22,12 +22,11 @@ public:
     void setUserAgent(WebViewSwitchType kind, SiteWebView& webView) const;
 
     // The starting size of every view this factory builds: the presets of the stored width and
-    // height, taken once when the first view is built.
-    double width();
-    double height();
+    // height, taken when the first view is built and kept, so a later change of the settings does
+    // not change them. None before that.
+    std::optional<double> width;
+    std::optional<double> height;
 
 private:
     UserDefaultsHelper m_defaults;
-    std::optional<double> m_width;
-    std::optional<double> m_height;
 };

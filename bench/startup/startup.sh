@@ -4,21 +4,37 @@
 # run. The icon counts as up when the tray has embedded its window (XEmbed). Prints each median
 # and their ratio.
 #
-# usage: bench/startup/startup.sh [--runs N] <program> [<bare program>]
+# usage: bench/startup/startup.sh [--runs N] [--fresh-settings] <program> [<bare program>]
 #   e.g. bench/startup/startup.sh build/Tolvane/tolvane
 # The bare program defaults to build/bench/startup/bench_bare_tray. Each program runs with a
-# private, empty HOME, so the user's settings are never read or written.
+# private HOME, so the user's settings are never read or written.
+#
+# Measured is the everyday start: a user past the onboarding who has seen this build's release notes
+# and has run the program before. Each program's warm-up run starts from a settings file holding
+# only those two marks, and every measured run starts from a copy of the file that warm-up left (the
+# defaults a first start stores are then in place, as on every later start). --fresh-settings starts
+# every run from the two marks alone, so each run also pays for storing those defaults.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 runs=7
-if [ "${1:-}" = "--runs" ]; then
-    runs="$2"
-    shift 2
-fi
+fresh=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs)
+        runs="$2"
+        shift 2
+        ;;
+    --fresh-settings)
+        fresh="--fresh-settings"
+        shift
+        ;;
+    *) break ;;
+    esac
+done
 if [ $# -lt 1 ]; then
-    echo "usage: $0 [--runs N] <program> [<bare program>]" >&2
+    echo "usage: $0 [--runs N] [--fresh-settings] <program> [<bare program>]" >&2
     exit 2
 fi
 program="$(realpath "$1")"
@@ -32,7 +48,7 @@ done
 
 # One private session bus for the whole measurement.
 if [ -z "${TOLVANE_STARTUP_INNER:-}" ]; then
-    TOLVANE_STARTUP_INNER=1 exec dbus-run-session -- "$0" --runs "$runs" "$program" "$bare"
+    TOLVANE_STARTUP_INNER=1 exec dbus-run-session -- "$0" --runs "$runs" $fresh "$program" "$bare"
 fi
 
 work="$(mktemp -d)"
@@ -67,14 +83,17 @@ fi
 tray_windows() { xwininfo -id "$panel" -tree 2>/dev/null | grep -cE '^[[:space:]]+0x' || true; }
 now_ns() { date +%s%N; }
 
-# Starts the program and prints milliseconds until the tray holds one more window.
+settings_file="com.Merrowin.Tolvane.json"
+# A user past the onboarding who has seen this build's release notes.
+printf '{"onboardingCompleted": true, "releaseNoteVersion": %s}\n' "${TOLVANE_BUILD_NUMBER:-1}" >"$work/marks.json"
+
+# Starts the program with the settings file `seed` and prints milliseconds until the tray holds one
+# more window. With `keep`, the settings file the run leaves is copied there.
 measure() {
-    local prog="$1" base start end pid i
+    local prog="$1" seed="$2" keep="${3:-}" base start end pid i
     base="$(tray_windows)"
     mkdir -p "$work/home/.config/Tolvane"
-    # A user past the onboarding who has seen this build's release notes: the everyday start.
-    printf '{"onboardingCompleted": true, "releaseNoteVersion": %s}\n' "${TOLVANE_BUILD_NUMBER:-1}" \
-        >"$work/home/.config/Tolvane/com.Merrowin.Tolvane.json"
+    cp "$seed" "$work/home/.config/Tolvane/$settings_file"
     start="$(now_ns)"
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
         XDG_CACHE_HOME="$work/home/.cache" "$prog" >/dev/null 2>&1 &
@@ -94,6 +113,9 @@ measure() {
         [ "$(tray_windows)" -le "$base" ] && break
         sleep 0.01
     done
+    if [ -n "$keep" ]; then
+        cp "$work/home/.config/Tolvane/$settings_file" "$keep"
+    fi
     rm -rf "$work/home"
     if [ -z "$end" ]; then
         echo "startup: $prog put no icon in the tray" >&2
@@ -104,15 +126,20 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# One warm-up each, so the first measured run does not pay for cold file caches.
-measure "$bare" >/dev/null
-measure "$program" >/dev/null
+# One warm-up each, so the first measured run does not pay for cold file caches; it also leaves the
+# settings of a program that has run before.
+measure "$bare" "$work/marks.json" "$work/bare.json" >/dev/null
+measure "$program" "$work/marks.json" "$work/program.json" >/dev/null
+if [ -n "$fresh" ]; then
+    cp "$work/marks.json" "$work/bare.json"
+    cp "$work/marks.json" "$work/program.json"
+fi
 
 : >"$work/bare.ms"
 : >"$work/program.ms"
 for r in $(seq 1 "$runs"); do
-    measure "$bare" >>"$work/bare.ms"
-    measure "$program" >>"$work/program.ms"
+    measure "$bare" "$work/bare.json" >>"$work/bare.ms"
+    measure "$program" "$work/program.json" >>"$work/program.ms"
 done
 
 bare_median="$(median <"$work/bare.ms")"

@@ -133,7 +133,7 @@ TEST_F(HiddenFeatureListTest, AtMostOneRowIsOpenAndOnlyInAnEditableList)
                 EasterEggFeatureLabelUIView* row = list->rows()[list->currentPage() - 1];
                 row->field()->setText(QStringLiteral("https://saved.example.org"));
                 emit row->field()->textEdited(row->field()->text());
-                row->save();
+                row->saveValue();
             } else {
                 list->tap(s.tapOrSave);
             }
@@ -168,7 +168,7 @@ TEST_F(HiddenFeatureListTest, SaveAndResetFollowTheStoredValue)
 
     row.field()->setText(QStringLiteral("https://new.example.org"));
     emit row.field()->textEdited(row.field()->text());
-    row.save();
+    row.saveValue();
     EXPECT_EQ(settings.defaults().string("gitUrl"), QStringLiteral("https://new.example.org"));
     EXPECT_FALSE(row.isEditing());
     EXPECT_FALSE(row.resetButton()->isEnabled());
@@ -277,7 +277,7 @@ TEST_F(HiddenFeatureListTest, AKeyThatCannotBeStoredSaysSoAndKeepsTheRowOpen)
         keyring.setBehaviour(c.behaviour);
         row.field()->setText(QStringLiteral("sk-new"));
         emit row.field()->textEdited(row.field()->text());
-        row.save();
+        row.saveValue();
         // Until the keyring answers, the key waits in its field, unchangeable, and "✓" is inert.
         EXPECT_TRUE(row.isWaitingForKeyring());
         EXPECT_TRUE(row.field()->isReadOnly());
@@ -312,7 +312,7 @@ TEST_F(HiddenFeatureListTest, AKeyRowWhoseKeyringIsSlowKeepsWhatIsTypedAndSavesO
     EXPECT_EQ(row.inputText(), QStringLiteral("sk-typed")) << "the late answer replaced what was typed";
     EXPECT_EQ(row.field()->placeholderText(), EasterEggFeatureLabelUIView::masked(QStringLiteral("sk-stored")));
 
-    row.save();
+    row.saveValue();
     ASSERT_EQ(keyring.pendingCount(), 1);
     EXPECT_TRUE(row.isEditing());
     keyring.answerPending();
@@ -325,7 +325,7 @@ TEST_F(HiddenFeatureListTest, AKeyRowWhoseKeyringIsSlowKeepsWhatIsTypedAndSavesO
     keyring.expirePending();
     EXPECT_FALSE(unread.errorLabel()->isHidden());
     EXPECT_TRUE(unread.errorLabel()->text().contains(QStringLiteral("could not be read")));
-    unread.save();
+    unread.saveValue();
     EXPECT_EQ(keyring.pendingCount(), 0);
     EXPECT_EQ(keyring.item(UserDefaultsHelper::searchKeyAccount()), QStringLiteral("sk-typed"));
 }

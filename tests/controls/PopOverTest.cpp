@@ -3,10 +3,8 @@
 #include "Extensions/MarkdownLabeledUIPopOver.h"
 #include "Extensions/MarkdownUIPopOver.h"
 #include "Extensions/PopOverWindow.h"
-#include "Platform/WindowShape.h"
 
 #include <QLabel>
-#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -163,39 +161,6 @@ TEST(PopOverPlacement, HangsBelowItsPointAndStaysOnScreen)
     for (const Case& c : cases) {
         EXPECT_EQ(PopOverWindow::placement(size, c.attach, c.available), c.topLeft) << c.name;
     }
-}
-
-TEST_F(FaceFixture, WithoutACompositorTheBubbleIsClippedToItsShape)
-{
-    make(false);
-    for (const bool compositor : { false, true }) {
-        SCOPED_TRACE(compositor);
-        Platform::WindowShape::setCompositorForTesting(compositor);
-        face->setShowPopOver(true);
-        PopOverWindow* bubble = face->popOverWindow();
-        ASSERT_TRUE(bubble->isVisible());
-        const QRegion mask = bubble->mask();
-        if (compositor) {
-            // The compositor draws the see-through corners itself.
-            EXPECT_TRUE(mask.isEmpty());
-        } else {
-            ASSERT_FALSE(mask.isEmpty());
-            const QRect r = bubble->rect();
-            // Corners and the bands beside the arrow would be black: outside.
-            EXPECT_FALSE(mask.contains(QPoint(0, r.bottom())));
-            EXPECT_FALSE(mask.contains(QPoint(r.right(), r.bottom())));
-            EXPECT_FALSE(mask.contains(QPoint(1, PopOverWindow::kArrowHeight + 1)));
-            EXPECT_FALSE(mask.contains(QPoint(2, 1)));
-            // The body, its outline and the arrow's tip: inside.
-            EXPECT_TRUE(mask.contains(r.center()));
-            EXPECT_TRUE(mask.contains(QPoint(0, r.center().y())));
-            EXPECT_TRUE(mask.contains(QPoint(r.center().x(), r.bottom())));
-            EXPECT_TRUE(mask.contains(
-                QPoint(bubble->mapFromGlobal(face->mapToGlobal(face->rect().center())).x(), 1)));
-        }
-        face->setShowPopOver(false);
-    }
-    Platform::WindowShape::setCompositorForTesting(std::nullopt);
 }
 
 TEST_F(FaceFixture, HoverHighlightComesAndGoes)

@@ -30,7 +30,7 @@ TEST(NotesCounter, Table)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(MarkdownFooterUIView::characterCount(c.text), c.characters);
+        EXPECT_EQ(MarkdownFooterUIView::graphemeCount(c.text), c.characters);
         EXPECT_EQ(MarkdownFooterUIView::wordCount(c.text), c.words);
         EXPECT_EQ(MarkdownFooterUIView::lineCount(c.text), c.lines);
     }

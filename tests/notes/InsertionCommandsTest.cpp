@@ -71,8 +71,8 @@ void undoAndRedo(EditorRig& rig, const QString& before, TextRange replaced, cons
     const qint64 inserted = after.size() - before.size() + replaced.length;
     view->undo();
     EXPECT_EQ(rig.text, before);
-    EXPECT_EQ(rig.editor->selection(), (TextRange { replaced.end(), 0 })) << "after undo";
-    EXPECT_EQ(rig.selection, (TextRange { replaced.end(), 0 })) << "after undo";
+    EXPECT_EQ(rig.editor->selection(), (TextRange { replaced.endLocation(), 0 })) << "after undo";
+    EXPECT_EQ(rig.selection, (TextRange { replaced.endLocation(), 0 })) << "after undo";
     view->redo();
     EXPECT_EQ(rig.text, after);
     EXPECT_EQ(rig.editor->selection(), (TextRange { replaced.location + inserted, 0 })) << "after redo";

@@ -174,14 +174,15 @@ TEST_F(UnsavedNotes, EachRunKeepsItsOwnFileAndAFileThatCannotBeWrittenMovesOn)
     Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(12, 0, 0), Qt::UTC));
     const QStringList folders = UnsavedNotesFile::folders();
     ASSERT_GE(folders.size(), 2);
-    const auto first = UnsavedNotesFile::shared().keep(QStringLiteral("first run"));
+    UnsavedNotesFile firstRun;
+    const auto first = firstRun.keep(QStringLiteral("first run"));
     ASSERT_TRUE(first.has_value());
     EXPECT_TRUE(first->startsWith(folders.at(0) + QLatin1Char('/'))) << first->toStdString();
-    EXPECT_EQ(UnsavedNotesFile::shared().keep(QStringLiteral("first run, later")), first) << "one file a run";
+    EXPECT_EQ(firstRun.keep(QStringLiteral("first run, later")), first) << "one file a run";
     EXPECT_EQ(readBytes(*first), "first run, later");
 
     // The next run, when the data folder cannot take a file: the home folder does.
-    UnsavedNotesFile::shared().resetForTesting();
+    UnsavedNotesFile secondRun;
     const QString data = folders.at(0);
     ASSERT_TRUE(QDir(data).removeRecursively() || !QFileInfo::exists(data));
     QDir().mkpath(QFileInfo(data).absolutePath());
@@ -189,16 +190,16 @@ TEST_F(UnsavedNotes, EachRunKeepsItsOwnFileAndAFileThatCannotBeWrittenMovesOn)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     QStringList told;
-    QObject::connect(&UnsavedNotesFile::shared(), &UnsavedNotesFile::kept, [&](const QString& p) { told << p; });
-    const auto second = UnsavedNotesFile::shared().keep(QStringLiteral("second run"));
+    QObject::connect(&secondRun, &UnsavedNotesFile::kept, [&](const QString& p) { told << p; });
+    const auto second = secondRun.keep(QStringLiteral("second run"));
     ASSERT_TRUE(second.has_value());
     EXPECT_TRUE(second->startsWith(folders.at(1) + QLatin1Char('/'))) << second->toStdString();
     EXPECT_EQ(told, QStringList { *second });
     EXPECT_EQ(readBytes(*second), "second run");
 
     // A third run within the same second does not write over the second's notes.
-    UnsavedNotesFile::shared().resetForTesting();
-    const auto third = UnsavedNotesFile::shared().keep(QStringLiteral("third run"));
+    UnsavedNotesFile thirdRun;
+    const auto third = thirdRun.keep(QStringLiteral("third run"));
     ASSERT_TRUE(third.has_value());
     EXPECT_NE(*third, *second);
     EXPECT_EQ(readBytes(*second), "second run");

@@ -425,7 +425,7 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
     EXPECT_EQ(view->recents()->searchesText(), QStringList({ "one", "two", "three" }));
     ASSERT_TRUE(view->recents()->button()->isEnabled());
     type(QStringLiteral("draft"));
-    view->recents()->pick(QStringLiteral("two"));
+    view->recents()->pickPrompt(QStringLiteral("two"));
     EXPECT_EQ(field()->text(), QString());
     EXPECT_TRUE(view->isTextFieldDisabled());
     EXPECT_TRUE(view->isTextEmpty());
@@ -440,7 +440,7 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
     QTest::qWait(200);
     EXPECT_TRUE(server.requests.isEmpty());
     // An entry without an answer leaves the lower area empty.
-    view->recents()->pick(QStringLiteral("three"));
+    view->recents()->pickPrompt(QStringLiteral("three"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return field()->text() == QStringLiteral("three"); }, 30000));
     EXPECT_EQ(view->lowerArea(), Area::nothing);
 

@@ -35,6 +35,8 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
         std::vector<WebView> handed;
         int killRequests = 0;
         QSize sizeAtController;
+        QVariant darkAtController;
+        int killRequestsAtController = -1;
         AppDelegate::Factories factories;
         WebViewHelper helper;
         factories.makePage = [&](Kind kind) {
@@ -51,13 +53,21 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
                   WebView gitlab, WebView hemingway, WebView jira) {
                   handed = { bard, bitbucket, chat, gitlab, hemingway, jira };
                   sizeAtController = popoverWindow->contentSize();
+                  darkAtController = defaults->object("isDarkMode");
+                  killRequestsAtController = killRequests;
                   EXPECT_EQ(popoverWindow->behavior(), Platform::PopoverWindow::Behavior::ApplicationDefined);
                   return std::unique_ptr<TolvaneImpl>();
               };
         AppDelegate delegate(factories);
         // Nothing is read or built before launching has finished.
         EXPECT_TRUE(made.empty());
+        defaults->remove("isDarkMode");
         delegate.applicationDidFinishLaunching();
+        // The controller (and with it the icon) comes first; the launcher and the look wait for the
+        // event loop.
+        EXPECT_FALSE(darkAtController.isValid());
+        EXPECT_EQ(killRequestsAtController, 0);
+        ASSERT_TRUE(waitFor([&] { return killRequests > 0 && defaults->object("isDarkMode").isValid(); }));
 
         EXPECT_EQ(killRequests, 1);
         EXPECT_EQ(defaults->object("isDarkMode"), QVariant(c.dark));
@@ -67,12 +77,12 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
                 Kind::bard, Kind::bitbucket, Kind::chatgpt, Kind::gitlab, Kind::hemingway, Kind::jira }));
         ASSERT_EQ(handed.size(), 6u);
         // The very pages the delegate keeps, made once each.
-        EXPECT_EQ(handed[0], delegate.bardWebView());
-        EXPECT_EQ(handed[1], delegate.bitbucketWebView());
-        EXPECT_EQ(handed[2], delegate.chatWebView());
-        EXPECT_EQ(handed[3], delegate.gitlabWebView());
-        EXPECT_EQ(handed[4], delegate.hemingWebView());
-        EXPECT_EQ(handed[5], delegate.jiraWebView());
+        EXPECT_EQ(handed[0], delegate.bardWebView);
+        EXPECT_EQ(handed[1], delegate.bitbucketWebView);
+        EXPECT_EQ(handed[2], delegate.chatWebView);
+        EXPECT_EQ(handed[3], delegate.gitlabWebView);
+        EXPECT_EQ(handed[4], delegate.hemingWebView);
+        EXPECT_EQ(handed[5], delegate.jiraWebView);
         EXPECT_EQ(made.size(), 6u);
     }
 }

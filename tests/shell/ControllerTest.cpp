@@ -30,7 +30,15 @@ const char* name(Kind kind)
 TEST_F(ShellFixture, StartUpInstallsTheChatRootViewAndShowsOnlyTheIcon)
 {
     defaults->set("showToolBar", false);
-    make();
+    make({}, false);
+    // The icon is asked for and the hot keys are attached before the first page is made or any
+    // setting is written: those wait for the event loop, which shows the icon first.
+    EXPECT_TRUE(controller->menuBarItem()->isVisible());
+    EXPECT_EQ(hotKeyAttachments, 1);
+    EXPECT_EQ(popover->contentWidget(), nullptr);
+    EXPECT_FALSE(defaults->object("lastTimeChatGPTVisible").isValid());
+    ASSERT_TRUE(waitFor([this] { return popover->contentWidget() != nullptr; }));
+
     EXPECT_FALSE(popover->isShown());
     ASSERT_NE(controller->hostedWebView(), nullptr);
     EXPECT_EQ(popover->contentWidget(), controller->hostedWebView());
@@ -46,6 +54,45 @@ TEST_F(ShellFixture, StartUpInstallsTheChatRootViewAndShowsOnlyTheIcon)
     EXPECT_EQ(hotKeyAttachments, 1);
     ASSERT_NE(controller->keyboardHelper(), nullptr);
     EXPECT_EQ(controller->keyboardHelper()->delegate(), controller.get());
+}
+
+// A hot key pressed while the program is still starting lands on the page start-up makes, and start-up
+// finishing afterwards neither replaces that page nor closes what the key opened.
+TEST_F(ShellFixture, AHotKeyBeforeStartUpFinishedFindsTheStartPage)
+{
+    const struct {
+        const char* label;
+        bool onboarded;
+        std::function<void(TolvaneImpl&)> press;
+        bool popoverShown;
+        bool searchPanel;
+        Kind lastAfter;
+    } cases[] = {
+        { "pop-up key", true, [](TolvaneImpl& c) { c.didUseGlobalHotKeys(); }, true, false, Kind::chatgpt },
+        { "search key", true, [](TolvaneImpl& c) { c.handleSearchBarDelegate(); }, false, true, Kind::search },
+        { "pop-up key on a first run", false, [](TolvaneImpl& c) { c.didUseGlobalHotKeys(); }, true, false,
+            Kind::onboarding },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        defaults->set("onboardingCompleted", c.onboarded);
+        make({}, false);
+        ASSERT_EQ(popover->contentWidget(), nullptr);
+        c.press(*controller);
+        QWidget* page = popover->contentWidget();
+        ASSERT_NE(page, nullptr);
+        if (c.onboarded) {
+            EXPECT_EQ(page, controller->hostedWebView());
+            EXPECT_EQ(current(), site(Kind::chatgpt));
+        }
+        settle();
+        EXPECT_EQ(popover->contentWidget(), page);
+        EXPECT_EQ(popover->isShown(), c.popoverShown);
+        EXPECT_EQ(controller->searchBarHostingController() != nullptr, c.searchPanel);
+        EXPECT_EQ(lastKind(), c.lastAfter);
+        controller.reset();
+        popover.reset();
+    }
 }
 
 TEST(StatusIcon, DiamondGearTintedSystemOrangeAtThreeQuarters)

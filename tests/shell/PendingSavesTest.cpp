@@ -22,11 +22,11 @@ TEST(PendingSaves, RunsLiveSavesInOrderAndDropsThoseOfDestroyedOwners)
 
     PendingSaves::runAll();
     EXPECT_EQ(ran, (QStringList { "notes", "unowned" }));
-    EXPECT_EQ(PendingSaves::count(), 2);
+    EXPECT_EQ(PendingSaves::registeredCount(), 2);
 
     PendingSaves::remove(a);
     PendingSaves::remove(c);
-    EXPECT_EQ(PendingSaves::count(), 0);
+    EXPECT_EQ(PendingSaves::registeredCount(), 0);
     (void)b;
 }
 

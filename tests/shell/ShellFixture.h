@@ -76,8 +76,9 @@ protected:
         Platform::UserDefaults::setStandardForTesting(nullptr);
     }
 
-    // Builds the controller; settings stored before this call are what start-up reads.
-    void make(TolvaneImpl::Services services = {})
+    // Builds the controller; settings stored before this call are what start-up reads. Unless told
+    // otherwise, returns once start-up has also installed its first page, which comes after the icon.
+    void make(TolvaneImpl::Services services = {}, bool finishStartUp = true)
     {
         if (!services.autostart) {
             services.autostart
@@ -105,6 +106,9 @@ protected:
             pages[WebViewSwitchType::bitbucket], pages[WebViewSwitchType::chatgpt],
             pages[WebViewSwitchType::gitlab], pages[WebViewSwitchType::hemingway],
             pages[WebViewSwitchType::jira], std::move(services));
+        if (finishStartUp) {
+            waitFor([this] { return popover->contentWidget() != nullptr; });
+        }
     }
 
     // Ends the start-up phase the way a user does: the first click opens, the second closes.

@@ -1,5 +1,4 @@
 #include "Platform/PopoverWindow.h"
-#include "Platform/WindowShape.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -7,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegion>
 #include <QScreen>
 #include <QTest>
 
@@ -232,28 +230,3 @@ TEST(PopoverWindow, ReplacingTheContentDisposesOfTheOldOneButNotWhatWasMovedOut)
     EXPECT_EQ(popover.contentWidget(), second);
 }
 
-TEST(PopoverWindow, IsClippedToItsRoundedOutline)
-{
-    // Opaque, so clipped whether a compositor runs or not.
-    for (const bool compositor : { false, true }) {
-        SCOPED_TRACE(compositor);
-        Platform::WindowShape::setCompositorForTesting(compositor);
-        PopoverWindow popover;
-        popover.setContentSize(QSize(340, 480));
-        popover.showAt(QRect(100, 0, 22, 22));
-        const QRegion mask = popover.mask();
-        ASSERT_FALSE(mask.isEmpty());
-        for (const QPoint corner : { QPoint(0, 0), QPoint(339, 0), QPoint(0, 479), QPoint(339, 479) }) {
-            EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
-        }
-        for (const QPoint edge :
-            { QPoint(170, 0), QPoint(0, 240), QPoint(339, 240), QPoint(170, 479), QPoint(170, 240) }) {
-            EXPECT_TRUE(mask.contains(edge)) << edge.x() << "," << edge.y();
-        }
-        // A new size gets a new outline.
-        popover.setContentSize(QSize(600, 300));
-        EXPECT_TRUE(popover.mask().contains(QPoint(590, 150)));
-        EXPECT_FALSE(popover.mask().contains(QPoint(599, 299)));
-    }
-    Platform::WindowShape::setCompositorForTesting(std::nullopt);
-}

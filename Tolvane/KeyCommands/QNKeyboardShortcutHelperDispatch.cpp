@@ -1,0 +1,162 @@
+#include "KeyCommands/QNKeyboardShortcutHelper.h"
+
+#include "GlobalShortcuts/GlobalShortcuts.h"
+#include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
+#include "Platform/EventMonitor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+// The dispatch of a key event: the application-wide monitors hand each key to the dispatcher, which
+// lets an open menu keep its own keys, tries the editing keys, then walks the key table.
+
+using namespace KeyCommandDispatch;
+
+namespace
+{
+
+// A panel closes on Esc itself (without a window manager it has no other way to be closed).
+bool closesOnEsc(QWindow* window)
+{
+    if (window == nullptr) {
+        return false;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window) {
+            return widget->property(QNKeyboardShortcutHelper::kClosesOnEscProperty).toBool();
+        }
+    }
+    return false;
+}
+
+// The keys an open menu answers itself: closing, choosing and moving between items.
+bool isMenuKey(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    switch (event.key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QNKeyboardShortcutHelper::QNKeyboardShortcutHelper(QNKeyboardShortcutHelperDelegate* delegate,
+    Platform::PopoverWindow* popover, Platform::Tray* menuBarItem, MenuHelperDelegate* menuDelegate,
+    QObject* parent)
+    : QObject(parent)
+    , m_delegate(delegate)
+    , m_menuBarItem(menuBarItem)
+    , m_menuDelegate(menuDelegate)
+    , m_popover(popover)
+{
+    resetKeyPressBools();
+    resetModifierKeyBools();
+    install();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+            &QNKeyboardShortcutHelper::onApplicationStateChanged);
+    }
+}
+
+QNKeyboardShortcutHelper::~QNKeyboardShortcutHelper()
+{
+    for (quint64 token : m_monitorTokens) {
+        Platform::EventMonitor::remove(token);
+    }
+}
+
+void QNKeyboardShortcutHelper::install()
+{
+    using Platform::EventMonitor;
+    // While a shortcut recorder records, every key belongs to it.
+    m_monitorTokens[0] = EventMonitor::add(EventMonitor::FlagsChanged, [this](const EventMonitor::Event& e) {
+        modifierKey(*static_cast<QKeyEvent*>(e.event));
+        return false;
+    });
+    m_monitorTokens[1] = EventMonitor::add(EventMonitor::KeyDown, [this](const EventMonitor::Event& e) {
+        if (GlobalShortcuts::isPaused()) {
+            return false;
+        }
+        auto& pressed = *static_cast<QKeyEvent*>(e.event);
+        if (pressed.key() == Qt::Key_Escape && pressed.modifiers() == Qt::NoModifier
+            && closesOnEsc(e.window)) {
+            return false;
+        }
+        // What the key passes on goes to the window it was typed into.
+        const QPointer<QWindow> previous = m_keyWindow;
+        m_keyWindow = e.window;
+        const bool consumed = keyDown(pressed);
+        m_keyWindow = previous;
+        return consumed;
+    });
+    m_monitorTokens[2] = EventMonitor::add(EventMonitor::KeyUp, [this](const EventMonitor::Event& e) {
+        if (GlobalShortcuts::isPaused()) {
+            return false;
+        }
+        keyUp(*static_cast<QKeyEvent*>(e.event));
+        // The release goes on: a focused button or check box acts on the release of Space, and
+        // swallowing it left every such control deaf to the keyboard.
+        return false;
+    });
+}
+
+void QNKeyboardShortcutHelper::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    // Keys released while another program is active are never seen; forget them all now.
+    if (state != Qt::ApplicationActive) {
+        resetKeyPressBools();
+        resetModifierKeyBools();
+    }
+}
+
+void QNKeyboardShortcutHelper::hidePopover()
+{
+    if (m_popover) {
+        m_popover->performClose();
+    }
+}
+
+bool QNKeyboardShortcutHelper::keyDown(QKeyEvent& event)
+{
+    // The key-down is judged by itself: its own modifiers, and no key remembered from earlier, so a
+    // release that was never seen cannot turn this key into another command.
+    resetKeyPressBools();
+    modifierKey(event);
+
+    // While the status menu is open its own keys belong to it: Esc closes it, Return chooses.
+    if (isMenuKey(event) && statusMenuShown()) {
+        return false;
+    }
+
+    if (isCutCopyPaste(event)) {
+        return true;
+    }
+    if (isUndoRedo(event)) {
+        return true;
+    }
+    setKeyPressBool(true, event);
+    if (walkTable(event)) {
+        return true;
+    }
+    const qint64 code = keyCodeOf(event).value_or(-1);
+    // Only the key code, and only for keys held with Command, Control or Option: plain keys are text
+    // (passwords and keys among it), and a key code names the character on most layouts.
+    if (m_modifiers.command || m_modifiers.control || m_modifiers.option) {
+        debugLine(QStringLiteral("Other key pressed %1 return false.").arg(code));
+    } else {
+        debugLine(QStringLiteral("Other key pressed, return false."));
+    }
+    return false;
+}
