@@ -12,41 +12,248 @@
 namespace
 {
 
-// Runs in the program's script world, so the page can neither see nor change it. Block elements are
-// the body's element children before the page's own script element; each block's HTML is parsed into
-// its own element, where a stray end tag or an unclosed element stays inside. The elements take no box
-// of their own, so the page lays out as if the blocks' elements were the body's children. A changed
-// block is written into the element already there: taking elements out of the body and putting new
-// ones in costs the page far more than new content in an element that stays.
+// Runs in the program's script world, so the page can neither see nor change it. The body holds, before
+// the page's own script element, groups of block elements; each block's HTML is parsed into its own
+// element, where a stray end tag or an unclosed element stays inside. A changed block is written into
+// the element already there: taking elements out and putting new ones in costs the page far more than
+// new content in an element that stays.
+//
+// Each block element is a formatting context of its own, and each group one whose layout, style and
+// painting the engine skips while it is off screen (`content-visibility: auto`): a keystroke in a long
+// note lays out its group, not the whole body. Groups, not single blocks, because the engine's work
+// per frame grows with the number of such elements (about 17,000 blocks in a 1 MB note).
+//
+// A block element keeps its children's margins inside, where the page without it would let the
+// margins of neighbouring blocks collapse into one gap. To keep every gap as it was, the edges of a
+// changed block are measured once it is laid out: the margin its first box leaves above it (t) and
+// its last box below it (b). The block element's top margin then takes back what collapsing would
+// have saved: collapse(b of the block before, t) - b - t, never positive, so the result is the same
+// whether or not it meets other margins (at a group's edge, say). A block that draws no box at all (an
+// HTML comment, an empty element) takes no room and lets the margins around it collapse through, as
+// they did. The body's own top and bottom margins join the first and last gaps as they would. A group
+// holding a block whose content reaches past its sides (a long word, a wide table) is not skipped,
+// since skipping clips what the page without it lets the reader scroll to.
+//
+// Lengths are worked out in the engine's layout units (1/64 of a device pixel), where its boxes sit
+// exactly; a length handed back is one the engine rounds to exactly that many units, so no rounding
+// error adds up from block to block. A change of zoom changes the units: everything is measured anew.
 constexpr const char* kPatchScript = R"((at, removed, shown, blocks) => {
+    const groupSize = 64;
     const body = document.body;
     if (!body) return false;
-    const kids = body.children;
-    const last = body.lastElementChild;
-    const script = last && last.localName === 'script' ? last : null;
-    if (kids.length - (script ? 1 : 0) !== shown || at + removed > shown) return false;
+    const end = body.lastElementChild;
+    const script = end && end.localName === 'script' ? end : null;
+    let groups = [];
+    let starts = [];
+    const index = () => {
+        groups = [...body.children];
+        if (script) groups.pop();
+        starts = [];
+        let total = 0;
+        for (const group of groups) {
+            starts.push(total);
+            total += group.childElementCount;
+        }
+        return total;
+    };
+    if (index() !== shown || at + removed > shown) return false;
+    const blockAt = i => {
+        let low = 0;
+        let high = groups.length - 1;
+        while (low < high) {
+            const middle = (low + high + 1) >> 1;
+            if (starts[middle] <= i) low = middle; else high = middle - 1;
+        }
+        return groups[low].children[i - starts[low]];
+    };
+    const newGroup = () => {
+        const group = document.createElement('div');
+        group.style.display = 'flow-root';
+        return group;
+    };
+
     const rewritten = Math.min(removed, blocks.length);
-    let next = at < shown ? kids[at] : script;
     for (let i = 0; i < rewritten; ++i) {
-        next.innerHTML = blocks[i];
-        next = next.nextElementSibling;
+        const block = blockAt(at + i);
+        block.style.height = '';
+        block.innerHTML = blocks[i];
     }
+    // Groups whose blocks came or went, besides those of the blocks that changed: their heights change.
+    const regrouped = new Set();
     if (removed > rewritten) {
-        const gone = document.createRange();
-        gone.setStartBefore(next);
-        gone.setEndAfter(kids[at + removed - 1]);
-        gone.deleteContents();
-        next = at + rewritten < shown - (removed - rewritten) ? kids[at + rewritten] : script;
+        const gone = [];
+        for (let i = at + rewritten; i < at + removed; ++i) gone.push(blockAt(i));
+        for (const block of gone) {
+            regrouped.add(block.parentNode);
+            block.remove();
+        }
+        for (const group of groups) if (!group.firstElementChild) group.remove();
     }
+    let count = index();
     if (blocks.length > rewritten) {
-        const fresh = document.createDocumentFragment();
+        const made = [];
         for (let i = rewritten; i < blocks.length; ++i) {
             const block = document.createElement('div');
-            block.style.display = 'contents';
+            block.style.display = 'flow-root';
             block.innerHTML = blocks[i];
-            fresh.appendChild(block);
+            made.push(block);
         }
-        body.insertBefore(fresh, next);
+        const place = at + rewritten;
+        let group;
+        let before = null;
+        if (!groups.length) {
+            group = newGroup();
+            body.insertBefore(group, script);
+        } else if (place < count) {
+            before = blockAt(place);
+            group = before.parentNode;
+        } else {
+            group = groups[groups.length - 1];
+        }
+        if (group.childElementCount + made.length <= 2 * groupSize) {
+            const fresh = document.createDocumentFragment();
+            fresh.append(...made);
+            group.insertBefore(fresh, before);
+        } else {
+            // Too many for one group: the new blocks and those after them in the group fill it up to
+            // its size and then new groups after it.
+            const rest = [];
+            for (let block = before; block; block = block.nextElementSibling) rest.push(block);
+            const queue = made.concat(rest);
+            let taken = Math.max(0, groupSize - (group.childElementCount - rest.length));
+            group.append(...queue.slice(0, taken));
+            regrouped.add(group);
+            let after = group.nextSibling;
+            while (taken < queue.length) {
+                const next = newGroup();
+                regrouped.add(next);
+                next.append(...queue.slice(taken, taken + groupSize));
+                body.insertBefore(next, after);
+                taken += groupSize;
+            }
+        }
+        count = index();
+    }
+
+    const scale = 64 * (window.devicePixelRatio || 1);
+    const units = css => Math.round((parseFloat(css) || 0) * scale);
+    const stored = value => Number(value) || 0;
+    const css = amount => amount ? (amount + (amount > 0 ? 0.5 : -0.5)) / scale + 'px' : '';
+    const collapse = margins => Math.max(0, ...margins) + Math.min(0, ...margins);
+    let from = at;
+    let to = at + blocks.length;
+    if (window.tolvanePreviewScale !== scale) {
+        from = 0;
+        to = count;
+        window.tolvanePreviewScale = scale;
+    }
+    const touched = new Set();
+    for (let i = from; i < to; ++i) touched.add(blockAt(i).parentNode);
+    for (const group of touched) group.style.contentVisibility = 'visible';
+    for (let i = from; i < to; ++i) {
+        const block = blockAt(i);
+        if ('through' in block.dataset) block.style.height = '';
+    }
+
+    const boxOf = node => {
+        if (node.nodeType === Node.TEXT_NODE) return /^[ \t\n\r\f]*$/.test(node.data) ? null : 'line';
+        if (node.nodeType !== Node.ELEMENT_NODE) return null;
+        const style = getComputedStyle(node);
+        if (style.display === 'none' || style.float !== 'none' || style.position === 'absolute'
+            || style.position === 'fixed') return null;
+        if (style.display.startsWith('inline') || style.display === 'contents') return 'line';
+        const box = node.getBoundingClientRect();
+        return box.height > 0 ? box : null;
+    };
+    // All reads first and all writes after, so the page lays out once however many blocks changed.
+    const edges = [];
+    for (let i = from; i < to; ++i) {
+        const block = blockAt(i);
+        const outer = block.getBoundingClientRect();
+        let first = null;
+        let last = null;
+        for (let node = block.firstChild; node; node = node.nextSibling) {
+            const box = boxOf(node);
+            if (box) {
+                first = first || box;
+                last = box;
+            }
+        }
+        const wide = block.scrollWidth > block.clientWidth;
+        // A block whose boxes all collapse to nothing (an empty element, an anchor) takes no room.
+        edges.push(first && outer.height > 0
+                ? { t: first === 'line' ? 0 : units(first.top - outer.top),
+                    b: last === 'line' ? 0 : units(outer.bottom - last.bottom), height: units(outer.height), wide }
+                : { through: units(outer.height), height: 0, wide });
+    }
+    for (let i = from; i < to; ++i) {
+        const block = blockAt(i);
+        const edge = edges[i - from];
+        const data = block.dataset;
+        if ('through' in edge) {
+            data.through = edge.through;
+            delete data.t;
+            delete data.b;
+            block.style.height = '0px';
+        } else {
+            data.t = edge.t;
+            data.b = edge.b;
+            delete data.through;
+        }
+        data.height = edge.height;
+        if (edge.wide) data.wide = ''; else delete data.wide;
+    }
+
+    for (const group of regrouped) touched.add(group);
+    const bodyStyle = getComputedStyle(body);
+    const setMargin = (block, side, amount) => {
+        const key = side === 'marginTop' ? 'top' : 'bottom';
+        if (stored(block.dataset[key]) === amount) return;
+        if (amount) block.dataset[key] = amount; else delete block.dataset[key];
+        block.style[side] = css(amount);
+        touched.add(block.parentNode);
+    };
+    let start = from;
+    while (start > 0 && 'through' in blockAt(start - 1).dataset) --start;
+    let above = start > 0 ? stored(blockAt(start - 1).dataset.b) : units(bodyStyle.marginTop);
+    if (start > 0) setMargin(blockAt(start - 1), 'marginBottom', 0);
+    let between = [];
+    for (let i = start; i < count; ++i) {
+        const block = blockAt(i);
+        if ('through' in block.dataset) {
+            between.push(stored(block.dataset.through));
+            setMargin(block, 'marginTop', 0);
+            setMargin(block, 'marginBottom', 0);
+            continue;
+        }
+        const t = stored(block.dataset.t);
+        setMargin(block, 'marginTop', collapse([above, ...between, t]) - above - t);
+        setMargin(block, 'marginBottom', 0);
+        above = stored(block.dataset.b);
+        between = [];
+        if (i >= to) break;
+    }
+    let tail = count;
+    const below = [];
+    while (tail > 0 && 'through' in blockAt(tail - 1).dataset) below.push(stored(blockAt(--tail).dataset.through));
+    if (tail > 0) {
+        const b = stored(blockAt(tail - 1).dataset.b);
+        const bodyBottom = units(bodyStyle.marginBottom);
+        setMargin(blockAt(tail - 1), 'marginBottom', collapse([b, ...below, bodyBottom]) - b - bodyBottom);
+    }
+
+    // A skipped group takes the height its blocks had when last laid out.
+    for (const group of touched) {
+        if (!group.isConnected) continue;
+        let height = 0;
+        let wide = false;
+        for (const block of group.children) {
+            const data = block.dataset;
+            height += stored(data.height) + stored(data.top) + stored(data.bottom);
+            wide = wide || 'wide' in data;
+        }
+        group.style.containIntrinsicSize = 'auto ' + (css(height) || '0px');
+        group.style.contentVisibility = wide ? 'visible' : 'auto';
     }
     return true;
 })";

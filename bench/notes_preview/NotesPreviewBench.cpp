@@ -298,14 +298,20 @@ void ToFrame(benchmark::State& state)
             state.SkipWithError("a keystroke did not change exactly one block");
             break;
         }
+        // The body holds the blocks in groups.
         auto replaceBy = [&](QStringView html) {
-            return QStringLiteral("document.body.children[%1].innerHTML = %2; true")
+            return QStringLiteral("((k, html) => { for (const g of document.body.children) {"
+                                  " if (k < g.childElementCount) { g.children[k].innerHTML = html; return true; }"
+                                  " k -= g.childElementCount; } return false; })(%1, %2)")
                 .arg(patch.at)
                 .arg(ScriptingHelper::javaScriptStringLiteral(html.toString()));
         };
         double seq = notes->arm();
         double start = wallMs();
-        notes->evaluate(replaceBy(next.block(patch.at)));
+        if (!notes->evaluate(replaceBy(next.block(patch.at))).toBool()) {
+            state.SkipWithError("the reference found no block to change");
+            break;
+        }
         double drawn = notes->drawnAfter(seq);
         if (drawn < 0) {
             state.SkipWithError("the page drew no frame after the reference change");

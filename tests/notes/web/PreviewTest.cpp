@@ -31,6 +31,10 @@ namespace
 
 constexpr int kWaitMs = 60000;
 
+// The page's block elements, in order: the body holds them in groups, before the page's own script.
+const QString kBlocks = QStringLiteral(
+    "[...document.body.children].filter(e => e.localName !== 'script').flatMap(g => [...g.children])");
+
 using pagetest::CountingServer;
 
 struct Preview : ::testing::Test {
@@ -77,8 +81,7 @@ struct Preview : ::testing::Test {
     // What the page's blocks hold, one after the other.
     QString shownBlocks()
     {
-        return evaluate(QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script')"
-                                       ".map(e => e.innerHTML).join('')"))
+        return evaluate(kBlocks + QStringLiteral(".map(e => e.innerHTML).join('')"))
             .toString();
     }
     // `html` parsed in this page as one piece, as a page holding the whole fragment would show it.
@@ -271,21 +274,117 @@ TEST_F(Preview, AnEditReplacesOnlyTheBlocksItChangedAndTheResultIsTheWholeRender
         ASSERT_TRUE(waitForPreviewOf(c.before));
         const int blocksBefore = static_cast<int>(page->previewBlocks().count());
         // Each block's first node is marked: a block made anew has new nodes, without the mark.
-        ASSERT_EQ(evaluate(QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script')"
-                                          ".map(e => e.firstChild.keptByTest = true).length")),
+        ASSERT_EQ(evaluate(kBlocks + QStringLiteral(".map(e => e.firstChild.keptByTest = true).length")),
             blocksBefore);
         edit(c.after);
         ASSERT_TRUE(waitForPreviewOf(c.after));
         const PreviewBlocks& blocks = page->previewBlocks();
         EXPECT_EQ(shownBlocks(), parsedWhole(blocks.html()));
-        EXPECT_EQ(evaluate(QStringLiteral("document.body.childElementCount")).toInt(), blocks.count() + 1);
-        EXPECT_EQ(evaluate(QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script'"
-                                          " && e.firstChild && e.firstChild.keptByTest).length"))
+        EXPECT_EQ(evaluate(kBlocks + QStringLiteral(".length")).toInt(), blocks.count());
+        EXPECT_EQ(evaluate(QStringLiteral("document.body.lastElementChild.localName")).toString(), QStringLiteral("script"));
+        EXPECT_EQ(evaluate(kBlocks + QStringLiteral(".filter(e => e.firstChild && e.firstChild.keptByTest).length"))
                       .toInt(),
             blocks.count() - c.fresh);
         EXPECT_EQ(evaluate(QStringLiteral("document.title")).toString(), QString());
     }
     EXPECT_EQ(page->markdownWebView()->pageLoadCount(), pageLoads) << "an edit loaded the whole page again";
+}
+
+TEST_F(Preview, EveryKindOfBlockSitsWhereTheWholeFragmentWouldPutIt)
+{
+    // Each block is laid out on its own (so a keystroke lays out one block, not the body), which keeps
+    // its children's margins from collapsing with its neighbours'. The page must still place every
+    // element where one flow of all blocks would: here that flow is the same page with every block
+    // element made boxless, so its children lay out as the body's own.
+    const QString fence = QStringLiteral("```");
+    QString everything = QStringLiteral(
+        "# Heading one\n\n## Heading two\n\n### Three\n\n#### Four\n\n##### Five\n\n###### Six\n\n"
+        "Setext heading\n==============\n\n"
+        "A paragraph with *emphasis*, **strong**, `code`, ~~struck~~ and a [link](#heading-two).\n"
+        "Its second line.\n\n"
+        "- tight item\n- tight item with `code`\n  - nested item\n    1. deeper ordered item\n\n"
+        "1. loose item\n\n2. second loose item\n\n   with a second paragraph\n\n"
+        "- [ ] an open task\n- [x] a done task\n\n"
+        "> a quoted paragraph\n>\n> > a nested quote\n>\n> - a list in a quote\n\n"
+        "%1swift\nlet answer = 42 // the answer\nprint(answer)\n%1\n\n"
+        "    indented code\n\n"
+        "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\n"
+        "---\n\n"
+        "![a picture](missing.png)\n\n"
+        "<div><p>an HTML block</p></div>\n\n"
+        "<!-- a comment -->\n\n"
+        "<details><summary>more</summary>hidden</details>\n\n"
+        "The last paragraph.\n").arg(fence);
+    QString longNote;
+    for (int i = 0; i < 60; ++i) {
+        longNote += QStringLiteral("## Part %1\n\nA paragraph of part %1.\n\n- an item\n- another\n\n> a quote\n\n").arg(i);
+    }
+    struct Case {
+        const char* name;
+        QString note;
+    };
+    const Case cases[] = {
+        { "every kind of block", everything },
+        { "a table first and a code block last (no margins at either end)",
+            QStringLiteral("| a |\n|---|\n| 1 |\n\ntext\n\n%1\ncode\n%1").arg(fence) },
+        { "comments first, between blocks and last", QStringLiteral("<!-- a -->\n\n# Title\n\nfirst\n\n<!-- b -->\n\n"
+                                                                    "<!-- c -->\n\nsecond\n\n<!-- d -->") },
+        { "an empty element between two paragraphs", QStringLiteral("first\n\n<p></p>\n\nsecond") },
+        { "an anchor alone between two headings", QStringLiteral("# first\n\n<a name=\"here\"></a>\n\n## second") },
+        { "a comment turned into a paragraph", QStringLiteral("<!-- a -->\n\n# Title\n\nfirst\n\n<p>b</p>\n\n"
+                                                              "<!-- c -->\n\nsecond\n\n<!-- d -->") },
+        { "a block with its own margins", QStringLiteral("first\n\n<div style=\"margin: 40px 0 -5px\"><p>own</p></div>\n\n"
+                                                         "<h2 style=\"margin-top: 0\">no top margin</h2>\n\nlast") },
+        { "a word too long for the line",
+            QStringLiteral("before\n\nhttps://example.org/%1\n\nafter").arg(QString(400, QLatin1Char('x'))) },
+        { "a note far longer than the page", longNote },
+        { "the same with its first block gone", longNote.mid(longNote.indexOf(QLatin1String("A paragraph"))) },
+    };
+    // Every element of the blocks (not the block elements themselves) that takes room: its box in the
+    // document; and the document's scrollable size. (An element of no height draws nothing; where it
+    // sits inside the margins collapsing around it does not show.)
+    const QString geometry = QStringLiteral(
+        "(() => { const blocks = %1;"
+        " const out = [];"
+        " for (const e of blocks.flatMap(b => [...b.querySelectorAll('*')])) {"
+        "   const r = e.getBoundingClientRect();"
+        "   if (r.height === 0) continue;"
+        "   out.push(e.localName + ' ' + [r.top + scrollY, r.bottom + scrollY, r.left, r.right].join(' ')); }"
+        " out.push('document ' + [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth,"
+        "   0, 0].join(' '));"
+        " return out; })()").arg(kBlocks);
+    open(QStringLiteral("start"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(c.note);
+        ASSERT_TRUE(waitForPreviewOf(c.note));
+        settle();
+        const QStringList ours = evaluate(geometry).toStringList();
+        // The groups and the blocks in them.
+        const QString boxes = QStringLiteral("[...document.body.children].filter(e => e.localName !== 'script')"
+                                             ".concat(%1)").arg(kBlocks);
+        const QString styles = evaluate(QStringLiteral("JSON.stringify(%1.map(e => { const s = e.style.cssText;"
+                                                       " e.style.cssText = 'display: contents'; return s; }))")
+                                            .arg(boxes))
+                                   .toString();
+        settle();
+        const QStringList flowing = evaluate(geometry).toStringList();
+        evaluate(QStringLiteral("(s => %1.forEach((e, i) => { e.style.cssText = s[i]; }))(%2)").arg(boxes, styles));
+        ASSERT_EQ(ours.size(), flowing.size());
+        ASSERT_GT(ours.size(), 1);
+        for (qsizetype i = 0; i < ours.size(); ++i) {
+            const QStringList a = ours.at(i).split(QLatin1Char(' '));
+            const QStringList b = flowing.at(i).split(QLatin1Char(' '));
+            ASSERT_EQ(a.size(), 5);
+            ASSERT_EQ(a.at(0), b.at(0));
+            for (int k = 1; k < 5; ++k) {
+                // A margin moved onto the block element may round to the engine's layout unit (1/64 px).
+                EXPECT_NEAR(a.at(k).toDouble(), b.at(k).toDouble(), 0.05)
+                    << "element " << i << " (" << a.at(0).toStdString() << "), "
+                    << (k == 1 ? "top" : k == 2 ? "bottom" : k == 3 ? "left" : "right");
+            }
+        }
+    }
 }
 
 TEST_F(Preview, MarkupInOneBlockCannotReachTheOthers)
@@ -297,11 +396,11 @@ TEST_F(Preview, MarkupInOneBlockCannotReachTheOthers)
     edit(note);
     ASSERT_TRUE(waitForPreviewOf(note));
     const int blocks = static_cast<int>(page->previewBlocks().count());
-    EXPECT_EQ(evaluate(QStringLiteral("document.body.childElementCount")).toInt(), blocks + 1);
+    EXPECT_EQ(evaluate(kBlocks + QStringLiteral(".length")).toInt(), blocks);
     EXPECT_EQ(evaluate(QStringLiteral("document.body.lastElementChild.localName")).toString(), QStringLiteral("script"));
     type(QStringLiteral(" words"));
     ASSERT_TRUE(waitForPreviewOf(note + QStringLiteral(" words")));
-    EXPECT_TRUE(evaluate(QStringLiteral("document.body.lastElementChild.previousElementSibling.textContent"))
+    EXPECT_TRUE(evaluate(kBlocks + QStringLiteral(".pop().textContent"))
                     .toString()
                     .contains(QStringLiteral("last words")));
     EXPECT_EQ(page->markdownWebView()->pageLoadCount(), 1);
@@ -334,7 +433,7 @@ TEST_F(Preview, BlocksReachThePageAsTextWhateverTheyHold)
         ASSERT_TRUE(loaded.wait(kWaitMs));
         EXPECT_TRUE(loaded.takeFirst().at(0).toBool());
         const QString shown = pagetest::evaluate(webView->page(),
-            QStringLiteral("document.body.children[%1].innerHTML").arg(i), kWaitMs).toString();
+            kBlocks + QStringLiteral("[%1].innerHTML").arg(i), kWaitMs).toString();
         EXPECT_EQ(shown, pagetest::evaluate(webView->page(),
             QStringLiteral("(h => { const d = document.createElement('div'); d.innerHTML = h; return d.innerHTML; })(%1)")
                 .arg(ScriptingHelper::javaScriptStringLiteral(texts.at(i))), kWaitMs).toString());
