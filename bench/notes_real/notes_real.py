@@ -199,28 +199,21 @@ def targets(port):
 # ---------------------------------------------------------------- in the page
 
 # The watcher: armed before a change, it notes the first change of the document after that (the
-# mutation observer's callback), then the end of the next frame drawn after it (a task posted from the
-# frame's animation callback runs once the frame's style, layout and paint are done), and which block
-# (child of the body) the change was in. Times on the page's monotonic clock (performance.now()).
+# mutation observer's callback, whose records it keeps), then the end of the next frame drawn after it
+# (a task posted from the frame's animation callback runs once the frame's style, layout and paint are
+# done). Times on the page's monotonic clock (performance.now()).
 WATCHER = r"""
 (() => {
     if (window.__notesBench) return;
-    const w = window.__notesBench = { seq: 0, armed: false, records: null, waiters: [] };
-    const blockOf = (node) => {
-        while (node && node.parentNode !== document.body) node = node.parentNode;
-        return node;
-    };
+    const w = window.__notesBench = { seq: 0, armed: false, waiters: [] };
     w.observer = new MutationObserver((records) => {
         if (!w.armed) return;
         w.armed = false;
         const mutated = performance.now();
-        const target = records[0].target === document.body && records[0].addedNodes.length
-            ? records[0].addedNodes[0] : records[0].target;
         requestAnimationFrame(() => {
             const channel = new MessageChannel();
             channel.port1.onmessage = () => {
-                const drawn = performance.now();
-                w.last = { mutated, drawn, block: blockOf(target) };
+                w.last = { mutated, drawn: performance.now(), records };
                 ++w.seq;
                 for (const wake of w.waiters.splice(0)) wake();
             };
@@ -236,17 +229,48 @@ WATCHER = r"""
         w.waiters.push(done);
         setTimeout(done, limit);
     });
-    // The block (child of the body, the page's own script aside) whose text holds `text`.
-    w.blockHolding = (text) => {
-        for (const child of document.body.children) {
-            if (child.localName !== 'script' && child.textContent.includes(text)) return child;
+    // The innermost element whose text holds `text` (the page's own script aside).
+    w.holding = (text) => {
+        let found = null;
+        let children = document.body.children;
+        for (let deeper = true; deeper;) {
+            deeper = false;
+            for (const child of children) {
+                if (child.localName !== 'script' && child.textContent.includes(text)) {
+                    found = child;
+                    children = child.children;
+                    deeper = true;
+                    break;
+                }
+            }
         }
-        return null;
+        return found;
     };
-    w.lastBlock = () => {
-        let child = document.body.lastElementChild;
-        while (child && child.localName === 'script') child = child.previousElementSibling;
-        return child;
+    // Before a key: the element that holds the text at the cursor, as it is.
+    w.keep = (text) => {
+        const element = w.holding(text);
+        w.kept = element ? element.innerHTML : null;
+    };
+    // After the key: the changed block, and its HTML from before the key. When the change was the
+    // content of one element written anew (as a preview that patches what changed does), that element
+    // is the block and its old content the removed nodes; otherwise (a page rewritten whole) the block
+    // is the innermost element holding the typed text, and its old content the one kept before.
+    w.settle = (expected) => {
+        const records = w.last.records;
+        const first = records[0];
+        w.direct = records.length === 1 && first.type === 'childList' && first.target !== document.body
+            && first.target.isConnected && first.target.textContent.includes(expected);
+        if (w.direct) {
+            const old = document.createElement('div');
+            old.append(...first.removedNodes);
+            w.changed = first.target;
+            w.before = old.innerHTML;
+        } else {
+            w.changed = w.holding(expected);
+            w.before = w.kept;
+        }
+        return w.changed && w.before !== null
+            ? { text: w.changed.textContent, direct: w.direct } : null;
     };
 })()
 """
@@ -305,23 +329,17 @@ def measure(port, where, rounds, before_text, after_text, key):
     tools.evaluate(WATCHER)
     sender = KeySender()
     # The changed block in view, as for a user who watches the preview while typing.
-    def locate(typed):
-        if where == "end":
-            return "window.__notesBench.lastBlock()"
-        return "window.__notesBench.blockHolding(%s)" % js(before_text + typed + after_text)
-
-    if not tools.evaluate("(() => { const b = %s; if (!b) return false; "
-                          "(b.firstElementChild || b).scrollIntoView({ block: 'center' }); return true; })()"
-                          % locate("")):
+    if not tools.evaluate("(() => { const e = window.__notesBench.holding(%s); "
+                          "if (e) e.scrollIntoView({ block: 'center' }); return !!e; })()"
+                          % js(before_text + after_text)):
         raise SystemExit("notes_real: the preview holds no block with %r" % (before_text + after_text))
     offset, trip = calibrate(tools)
     typed = ""
     ours_text, ours_frame, reference = [], [], []
     elsewhere = 0
     for round_number in range(rounds + 1):  # the first round is a warm-up
-        # Before the key: the block it will change, kept to be put back by hand for the reference.
-        seq = tools.evaluate("(() => { const w = window.__notesBench; const b = %s; "
-                             "w.before = b ? b.innerHTML : null; return w.arm(); })()" % locate(typed))
+        seq = tools.evaluate("(() => { const w = window.__notesBench; w.keep(%s); return w.arm(); })()"
+                             % js(before_text + typed + after_text))
         sent = sender.press(key)
         typed += key_text(key)
         drawn = tools.evaluate("window.__notesBench.drawnAfter(%d, %d)"
@@ -330,21 +348,18 @@ def measure(port, where, rounds, before_text, after_text, key):
         if drawn is None:
             raise SystemExit("notes_real: keystroke %d (%s) did not change the preview within %d s"
                              % (round_number, where, CHANGE_S))
-        # The page changed; it must now hold the typed text where the cursor was. The block holding it
-        # is the one the reference changes (a page rewritten whole has no other block changed).
+        # The page changed; the changed block must now hold the typed text where the cursor was.
         expected = before_text + typed + after_text
-        found = tools.evaluate("(() => { const w = window.__notesBench; const b = %s; w.changed = b; "
-                               "return b && { text: b.textContent, inChange: w.last.block === b }; })()"
-                               % locate(typed))
-        if not found or expected not in found["text"] or (where == "end" and not found["text"].endswith(expected)):
-            raise SystemExit("notes_real: keystroke %d (%s) changed the preview, but its text lacks %r: %r"
-                             % (round_number, where, expected[-60:], (found or {}).get("text", "")[-200:]))
+        found = tools.evaluate("window.__notesBench.settle(%s)" % js(expected))
+        text = (found or {}).get("text", "").rstrip()
+        if expected not in text or (where == "end" and not text.endswith(expected)):
+            raise SystemExit("notes_real: keystroke %d (%s) changed the preview, but no block holds %r: %r"
+                             % (round_number, where, expected[-60:], text[-200:]))
         # The reference: the same page, the same block put back as it was and then changed by hand to
         # what the keystroke made of it; timed from the change to the frame drawn with it.
         ref = tools.evaluate(r"""(async () => {
             const w = window.__notesBench;
             const block = w.changed, after = block.innerHTML;
-            if (w.before === null) return null;
             let seq = w.arm();
             block.innerHTML = w.before;
             if (!await w.drawnAfter(seq, %d)) return null;
@@ -358,7 +373,7 @@ def measure(port, where, rounds, before_text, after_text, key):
             raise SystemExit("notes_real: the reference change of round %d was not drawn" % round_number)
         if round_number == 0:
             continue
-        elsewhere += 0 if found["inChange"] else 1
+        elsewhere += 0 if found["direct"] else 1
         ours_text.append(drawn["mutated"] - offset - sent)
         ours_frame.append(drawn["drawn"] - offset - sent)
         reference.append(ref["frame"])
@@ -372,7 +387,7 @@ def measure(port, where, rounds, before_text, after_text, key):
         "reference_frame": stats(reference),
         "clock_trip_ms": max(trip, trip_after),
         "clock_drift_ms": offset_after - offset,
-        # Rounds whose first change of the page was not in the typed block (a page rewritten whole).
+        # Rounds whose change was more than one block's content written anew (a page rewritten whole).
         "changed_elsewhere": elsewhere,
     }
     result["ratio"] = result["key_to_frame"]["median"] / result["reference_frame"]["median"]

@@ -162,7 +162,7 @@ for size, where, data in rows:
     r = json.loads(data)
     print("clock: %d B %s quickest round trip %.2f ms, drift over the run %.2f ms" % (int(size), where, r["clock_trip_ms"], r["clock_drift_ms"]))
     if r["changed_elsewhere"]:
-        print("  in %d of %d rounds the page's first change was outside the typed block (the page was rewritten whole)"
+        print("  in %d of %d rounds the page changed more than the typed block's content (rewritten whole)"
               % (r["changed_elsewhere"], r["rounds"]))
 PY
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg) (at start: $load_before)"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times launch-to-tray-icon of a program against a bare Qt tray-icon program, both on the same
 # private virtual display (Xvfb) with the same tray (trayer) and session bus, interleaved run by
-# run. The icon counts as up when the tray has embedded its window (XEmbed). Prints each median
-# and their ratio.
+# run. The icon counts as up when the tray makes the window it embeds the icon in (XEmbed), as the
+# X server reports it to bench_launch_to_tray, which starts each run. Prints each median and their
+# ratio.
 #
 # usage: bench/startup/startup.sh [--runs N] [--fresh-settings] <program> [<bare program>]
 #   e.g. bench/startup/startup.sh build/Tolvane/tolvane
@@ -39,7 +40,8 @@ if [ $# -lt 1 ]; then
 fi
 program="$(realpath "$1")"
 bare="$(realpath "${2:-${TOLVANE_BUILD_DIR:-$root/build}/bench/startup/bench_bare_tray}")"
-for p in "$program" "$bare"; do
+launch="$(realpath "${TOLVANE_LAUNCH_TO_TRAY:-${TOLVANE_BUILD_DIR:-$root/build}/bench/startup/bench_launch_to_tray}")"
+for p in "$program" "$bare" "$launch"; do
     if [ ! -x "$p" ]; then
         echo "startup: $p is not an executable (build first)" >&2
         exit 2
@@ -48,7 +50,7 @@ done
 
 # One private session bus for the whole measurement.
 if [ -z "${TOLVANE_STARTUP_INNER:-}" ]; then
-    TOLVANE_STARTUP_INNER=1 exec dbus-run-session -- "$0" --runs "$runs" $fresh "$program" "$bare"
+    TOLVANE_STARTUP_INNER=1 TOLVANE_LAUNCH_TO_TRAY="$launch" exec dbus-run-session -- "$0" --runs "$runs" $fresh "$program" "$bare"
 fi
 
 work="$(mktemp -d)"
@@ -80,51 +82,31 @@ if [ -z "$panel" ]; then
     exit 1
 fi
 
-tray_windows() { xwininfo -id "$panel" -tree 2>/dev/null | grep -cE '^[[:space:]]+0x' || true; }
-now_ns() { date +%s%N; }
-
 settings_file="com.Merrowin.Tolvane.json"
 # A user past the onboarding who has seen this build's release notes.
 printf '{"onboardingCompleted": true, "releaseNoteVersion": %s}\n' "${TOLVANE_BUILD_NUMBER:-1}" >"$work/marks.json"
 
-# Starts the program with the settings file `seed` and prints milliseconds until the tray holds one
-# more window. With `keep`, the settings file the run leaves is copied there.
+# Starts the program with the settings file `seed` and prints milliseconds until the tray makes a
+# window for it (seen from X events by the timing tool, which also ends the program and waits for
+# the tray to be as before). With `keep`, the settings file the run leaves is copied there.
 measure() {
-    local prog="$1" seed="$2" keep="${3:-}" base start end pid i
-    base="$(tray_windows)"
+    local prog="$1" seed="$2" keep="${3:-}" ms status=0
     mkdir -p "$work/home/.config/Tolvane"
     cp "$seed" "$work/home/.config/Tolvane/$settings_file"
-    start="$(now_ns)"
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-        XDG_CACHE_HOME="$work/home/.cache" "$prog" >/dev/null 2>&1 &
-    pid=$!
-    end=""
-    for i in $(seq 1 6000); do
-        if [ "$(tray_windows)" -gt "$base" ]; then
-            end="$(now_ns)"
-            break
-        fi
-        if ! kill -0 "$pid" 2>/dev/null; then break; fi
-        sleep 0.002
-    done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    for i in $(seq 1 500); do
-        [ "$(tray_windows)" -le "$base" ] && break
-        sleep 0.01
-    done
+    ms="$(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+        XDG_CACHE_HOME="$work/home/.cache" "$launch" "$panel" "$prog" 2>"$work/launch.err")" || status=$?
     if [ -n "$keep" ]; then
         cp "$work/home/.config/Tolvane/$settings_file" "$keep"
     fi
     rm -rf "$work/home"
-    if [ -z "$end" ]; then
-        echo "startup: $prog put no icon in the tray" >&2
+    if [ "$status" -ne 0 ]; then
+        cat "$work/launch.err" >&2
         return 1
     fi
-    echo $(((end - start) / 1000000))
+    echo "$ms"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One warm-up each, so the first measured run does not pay for cold file caches; it also leaves the
 # settings of a program that has run before.
