@@ -16,10 +16,11 @@ class LocalPageLoader;
 // outside. The page follows the desktop's dark or light appearance, read when the view is made and again
 // whenever it changes.
 //
-// The page holds one element per top-level block of the note. A new render replaces only the blocks
-// whose HTML changed, so a keystroke in a long note costs the page one block's parsing and layout, and
-// the reader keeps their place. Each block's HTML is parsed on its own, inside its element, so nothing a
-// note writes can reach past its block.
+// The page holds one element per top-level block of the note, in groups the engine skips while they are
+// off screen. A new render replaces only the blocks whose HTML changed, so a keystroke in a long note
+// costs the page one block's parsing and the layout of its group, and the reader keeps their place; the
+// page looks as one flow of all blocks would. Each block's HTML is parsed on its own, inside its
+// element, so nothing a note writes can reach past its block.
 class MarkdownWebUIView : public QWidget
 {
     Q_OBJECT
