@@ -547,7 +547,10 @@ public:
         });
         connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {
             if (!m_loading && !m_restoring) {
-                m_lastScroll = position;
+                // Reported in zoomed pixels, where the page scrolls in its own: at any zoom but 1 the
+                // reader would come back elsewhere.
+                const double zoom = m_page->zoomFactor();
+                m_lastScroll = zoom > 0 ? position / zoom : position;
             }
         });
         // The page is the program's own and its body is still served: when the process that drew it

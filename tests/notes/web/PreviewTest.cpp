@@ -220,6 +220,35 @@ TEST_F(Preview, ScrollPositionSurvivesAnUpdate)
     EXPECT_TRUE(QTest::qWaitFor([this] { return evaluate(QStringLiteral("window.scrollY")).toDouble() > 1000; }, kWaitMs));
 }
 
+TEST_F(Preview, ScrollPositionSurvivesANewPageForAnotherAppearance)
+{
+    // A change between light and dark loads the page anew; the reader comes back to the same place at
+    // the preview's zoom, whatever it is.
+    QString note;
+    for (int i = 0; i < 300; ++i) {
+        note += QStringLiteral("Paragraph %1 of a long note.\n\n").arg(i);
+    }
+    open(note);
+    for (const double zoom : { MarkdownUIView::kInitialWebZoom, 1.5 }) {
+        SCOPED_TRACE(zoom);
+        page->setWebZoom(zoom);
+        settle();
+        evaluate(QStringLiteral("window.scrollTo(0, 2000);"));
+        settle();
+        ASSERT_NEAR(evaluate(QStringLiteral("window.scrollY")).toDouble(), 2000, 1);
+        const int loads = page->markdownWebView()->pageLoadCount();
+        QSignalSpy loaded(page->markdownWebView(), &MarkdownWebUIView::pageLoaded);
+        page->markdownWebView()->setDarkMode(!page->markdownWebView()->isDarkMode());
+        ASSERT_TRUE(loaded.wait(kWaitMs));
+        EXPECT_EQ(page->markdownWebView()->pageLoadCount(), loads + 1);
+        double scrolled = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            scrolled = evaluate(QStringLiteral("window.scrollY")).toDouble();
+            return std::abs(scrolled - 2000) <= 1;
+        }, kWaitMs)) << scrolled;
+    }
+}
+
 TEST_F(Preview, ZoomIsAppliedToThePage)
 {
     open(QStringLiteral("zoom"));
