@@ -186,18 +186,13 @@ void UserDefaults::load()
     if (read.outcome == RegularFileRead::Outcome::missing) {
         return;
     }
-    bool credentialMoved = false;
-    if (auto values = parsedOrMovedAside(read, &credentialMoved)) {
+    if (auto values = parsedOrMovedAside(read)) {
         m_values = *values;
         m_readWhole = true;
-        if (credentialMoved) {
-            QString ignored;
-            persist(m_values, &ignored);
-        }
     }
 }
 
-std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const RegularFileRead& read, bool* credentialMoved)
+std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const RegularFileRead& read)
 {
     QString problem = read.problem;
     if (read.outcome == RegularFileRead::Outcome::read) {
@@ -205,7 +200,7 @@ std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const RegularFileRea
         if (auto values = DefaultsFile::parse(withoutByteOrderMark(read.bytes), &error)) {
             m_lastBytes = read.bytes;
             takeTextsKeptApart(*values);
-            *credentialMoved = absorbCredential(*values);
+            absorbCredential(*values);
             return values;
         }
         problem = QStringLiteral("is not a settings file (%1)").arg(error);
@@ -286,7 +281,7 @@ void UserDefaults::takeTextsKeptApart(QVariantMap& values)
     }
 }
 
-std::optional<QVariantMap> UserDefaults::changedOnDisk(bool* credentialMoved)
+std::optional<QVariantMap> UserDefaults::changedOnDisk()
 {
     if (m_blocked) {
         return std::nullopt;
@@ -299,7 +294,7 @@ std::optional<QVariantMap> UserDefaults::changedOnDisk(bool* credentialMoved)
         || (read.outcome == RegularFileRead::Outcome::read && read.bytes == m_lastBytes)) {
         return std::nullopt;
     }
-    return parsedOrMovedAside(read, credentialMoved);
+    return parsedOrMovedAside(read);
 }
 
 QString UserDefaults::asideName(const QString& path)
@@ -330,11 +325,11 @@ void UserDefaults::moveAside(const QString& problem)
     }
 }
 
-bool UserDefaults::absorbCredential(QVariantMap& values)
+void UserDefaults::absorbCredential(QVariantMap& values)
 {
     if (!values.contains(kCredentialKey)) {
         m_strandedCredential.reset();
-        return false;
+        return;
     }
     const QVariant found = values.take(kCredentialKey);
     const QString secret = found.typeId() == QMetaType::QString ? found.toString() : QString();
@@ -351,7 +346,6 @@ bool UserDefaults::absorbCredential(QVariantMap& values)
             finishCredentialMove(found, result.outcome);
         });
     }
-    return false;
 }
 
 void UserDefaults::finishCredentialMove(const QVariant& moved, CredentialOutcome outcome)
@@ -365,8 +359,7 @@ void UserDefaults::finishCredentialMove(const QVariant& moved, CredentialOutcome
         return;
     }
     // An outside edit since the key was found is taken in first, as a change would.
-    bool unused = false;
-    if (auto disk = changedOnDisk(&unused)) {
+    if (auto disk = changedOnDisk()) {
         m_values = *disk;
     }
     // The file meanwhile holds another key (on its own way to the keyring) or none at all.
@@ -670,9 +663,8 @@ bool UserDefaults::setValues(const QVariantMap& values, QString* problem)
 bool UserDefaults::change(const Changes& changes, QString* problem)
 {
     // Someone edited the file while we ran: their keys stay, this program's changes win for their keys.
-    bool credentialMoved = false;
     QStringList announced;
-    if (auto disk = changedOnDisk(&credentialMoved)) {
+    if (auto disk = changedOnDisk()) {
         // Changes that never reached the disk stay as they are in memory.
         for (auto it = m_unsaved.constBegin(); it != m_unsaved.constEnd(); ++it) {
             if (it.value()) {
@@ -694,7 +686,7 @@ bool UserDefaults::change(const Changes& changes, QString* problem)
             changedKeys << key;
         }
     }
-    if (changedKeys.isEmpty() && !credentialMoved) {
+    if (changedKeys.isEmpty()) {
         for (const QString& key : std::as_const(announced)) {
             emit valueChanged(key);
         }

@@ -103,8 +103,8 @@ private:
     void load();
     // The file's values when it changed on disk since it was last read or written here; nullopt when it
     // did not (or is gone, or could not be read and was moved aside).
-    std::optional<QVariantMap> changedOnDisk(bool* credentialMoved);
-    std::optional<QVariantMap> parsedOrMovedAside(const RegularFileRead& read, bool* credentialMoved);
+    std::optional<QVariantMap> changedOnDisk();
+    std::optional<QVariantMap> parsedOrMovedAside(const RegularFileRead& read);
     void moveAside(const QString& problem);
     // A free name beside `path` for keeping a file that cannot be used: "<path>.corrupt-<stamp>".
     static QString asideName(const QString& path);
@@ -114,8 +114,7 @@ private:
     QString apartFileName(const QString& key, int generation) const;
     // Takes an API key found in the file out of `values`: kept aside and written back with the file
     // until the Secret Service has taken it (asked in the background), then removed from the file.
-    // False: the file need not be written again now.
-    bool absorbCredential(QVariantMap& values);
+    void absorbCredential(QVariantMap& values);
     void finishCredentialMove(const QVariant& moved, CredentialOutcome outcome);
     using Changes = QList<std::pair<QString, std::optional<QVariant>>>;
     bool change(const Changes& changes, QString* problem);
