@@ -678,8 +678,14 @@ bool UserDefaults::change(const Changes& changes, QString* problem)
     }
     QVariantMap next = m_values;
     QStringList changedKeys;
+    // A value the file already holds is not written again (an fsync each time); while a failed
+    // write's changes wait, any change is a chance to store them.
+    const bool fileCurrent = m_unsaved.isEmpty() && !m_blocked;
     for (const auto& [key, value] : changes) {
         if (value) {
+            if (fileCurrent && m_values.value(key) == *value) {
+                continue;
+            }
             next.insert(key, *value);
             changedKeys << key;
         } else if (next.remove(key) > 0) {

@@ -364,6 +364,49 @@ TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSuccee
     }
 }
 
+// The atomic write puts a new file in place, so the inode tells whether the file was written.
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(UserDefaultsTest, AValueTheFileAlreadyHoldsIsNotWrittenAgainUnlessChangesWait)
+{
+    {
+        UserDefaults seed(path());
+        ASSERT_TRUE(seed.set("zoom", 1.5));
+        ASSERT_TRUE(seed.set("page", qint64(7)));
+        ASSERT_TRUE(seed.set("name", QString("kept")));
+    }
+    UserDefaults defaults(path());
+    QStringList announced;
+    QObject::connect(&defaults, &UserDefaults::valueChanged, [&](const QString& key) { announced << key; });
+    const ino_t seeded = inodeOf(path());
+    ASSERT_NE(seeded, ino_t(0));
+
+    EXPECT_TRUE(defaults.set("zoom", 1.5));
+    EXPECT_TRUE(defaults.set("page", 7));
+    EXPECT_TRUE(defaults.setValues({ { "name", QString("kept") }, { "page", qint64(7) } }, nullptr));
+    EXPECT_TRUE(defaults.remove("never stored"));
+    EXPECT_EQ(inodeOf(path()), seeded) << "the file was written though nothing changed";
+    EXPECT_TRUE(announced.isEmpty()) << announced.join(", ").toStdString();
+
+    // One changed value among unchanged ones is written with the rest.
+    EXPECT_TRUE(defaults.setValues({ { "name", QString("new") }, { "page", qint64(7) } }, nullptr));
+    EXPECT_NE(inodeOf(path()), seeded);
+    EXPECT_EQ(announced, QStringList { "name" });
+    EXPECT_EQ(UserDefaults(path()).string("name"), QString("new"));
+
+    // After a failed write the same value is a chance to store what waits.
+    {
+        FileSizeLimit diskFull(16);
+        EXPECT_FALSE(defaults.set("page", qint64(8)));
+    }
+    EXPECT_TRUE(defaults.set("page", qint64(8)));
+    EXPECT_EQ(UserDefaults(path()).integer("page"), 8);
+}
+
 TEST_F(UserDefaultsTest, TheApiKeyAccountIsNeverWrittenToTheFile)
 {
     const QString secret = "sk-test-0123456789abcdef";
