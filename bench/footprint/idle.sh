@@ -41,27 +41,6 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 tray_windows() { xwininfo -id "$panel" -tree 2>/dev/null | grep -cE '^[[:space:]]+0x' || true; }
 
-# "<anonymous kB> <PSS kB>" of a process and all its descendants.
-tree_memory() {
-    local root=$1 pid anon=0 pss=0 a p
-    local -a all=("$root") queue=("$root")
-    while ((${#queue[@]})); do
-        local parent=${queue[0]}
-        queue=("${queue[@]:1}")
-        for pid in $(ps -o pid= --ppid "$parent" 2>/dev/null); do
-            all+=("$pid")
-            queue+=("$pid")
-        done
-    done
-    for pid in "${all[@]}"; do
-        read -r a p < <(awk '/^Anonymous:/ { a = $2 } /^Pss:/ { p = $2 } END { print a + 0, p + 0 }' \
-            "/proc/$pid/smaps_rollup" 2>/dev/null || echo "0 0")
-        anon=$((anon + a))
-        pss=$((pss + p))
-    done
-    echo "$anon $pss"
-}
-
 # Starts the program, waits for its icon, lets it settle, prints "<anonymous kB> <PSS kB>".
 measure() {
     local prog="$1" base pid i up=""
@@ -83,7 +62,7 @@ measure() {
         return 1
     fi
     sleep "$settle"
-    tree_memory "$pid"
+    bench_tree_memory "$pid"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     for i in $(seq 1 500); do

@@ -49,6 +49,27 @@ bench_rig_cleanup() {
     rm -rf "$work"
 }
 
+# bench_tree_memory PID: "<anonymous kB> <PSS kB>" of the process and all its descendants.
+bench_tree_memory() {
+    local root=$1 pid anon=0 pss=0 a p
+    local -a all=("$root") queue=("$root")
+    while ((${#queue[@]})); do
+        local parent=${queue[0]}
+        queue=("${queue[@]:1}")
+        for pid in $(ps -o pid= --ppid "$parent" 2>/dev/null); do
+            all+=("$pid")
+            queue+=("$pid")
+        done
+    done
+    for pid in "${all[@]}"; do
+        read -r a p < <(awk '/^Anonymous:/ { a = $2 } /^Pss:/ { p = $2 } END { print a + 0, p + 0 }' \
+            "/proc/$pid/smaps_rollup" 2>/dev/null || echo "0 0")
+        anon=$((anon + a))
+        pss=$((pss + p))
+    done
+    echo "$anon $pss"
+}
+
 # bench_settings_marks FILE: a settings file of a user past the onboarding who has seen this build's
 # release notes, so start-up shows only the tray icon.
 bench_settings_marks() {
