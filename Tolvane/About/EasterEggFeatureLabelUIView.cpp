@@ -1,6 +1,6 @@
 #include "About/EasterEggFeatureLabelUIView.h"
 
-#include "UserData/UserDefaultsHelper.h"
+#include "SearchBar/SearchApiKey.h"
 #include "Platform/Style.h"
 #include "UserData/SiteAddresses.h"
 
@@ -171,17 +171,15 @@ EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem i
 void EasterEggFeatureLabelUIView::readKey()
 {
     m_isReadingKey = true;
-    UserDefaultsHelper::readSearchKey(this, [this](const Platform::CredentialResult& result) {
+    SearchApiKey::read(this, [this](const SearchApiKey::Read& result) {
         m_isReadingKey = false;
-        if (!result.answered()) {
-            showError(result.outcome == Platform::CredentialOutcome::refused
-                    ? QStringLiteral("The API key could not be read: the keyring refused it (it may be locked).")
-                    : QStringLiteral("The API key could not be read: no keyring answered."));
+        if (result.failure) {
+            showError(*result.failure);
             refresh();
             return;
         }
         m_keyKnown = true;
-        m_storedValue = result.secret.value_or(QString());
+        m_storedValue = result.key;
         // What the user typed meanwhile stays; only an untouched row shows the stored key.
         if (!m_keyEdited) {
             m_inputText = m_storedValue;
@@ -269,13 +267,11 @@ void EasterEggFeatureLabelUIView::saveKey()
     m_error->hide();
     refresh();
     const QString key = m_inputText;
-    UserDefaultsHelper::setSearchKey(key, this, [this, key](const Platform::CredentialResult& result) {
+    SearchApiKey::storeKey(key, this, [this, key](const std::optional<QString>& failure) {
         m_isSavingKey = false;
-        if (!result.answered()) {
+        if (failure) {
             // Nothing was kept: the row stays open with the text, and says why.
-            showError(result.outcome == Platform::CredentialOutcome::refused
-                    ? QStringLiteral("The API key could not be saved: the keyring refused it (it may be locked).")
-                    : QStringLiteral("The API key could not be saved: no keyring answered."));
+            showError(*failure);
             refresh();
             return;
         }

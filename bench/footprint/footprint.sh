@@ -10,6 +10,7 @@
 # Usage: bench/footprint/footprint.sh [build dir] [settle seconds]
 #   TOLVANE_BIN=/path/to/tolvane  measures the real program as (c) instead of the test program.
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/lib/bench_rig.sh"
 
 build="${1:-build}"
 settle="${2:-8}"
@@ -50,22 +51,9 @@ fi
 
 # PSS in kB of a process and all its descendants.
 tree_pss() {
-    local root=$1 total=0 pid
-    local -a pids=("$root") queue=("$root")
-    while ((${#queue[@]})); do
-        local parent=${queue[0]}
-        queue=("${queue[@]:1}")
-        for pid in $(ps -o pid= --ppid "$parent" 2>/dev/null); do
-            pids+=("$pid")
-            queue+=("$pid")
-        done
-    done
-    for pid in "${pids[@]}"; do
-        local kb
-        kb=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || true)
-        total=$((total + ${kb:-0}))
-    done
-    echo "$total"
+    local memory
+    memory="$(bench_tree_memory "$1")"
+    echo "${memory#* }"
 }
 
 # Starts a program, lets it settle, samples its tree three times a second apart, keeps the largest.

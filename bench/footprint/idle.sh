@@ -29,65 +29,17 @@ if [ $# -lt 1 ]; then
 fi
 program="$(realpath "$1")"
 bare="$(realpath "${2:-${TOLVANE_BUILD_DIR:-$root/build}/bench/footprint/footprint_tray_floor}")"
-for p in "$program" "$bare"; do
-    if [ ! -x "$p" ]; then
-        echo "idle: $p is not an executable (build first)" >&2
-        exit 2
-    fi
-done
+source "$root/scripts/lib/bench_rig.sh"
+bench_executables idle "$program" "$bare"
 
 if [ -z "${TOLVANE_IDLE_INNER:-}" ]; then
     TOLVANE_IDLE_INNER=1 exec dbus-run-session -- "$0" --rounds "$rounds" --settle "$settle" "$program" "$bare"
 fi
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$root/scripts/lib/xvfb.sh"
-start_xvfb 1920x1080x24 || { echo "idle: Xvfb did not start" >&2; exit 1; }
-pids+=("$XVFB_PID")
+bench_rig idle
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
-# Limits below are safety nets against hanging, never measurements.
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-pids+=("$!")
-panel=""
-for _ in $(seq 1 100); do
-    panel="$(xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }')"
-    [ -n "$panel" ] && break
-    sleep 0.1
-done
-[ -n "$panel" ] || { echo "idle: the tray (trayer) did not come up" >&2; exit 1; }
 tray_windows() { xwininfo -id "$panel" -tree 2>/dev/null | grep -cE '^[[:space:]]+0x' || true; }
-
-# "<anonymous kB> <PSS kB>" of a process and all its descendants.
-tree_memory() {
-    local root=$1 pid anon=0 pss=0 a p
-    local -a all=("$root") queue=("$root")
-    while ((${#queue[@]})); do
-        local parent=${queue[0]}
-        queue=("${queue[@]:1}")
-        for pid in $(ps -o pid= --ppid "$parent" 2>/dev/null); do
-            all+=("$pid")
-            queue+=("$pid")
-        done
-    done
-    for pid in "${all[@]}"; do
-        read -r a p < <(awk '/^Anonymous:/ { a = $2 } /^Pss:/ { p = $2 } END { print a + 0, p + 0 }' \
-            "/proc/$pid/smaps_rollup" 2>/dev/null || echo "0 0")
-        anon=$((anon + a))
-        pss=$((pss + p))
-    done
-    echo "$anon $pss"
-}
 
 # Starts the program, waits for its icon, lets it settle, prints "<anonymous kB> <PSS kB>".
 measure() {
@@ -95,11 +47,8 @@ measure() {
     base="$(tray_windows)"
     rm -rf "$work/home"
     mkdir -p "$work/home/.config/Tolvane"
-    # A user past the onboarding who has seen this build's release notes: start-up shows only the icon.
-    printf '{"onboardingCompleted": true, "releaseNoteVersion": %s}\n' "${TOLVANE_BUILD_NUMBER:-1}" \
-        >"$work/home/.config/Tolvane/com.Merrowin.Tolvane.json"
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-        XDG_CACHE_HOME="$work/home/.cache" "$prog" >/dev/null 2>&1 &
+    bench_settings_marks "$work/home/.config/Tolvane/com.Merrowin.Tolvane.json"
+    env "${private_home[@]}" "$prog" >/dev/null 2>&1 &
     pid=$!
     for i in $(seq 1 3000); do
         if [ "$(tray_windows)" -gt "$base" ]; then up=1; break; fi
@@ -113,7 +62,7 @@ measure() {
         return 1
     fi
     sleep "$settle"
-    tree_memory "$pid"
+    bench_tree_memory "$pid"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     for i in $(seq 1 500); do

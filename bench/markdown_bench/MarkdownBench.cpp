@@ -698,6 +698,22 @@ void printSpreadRow(const char* what, const Spread& ours, const Spread& theirs, 
         theirs.max * scale, unit, theirs.median > 0 ? ours.median / theirs.median : -1.0);
 }
 
+// Times both parsers on `text` in turn, round by round, and prints the row; the first of several rounds
+// is a warm-up and not counted.
+void printInterleavedRow(const char* what, std::string_view text, int rounds, double minimum)
+{
+    std::vector<double> ours, theirs;
+    for (int round = 0; round < rounds; ++round) {
+        const double a = secondsPerConversion(Converter::tolvane, text, minimum);
+        const double b = secondsPerConversion(Converter::md4c, text, minimum);
+        if (round > 0 || rounds == 1) {
+            ours.push_back(a);
+            theirs.push_back(b);
+        }
+    }
+    printSpreadRow(what, spreadOf(ours), spreadOf(theirs), "ms", 1e3);
+}
+
 int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& docs)
 {
     const int rounds = smoke ? 1 : 7; // the first is a warm-up and not counted
@@ -709,18 +725,9 @@ int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& 
     // The mixed corpus.
     {
         const std::string corpus = mixedCorpus(smoke ? 50 * 1024 : 5 * 1024 * 1024);
-        std::vector<double> ours, theirs;
-        for (int round = 0; round < rounds; ++round) {
-            const double a = secondsPerConversion(Converter::tolvane, corpus, smoke ? 0 : 0.3);
-            const double b = secondsPerConversion(Converter::md4c, corpus, smoke ? 0 : 0.3);
-            if (round > 0 || rounds == 1) {
-                ours.push_back(a);
-                theirs.push_back(b);
-            }
-        }
         char what[64];
         std::snprintf(what, sizeof what, "mixed corpus, %zu bytes", corpus.size());
-        printSpreadRow(what, spreadOf(ours), spreadOf(theirs), "ms", 1e3);
+        printInterleavedRow(what, corpus, rounds, smoke ? 0 : 0.3);
     }
 
     // Real files.
@@ -789,16 +796,7 @@ int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& 
         std::string all;
         for (const RealFile* file : agreeing)
             (all += file->text) += "\n\n";
-        std::vector<double> joinedOurs, joinedTheirs;
-        for (int round = 0; round < rounds; ++round) {
-            const double a = secondsPerConversion(Converter::tolvane, all, smoke ? 0 : 0.2);
-            const double b = secondsPerConversion(Converter::md4c, all, smoke ? 0 : 0.2);
-            if (round > 0 || rounds == 1) {
-                joinedOurs.push_back(a);
-                joinedTheirs.push_back(b);
-            }
-        }
-        printSpreadRow("real files joined", spreadOf(joinedOurs), spreadOf(joinedTheirs), "ms", 1e3);
+        printInterleavedRow("real files joined", all, rounds, smoke ? 0 : 0.2);
     }
 
     // A long list.

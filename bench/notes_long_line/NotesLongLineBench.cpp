@@ -6,25 +6,16 @@
 //                                 notes editor was before it laid long lines out in pieces.
 // <spaces> 1 is a line of words, 0 one without a space (a long token, base64, a minified file).
 // Run with --benchmark_repetitions=N to get medians. "--smoke" runs the 600,000-character cases once.
-#include "UserData/UserDefaultsHelper.h"
-#include "Markdown/MacEditorTextView.h"
-#include "Markdown/MarkdownTextUIView.h"
-#include "Markdown/MarkdownUIView.h"
-#include "WebEngine/WebEngineModule.h"
-#include "WebView/WebEngineLoader.h"
-#include "WebView/WebEngineStartup.h"
+#include "NotesBench.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
-#include <memory>
+#include <vector>
 
 namespace
 {
@@ -47,21 +38,8 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct NotesPage {
-    std::unique_ptr<MarkdownUIView> page;
-
-    NotesPage()
-    {
-        MarkdownUIView::forgetUnsavedTextForTesting();
-        UserDefaultsHelper().set(QStringLiteral("# Notes\n\n"), UserDefault::markdownAutoSavedText);
-        page = std::make_unique<MarkdownUIView>(nullptr, [] {}, [](const QString&) {}, QString());
-        page->resize(1200, 800);
-        page->show();
-        ready = QTest::qWaitFor(
-            [this] { return !page->html().isEmpty() && !page->isPreviewUpdating(); }, 120000);
-    }
-    bool ready = false;
-    QPlainTextEdit* editor() const { return page->markdownTextView()->editor()->textView(); }
+struct NotesPage : notes_bench::NotesPage {
+    NotesPage() : notes_bench::NotesPage(QStringLiteral("# Notes\n\n")) { }
     // Waits for the preview of the latest text; false when it never came.
     bool settle() const
     {
@@ -134,67 +112,43 @@ void BareEditorPaste(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    bool smoke = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) {
-            smoke = true;
+    return notes_bench::run(argc, argv, [](bool smoke) {
+        const std::vector<int64_t> sizes = smoke ? std::vector<int64_t> { 600000 }
+                                                 : std::vector<int64_t> { 600000, 10 * 1000 * 1000 };
+        for (int64_t size : sizes) {
+            for (int64_t spaces : { 1, 0 }) {
+                benchmark::RegisterBenchmark("PasteFrame", PasteFrame)
+                    ->Args({ size, spaces })
+                    ->UseManualTime()
+                    ->Iterations(smoke ? 1 : 10)
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark("TypeFrame", TypeFrame)
+                    ->Args({ size, spaces })
+                    ->UseManualTime()
+                    ->Iterations(smoke ? 1 : 20)
+                    ->Unit(benchmark::kMillisecond);
+            }
+            // A line without spaces takes the bare view minutes at these lengths; the line of words
+            // shows the difference, and a shorter line without spaces shows how fast that grows.
+            if (!smoke) {
+                benchmark::RegisterBenchmark("BareEditorPaste", BareEditorPaste)
+                    ->Args({ size, 1 })
+                    ->UseManualTime()
+                    ->Iterations(size > 1000000 ? 1 : 5)
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
-    }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    WebEngineLoader::setModuleForTesting(tolvane_web_engine_module());
-    WebEngineStartup::prepareBeforeApplication();
-    QApplication application(argc, argv);
-
-    const std::vector<int64_t> sizes = smoke ? std::vector<int64_t> { 600000 }
-                                             : std::vector<int64_t> { 600000, 10 * 1000 * 1000 };
-    for (int64_t size : sizes) {
-        for (int64_t spaces : { 1, 0 }) {
-            benchmark::RegisterBenchmark("PasteFrame", PasteFrame)
-                ->Args({ size, spaces })
-                ->UseManualTime()
-                ->Iterations(smoke ? 1 : 10)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("TypeFrame", TypeFrame)
-                ->Args({ size, spaces })
-                ->UseManualTime()
-                ->Iterations(smoke ? 1 : 20)
-                ->Unit(benchmark::kMillisecond);
-        }
-        // A line without spaces takes the bare view minutes at these lengths; the line of words shows
-        // the difference, and a shorter line without spaces shows how fast that grows.
         if (!smoke) {
             benchmark::RegisterBenchmark("BareEditorPaste", BareEditorPaste)
-                ->Args({ size, 1 })
+                ->Args({ 100000, 0 })
                 ->UseManualTime()
-                ->Iterations(size > 1000000 ? 1 : 5)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("PasteFrame", PasteFrame)
+                ->Args({ 100000, 0 })
+                ->UseManualTime()
+                ->Iterations(10)
                 ->Unit(benchmark::kMillisecond);
         }
-    }
-    if (!smoke) {
-        benchmark::RegisterBenchmark("BareEditorPaste", BareEditorPaste)
-            ->Args({ 100000, 0 })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("PasteFrame", PasteFrame)
-            ->Args({ 100000, 0 })
-            ->UseManualTime()
-            ->Iterations(10)
-            ->Unit(benchmark::kMillisecond);
-    }
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") != 0) {
-            args.push_back(argv[i]);
-        }
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -17,22 +17,14 @@
 //   taskset -c 6,7 build/bench/notes_preview/notes_preview_bench
 // "--smoke" runs the 10 KB cases a few rounds.
 #include "Markdown/Engine/MarkdownRenderer.h"
-#include "Markdown/MacEditorTextView.h"
-#include "Markdown/MarkdownTextUIView.h"
-#include "Markdown/MarkdownUIView.h"
 #include "Markdown/MarkdownWebUIView.h"
 #include "Markdown/PreviewBlocks.h"
-#include "UserData/UserDefaultsHelper.h"
-#include "WebEngine/WebEngineModule.h"
+#include "NotesBench.h"
 #include "WebView/LocalPageLoader.h"
 #include "WebView/ScriptingHelper.h"
-#include "WebView/WebEngineLoader.h"
-#include "WebView/WebEngineStartup.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,7 +32,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,25 +112,16 @@ constexpr const char* kWatcher = R"(
 })()
 )";
 
-struct NotesPage {
-    std::unique_ptr<MarkdownUIView> page;
-    bool ready = false;
+struct NotesPage : notes_bench::NotesPage {
     // Page clock minus this process's wall clock, in ms.
     double clockOffset = 0;
 
     explicit NotesPage(const std::string& note)
+        : notes_bench::NotesPage(QString::fromStdString(note),
+              [](MarkdownUIView& page) { return page.markdownWebView()->loader() != nullptr; })
     {
-        MarkdownUIView::forgetUnsavedTextForTesting();
-        UserDefaultsHelper().set(QString::fromStdString(note), UserDefault::markdownAutoSavedText);
-        page = std::make_unique<MarkdownUIView>(nullptr, [] {}, [](const QString&) {}, QString());
-        page->resize(1200, 800);
-        page->show();
-        ready = QTest::qWaitFor(
-            [this] { return !page->html().isEmpty() && !page->isPreviewUpdating() && loader() != nullptr; },
-            kWaitMs);
     }
 
-    QPlainTextEdit* editor() const { return page->markdownTextView()->editor()->textView(); }
     LocalPageLoader* loader() const { return page->markdownWebView()->loader(); }
 
     QVariant evaluate(const QString& script)
@@ -348,50 +330,26 @@ void ToFrame(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    bool smoke = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) {
-            smoke = true;
+    return notes_bench::run(argc, argv, [](bool smoke) {
+        const std::vector<int64_t> sizes = smoke ? std::vector<int64_t> { 10 * 1024 }
+                                                 : std::vector<int64_t> { 10 * 1024, 100 * 1024, 1024 * 1024 };
+        for (int64_t size : sizes) {
+            benchmark::RegisterBenchmark("Engine", Engine)->Arg(size)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("Render", Render)->Arg(size)->Unit(benchmark::kMillisecond);
         }
-    }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    WebEngineLoader::setModuleForTesting(tolvane_web_engine_module());
-    WebEngineStartup::prepareBeforeApplication();
-    QApplication application(argc, argv);
-
-    const std::vector<int64_t> sizes = smoke ? std::vector<int64_t> { 10 * 1024 }
-                                             : std::vector<int64_t> { 10 * 1024, 100 * 1024, 1024 * 1024 };
-    for (int64_t size : sizes) {
-        benchmark::RegisterBenchmark("Engine", Engine)->Arg(size)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Render", Render)->Arg(size)->Unit(benchmark::kMillisecond);
-    }
-    for (int64_t size : sizes) {
-        for (int64_t where : { 0, 1 }) {
-            benchmark::RegisterBenchmark("ToPage", ToPage)
-                ->Args({ size, where })
-                ->UseManualTime()
-                ->Iterations(smoke ? 2 : 30)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("ToFrame", ToFrame)
-                ->Args({ size, where })
-                ->UseManualTime()
-                ->Iterations(smoke ? 2 : 20)
-                ->Unit(benchmark::kMillisecond);
+        for (int64_t size : sizes) {
+            for (int64_t where : { 0, 1 }) {
+                benchmark::RegisterBenchmark("ToPage", ToPage)
+                    ->Args({ size, where })
+                    ->UseManualTime()
+                    ->Iterations(smoke ? 2 : 30)
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark("ToFrame", ToFrame)
+                    ->Args({ size, where })
+                    ->UseManualTime()
+                    ->Iterations(smoke ? 2 : 20)
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
-    }
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") != 0) {
-            args.push_back(argv[i]);
-        }
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    });
 }

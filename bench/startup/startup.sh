@@ -41,50 +41,18 @@ fi
 program="$(realpath "$1")"
 bare="$(realpath "${2:-${TOLVANE_BUILD_DIR:-$root/build}/bench/startup/bench_bare_tray}")"
 launch="$(realpath "${TOLVANE_LAUNCH_TO_TRAY:-${TOLVANE_BUILD_DIR:-$root/build}/bench/startup/bench_launch_to_tray}")"
-for p in "$program" "$bare" "$launch"; do
-    if [ ! -x "$p" ]; then
-        echo "startup: $p is not an executable (build first)" >&2
-        exit 2
-    fi
-done
+source "$root/scripts/lib/bench_rig.sh"
+bench_executables startup "$program" "$bare" "$launch"
 
 # One private session bus for the whole measurement.
 if [ -z "${TOLVANE_STARTUP_INNER:-}" ]; then
     TOLVANE_STARTUP_INNER=1 TOLVANE_LAUNCH_TO_TRAY="$launch" exec dbus-run-session -- "$0" --runs "$runs" $fresh "$program" "$bare"
 fi
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-source "$root/scripts/lib/xvfb.sh"
-start_xvfb 1920x1080x24 || { echo "startup: Xvfb did not start" >&2; exit 1; }
-pids+=("$XVFB_PID")
-# Limits below are safety nets against hanging, never measurements.
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
-pids+=("$!")
-
-panel=""
-for _ in $(seq 1 100); do
-    panel="$(xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }')"
-    [ -n "$panel" ] && break
-    sleep 0.1
-done
-if [ -z "$panel" ]; then
-    echo "startup: the tray (trayer) did not come up" >&2
-    exit 1
-fi
+bench_rig startup
 
 settings_file="com.Merrowin.Tolvane.json"
-# A user past the onboarding who has seen this build's release notes.
-printf '{"onboardingCompleted": true, "releaseNoteVersion": %s}\n' "${TOLVANE_BUILD_NUMBER:-1}" >"$work/marks.json"
+bench_settings_marks "$work/marks.json"
 
 # Starts the program with the settings file `seed` and prints milliseconds until the tray makes a
 # window for it (seen from X events by the timing tool, which also ends the program and waits for
@@ -93,8 +61,7 @@ measure() {
     local prog="$1" seed="$2" keep="${3:-}" ms status=0
     mkdir -p "$work/home/.config/Tolvane"
     cp "$seed" "$work/home/.config/Tolvane/$settings_file"
-    ms="$(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-        XDG_CACHE_HOME="$work/home/.cache" "$launch" "$panel" "$prog" 2>"$work/launch.err")" || status=$?
+    ms="$(env "${private_home[@]}" "$launch" "$panel" "$prog" 2>"$work/launch.err")" || status=$?
     if [ -n "$keep" ]; then
         cp "$work/home/.config/Tolvane/$settings_file" "$keep"
     fi

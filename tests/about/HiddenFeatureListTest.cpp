@@ -299,6 +299,25 @@ TEST_F(HiddenFeatureListTest, AKeyThatCannotBeStoredSaysSoAndKeepsTheRowOpen)
     }
 }
 
+TEST_F(HiddenFeatureListTest, AKeyHoldingAControlCharacterIsRefusedBeforeTheKeyringSeesIt)
+{
+    keyring.setBehaviour(FakeCredentialStore::Behaviour::answering);
+    EasterEggFeatureLabelUIView row(7, EasterEggItem::search, true, QString(), true, 7, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row.isWaitingForKeyring(); }, 30000));
+    const int writesBefore = keyring.writeCount();
+    // A tab typed into the field would go out in every request's header.
+    row.field()->setText(QStringLiteral("sk-a\tb"));
+    emit row.field()->textEdited(row.field()->text());
+    row.saveValue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row.isWaitingForKeyring(); }, 30000));
+    EXPECT_TRUE(row.isEditing());
+    EXPECT_FALSE(row.errorLabel()->isHidden());
+    EXPECT_TRUE(row.errorLabel()->text().contains(QStringLiteral("control character")))
+        << row.errorLabel()->text().toStdString();
+    EXPECT_EQ(keyring.writeCount(), writesBefore);
+    EXPECT_FALSE(keyring.contains(UserDefaultsHelper::searchKeyAccount()));
+}
+
 TEST_F(HiddenFeatureListTest, AKeyRowWhoseKeyringIsSlowKeepsWhatIsTypedAndSavesOnceItAnswers)
 {
     keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored"));

@@ -207,6 +207,25 @@ await_still() {
     local now
     wait_for 'now="$(window_picture "$still_window")"; [ -n "$now" ] && [ "$now" = "$still_picture" ] || { still_picture="$now"; false; }' "${2:-60}"
 }
+# Waits until the window is painted; sets `picture` (a blinking caret keeps a picture from settling).
+# (The conditions name the window through a variable: inside wait_for, $1 is the condition itself.)
+settle() {
+    target="$1" picture=""
+    wait_for 'picture="$(window_picture "$target")"; [ -n "$picture" ]' 60
+}
+# Waits until the window shows a picture other than $2, then until it is painted.
+changed_from() {
+    target="$1" earlier="$2"
+    wait_for '[ "$(window_picture "$target")" != "$earlier" ]' 30 && settle "$1"
+}
+# Left click on the icon; true once the popover shows and holds the keyboard focus, so that keys
+# pressed next reach it. Sets `pop_id`, `pop_x`, `pop_y`, `pop_w` and `pop_h`.
+open_popover() {
+    click_icon 1
+    wait_for '[ -n "$(popover)" ]' 60 || return 1
+    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+    await_focus "$pop_id"
+}
 # Waits until the window shows a picture other than $2 (one that await_still saw), then until it is
 # still again.
 await_changed() {

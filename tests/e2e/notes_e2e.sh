@@ -29,13 +29,6 @@ changed_pixels() {
     compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1
 }
 
-# Shows the popover; true once it holds the keyboard focus, so that the page keys pressed next reach it.
-open_popover() {
-    click_icon 1
-    wait_for '[ -n "$(popover)" ]' 60 || return 1
-    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-    await_focus "$pop_id"
-}
 # Where the notes are, on the popover as it is now: the text is the left half under the tool row and
 # the preview the right half; as a side bar, left of the main page, the notes fill the left quarter,
 # the text its left half and the preview its right half. The chat page is one plain colour in each.

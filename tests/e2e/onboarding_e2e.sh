@@ -49,17 +49,6 @@ popover() {
     done | head -1
 }
 popover_size() { local p; p="$(popover)"; [ -n "$p" ] && echo "$p" | awk '{print $4 "x" $5}'; }
-# Waits until the window is painted; sets `picture` (a blinking caret keeps a picture from settling).
-# (The conditions name the window through a variable: inside wait_for, $1 is the condition itself.)
-settle() {
-    target="$1" picture=""
-    wait_for 'picture="$(window_picture "$target")"; [ -n "$picture" ]' 60
-}
-# Waits until the window shows a picture other than $2, then until it settles.
-changed_from() {
-    target="$1" earlier="$2"
-    wait_for '[ "$(window_picture "$target")" != "$earlier" ]' 30 && settle "$1"
-}
 # The centre ("x y" on the screen) of the lowest band of rows of the window's on-screen part that
 # hold the hidden features' orange (in any shade): the About panel's edit link is its last orange
 # text, below the list of sites and above the blue buttons.

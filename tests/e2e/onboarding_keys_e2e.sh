@@ -19,18 +19,6 @@ echo '{}' >"$defaults"
 chat="http://127.0.0.1:$port/chat.html"
 e2e_start_desktop
 
-# Waits until the window is painted; sets `picture`.
-# (The conditions name the window through a variable: inside wait_for, $1 is the condition itself.)
-settle() {
-    target="$1" picture=""
-    wait_for 'picture="$(window_picture "$target")"; [ -n "$picture" ]' 60
-}
-# Waits until the window shows a picture other than $2, then until it is painted.
-changed_from() {
-    target="$1" earlier="$2"
-    wait_for '[ "$(window_picture "$target")" != "$earlier" ]' 30 && settle "$1"
-}
-
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
 fi

@@ -45,12 +45,6 @@ dismiss() {
     wait_for "[ -z \"\$(alert '$1')\" ]" 30
 }
 
-open_popover() {
-    click_icon 1
-    wait_for '[ -n "$(popover)" ]' 60 || return 1
-    read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-    await_focus "$pop_id"
-}
 # Ctrl+M in the popover; true once it came back with the notes (their preview drawn right of the text).
 show_notes() {
     xdotool key --clearmodifiers ctrl+m

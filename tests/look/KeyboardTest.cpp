@@ -1,9 +1,9 @@
 // The Appearance panel and the hidden-feature rows by the keyboard alone: Tab reaches every control
 // in reading order, and each shows that it has the keyboard.
 #include "About/AboutUIView.h"
-#include "About/AboutUIViewDelegate.h"
 #include "Appearance/AppearanceUIView.h"
 #include "WebView/SharedState.h"
+#include "support/NoAboutShell.h"
 #include "support/ScopedDefaults.h"
 
 #include <QAbstractButton>
@@ -20,14 +20,6 @@
 
 namespace
 {
-
-struct NoShell : AboutUIViewDelegate {
-    void didEnableDisableEasterEgg() override { }
-    void didClickReleaseNotesButton() override { }
-    void didClickOnboardingButton() override { }
-    void didClickEditUrlsButton() override { }
-    void didClickToolbarCheckbox() override { }
-};
 
 QString nameOf(const QWidget* widget)
 {
@@ -48,7 +40,7 @@ struct Screen {
 
 TEST(Keyboard, TabReachesEveryControlInReadingOrderAndEachShowsItHasTheKeyboard)
 {
-    static NoShell shell;
+    static NoAboutShell shell;
     auto state = std::make_shared<SharedState>(WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {});
     const Screen screens[] = {
         { "appearance panel", [&] { return std::make_shared<AppearanceUIView>(&shell, nullptr, state.get()); } },

@@ -1,9 +1,10 @@
 #include "LookSupport.h"
 
+#include "support/Screenshots.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QColor>
-#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QRadioButton>
@@ -67,26 +68,6 @@ double contrast(QRgb a, QRgb b)
     return (la + 0.05) / (lb + 0.05);
 }
 
-QRgb dominant(const QImage& image, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            ++counts[image.pixel(x, y) | 0xff000000u];
-        }
-    }
-    QRgb best = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    }
-    return best;
-}
-
 double inkContrast(const QImage& image, const QRect& area, QRgb background)
 {
     double best = 1.0;
@@ -114,7 +95,7 @@ QRgb background(const QImage& image, const QRect& area)
         }
     }
     if (pixels.empty()) {
-        return dominant(image, area);
+        return screenshots::dominant(image, area);
     }
     std::nth_element(pixels.begin(), pixels.begin() + long(pixels.size() / 2), pixels.end(),
         [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -17,9 +17,6 @@ namespace look
 // The WCAG contrast ratio of two opaque colours (1 to 21).
 double contrast(QRgb a, QRgb b);
 
-// The colour most pixels of `area` have: the background of a control or a line of text.
-QRgb dominant(const QImage& image, const QRect& area);
-
 // What lies behind the text or mark in `area`: the pixel of middle brightness inside its border.
 QRgb background(const QImage& image, const QRect& area);
 

@@ -5,7 +5,6 @@
 #include "LookSupport.h"
 
 #include "About/AboutUIView.h"
-#include "About/AboutUIViewDelegate.h"
 #include "Advanced/AdvancedUIView.h"
 #include "Appearance/AppearanceUIView.h"
 #include "Commands/TolvaneMenuBar.h"
@@ -18,6 +17,7 @@
 #include "WebView/SharedState.h"
 #include "fakes/FakeCredentialStore.h"
 #include "fakes/RecordingMenuDelegate.h"
+#include "support/NoAboutShell.h"
 #include "support/ScopedDefaults.h"
 #include "support/Screenshots.h"
 
@@ -65,14 +65,6 @@ public slots:
             && key == QLatin1String("color-scheme");
         return QDBusVariant(QVariant::fromValue(QDBusVariant(asked ? scheme : 0u)));
     }
-};
-
-struct NoShell : AboutUIViewDelegate {
-    void didEnableDisableEasterEgg() override { }
-    void didClickReleaseNotesButton() override { }
-    void didClickOnboardingButton() override { }
-    void didClickEditUrlsButton() override { }
-    void didClickToolbarCheckbox() override { }
 };
 
 struct NoOnboardingShell : OnboardingUIViewDelegate {
@@ -191,7 +183,7 @@ protected:
 
 std::vector<Screen> screens()
 {
-    static NoShell shell;
+    static NoAboutShell shell;
     static NoOnboardingShell onboardingShell;
     return {
         { "about panel",

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 using EngineTest::expectBlockPlainText;
 using EngineTest::expectHtml;
 using EngineTest::html;
@@ -47,37 +50,32 @@ TEST(ListTest, ListsAndTheirEnds)
 // list) keeps every item, in order, across the chunk boundaries.
 TEST(ListTest, LongListsKeepEveryItemInOrder)
 {
+    // Each form as the text around the item's number, in Markdown and in the HTML it gives.
+    struct Form {
+        const char* markdownBefore;
+        const char* markdownAfter;
+        const char* htmlBefore;
+        const char* htmlAfter;
+    };
+    static constexpr Form forms[] = {
+        {"- item ", "\n", "<li>item ", "</li>"},
+        {"- a < b ", "\n", "<li>a &lt; b ", "</li>"},
+        {"- *em* ", "\n", "<li><em>em</em> ", "</li>"},
+        {"- first ", "\n  second\n", "<li>first ", " second</li>"},
+        // A nested "-" would take the next items in.
+        {"- outer ", "\n  * inner\n", "<li>outer ", "<ul><li>inner</li></ul></li>"},
+    };
+    // A line of only indentation ends the list, so this one comes last.
+    static constexpr Form last = {"- empty ", "\n   \n", "<li>empty ", "<ul></ul></li>"};
+
     std::string markdown;
     std::string expected = "<ul>";
     constexpr int count = 5000;
     for (int i = 0; i < count; ++i) {
+        const Form& form = i + 1 == count ? last : forms[i % std::size(forms)];
         const std::string n = std::to_string(i);
-        switch (i + 1 == count ? 5 : i % 5) {
-        case 0:
-            markdown += "- item " + n + "\n";
-            expected += "<li>item " + n + "</li>";
-            break;
-        case 1:
-            markdown += "- a < b " + n + "\n";
-            expected += "<li>a &lt; b " + n + "</li>";
-            break;
-        case 2:
-            markdown += "- *em* " + n + "\n";
-            expected += "<li><em>em</em> " + n + "</li>";
-            break;
-        case 3:
-            markdown += "- first " + n + "\n  second\n";
-            expected += "<li>first " + n + " second</li>";
-            break;
-        case 4:
-            markdown += "- outer " + n + "\n  * inner\n"; // a nested "-" would take the next items in
-            expected += "<li>outer " + n + "<ul><li>inner</li></ul></li>";
-            break;
-        default: // a line of only indentation ends the list, so this one comes last
-            markdown += "- empty " + n + "\n   \n";
-            expected += "<li>empty " + n + "<ul></ul></li>";
-            break;
-        }
+        markdown += form.markdownBefore + n + form.markdownAfter;
+        expected += form.htmlBefore + n + form.htmlAfter;
     }
     expected += "</ul>";
     EXPECT_EQ(html(markdown), expected);

@@ -19,9 +19,16 @@ with_portal() {
     "$stand_in" "$mode" "$log" &
     local portal=$!
     local status=0
-    for _ in $(seq 100); do
-        dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-            string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true' && break
+    # A busy machine may take a while to start it; one that never takes its name is a failure of its
+    # own, not a probe run against no portal.
+    local deadline=$((SECONDS + 30))
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.freedesktop.portal.Desktop 2>/dev/null | grep -q 'boolean true'; do
+        if ! kill -0 "$portal" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "FAIL: the stand-in portal ($mode) never took its name on the bus"
+            kill "$portal" 2>/dev/null || true
+            return 1
+        fi
         sleep 0.1
     done
     if [ "$session" = wayland ]; then

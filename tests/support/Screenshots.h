@@ -4,6 +4,7 @@
 // person to look at) and how two pixels are compared.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 namespace screenshots
@@ -23,5 +24,9 @@ inline bool near(QRgb a, QRgb b, int tolerance = 24)
 {
     return channelDistance(a, b) <= tolerance;
 }
+
+// The colour most pixels of `area` (clipped to the picture) have: the background of a control or a
+// line of text.
+QRgb dominant(const QImage& image, const QRect& area);
 
 } // namespace screenshots

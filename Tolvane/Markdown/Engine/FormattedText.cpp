@@ -730,38 +730,35 @@ void CompactText::append(FormattedText&& other, std::string_view separator, Pars
     full().append(std::move(other), separator);
 }
 
-void CompactText::appendHTML(std::string& out, const NamedURLCollection& urls,
-                             const ModifierCollection& modifiers) const
+bool CompactText::appendSlice(std::string& out) const
 {
     switch (form_) {
     case Form::empty:
-        break;
+        return true;
     case Form::text:
         appendEscapedSourceText(out, {static_cast<const char*>(data_), size_});
-        break;
+        return true;
     case Form::literal:
         out.append(static_cast<const char*>(data_), size_);
-        break;
+        return true;
     case Form::full:
-        full().appendHTML(out, urls, modifiers);
         break;
+    }
+    return false;
+}
+
+void CompactText::appendHTML(std::string& out, const NamedURLCollection& urls,
+                             const ModifierCollection& modifiers) const
+{
+    if (!appendSlice(out)) {
+        full().appendHTML(out, urls, modifiers);
     }
 }
 
 void CompactText::appendPlainText(std::string& out) const
 {
-    switch (form_) {
-    case Form::empty:
-        break;
-    case Form::text:
-        appendEscapedSourceText(out, {static_cast<const char*>(data_), size_});
-        break;
-    case Form::literal:
-        out.append(static_cast<const char*>(data_), size_);
-        break;
-    case Form::full:
+    if (!appendSlice(out)) {
         full().appendPlainText(out);
-        break;
     }
 }
 

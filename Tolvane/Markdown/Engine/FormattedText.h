@@ -138,6 +138,9 @@ private:
     enum class Form : std::uint8_t { empty, text, literal, full };
 
     void clear();
+    // Appends a text or literal slice, which reads the same as HTML and as plain text; false for the
+    // full form, which the caller writes in its own way.
+    bool appendSlice(std::string& out) const;
     FormattedText& full() const { return *static_cast<FormattedText*>(const_cast<void*>(data_)); }
 
     const void* data_ = nullptr; // the slice's characters, or the FormattedText

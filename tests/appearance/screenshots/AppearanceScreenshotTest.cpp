@@ -1,6 +1,5 @@
 // The Appearance panel and its Advanced page, light and dark, with the real sample pages: written as
 // screenshots under the build tree and checked against the layout they must have.
-#include "About/AboutUIViewDelegate.h"
 #include "Advanced/AdvancedFullScreenUIView.h"
 #include "Advanced/AdvancedSearchBarUIView.h"
 #include "Advanced/AdvancedUIView.h"
@@ -17,11 +16,11 @@
 
 #include "Platform/Appearance.h"
 #include "Platform/Style.h"
+#include "support/NoAboutShell.h"
 #include "support/ScopedDefaults.h"
 #include "support/Screenshots.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QImage>
 #include <QStyle>
 #include <QTest>
@@ -30,34 +29,6 @@
 
 namespace
 {
-
-struct NoShell : AboutUIViewDelegate {
-    void didEnableDisableEasterEgg() override { }
-    void didClickReleaseNotesButton() override { }
-    void didClickOnboardingButton() override { }
-    void didClickEditUrlsButton() override { }
-    void didClickToolbarCheckbox() override { }
-};
-
-// The colour most pixels of `area` have.
-QRgb dominant(const QImage& image, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            ++counts[image.pixel(x, y) | 0xff000000u];
-        }
-    }
-    QRgb best = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    }
-    return best;
-}
 
 QRect in(QWidget* widget, QWidget* root)
 {
@@ -81,7 +52,7 @@ void checkPanelAndAdvancedPage(bool dark)
     const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
 
     SharedState state({}, {}, {}, {}, {}, {}, {});
-    NoShell shell;
+    NoAboutShell shell;
     AppearanceUIView panel(&shell, nullptr, &state);
     panel.show();
     ZoomPickerUIView* zoom = panel.zoomPicker();
@@ -96,7 +67,7 @@ void checkPanelAndAdvancedPage(bool dark)
     ASSERT_TRUE(waitFor([&] {
         shot = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (ZoomTextSelectionUIView* tile : zoom->tiles()) {
-            if (!screenshots::near(dominant(shot, in(tile->sample(), &panel)), sampleBackground, 8)) {
+            if (!screenshots::near(screenshots::dominant(shot, in(tile->sample(), &panel)), sampleBackground, 8)) {
                 return false;
             }
         }
