@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -104,19 +105,35 @@ void UserDataSectionUIView::exportFile(const QString& filePath)
     const ImportExportManager::ExportResult result = m_importExportManager.getSettingsDocument();
     if (!result.document) {
         tell(true, QStringLiteral("Export Failed"), result.error);
+        emit exportFinished();
         return;
     }
-    QString error;
-    if (!result.document->writeTo(filePath, &error)) {
-        TOLVANE_LOG(QStringLiteral(" ") + error);
-        // The system's reason alone ("No such file or directory") does not say which file.
-        tell(true, QStringLiteral("Export Failed"),
-            QStringLiteral("The settings could not be saved to %1: %2")
-                .arg(QDir::toNativeSeparators(filePath), error));
-        return;
-    }
-    tell(false, QStringLiteral("Settings Exported"),
-        QStringLiteral("The settings were saved to %1.").arg(QDir::toNativeSeparators(filePath)));
+    ++m_exporting;
+    QPointer<UserDataSectionUIView> self(this);
+    QThreadPool::globalInstance()->start([self, filePath, document = *result.document] {
+        QString error;
+        const bool written = document.writeTo(filePath, &error);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, filePath, written, error] {
+                if (self == nullptr) {
+                    return;
+                }
+                --self->m_exporting;
+                if (written) {
+                    self->tell(false, QStringLiteral("Settings Exported"),
+                        QStringLiteral("The settings were saved to %1.").arg(QDir::toNativeSeparators(filePath)));
+                } else {
+                    TOLVANE_LOG(QStringLiteral(" ") + error);
+                    // The system's reason alone ("No such file or directory") does not say which file.
+                    self->tell(true, QStringLiteral("Export Failed"),
+                        QStringLiteral("The settings could not be saved to %1: %2")
+                            .arg(QDir::toNativeSeparators(filePath), error));
+                }
+                emit self->exportFinished();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void UserDataSectionUIView::importFile(const QString& filePath)

@@ -48,8 +48,11 @@ public:
     void importFile(const QString& filePath);
     // A chosen file is being read.
     bool isCheckingImport() const { return m_checking > 0; }
-    // Writes the current settings to the chosen file and says how it went.
+    // Writes the current settings to the chosen file away from the UI thread (the file may sit on a
+    // slow or network drive), then says how it went; exportFinished() follows either way.
     void exportFile(const QString& filePath);
+    // A chosen file is being written.
+    bool isExporting() const { return m_exporting > 0; }
 
     // The confirmation while it is shown; its "Import" button stores the checked file.
     QMessageBox* confirmation() const { return m_confirmation; }
@@ -65,6 +68,8 @@ public:
 signals:
     // The file given to importFile() was read: the confirmation or the refusal is up.
     void importChecked();
+    // The file given to exportFile() was written, or the reason it was not is up.
+    void exportFinished();
 
 private:
     void fileChecked(const QString& filePath, const ImportExportManager::ImportResult& result,
@@ -73,6 +78,7 @@ private:
     void tell(bool isError, const QString& title, const QString& text);
 
     UserDataButtonOrientation m_orientation;
+    int m_exporting = 0;
     ImportExportManager m_importExportManager;
     MarkdownUIMenuButton* m_importButton = nullptr;
     MarkdownUIMenuButton* m_exportButton = nullptr;

@@ -222,7 +222,9 @@ TEST_F(UserDataTest, ExportThenImportRestoresTheSettings)
     defaults.set(QStringLiteral("05-0"), UserDefault::sideBarGroup2);
     UserDataSectionUIView section;
     const QString path = dir.filePath(QStringLiteral("backup.json"));
+    QSignalSpy exported(&section, &UserDataSectionUIView::exportFinished);
     section.exportFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.count() == 1; }, 10000));
     EXPECT_FALSE(section.lastMessageWasError()) << section.lastMessageText().toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -276,7 +278,9 @@ TEST_F(UserDataTest, ExportToAPlaceThatCannotBeWrittenSaysSoAndLeavesNoFile)
 {
     UserDataSectionUIView section;
     const QString path = dir.filePath(QStringLiteral("missing/folder/backup.json"));
+    QSignalSpy exported(&section, &UserDataSectionUIView::exportFinished);
     section.exportFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.count() == 1; }, 10000));
     EXPECT_TRUE(section.lastMessageWasError());
     // The message names the file and says why.
     EXPECT_TRUE(section.lastMessageText().contains(path)) << section.lastMessageText().toStdString();
