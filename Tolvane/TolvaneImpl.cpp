@@ -23,11 +23,16 @@
 #include <QWindow>
 #include <QColor>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+
+#include <algorithm>
 
 namespace
 {
@@ -60,6 +65,39 @@ void drawDiamondGear(QPainter& painter)
     painter.drawPath(path);
     painter.drawPath(teeth);
 }
+
+// The tray icon, drawn when the tray first paints or asks for it and at the size it asks for, each size
+// once: start-up then asks for the icon without drawing it first, and a small tray gets a sharp
+// drawing instead of a large one scaled down.
+class StatusIconEngine final : public QIconEngine
+{
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, drawn);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        auto drawn = m_drawn.find(side);
+        if (drawn == m_drawn.end()) {
+            drawn = m_drawn.insert(side, QPixmap::fromImage(TolvaneImpl::statusIconImage(side)));
+        }
+        return *drawn;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return { QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64) };
+    }
+    QIconEngine* clone() const override { return new StatusIconEngine(*this); }
+    QString key() const override { return QStringLiteral("TolvaneStatusIcon"); }
+
+private:
+    QHash<int, QPixmap> m_drawn;
+};
 
 constexpr int kIconSize = 20;
 // How long the window system may take to say that the program lost the keyboard (Qt waits 400 ms
@@ -104,7 +142,24 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     if (m_popover != nullptr) {
         m_popover->setBehavior(Platform::PopoverWindow::Behavior::ApplicationDefined);
     }
+    // The icon is asked for first, before anything else the controller sets up: the tray's answer then
+    // overlaps with the rest of start-up.
     m_tray = new Platform::Tray(this);
+    m_tray->setIcon(QIcon(new StatusIconEngine()));
+    m_tray->setToolTip(QStringLiteral("Tolvane"));
+    connect(m_tray, &Platform::Tray::leftClicked, this, [this] { menuButtonClicked(false); });
+    connect(m_tray, &Platform::Tray::rightClicked, this, [this] { menuButtonClicked(true); });
+    m_tray->setVisible(true);
+
+    // The hot keys are grabbed before the event loop runs, which is before the icon can be drawn:
+    // the icon's pixels are drawn by this program's own later requests on the same X connection,
+    // and the server carries out one client's requests in order, so whoever sees the icon and
+    // presses the pop-up key at once finds the key already grabbed.
+    if (!m_services.attachHotKeys) {
+        m_services.attachHotKeys = &TolvaneImpl::attachGlobalHotKeys;
+    }
+    m_services.attachHotKeys(*this);
+
     m_menu = std::make_unique<QMenu>();
     // The program lives in the tray: closing a page or panel never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -117,27 +172,12 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
         m_defaults.set(loginItem, UserDefault::startAtLogin);
     }
 
-    m_tray->setIcon(QIcon(QPixmap::fromImage(statusIconImage(64))));
-    m_tray->setToolTip(QStringLiteral("Tolvane"));
-    connect(m_tray, &Platform::Tray::leftClicked, this, [this] { menuButtonClicked(false); });
-    connect(m_tray, &Platform::Tray::rightClicked, this, [this] { menuButtonClicked(true); });
-
     for (QAction* item : menuBarHelper()->menuItems()) {
         m_menu->addAction(item);
     }
     // The shortcut recorders refuse a combination that this menu already answers to.
     GlobalShortcuts::Shortcut::setMainMenu(m_menu.get());
     connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { menuDidClose(); });
-
-    // The hot keys are grabbed before the icon shows: whoever sees the icon may press the pop-up key
-    // at once, and a press before the grab would go to another application and be lost. (Setting up
-    // the grabs reads the keyboard map from the X server, long enough on a busy machine for the tray
-    // to show an icon requested before.)
-    if (!m_services.attachHotKeys) {
-        m_services.attachHotKeys = &TolvaneImpl::attachGlobalHotKeys;
-    }
-    m_services.attachHotKeys(*this);
-    m_tray->setVisible(true);
 
     m_isInitialLaunch = true;
     m_state->setShowToolbar(m_defaults.showToolBar());

@@ -11,6 +11,10 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
+#include <QImage>
+#include <QSystemTrayIcon>
+#include <QPainter>
 
 using Behavior = Platform::PopoverWindow::Behavior;
 using Kind = WebViewSwitchType;
@@ -121,6 +125,33 @@ TEST(StatusIcon, DiamondGearTintedSystemOrangeAtThreeQuarters)
     EXPECT_GT(opaque, 30);
     EXPECT_GT(clear, 60);
     EXPECT_EQ(icon.pixelColor(10, 10).alpha(), 0);
+}
+
+TEST_F(ShellFixture, TheTrayIconIsTheGearDrawnAtEachSizeTheTrayAsksFor)
+{
+    make();
+    auto* tray = controller->menuBarItem()->findChild<QSystemTrayIcon*>();
+    ASSERT_NE(tray, nullptr);
+    const QIcon icon = tray->icon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int side : { 16, 22, 24, 44, 64 }) {
+        SCOPED_TRACE(side);
+        const QImage drawn = icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(drawn, TolvaneImpl::statusIconImage(side).convertToFormat(QImage::Format_ARGB32));
+    }
+    // A tray that paints the icon into a wider than high place gets it square, at the smaller side.
+    EXPECT_EQ(icon.pixmap(QSize(30, 22)).size(), QSize(22, 22));
+    // Painted on a high-density screen the gear is drawn at device pixels, not scaled up.
+    QImage screen(QSize(44, 44), QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(2.0);
+    screen.fill(Qt::transparent);
+    {
+        QPainter painter(&screen);
+        icon.paint(&painter, QRect(0, 0, 22, 22));
+    }
+    screen.setDevicePixelRatio(1.0);
+    EXPECT_EQ(screen.convertToFormat(QImage::Format_ARGB32),
+        TolvaneImpl::statusIconImage(44).convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(ShellFixture, SwitchingTable)
@@ -452,21 +483,28 @@ TEST_F(GlobalHotKeyTest, ThePopUpKeyReachesOnlyTheControllerThatStillExists)
     EXPECT_TRUE(popover->isShown());
 }
 
-TEST_F(GlobalHotKeyTest, ThePopUpKeyIsGrabbedBeforeTheTrayIconShows)
+TEST_F(GlobalHotKeyTest, ThePopUpKeyIsGrabbedOnceTheIconIsAskedForAndBeforeTheLoopRuns)
 {
-    // Whoever sees the icon may press the key at once; a press before the grab would be lost.
+    // The icon is asked for first, so the tray's answer overlaps with the grab. The grab still comes
+    // before the controller returns to the event loop, which alone can draw the icon: whoever sees
+    // the icon may press the key at once.
     GlobalShortcuts::setShortcut(
         GlobalShortcuts::Name::popUpShortcut().defaultShortcut(), GlobalShortcuts::Name::popUpShortcut());
     std::optional<bool> iconShownWhenAttached;
+    bool loopRanBeforeAttached = false;
+    bool loopRan = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&loopRan] { loopRan = true; });
     TolvaneImpl::Services services;
-    services.attachHotKeys = [&iconShownWhenAttached](TolvaneImpl& shell) {
+    services.attachHotKeys = [&](TolvaneImpl& shell) {
         iconShownWhenAttached = shell.menuBarItem()->isVisible();
+        loopRanBeforeAttached = loopRan;
         TolvaneImpl::attachGlobalHotKeys(shell);
     };
     make(std::move(services));
     ASSERT_TRUE(iconShownWhenAttached.has_value());
-    EXPECT_FALSE(*iconShownWhenAttached);
-    EXPECT_TRUE(controller->menuBarItem()->isVisible());
+    EXPECT_TRUE(*iconShownWhenAttached);
+    EXPECT_FALSE(loopRanBeforeAttached);
     const auto shortcut = GlobalShortcuts::getShortcut(GlobalShortcuts::Name::popUpShortcut());
     ASSERT_TRUE(shortcut);
     EXPECT_TRUE(backend.isGrabbed(shortcut->carbonKeyCode, shortcut->carbonModifiers));
