@@ -1,5 +1,6 @@
 #include "Platform/Tray.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,11 +9,82 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Platform
 {
+namespace
+{
+
+// How long start-up work waits for a tray that was found but has not drawn the icon yet.
+constexpr int kIconShownFallbackMs = 1000;
+
+struct AfterIcon {
+    bool shown = false;
+    bool watching = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> pending;
+};
+
+AfterIcon& afterIcon()
+{
+    static AfterIcon state;
+    return state;
+}
+
+} // namespace
+
+void Tray::afterIconShown(QObject* context, std::function<void()> work)
+{
+    if (afterIcon().shown) {
+        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+        return;
+    }
+    afterIcon().pending.emplace_back(context, std::move(work));
+}
+
+void Tray::iconShown()
+{
+    AfterIcon& state = afterIcon();
+    if (state.shown) {
+        return;
+    }
+    state.shown = true;
+    // Work may ask for more work; that runs queued, after this.
+    const auto pending = std::exchange(state.pending, {});
+    for (const auto& [context, work] : pending) {
+        if (context) {
+            work();
+        }
+    }
+}
+
+void Tray::watchFirstDrawing()
+{
+    AfterIcon& state = afterIcon();
+    if (state.shown || state.watching) {
+        return;
+    }
+    state.watching = true;
+    // An X11 tray embeds a widget of Qt's that this program paints; a tray that speaks the
+    // StatusNotifier protocol draws the icon itself, and there is nothing to wait for.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
+                m_iconWidget = widget;
+            }
+        }
+    }
+    if (!m_iconWidget) {
+        QMetaObject::invokeMethod(this, &Tray::iconShown, Qt::QueuedConnection);
+        return;
+    }
+    QTimer::singleShot(kIconShownFallbackMs, this, &Tray::iconShown);
+}
 
 Tray::Tray(QObject* parent)
     : QObject(parent)
@@ -38,6 +110,11 @@ Tray::Tray(QObject* parent)
 
 bool Tray::eventFilter(QObject* watched, QEvent* event)
 {
+    // Queued, so that what follows the first drawing comes after it has reached the screen.
+    if (event->type() == QEvent::Paint && m_iconWidget && watched == m_iconWidget.data()) {
+        m_iconWidget.clear();
+        QMetaObject::invokeMethod(this, &Tray::iconShown, Qt::QueuedConnection);
+    }
     // Qt turns the second of two quick presses of a button into a double click, and the tray icon it
     // embeds in an X11 tray answers a double click of the left button only: a right click soon after
     // the last one (the menu closed with Esc and asked for again) was lost, and no menu opened.
@@ -68,6 +145,9 @@ void Tray::setToolTip(const QString& text)
 void Tray::setVisible(bool visible)
 {
     m_icon->setVisible(visible);
+    if (visible) {
+        watchFirstDrawing();
+    }
 }
 
 bool Tray::isVisible() const

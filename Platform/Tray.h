@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class QIcon;
@@ -21,6 +23,12 @@ public:
     explicit Tray(QObject* parent = nullptr);
 
     static bool isAvailable();
+
+    // Runs `work` on the event loop, in the order asked, once this program's icon was first drawn in
+    // the tray: start-up work the icon does not need then never holds up its first drawing. Where
+    // this program draws no icon (no tray yet, or a tray that draws the icons itself), right after
+    // the icon was asked for; never later than a second after. Work whose context is gone is dropped.
+    static void afterIconShown(QObject* context, std::function<void()> work);
 
     void setIcon(const QIcon& icon);
     void setToolTip(const QString& text);
@@ -48,7 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchFirstDrawing();
+    static void iconShown();
+
     QSystemTrayIcon* m_icon;
+    QPointer<QObject> m_iconWidget;
 };
 
 } // namespace Platform

@@ -4,9 +4,9 @@
 #include "Platform/LauncherBus.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
+#include "Platform/Tray.h"
 #include "TolvaneImpl.h"
 
-#include <QTimer>
 
 AppDelegate::AppDelegate(Factories factories, QObject* parent)
     : QObject(parent)
@@ -40,9 +40,9 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // Once the icon is up: neither the bus call nor the settings write (which waits for the disk) is
-    // needed to show it.
-    QTimer::singleShot(0, this, [this] {
+    // Once the icon is drawn: neither the bus call nor the settings write (which waits for the disk)
+    // is needed to show it.
+    Platform::Tray::afterIconShown(this, [this] {
         if (m_factories.killLauncher()) {
             TOLVANE_LOG(QStringLiteral("asked the running launcher to quit"));
         }

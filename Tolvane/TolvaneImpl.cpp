@@ -188,10 +188,10 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
         &TolvaneImpl::didImportSettings);
     // The first page, and the settings its switch writes (each waiting for the disk), are made once the
-    // event loop runs, after the icon was asked for: nothing on that page is seen before the first
-    // click or hot key, which makes it at once if the loop has not yet.
+    // icon has been drawn: nothing on that page is seen before the first click or hot key, which
+    // makes it at once if it is not there yet.
     m_startPagePending = true;
-    QTimer::singleShot(0, this, [this] { openStartPage(); });
+    Platform::Tray::afterIconShown(this, [this] { openStartPage(); });
 }
 
 TolvaneImpl::~TolvaneImpl()

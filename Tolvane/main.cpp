@@ -3,6 +3,7 @@
 #include "Platform/DesktopStyle.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/Tray.h"
 #include "Platform/UserDefaults.h"
 #include "PendingSaves.h"
 #include "QuitOnSignal.h"
@@ -11,7 +12,6 @@
 #include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -35,9 +35,9 @@ int main(int argc, char** argv)
     Platform::DesktopStyle::install();
     // From now on, settings that cannot be saved are told on screen.
     SettingsWriteAlert settingsWriteAlert;
-    // What the tray icon does not need waits until it has been asked for: the first thing the event
-    // loop runs, before any window of the program can show.
-    QTimer::singleShot(0, &application, [] {
+    // What the tray icon does not need waits until the icon has been drawn, first of all such work
+    // (a click or hot key before then makes the start page at once).
+    Platform::Tray::afterIconShown(&application, [] {
         // Only now, with no other copy running, can a half-written settings file be told from one
         // being written.
         Platform::UserDefaults::standard().removeLeftoversOfInterruptedWrites();

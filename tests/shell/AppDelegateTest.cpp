@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "AppDelegate.h"
+#include "Platform/Tray.h"
 #include "QuitOnSignal.h"
 
 #include <csignal>
@@ -36,6 +37,7 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
         int killRequests = 0;
         QSize sizeAtController;
         QVariant darkAtController;
+        std::unique_ptr<Platform::Tray> icon;
         int killRequestsAtController = -1;
         AppDelegate::Factories factories;
         WebViewHelper helper;
@@ -56,6 +58,9 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
                   darkAtController = defaults->object("isDarkMode");
                   killRequestsAtController = killRequests;
                   EXPECT_EQ(popoverWindow->behavior(), Platform::PopoverWindow::Behavior::ApplicationDefined);
+                  // The controller's icon, which the work after start-up waits for.
+                  icon = std::make_unique<Platform::Tray>();
+                  icon->setVisible(true);
                   return std::unique_ptr<TolvaneImpl>();
               };
         AppDelegate delegate(factories);
@@ -64,7 +69,7 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
         defaults->remove("isDarkMode");
         delegate.applicationDidFinishLaunching();
         // The controller (and with it the icon) comes first; the launcher and the look wait for the
-        // event loop.
+        // icon to be drawn.
         EXPECT_FALSE(darkAtController.isValid());
         EXPECT_EQ(killRequestsAtController, 0);
         ASSERT_TRUE(waitFor([&] { return killRequests > 0 && defaults->object("isDarkMode").isValid(); }));

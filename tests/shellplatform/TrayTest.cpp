@@ -1,11 +1,15 @@
 #include "Platform/Tray.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using Platform::Tray;
 
@@ -91,4 +95,44 @@ TEST(Tray, MenuOpensAtTheIconWhereverThePointerIs)
     for (const Case& c : cases) {
         EXPECT_EQ(Tray::menuPosition(menu, c.icon, pointer, screen), c.expected) << c.name;
     }
+}
+
+// Start-up work the icon does not need waits for it, keeps its order and never runs inside the call
+// that asked for it; work whose context is gone is dropped.
+TEST(Tray, WorkAfterTheIconRunsOnceItIsShownInTheOrderAsked)
+{
+    std::vector<QString> ran;
+    QObject first;
+    auto gone = std::make_unique<QObject>();
+    QObject last;
+    Tray::afterIconShown(&first, [&ran] { ran.push_back(QStringLiteral("first")); });
+    Tray::afterIconShown(gone.get(), [&ran] { ran.push_back(QStringLiteral("gone")); });
+    Tray::afterIconShown(&last, [&ran, &last] {
+        ran.push_back(QStringLiteral("last"));
+        Tray::afterIconShown(&last, [&ran] { ran.push_back(QStringLiteral("asked while running")); });
+    });
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.empty()) << "ran before any icon was asked for";
+
+    Tray tray;
+    tray.setVisible(true);
+    EXPECT_TRUE(ran.empty()) << "ran inside the call that showed the icon";
+    QElapsedTimer waited;
+    waited.start();
+    while (ran.size() < 3 && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(ran, (std::vector<QString> { QStringLiteral("first"), QStringLiteral("last"),
+                       QStringLiteral("asked while running") }));
+
+    // Once the icon is up, new work still waits for the event loop.
+    bool later = false;
+    Tray::afterIconShown(&tray, [&later] { later = true; });
+    EXPECT_FALSE(later);
+    waited.restart();
+    while (!later && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(later);
 }
