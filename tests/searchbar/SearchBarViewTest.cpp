@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,18 @@ struct ViewFixture : ::testing::Test {
     bool keyIs(const QString& key) { return keyring.item(UserDefaultsHelper::searchKeyAccount()).value_or(QString()) == key; }
     bool waitForKeyring() { return QTest::qWaitFor([&] { return !view->isKeyBusy(); }, 30000); }
     QLineEdit* field() const { return view->textField()->lineEdit(); }
+    // Returns once a restore of a recent search asked for before this call has had its turn: timers
+    // fire in the order they fall due, and this one falls due after the restore's latest moment.
+    void waitPastRestore()
+    {
+        bool due = false;
+        QTimer marker;
+        marker.setSingleShot(true);
+        marker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&marker, &QTimer::timeout, [&due] { due = true; });
+        marker.start(SearchBarView::kRestoreDelayMs * 11 / 10 + 50);
+        ASSERT_TRUE(QTest::qWaitFor([&due] { return due; }, 30000));
+    }
     void type(const QString& text) { QTest::keyClicks(field(), text); }
     void pressReturn() { QTest::keyClick(field(), Qt::Key_Return); }
     void clickField() { QTest::mouseClick(field(), Qt::LeftButton); }
@@ -458,7 +471,9 @@ TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
     make();
     ASSERT_TRUE(view->isMissingApiKey());
     view->recentSearchClicked(view->searches().first());
-    QTest::qWait(SearchBarView::kRestoreDelayMs + 300);
+    // No restore is under way: one would hold the field disabled until it puts the prompt back.
+    EXPECT_TRUE(field()->isEnabled());
+    waitPastRestore();
     EXPECT_EQ(field()->text(), QString());
     pressReturn();
     QApplication::processEvents();
@@ -471,7 +486,7 @@ TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
     ASSERT_FALSE(view->isMissingApiKey());
     view->recentSearchClicked(view->searches().first());
     view->didSetApiKey(false);
-    QTest::qWait(SearchBarView::kRestoreDelayMs + 300);
+    waitPastRestore();
     EXPECT_EQ(field()->text(), QString());
 }
 
