@@ -108,7 +108,6 @@ void UserDataSectionUIView::exportFile(const QString& filePath)
         emit exportFinished();
         return;
     }
-    ++m_exporting;
     QPointer<UserDataSectionUIView> self(this);
     QThreadPool::globalInstance()->start([self, filePath, document = *result.document] {
         QString error;
@@ -119,7 +118,6 @@ void UserDataSectionUIView::exportFile(const QString& filePath)
                 if (self == nullptr) {
                     return;
                 }
-                --self->m_exporting;
                 if (written) {
                     self->tell(false, QStringLiteral("Settings Exported"),
                         QStringLiteral("The settings were saved to %1.").arg(QDir::toNativeSeparators(filePath)));

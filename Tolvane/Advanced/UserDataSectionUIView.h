@@ -51,8 +51,6 @@ public:
     // Writes the current settings to the chosen file away from the UI thread (the file may sit on a
     // slow or network drive), then says how it went; exportFinished() follows either way.
     void exportFile(const QString& filePath);
-    // A chosen file is being written.
-    bool isExporting() const { return m_exporting > 0; }
 
     // The confirmation while it is shown; its "Import" button stores the checked file.
     QMessageBox* confirmation() const { return m_confirmation; }
@@ -78,7 +76,6 @@ private:
     void tell(bool isError, const QString& title, const QString& text);
 
     UserDataButtonOrientation m_orientation;
-    int m_exporting = 0;
     ImportExportManager m_importExportManager;
     MarkdownUIMenuButton* m_importButton = nullptr;
     MarkdownUIMenuButton* m_exportButton = nullptr;
