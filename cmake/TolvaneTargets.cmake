@@ -32,6 +32,20 @@ function(tolvane_test)
                    ENVIRONMENT "${T_ENV}")
 endfunction()
 
+# tolvane_x11_test(NAME <name> SOURCES <files...>)
+# A test that needs a real X display: the Qt test main on a private Xvfb that the wrapper script
+# starts, registered as one ctest "<name>_e2e" that counts as skipped where Xvfb or xdotool is missing.
+function(tolvane_x11_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    tolvane_strict(${T_NAME})
+    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${T_NAME} PRIVATE tolvane_test_support tolvane_app Qt6::Test PkgConfig::XCB GTest::gmock)
+    add_test(NAME ${T_NAME}_e2e
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-under-xvfb.sh $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME}_e2e PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 180)
+endfunction()
+
 # Qt's moc step (AUTOMOC) of a target runs again only when one of its known inputs changes, and a
 # header just added to a globbed folder is none of them: it would get no meta-object code. Each
 # target's source list is written beside the target's moc folder, to a file that changes exactly when
