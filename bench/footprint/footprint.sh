@@ -34,12 +34,11 @@ if [[ "$(id -u)" == 0 ]]; then
 fi
 
 # A real X display with a tray when the tools are there, so the icon is really embedded.
+# The server picks a free display number itself: a guessed one may belong to another Xvfb.
 if command -v Xvfb >/dev/null && [[ -z "${FOOTPRINT_OFFSCREEN:-}" ]]; then
-    display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-    sleep 1
+    start_xvfb 1920x1080x24 || { echo "footprint: Xvfb did not start" >&2; exit 1; }
+    xvfb_pid=$XVFB_PID
+    export QT_QPA_PLATFORM=xcb
     if command -v trayer >/dev/null; then
         trayer --edge top --align right --widthtype request >/dev/null 2>&1 &
         trayer_pid=$!
