@@ -72,7 +72,7 @@ void Tray::watchFirstDrawing()
     state.watching = true;
     // An X11 tray embeds a widget of Qt's that this program paints; a tray that speaks the
     // StatusNotifier protocol draws the icon itself, and there is nothing to wait for.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (isAvailable()) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
                 m_iconWidget = widget;

@@ -7,7 +7,6 @@
 #include "Platform/Tray.h"
 #include "TolvaneImpl.h"
 
-
 AppDelegate::AppDelegate(Factories factories, QObject* parent)
     : QObject(parent)
     , m_factories(std::move(factories))

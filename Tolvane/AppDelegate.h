@@ -17,8 +17,8 @@ class PopoverWindow;
 }
 
 // The application's delegate: when the event loop is about to run it prepares the popover, builds the
-// six site pages (Bard first, Jira last) and makes the controller; once the loop runs it asks a
-// running login-item launcher to quit and records the desktop's dark or light look. It keeps all of
+// six site pages (Bard first, Jira last) and makes the controller; once the tray icon has been drawn
+// it asks a running login-item launcher to quit and records the desktop's dark or light look. It keeps all of
 // them for the whole run.
 class AppDelegate : public QObject
 {

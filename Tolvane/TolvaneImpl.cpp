@@ -88,6 +88,7 @@ public:
         }
         return *drawn;
     }
+    // A tray that draws the icons itself is sent the icon at these sizes.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         return { QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64) };
@@ -142,7 +143,7 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     if (m_popover != nullptr) {
         m_popover->setBehavior(Platform::PopoverWindow::Behavior::ApplicationDefined);
     }
-    // The icon is asked for first, before anything else the controller sets up: the tray's answer then
+    // The icon is asked for before the hot keys and the status menu are set up: the tray's answer then
     // overlaps with the rest of start-up.
     m_tray = new Platform::Tray(this);
     m_tray->setIcon(QIcon(new StatusIconEngine()));

@@ -10,11 +10,11 @@
 
 #include <QAction>
 #include <QFile>
-#include <QMenu>
-#include <QTimer>
 #include <QImage>
-#include <QSystemTrayIcon>
+#include <QMenu>
 #include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 using Behavior = Platform::PopoverWindow::Behavior;
 using Kind = WebViewSwitchType;
