@@ -31,6 +31,18 @@ namespace
 
 constexpr int kSearchPanelHeight = 256;
 
+// Each build shows its release notes once, whichever way the program gets there (a start after an
+// update, or the end of the onboarding): true the first time this is asked for `build`, which is then
+// remembered.
+bool takeReleaseNotesTurn(UserDefaultsHelper& defaults, qint64 build)
+{
+    if (build == defaults.releaseNoteBuildVersion()) {
+        return false;
+    }
+    defaults.set(build, UserDefault::releaseNoteBuildVersion);
+    return true;
+}
+
 } // namespace
 
 void TolvaneImpl::switchWebViewsClicked(WebViewSwitchType kind)
@@ -267,15 +279,9 @@ void TolvaneImpl::didCompleteOnboarding()
 {
     TOLVANE_LOG(QStringLiteral("onboarding completed"));
     m_defaults.set(true, UserDefault::onboardingCompleted);
-    const qint64 build = runningBuild();
-    if (build == m_defaults.releaseNoteBuildVersion()) {
-        switchWebViews(WebViewSwitchType::chatgpt);
-        showPopover(false);
-    } else {
-        switchWebViews(WebViewSwitchType::releaseNotes);
-        m_defaults.set(build, UserDefault::releaseNoteBuildVersion);
-        showPopover(true);
-    }
+    const bool notes = takeReleaseNotesTurn(m_defaults, runningBuild());
+    switchWebViews(notes ? WebViewSwitchType::releaseNotes : WebViewSwitchType::chatgpt);
+    showPopover(notes);
 }
 
 qint64 TolvaneImpl::runningBuild()
@@ -297,9 +303,8 @@ void TolvaneImpl::openStartPage()
     // going straight there keeps the chat page from loading an address the onboarding may change.
     if (!m_defaults.onboardingCompleted()) {
         switchWebViews(WebViewSwitchType::onboarding);
-    } else if (runningBuild() != m_defaults.releaseNoteBuildVersion()) {
+    } else if (takeReleaseNotesTurn(m_defaults, runningBuild())) {
         switchWebViews(WebViewSwitchType::releaseNotes);
-        m_defaults.set(runningBuild(), UserDefault::releaseNoteBuildVersion);
     } else {
         switchWebViews(WebViewSwitchType::chatgpt);
     }
