@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
@@ -11,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <map>
 #include <optional>
 
 static void initTolvaneResources()
@@ -54,7 +54,9 @@ struct Drawing
 
 const Drawing* load(const QString& path)
 {
-    static QHash<QString, std::optional<Drawing>> cache;
+    // A map, not a QHash: callers hold on to a drawing while asking for another, and a QHash moves
+    // its values when it grows.
+    static std::map<QString, std::optional<Drawing>> cache;
     auto found = cache.find(path);
     if (found == cache.end()) {
         std::optional<Drawing> loaded;
@@ -62,9 +64,9 @@ const Drawing* load(const QString& path)
         if (file.open(QIODevice::ReadOnly)) {
             loaded = Drawing { file.readAll() };
         }
-        found = cache.insert(path, std::move(loaded));
+        found = cache.emplace(path, std::move(loaded)).first;
     }
-    return found->has_value() ? &**found : nullptr;
+    return found->second.has_value() ? &*found->second : nullptr;
 }
 
 const Drawing* drawing(const QString& name)
