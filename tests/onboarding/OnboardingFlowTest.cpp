@@ -4,6 +4,7 @@
 #include "Onboarding/OnboardingUIView.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Reachability.h"
+#include "Platform/Style.h"
 #include "support/ScopedDefaults.h"
 
 #include <QApplication>
@@ -388,3 +389,36 @@ TEST_F(OnboardingFlowTest, OnlyTheShownPageTakesTheKeyboardAndTheStripMovesOnlyW
 }
 
 } // namespace
+
+// The control row lies on a band of the secondary label colour at 30 % opacity, in light and in dark.
+TEST_F(OnboardingFlowTest, TheControlRowLiesOnTheSecondaryColourAtThirtyPercent)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    for (const QPalette& palette : { QApplication::palette(), dark }) {
+        SCOPED_TRACE(palette.color(QPalette::Window).name().toStdString());
+        auto view = guide(3);
+        view->setPalette(palette);
+        QApplication::processEvents();
+        const QWidget* band = view->findChild<QWidget*>(QStringLiteral("OnboardingControls"));
+        ASSERT_NE(band, nullptr);
+        const QImage shot = view->grab().toImage();
+        // Between "Previous" and the first dot nothing but the band is drawn.
+        const int gapLeft = view->previousButton()->mapTo(view.get(), QPoint(view->previousButton()->width(), 0)).x();
+        const int gapRight = view->dots().first()->mapTo(view.get(), QPoint(0, 0)).x();
+        ASSERT_GT(gapRight - gapLeft, 4);
+        const QPoint sample((gapLeft + gapRight) / 2, band->mapTo(view.get(), QPoint(0, band->height() / 2)).y());
+        const QColor expected = Platform::Style::composited(
+            Platform::Style::withAlpha(
+                Platform::Style::color(Platform::Style::SemanticColor::secondaryLabel, palette), 0.3),
+            palette.color(QPalette::Window));
+        const QColor seen = shot.pixelColor(sample * shot.devicePixelRatio());
+        EXPECT_NEAR(seen.red(), expected.red(), 2) << seen.name().toStdString() << " " << expected.name().toStdString();
+        EXPECT_NEAR(seen.green(), expected.green(), 2);
+        EXPECT_NEAR(seen.blue(), expected.blue(), 2);
+        // The band spans the row at no less than its minimum height.
+        EXPECT_EQ(band->width(), view->width());
+        EXPECT_GE(band->height(), OnboardingUIView::pageControlAreaHeight);
+    }
+}
