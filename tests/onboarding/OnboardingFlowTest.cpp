@@ -4,6 +4,10 @@
 #include "Onboarding/OnboardingUIView.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Reachability.h"
+#include "SearchBar/SearchBarView.h"
+#include "SearchBar/SearchResultTextUIView.h"
+#include "UserData/UserDefaultsHelper.h"
+#include "fakes/FakeCredentialStore.h"
 #include "Platform/Style.h"
 #include "support/ScopedDefaults.h"
 
@@ -420,5 +424,68 @@ TEST_F(OnboardingFlowTest, TheControlRowLiesOnTheSecondaryColourAtThirtyPercent)
         // The band spans the row at no less than its minimum height.
         EXPECT_EQ(band->width(), view->width());
         EXPECT_GE(band->height(), OnboardingUIView::pageControlAreaHeight);
+    }
+}
+
+// The search-bar sample shows the whole bar it holds, whatever the bar shows: an answer restored from
+// the history (button row and answer area) or the key entry (hint and button row).
+TEST(OnboardingSearchBarSample, ShowsTheWholeBar)
+{
+    // Whether all of `widget` lies inside each of its ancestors up to `top`: nothing of it is cut off.
+    const auto wholeIn = [](const QWidget* widget, const QWidget* top) {
+        const QRect area(widget->mapTo(top, QPoint(0, 0)), widget->size());
+        for (const QWidget* outer = widget->parentWidget(); outer != nullptr; outer = outer->parentWidget()) {
+            if (!QRect(outer->mapTo(top, QPoint(0, 0)), outer->size()).contains(area)) {
+                return false;
+            }
+            if (outer == top) {
+                break;
+            }
+        }
+        return true;
+    };
+    for (const bool keyStored : { true, false }) {
+        SCOPED_TRACE(keyStored ? "an answer" : "the key entry");
+        ScopedDefaults scoped;
+        FakeCredentialStore keyring;
+        Platform::CredentialStore::setSharedForTesting(&keyring);
+        if (keyStored) {
+            keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-sample-made-up"));
+        }
+        SearchBarSearch stored;
+        stored.searchPrompt = QStringLiteral("a question");
+        stored.resultMarkdown = QStringLiteral("<p>An answer of a few lines.</p><p>Two.</p><p>Three.</p>");
+        UserDefaultsHelper().setSearchBarSearches({ stored });
+
+        const QList<OnboardingPage> pages = OnboardingPageHelper::fullOnboardingPages();
+        ASSERT_EQ(pages[3].title, QStringLiteral("Quick Search Bar"));
+        std::unique_ptr<QWidget> page(pages[3].view());
+        page->resize(600, 560);
+        page->show();
+        auto* bar = page->findChild<SearchBarView*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isCheckingKey(); }, 30000));
+        if (keyStored) {
+            bar->recentSearchClicked(stored);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return bar->lowerArea() == SearchBarView::LowerArea::answer; }, 30000));
+        } else {
+            ASSERT_EQ(bar->lowerArea(), SearchBarView::LowerArea::keyEntry);
+        }
+        const auto* sample = page->findChild<QWidget*>(QStringLiteral("SearchBarSample"));
+        ASSERT_NE(sample, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QApplication::processEvents();
+                return bar->height() >= bar->heightForWidth(bar->width()) && wholeIn(bar, page.get())
+                    && wholeIn(bar->resultArea(), page.get());
+            },
+            10000))
+            << "the bar is " << bar->height() << " high and needs " << bar->heightForWidth(bar->width())
+            << "; the sample is " << sample->height() << " high";
+        // Never less than the sample's own 180 points.
+        EXPECT_GE(sample->parentWidget()->height(), 180);
+        page.reset();
+        Platform::CredentialStore::setSharedForTesting(nullptr);
     }
 }
