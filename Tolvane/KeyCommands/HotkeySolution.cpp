@@ -2,8 +2,7 @@
 
 #include "GlobalShortcuts/Utilities.h"
 #include "KeyCommands/HotkeySolutionDelegate.h"
-#include "Platform/HotKeys.h"
-#include "Platform/HotKeysX11.h"
+#include "Platform/HotKeys/HotKeys.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -54,10 +53,7 @@ Platform::HotKeyBackend& backend()
     }
     static QPointer<Platform::HotKeyBackend> own;
     if (!own) {
-        own = Platform::X11HotKeyBackend::create(QCoreApplication::instance()).release();
-        if (!own) {
-            own = new Platform::UnavailableHotKeyBackend(QCoreApplication::instance());
-        }
+        own = Platform::HotKeys::create(QCoreApplication::instance());
         own->setEventHandler(onHotKey);
     }
     return *own;
@@ -67,7 +63,7 @@ bool registerFixed(quint32 id, qint64 keyCode)
 {
     const quint32 modifiers
         = HotkeySolution::getCarbonFlagsFromCocoaFlags(Qt::ControlModifier | Qt::ShiftModifier);
-    return backend().registerHotKey(id, keyCode, modifiers);
+    return backend().registerHotKey(id, { keyCode, modifiers });
 }
 
 // Mac OS Roman above 0x7F, by byte value.

@@ -2,7 +2,7 @@
 
 #include "KeyCommands/QNKeyboardShortcutHelperDelegate.h"
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
-#include "Platform/HotKeys.h"
+#include "Platform/HotKeys/HotKeys.h"
 #include "Platform/Log.h"
 
 #include <QKeyEvent>
@@ -75,7 +75,7 @@ using namespace KeyCommandDispatch;
 
 std::optional<qint64> QNKeyboardShortcutHelper::keyCodeOf(const QKeyEvent& event)
 {
-    return Platform::HotKeyBackend::shared().carbonKeyCodeForKeyEvent(event);
+    return Platform::HotKeys::shared().carbonKeyCodeForKeyEvent(event);
 }
 
 void QNKeyboardShortcutHelper::modifierKey(const QKeyEvent& event)

@@ -1,4 +1,4 @@
-#include "Platform/HotKeysKeyMap.h"
+#include "Platform/HotKeys/HotKeysKeyMap.h"
 
 #include <xkbcommon/xkbcommon.h>
 

@@ -1,6 +1,6 @@
-#include "Platform/HotKeysX11.h"
+#include "Platform/HotKeys/X11/HotKeysX11.h"
 
-#include "Platform/HotKeysKeyMap.h"
+#include "Platform/HotKeys/HotKeysKeyMap.h"
 #include "Platform/Log.h"
 
 #include <QCoreApplication>
@@ -269,8 +269,8 @@ bool X11HotKeyBackend::grab(const Grab& g)
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
             if (error->error_code != kXcbBadAccess) {
                 TOLVANE_REPORT(QStringLiteral("grabbing key code %1 failed with X error %2")
-                                .arg(g.carbonKeyCode)
-                                .arg(int(error->error_code)));
+                                   .arg(g.carbonKeyCode)
+                                   .arg(int(error->error_code)));
             }
             refused = true;
             std::free(error);
@@ -302,9 +302,10 @@ void X11HotKeyBackend::ungrab(const Grab& g, const std::optional<std::vector<qui
     }
 }
 
-bool X11HotKeyBackend::registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers)
+bool X11HotKeyBackend::registerHotKey(quint32 id, const HotKeyRequest& hotKey)
 {
-    const auto g = resolve(carbonKeyCode, carbonModifiers);
+    // X has no list of the program's shortcuts to show: the name and description go unused here.
+    const auto g = resolve(hotKey.carbonKeyCode, hotKey.carbonModifiers);
     if (!g) {
         return false;
     }
