@@ -1,5 +1,6 @@
 #include "KeyCommands/HotkeySolution.h"
 
+#include "GlobalShortcuts/Key.h"
 #include "GlobalShortcuts/Utilities.h"
 #include "KeyCommands/HotkeySolutionDelegate.h"
 #include "Platform/HotKeys/HotKeys.h"
@@ -13,9 +14,6 @@
 
 namespace
 {
-
-constexpr qint64 kKeyG = 5;
-constexpr qint64 kKeyP = 35;
 
 HotkeySolutionDelegate*& currentDelegate()
 {
@@ -227,12 +225,12 @@ void HotkeySolution::setDelegate(HotkeySolutionDelegate* delegate)
 
 bool HotkeySolution::registerHotKey()
 {
-    return registerFixed(popUpHotKeyId, kKeyG);
+    return registerFixed(popUpHotKeyId, GlobalShortcuts::Key::g.rawValue);
 }
 
 bool HotkeySolution::registerSearchBarHotKey()
 {
-    return registerFixed(searchBarHotKeyId, kKeyP);
+    return registerFixed(searchBarHotKeyId, GlobalShortcuts::Key::p.rawValue);
 }
 
 void HotkeySolution::handleDelegate()

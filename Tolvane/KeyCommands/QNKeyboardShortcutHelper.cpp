@@ -198,16 +198,16 @@ void QNKeyboardShortcutHelper::setKeyPressBool(bool value, const QKeyEvent& even
     case Code::keypadMinus:
         keyFlag(KeyFlag::minus) = value;
         return;
-    case Code::up:
+    case Code::upArrow:
         keyFlag(KeyFlag::up) = value;
         return;
-    case Code::down:
+    case Code::downArrow:
         keyFlag(KeyFlag::down) = value;
         return;
-    case Code::left:
+    case Code::leftArrow:
         keyFlag(KeyFlag::left) = value;
         return;
-    case Code::right:
+    case Code::rightArrow:
         keyFlag(KeyFlag::right) = value;
         return;
     case Code::pageUp:

@@ -1,6 +1,7 @@
 #include "Platform/HotKeys/Portal/HotKeysPortal.h"
 
 #include "Platform/BundleInfo.h"
+#include "Platform/HotKeys/CarbonKeyCodes.h"
 #include "Platform/HotKeys/HotKeysKeyMap.h"
 #include "Platform/Log.h"
 #include "Platform/HotKeys/Portal/PortalShortcut.h"
@@ -36,11 +37,6 @@ const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-
-constexpr qint64 kCommand = 0x100;
-constexpr qint64 kShift = 0x200;
-constexpr qint64 kOption = 0x800;
-constexpr qint64 kControl = 0x1000;
 
 QVariant unwrapped(QVariant value)
 {
@@ -128,16 +124,16 @@ std::optional<QString> PortalHotKeyBackend::preferredTrigger(qint64 carbonKeyCod
     }
     QStringList parts;
     // Command is Ctrl here, Control the Super ("logo") key, Option Alt.
-    if (carbonModifiers & kCommand) {
+    if (carbonModifiers & CarbonModifier::command) {
         parts << QStringLiteral("CTRL");
     }
-    if (carbonModifiers & kOption) {
+    if (carbonModifiers & CarbonModifier::option) {
         parts << QStringLiteral("ALT");
     }
-    if (carbonModifiers & kShift) {
+    if (carbonModifiers & CarbonModifier::shift) {
         parts << QStringLiteral("SHIFT");
     }
-    if (carbonModifiers & kControl) {
+    if (carbonModifiers & CarbonModifier::control) {
         parts << QStringLiteral("LOGO");
     }
     parts << QString::fromLatin1(name);

@@ -1,5 +1,6 @@
 #include "Platform/HotKeys/X11/HotKeysX11.h"
 
+#include "Platform/HotKeys/CarbonKeyCodes.h"
 #include "Platform/HotKeys/HotKeysKeyMap.h"
 #include "Platform/Log.h"
 
@@ -22,10 +23,6 @@ namespace Platform
 namespace
 {
 
-constexpr qint64 kCarbonCommand = 0x100;
-constexpr qint64 kCarbonShift = 0x200;
-constexpr qint64 kCarbonOption = 0x800;
-constexpr qint64 kCarbonControl = 0x1000;
 constexpr quint8 kXkbNewKeyboardNotify = 0;
 constexpr quint8 kXkbMapNotify = 1;
 constexpr quint8 kXcbBadAccess = 10;
@@ -178,8 +175,9 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::resolve(
     const struct {
         qint64 carbon;
         quint16 mask;
-    } modifiers[] = { { kCarbonCommand, XCB_MOD_MASK_CONTROL }, { kCarbonShift, XCB_MOD_MASK_SHIFT },
-        { kCarbonOption, m_altMask }, { kCarbonControl, m_superMask } };
+    } modifiers[]
+        = { { CarbonModifier::command, XCB_MOD_MASK_CONTROL }, { CarbonModifier::shift, XCB_MOD_MASK_SHIFT },
+              { CarbonModifier::option, m_altMask }, { CarbonModifier::control, m_superMask } };
     for (const auto& m : modifiers) {
         if (carbonModifiers & m.carbon) {
             if (m.mask == 0) {
