@@ -3,8 +3,8 @@
 #include "Platform/BundleInfo.h"
 #include "Platform/HotKeys/CarbonKeyCodes.h"
 #include "Platform/HotKeys/HotKeysKeyMap.h"
-#include "Platform/Log.h"
 #include "Platform/HotKeys/Portal/PortalShortcut.h"
+#include "Platform/Log.h"
 
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
