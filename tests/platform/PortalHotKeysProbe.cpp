@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -93,12 +94,19 @@ int main(int argc, char** argv)
     auto* portal = dynamic_cast<PortalHotKeyBackend*>(&shared);
     if (mode == QLatin1String("absent") || mode == QLatin1String("x11")) {
         check(portal == nullptr, "the portal backend is not chosen");
+        const std::unique_ptr<Platform::HotKeyBackend> other(Platform::HotKeys::create(nullptr));
+        check(dynamic_cast<PortalHotKeyBackend*>(other.get()) == nullptr, "nor for a backend of its own");
         check(mode == QLatin1String("x11")
                 || !PortalHotKeyBackend::create(QDBusConnection::sessionBus(), nullptr),
             "without a portal there is no portal backend");
         return failures == 0 ? 0 : 1;
     }
     check(portal != nullptr, "on a Wayland session with a portal, the portal backend is chosen");
+    {
+        const std::unique_ptr<Platform::HotKeyBackend> other(Platform::HotKeys::create(nullptr));
+        check(dynamic_cast<PortalHotKeyBackend*>(other.get()) != nullptr && other.get() != portal,
+            "a backend of its own (the fixed hot keys') is another of the portal's");
+    }
     std::unique_ptr<PortalHotKeyBackend> own;
     if (mode == QLatin1String("silent")) {
         // The same backend with a short deadline, so the test need not wait the full one.
