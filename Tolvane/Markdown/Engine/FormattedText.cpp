@@ -428,7 +428,22 @@ bool InlineParser::parse(CompactText* compact)
         if (!reader_.previousIs('\\')) {
             switch (opener) {
             case '`':
-                fragment = InlineCode::read(reader_);
+                // Inline code stays a slice of the source, written when the text is: a line of nothing but
+                // short spans costs one component per span, not a fragment of its own.
+                if (const std::size_t end = InlineCode::end(text_, start); end != std::string_view::npos) {
+                    if (end - start <= UINT32_MAX) {
+                        flushUpTo(start);
+                        FormattedText::Component component;
+                        component.kind = FormattedText::Component::Kind::code;
+                        component.data = text_.data() + start;
+                        component.size = static_cast<std::uint32_t>(end - start);
+                        scratch_.components.push_back(component);
+                        reader_.moveTo(end);
+                        pending_ = end;
+                        continue;
+                    }
+                    fragment = InlineCode::read(reader_);
+                }
                 break;
             case '[':
                 fragment = Link::read(reader_, depth_);
@@ -790,6 +805,33 @@ void FormattedText::append(FormattedText&& other, std::string_view separator)
 void FormattedText::appendHTML(std::string& out, const NamedURLCollection& urls,
                                const ModifierCollection& modifiers) const
 {
+    // A text of very many pieces (a line of short code spans) writes HTML several times its length:
+    // room for it is made once, instead of the output being copied at every doubling on the way.
+    constexpr std::size_t manyComponents = 4096;
+    if (components_.size() > manyComponents) {
+        std::size_t estimate = 0;
+        for (const Component& component : components_) {
+            switch (component.kind) {
+            case Component::Kind::text:
+            case Component::Kind::literal:
+                estimate += component.size;
+                break;
+            case Component::Kind::code:
+                estimate += component.size + 11; // the tags in place of the backticks
+                break;
+            case Component::Kind::fragment:
+                estimate += fragments_[component.index()].rawString.size();
+                break;
+            case Component::Kind::styleMarker:
+            case Component::Kind::linebreak:
+                estimate += 4;
+                break;
+            }
+        }
+        if (out.size() + estimate > out.capacity()) {
+            out.reserve(std::max(out.size() + estimate, 2 * out.capacity()));
+        }
+    }
     for (const Component& component : components_) {
         switch (component.kind) {
         case Component::Kind::text:
@@ -800,6 +842,9 @@ void FormattedText::appendHTML(std::string& out, const NamedURLCollection& urls,
             break;
         case Component::Kind::styleMarker:
             markers_[component.index()].appendHTML(out);
+            break;
+        case Component::Kind::code:
+            InlineCode::appendModifiedHTML(out, component.text(), modifiers);
             break;
         case Component::Kind::fragment:
             fragments_[component.index()].fragment->appendModifiedHTML(out, urls, fragments_[component.index()].rawString,
@@ -823,6 +868,9 @@ void FormattedText::appendPlainText(std::string& out) const
             out += component.text();
             break;
         case Component::Kind::styleMarker:
+            break;
+        case Component::Kind::code:
+            InlineCode::appendEscapedCode(out, component.text());
             break;
         case Component::Kind::fragment:
             fragments_[component.index()].fragment->appendPlainText(out);

@@ -52,8 +52,9 @@ class FormattedText {
 public:
     // Kept small: long texts of escapes or markers make one component per character.
     struct Component {
-        // text: a slice of the source, escaped when written; literal: written as it stands.
-        enum class Kind : std::uint8_t { text, literal, styleMarker, fragment, linebreak };
+        // text: a slice of the source, escaped when written; literal: written as it stands; code: inline
+        // code as a slice of the source from its opening to its closing backtick.
+        enum class Kind : std::uint8_t { text, literal, code, styleMarker, fragment, linebreak };
         const char* data = nullptr;
         std::uint32_t size = 0; // length of the text, or the index into the markers or the fragments
         Kind kind = Kind::text;
