@@ -72,6 +72,20 @@ TEST(PathologicalInputTest, BacktickRunsOfEveryLengthPairUp)
     expected += line.substr(at, line.size() - 1 - at) + "</p>"; // the trailing space goes
     EXPECT_EQ(html(line), expected);
     EXPECT_EQ(occurrences(expected, "<code>"), 4000u * 51 / 2 / 2);
+
+    // The same line in a list item that goes on in the next line, and as a heading, whose plain text
+    // (the code as written in HTML) is the title.
+    const std::string inner = expected.substr(3, expected.size() - 7);
+    EXPECT_EQ(html("- " + line + "\n  `<b>`"), "<ul><li>" + inner + " <code>&lt;b&gt;</code></li></ul>");
+    const Markdown heading = MarkdownParser().parse("# " + line);
+    EXPECT_EQ(heading.html, "<h1>" + inner + "</h1>");
+    std::string title = inner;
+    for (const std::string_view tag : {"<code>", "</code>"}) {
+        for (std::size_t at = title.find(tag); at != std::string::npos; at = title.find(tag, at)) {
+            title.erase(at, tag.size());
+        }
+    }
+    EXPECT_EQ(heading.title(), title);
 }
 
 TEST(PathologicalInputTest, DeepNestingIsBounded)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,12 +102,26 @@ public:
         return out;
     }
 
-    bool isEmpty() const { return components_.empty(); }
+    bool isEmpty() const { return blocks_.empty() && components_.empty(); }
 
 private:
     friend class InlineParser;
     friend class CompactText;
 
+    // Calls body with each stretch of the components, in order.
+    template <typename Body>
+    void forEachStretch(Body&& body) const
+    {
+        for (std::span<const Component> block : blocks_) {
+            body(block);
+        }
+        body(std::span<const Component>(components_));
+    }
+
+    // A huge text (a line of thousands of short code spans) keeps its first components in the blocks of
+    // the parse's memory they were collected in, so they are never copied; components_ holds the rest,
+    // and all of a text of ordinary size.
+    std::span<const std::span<const Component>> blocks_;
     std::pmr::vector<Component> components_;
     std::pmr::vector<TextStyleMarker> markers_;
     std::pmr::vector<EmbeddedFragment> fragments_;
