@@ -89,11 +89,14 @@ TEST(AnswerPageTest, CopyLooksAsInTheNotesPreview)
         QWebEngineView answer;
         preview.setHtml(QString::fromStdString(MarkdownHtmlHelper(dark).makeHTMLString(fragment.toStdString())));
         answer.setHtml(SearchResultTextUIView::pageHtml(fragment, dark));
+        // Until the page is loaded the view holds an empty one, which is complete at once.
         for (QWebEngineView* view : { &preview, &answer }) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
-                    return evaluate(view, QStringLiteral("document.readyState")).toString()
-                        == QStringLiteral("complete");
+                    return evaluate(view,
+                        QStringLiteral("document.readyState === 'complete'"
+                                       " && document.querySelector('.copy-button') !== null"))
+                        .toBool();
                 },
                 kWaitMs));
         }
