@@ -92,6 +92,11 @@ inline constexpr qreal markContrast = 3.4;
 // hue, until it stands at least `ratio` apart from the background (or as far as it can go).
 QColor readableOn(const QColor& color, const QColor& background, qreal ratio);
 
+// The desktop's colours for the roles a palette leaves to the style, chosen so that they read: the
+// selection behind a chosen row (white text on it at 4.5:1), and the placeholder of an empty field
+// (4.5:1 on the field and on the window around it), each set into `palette`.
+void applyReadableRoles(QPalette& palette);
+
 // Runs `apply` now and again whenever `widget`'s palette changes, as it does when the desktop switches
 // between light and dark: for colours a widget takes from the palette once and keeps.
 void followPalette(QWidget* widget, std::function<void()> apply);

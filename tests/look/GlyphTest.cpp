@@ -87,14 +87,20 @@ QSet<char32_t> charactersOfTheProgram()
 TEST(Glyphs, EverySymbolIsDrawnAtEverySizeItShows)
 {
     // Every symbol at the natural size and on larger buttons; the window miniature's symbols at
-    // the sizes its short and its taller windows show them.
+    // the sizes its short and its taller windows show them (3 and 6 pixels in the panel, 8 and 12
+    // where it is drawn larger); the notes' bar symbols at their 12 pixels.
     struct Shown {
         QStringList names;
         QList<int> sides;
     };
     const Shown shown[] = {
         { Platform::Symbols::names(), { 16, 24 } },
-        { { "line.3.horizontal", "plus", "paperplane" }, { 8, 12 } },
+        { { "line.3.horizontal", "plus", "paperplane" }, { 3, 6, 8, 12 } },
+        { { "textformat.size.smaller", "textformat.size.larger", "bold", "italic", "strikethrough",
+              "rectangle.bottomhalf.inset.filled", "rectangle.righthalf.inset.filled", "trash", "h.square",
+              "tablecells", "text.quote", "ellipsis.curlybraces", "text.aligncenter", "line.diagonal", "link",
+              "photo", "doc.on.doc" },
+            { 12 } },
     };
     for (const Shown& group : shown) {
         for (const QString& name : group.names) {
