@@ -1,5 +1,6 @@
 #include "LookSupport.h"
 
+#include "Appearance/PreviewUIView.h"
 #include "support/Screenshots.h"
 
 #include <QAbstractButton>
@@ -163,6 +164,17 @@ QList<Shortfall> measure(QWidget* root, const QImage& image)
         // Marks a control paints itself: a symbol button of the notes' bars, a page dot.
         if (widget->inherits("MarkdownUIButton")) {
             check(widget, area, area.adjusted(-4, -4, 4, 4), 3.0, QStringLiteral(" (symbol)"));
+            continue;
+        }
+        // The window miniature's menu and "+" symbols, in the corners of its top bar.
+        if (auto* miniature = qobject_cast<PreviewUIView*>(widget)) {
+            const int side = int(miniature->getIconSize());
+            const int bar = std::max(side, 8);
+            const int inset = int(PreviewUIView::iconPadding) + side;
+            const QRect menu(area.topLeft(), QSize(inset, bar));
+            const QRect plus(QPoint(area.right() - inset + 1, area.top()), QSize(inset, bar));
+            check(widget, menu, menu, 3.0, QStringLiteral(" (menu symbol)"));
+            check(widget, plus, plus, 3.0, QStringLiteral(" (\"+\" symbol)"));
             continue;
         }
         if (widget->inherits("OnboardingPageIndicator")) {
