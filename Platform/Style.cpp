@@ -1,8 +1,11 @@
 #include "Platform/Style.h"
 
 #include "Platform/Appearance.h"
+#include "Platform/Symbols.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextDocument>
@@ -304,6 +307,35 @@ QColor systemColor(SystemColor which, bool dark)
 QColor systemColor(SystemColor which)
 {
     return systemColor(which, Appearance::shared().isDark());
+}
+
+namespace
+{
+
+QByteArray bundledFontData()
+{
+    Symbols::ensureResources();
+    QFile file(QStringLiteral(":/fonts/TolvaneMarks.ttf"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void addBundledFonts()
+{
+    static const bool added = [] {
+        const QByteArray data = bundledFontData();
+        return !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0;
+    }();
+    (void)added;
+}
+
+QString bundledFontFaceRule()
+{
+    static const QString rule
+        = QStringLiteral("@font-face { font-family: \"%1\"; src: url(data:font/ttf;base64,%2); }")
+              .arg(QLatin1String(bundledFontFamily), QString::fromLatin1(bundledFontData().toBase64()));
+    return rule;
 }
 
 QString plainToolTip(const QString& text)

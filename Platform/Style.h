@@ -111,6 +111,14 @@ bool focusReasonShowsRing(Qt::FocusReason reason);
 // left to right within a row.
 void tabInReadingOrder(QWidget* root);
 
+// The signs the program's texts show that the toolkit's default font may lack (the side-bar groups'
+// full-screen mark, the release notes' section marks) come with the program in a font of its own:
+// made known to the toolkit once (safe to call again) ...
+void addBundledFonts();
+// ... and, for a page the browser engine draws, as an @font-face rule for `bundledFontFamily`.
+inline constexpr const char* bundledFontFamily = "Tolvane Marks";
+QString bundledFontFaceRule();
+
 // A tooltip that shows `text` exactly as given: text that Qt would take for rich text is escaped.
 QString plainToolTip(const QString& text);
 
