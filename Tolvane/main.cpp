@@ -1,4 +1,4 @@
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Platform/Appearance.h"
 #include "Platform/DesktopStyle.h"
 #include "Platform/Style.h"
@@ -6,10 +6,10 @@
 #include "Platform/SingleInstance.h"
 #include "Platform/Tray.h"
 #include "Platform/UserDefaults.h"
-#include "PendingSaves.h"
-#include "QuitOnSignal.h"
-#include "SettingsWriteAlert.h"
-#include "TolvaneImpl.h"
+#include "Platform/PendingSaves.h"
+#include "Platform/QuitOnSignal.h"
+#include "Shell/SettingsWriteAlert.h"
+#include "Shell/TolvaneImpl.h"
 #include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
