@@ -359,6 +359,8 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                 return Shown { row, nullptr, {}, open, listShown, list };
             } },
         { "search panel with an answer",
+            // The panel around an answer (the answer page itself is the engine's; that it follows a
+            // switch and that its links read is tested with the engine, beside the answer page).
             [&keyring] {
                 keyring.setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-look"));
                 SearchBarSearch asked;
