@@ -99,11 +99,19 @@ EditSidebarGroupButtonView::EditSidebarGroupButtonView(int groupNumber, const QS
     auto* hint
         = new QLabel(QStringLiteral("Select main view and at least 1 other to create a group."), content);
     hint->setFont(Platform::Style::font(TextStyle::caption2, hint->font()));
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText,
-        Platform::Style::withAlpha(
-            Platform::Style::color(Platform::Style::SemanticColor::text, hintPalette), 0.5));
-    hint->setPalette(hintPalette);
+    // Half the text colour, read to 4.5:1 on the pop-over's face (the shade behind page content);
+    // again when the desktop switches scheme.
+    Platform::Style::followPalette(hint, [hint, content] {
+        const QColor face
+            = Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, content->palette());
+        QPalette look = hint->palette();
+        look.setColor(QPalette::WindowText,
+            Platform::Style::readableOn(
+                Platform::Style::withAlpha(
+                    Platform::Style::color(Platform::Style::SemanticColor::text, look), 0.5),
+                face, Platform::Style::textContrast));
+        hint->setPalette(look);
+    });
     hint->setAlignment(Qt::AlignCenter);
     hint->setFixedHeight(12);
     column->addWidget(hint);

@@ -92,7 +92,9 @@ void OnboardingPageIndicator::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const QColor color = m_isCurrentPage ? Platform::Style::color(SemanticColor::controlAccent, palette())
                                          : Platform::Style::color(SemanticColor::secondaryLabel, palette());
-    painter.setBrush(Platform::Style::withAlpha(color, 0.7));
+    // Softened as the page's other marks are, but standing out from the window as a mark must.
+    painter.setBrush(Platform::Style::readableOn(Platform::Style::withAlpha(color, 0.7),
+        palette().color(QPalette::Window), Platform::Style::markContrast));
     painter.drawEllipse(QRectF(rect()));
 }
 

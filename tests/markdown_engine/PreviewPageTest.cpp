@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string replacingAll(std::string text, const std::string& from, const std::string& to)
 {
@@ -22,16 +25,18 @@ bool startsWith(const std::string& text, const std::string& prefix)
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 TEST(PreviewPageTest, WrapsTheFragmentUnchanged)
 {
     const std::string fragment = "<p>x</p><script>alert(1)</script><style>p{}</style>";
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         const std::string page = MarkdownHtmlHelper(dark).makeHTMLString(fragment);
         EXPECT_TRUE(startsWith(page, "<!DOCTYPE html>\n<html>\n<head>\n<style>\n"));
-        EXPECT_NE(page.find("</style>\n</head>\n<body>\n    " + fragment + "\n    <script>"), std::string::npos);
+        EXPECT_NE(
+            page.find("</style>\n</head>\n<body>\n    " + fragment + "\n    <script>"), std::string::npos);
         EXPECT_TRUE(endsWith(page, "</script>\n</body>\n</html>"));
     }
     const std::string empty = MarkdownHtmlHelper(false).makeHTMLString("");
@@ -45,9 +50,9 @@ TEST(PreviewPageTest, ThemesDifferOnlyInTheirColours)
     EXPECT_NE(dark, light);
     // Dark to light, colour by colour: table, page, text, code block, button.
     std::string converted = dark;
-    const std::vector<std::pair<std::string, std::string>> colours = {
-        {"#0D1117", "#D4D2D1"}, {"#161B22", "#F0F0F4"}, {"#E6EDF3", "#333344"}, {"#20242A", "white"},
-        {"#EEEEEE", "#333344"}};
+    const std::vector<std::pair<std::string, std::string>> colours = { { "#0D1117", "#D4D2D1" },
+        { "#161B22", "#F0F0F4" }, { "#E6EDF3", "#333344" }, { "#20242A", "white" }, { "#EEEEEE", "#333344" },
+        { "#78AEED", "#1A5FB4" }, { "#26A269", "#26734D" } };
     for (const auto& [from, to] : colours) {
         converted = replacingAll(converted, from, to);
     }
@@ -57,11 +62,10 @@ TEST(PreviewPageTest, ThemesDifferOnlyInTheirColours)
 TEST(PreviewPageTest, StyleSheetRulesComeInOrderWithTheirThemeColours)
 {
     const std::string page = MarkdownHtmlHelper(true).makeHTMLString("");
-    const std::vector<std::string> selectors = {
-        "a:link", "a:visited", "code", "pre", "pre code .keyword", "pre code .type", "pre code .call",
-        "pre code .property", "pre code .number", "pre code .string", "pre code .comment", "pre code .dotAccess",
-        "pre code .preprocessing", ".copy-button", "del", "table", "th, td", "th", "tr:nth-child(even)",
-        "tr:hover", "td", "body"};
+    const std::vector<std::string> selectors = { "a:link", "a:visited", "code", "pre", "pre code .keyword",
+        "pre code .type", "pre code .call", "pre code .property", "pre code .number", "pre code .string",
+        "pre code .comment", "pre code .dotAccess", "pre code .preprocessing", ".copy-button", "del", "table",
+        "th, td", "th", "tr:nth-child(even)", "tr:hover", "td", "body" };
     std::size_t at = 0;
     for (const std::string& selector : selectors) {
         const std::size_t found = page.find("\n        " + selector + " {", at);
@@ -81,15 +85,49 @@ TEST(PreviewPageTest, StyleSheetRulesComeInOrderWithTheirThemeColours)
     EXPECT_EQ(rule("code").find("background"), std::string::npos);
 }
 
+// The relative luminance of "#RRGGBB", as the web's accessibility guidelines define it.
+double luminance(const std::string& hex)
+{
+    auto channel = [&](std::size_t at) {
+        const double c = std::stoi(hex.substr(at, 2), nullptr, 16) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+}
+
+TEST(PreviewPageTest, LinksReadOnThePageInBothThemes)
+{
+    for (bool dark : { false, true }) {
+        const std::string page = MarkdownHtmlHelper(dark).makeHTMLString("");
+        auto colourOf = [&](const std::string& selector, const std::string& property) {
+            const std::size_t rule = page.find("\n        " + selector + " {");
+            const std::size_t at = page.find(property + ": #", rule);
+            return rule == std::string::npos || at == std::string::npos
+                ? std::string()
+                : page.substr(at + property.size() + 2, 7);
+        };
+        const std::string background = colourOf("body", "background-color");
+        ASSERT_EQ(background.size(), 7u);
+        for (const char* selector : { "a:link", "a:visited" }) {
+            const std::string ink = colourOf(selector, "color");
+            ASSERT_EQ(ink.size(), 7u) << selector;
+            const double a = luminance(ink);
+            const double b = luminance(background);
+            EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
+                << selector << " " << ink << " on " << background << (dark ? " (dark)" : " (light)");
+        }
+    }
+}
+
 TEST(PreviewPageTest, CopyScriptCopiesTheCodeElement)
 {
     const std::string page = MarkdownHtmlHelper(false).makeHTMLString("");
     const std::size_t script = page.find("<script>");
     ASSERT_NE(script, std::string::npos);
     const std::string text = page.substr(script);
-    for (const char* part : {"function copyCode(button)", "parentNode", "querySelector(\"code\")", "addRange",
-                             "execCommand(\"copy\")", "\"Copy command was \"", "\"successful\"", "\"unsuccessful\"",
-                             "\"Oops, unable to copy\"", "removeAllRanges()"}) {
+    for (const char* part : { "function copyCode(button)", "parentNode", "querySelector(\"code\")",
+             "addRange", "execCommand(\"copy\")", "\"Copy command was \"", "\"successful\"",
+             "\"unsuccessful\"", "\"Oops, unable to copy\"", "removeAllRanges()" }) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
 }
@@ -97,13 +135,13 @@ TEST(PreviewPageTest, CopyScriptCopiesTheCodeElement)
 TEST(PreviewPageTest, StyledQuote)
 {
     EXPECT_EQ(MarkdownHtmlHelper(false).makeQuoteHTMLString(""),
-              "<blockquote \n    style=\"background: white;\n    border-radius: 10px;\n    border-left: 3px solid "
-              "#834C49;\n    color: #333344;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    "
-              "<p></p>\n</blockquote>");
+        "<blockquote \n    style=\"background: white;\n    border-radius: 10px;\n    border-left: 3px solid "
+        "#834C49;\n    color: #333344;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    "
+        "<p></p>\n</blockquote>");
     EXPECT_EQ(MarkdownHtmlHelper(true).makeQuoteHTMLString("<b>x</b>"),
-              "<blockquote \n    style=\"background: black;\n    border-radius: 10px;\n    border-left: 3px solid "
-              "#834C49;\n    color: #E6EDF3;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    "
-              "<p><b>x</b></p>\n</blockquote>");
+        "<blockquote \n    style=\"background: black;\n    border-radius: 10px;\n    border-left: 3px solid "
+        "#834C49;\n    color: #E6EDF3;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    "
+        "<p><b>x</b></p>\n</blockquote>");
 }
 
 } // namespace

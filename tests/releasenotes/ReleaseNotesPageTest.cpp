@@ -79,6 +79,28 @@ TEST_F(ReleaseNotesPageTest, TheBuild24LineOpensACodeElementThatEndsWithIt)
     EXPECT_FALSE(bodyText(*page).contains(QStringLiteral("<code>")));
 }
 
+// The section marks ("✨", "🛠") come with the page in the program's own font, so a desktop without
+// an emoji or symbol font still shows them; the page's policy lets that font in.
+TEST_F(ReleaseNotesPageTest, TheSectionMarksComeFromTheProgramsOwnFont)
+{
+    settings.defaults().set("hemingwayEnabled", true);
+    auto page = shownPage();
+    script(*page,
+        QStringLiteral("window.marksFaces = 'pending'; document.fonts.load('16px \"Tolvane Marks\"', "
+                       "'\\u2728\\u{1F6E0}')"
+                       ".then(faces => { window.marksFaces = String(faces.length); },"
+                       " () => { window.marksFaces = 'failed'; }); 'started'"));
+    QString faces;
+    EXPECT_TRUE(webtest::waitUntil(
+        [&] {
+            faces = script(*page, QStringLiteral("window.marksFaces"));
+            return faces != QStringLiteral("pending");
+        },
+        30000));
+    EXPECT_EQ(faces, QStringLiteral("1"));
+    EXPECT_TRUE(bodyText(*page).contains(QString::fromUtf8("\xE2\x9C\xA8") + QStringLiteral("Features")));
+}
+
 TEST_F(ReleaseNotesPageTest, TheStyleFollowsTheDesktopTheme)
 {
     settings.defaults().set("hemingwayEnabled", true); // the whole history: the page scrolls
