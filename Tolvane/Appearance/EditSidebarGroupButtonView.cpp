@@ -119,9 +119,16 @@ EditSidebarGroupButtonView::EditSidebarGroupButtonView(int groupNumber, const QS
 void EditSidebarGroupButtonView::loadFromGroup()
 {
     m_mainView = pickerIndex(m_group->mainView);
-    // A group without a side bar shows none there; a kind a group cannot hold also shows none.
-    m_sidebar1 = pickerIndex(m_group->sideBar1);
-    m_sideBar2 = pickerIndex(m_group->sideBar2);
+    if (!m_group->sideBar1 && !m_group->sideBar2) {
+        // A group not made yet offers a group that can be made at once: the chat page with Bard.
+        m_sidebar1 = kNewGroupSidebar1;
+        m_sideBar2 = 0;
+    } else {
+        // A stored group without one of its side bars shows none there, as does a kind a group cannot
+        // hold.
+        m_sidebar1 = pickerIndex(m_group->sideBar1);
+        m_sideBar2 = pickerIndex(m_group->sideBar2);
+    }
     m_isChecked = m_group->isFullScreen;
     m_checkbox->showChecked(m_isChecked);
     refresh();

@@ -149,7 +149,19 @@ QString SearchResultTextUIView::pageHtml(const QString& fragment, bool isDark)
     }
     const qsizetype styleEnd = page.indexOf(QStringLiteral("</style>"));
     if (styleEnd >= 0) {
-        page.insert(styleEnd, QStringLiteral("a.copy-button { text-decoration: none; }\n"));
+        // The links look as the preview's buttons do: the page's link colours, which outrank the
+        // button rule, would put blue text on the button's chip. Its own declarations are repeated
+        // under the links' selectors.
+        QString declarations;
+        const QString buttonRule = QStringLiteral("        .copy-button {\n");
+        const qsizetype ruleStart = page.indexOf(buttonRule);
+        const qsizetype ruleEnd = ruleStart < 0 ? -1 : page.indexOf(u'}', ruleStart);
+        if (ruleEnd > ruleStart && ruleEnd < styleEnd) {
+            declarations = page.mid(ruleStart + buttonRule.size(), ruleEnd - ruleStart - buttonRule.size());
+        }
+        page.insert(styleEnd,
+            QStringLiteral("a.copy-button:link, a.copy-button:visited {\n%1text-decoration: none;\n}\n")
+                .arg(declarations));
     }
     return page;
 }

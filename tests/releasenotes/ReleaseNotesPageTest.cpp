@@ -64,6 +64,21 @@ TEST_F(ReleaseNotesPageTest, ShowsTheRunningBuildOrTheWholeHistory)
     EXPECT_TRUE(text.contains("About: About Tolvane details."));
 }
 
+// The build-24 line's markup reaches the page: "blocks." stands in a code element, and the only one:
+// the lines and headings after it are not carried into code elements of their own.
+TEST_F(ReleaseNotesPageTest, TheBuild24LineOpensACodeElementThatEndsWithIt)
+{
+    settings.defaults().set("hemingwayEnabled", true);
+    auto page = shownPage();
+    const QString line = QStringLiteral("[...document.querySelectorAll('li')]"
+                                        ".find(li => li.textContent.includes('syntax highlighting'))");
+    EXPECT_EQ(script(*page, line + ".querySelector('code').textContent"), QStringLiteral(" blocks."));
+    EXPECT_EQ(script(*page, line + ".textContent"),
+        QStringLiteral("Markdown: Added syntax highlighting to markdown  blocks."));
+    EXPECT_EQ(script(*page, "String(document.querySelectorAll('code').length)"), QStringLiteral("1"));
+    EXPECT_FALSE(bodyText(*page).contains(QStringLiteral("<code>")));
+}
+
 TEST_F(ReleaseNotesPageTest, TheStyleFollowsTheDesktopTheme)
 {
     settings.defaults().set("hemingwayEnabled", true); // the whole history: the page scrolls

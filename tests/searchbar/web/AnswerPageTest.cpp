@@ -1,3 +1,4 @@
+#include "Markdown/Engine/MarkdownHtmlHelper.h"
 #include "Markdown/Engine/MarkdownParser.h"
 #include "SearchBar/SearchResultTextUIView.h"
 #include "WebView/LocalPageLoader.h"
@@ -72,6 +73,44 @@ TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
         QStringLiteral("{}"));
     EXPECT_EQ(server.connections, 0);
     EXPECT_EQ(view->url(), area.loader()->currentUrl());
+}
+
+// A code block's Copy in an answer reads as the notes preview's does, in light and in dark: the
+// button's own text colour on its chip, not the link colour the page gives links.
+TEST(AnswerPageTest, CopyLooksAsInTheNotesPreview)
+{
+    const QString fragment
+        = QString::fromStdString(MarkdownParser().html("```\nls\n```\n\n[a link](https://example.com)"));
+    const QString look = QStringLiteral("(() => { const s = getComputedStyle(document.querySelector('%1'));"
+                                        " return [s.color, s.backgroundColor, s.textDecorationLine]; })()");
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWebEngineView preview;
+        QWebEngineView answer;
+        preview.setHtml(QString::fromStdString(MarkdownHtmlHelper(dark).makeHTMLString(fragment.toStdString())));
+        answer.setHtml(SearchResultTextUIView::pageHtml(fragment, dark));
+        // Until the page is loaded the view holds an empty one, which is complete at once.
+        for (QWebEngineView* view : { &preview, &answer }) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return evaluate(view,
+                        QStringLiteral("document.readyState === 'complete'"
+                                       " && document.querySelector('.copy-button') !== null"))
+                        .toBool();
+                },
+                kWaitMs));
+        }
+        const QVariantList button = evaluate(&preview, look.arg(QStringLiteral("button.copy-button"))).toList();
+        const QVariantList link = evaluate(&answer, look.arg(QStringLiteral("a.copy-button"))).toList();
+        ASSERT_EQ(button.size(), 3);
+        ASSERT_EQ(link.size(), 3);
+        EXPECT_EQ(link[0].toString(), button[0].toString());
+        EXPECT_EQ(link[1].toString(), button[1].toString());
+        EXPECT_EQ(link[2].toString(), QStringLiteral("none"));
+        // The answer's own links keep the link colour.
+        EXPECT_NE(evaluate(&answer, look.arg(QStringLiteral("a:not(.copy-button)"))).toList().value(0).toString(),
+            button[0].toString());
+    }
 }
 
 // Each code block's Copy puts exactly that block's code on the clipboard, with no script in the page:
