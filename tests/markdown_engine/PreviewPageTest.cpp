@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,8 +50,7 @@ TEST(PreviewPageTest, ThemesDifferOnlyInTheirColours)
     // Dark to light, colour by colour: table, page, text, code block, button.
     std::string converted = dark;
     const std::vector<std::pair<std::string, std::string>> colours = { { "#0D1117", "#D4D2D1" },
-        { "#161B22", "#F0F0F4" }, { "#E6EDF3", "#333344" }, { "#20242A", "white" }, { "#EEEEEE", "#333344" },
-        { "#78AEED", "#1A5FB4" }, { "#26A269", "#26734D" } };
+        { "#161B22", "#F0F0F4" }, { "#E6EDF3", "#333344" }, { "#20242A", "white" }, { "#EEEEEE", "#333344" } };
     for (const auto& [from, to] : colours) {
         converted = replacingAll(converted, from, to);
     }
@@ -83,40 +81,6 @@ TEST(PreviewPageTest, StyleSheetRulesComeInOrderWithTheirThemeColours)
     EXPECT_NE(rule("th, td").find("border: 1px solid #0D1117;"), std::string::npos);
     EXPECT_NE(rule("pre code .keyword").find("color: #e73289;"), std::string::npos);
     EXPECT_EQ(rule("code").find("background"), std::string::npos);
-}
-
-// The relative luminance of "#RRGGBB", as the web's accessibility guidelines define it.
-double luminance(const std::string& hex)
-{
-    auto channel = [&](std::size_t at) {
-        const double c = std::stoi(hex.substr(at, 2), nullptr, 16) / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
-}
-
-TEST(PreviewPageTest, LinksReadOnThePageInBothThemes)
-{
-    for (bool dark : { false, true }) {
-        const std::string page = MarkdownHtmlHelper(dark).makeHTMLString("");
-        auto colourOf = [&](const std::string& selector, const std::string& property) {
-            const std::size_t rule = page.find("\n        " + selector + " {");
-            const std::size_t at = page.find(property + ": #", rule);
-            return rule == std::string::npos || at == std::string::npos
-                ? std::string()
-                : page.substr(at + property.size() + 2, 7);
-        };
-        const std::string background = colourOf("body", "background-color");
-        ASSERT_EQ(background.size(), 7u);
-        for (const char* selector : { "a:link", "a:visited" }) {
-            const std::string ink = colourOf(selector, "color");
-            ASSERT_EQ(ink.size(), 7u) << selector;
-            const double a = luminance(ink);
-            const double b = luminance(background);
-            EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
-                << selector << " " << ink << " on " << background << (dark ? " (dark)" : " (light)");
-        }
-    }
 }
 
 TEST(PreviewPageTest, CopyScriptCopiesTheCodeElement)

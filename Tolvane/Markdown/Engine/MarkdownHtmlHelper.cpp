@@ -15,16 +15,10 @@ struct Theme {
     const char* button;
     const char* quoteBackground;
     const char* quoteText;
-    // Links and visited links: the desktop's link blue and a green, each as dark (on a light page) or
-    // as light (on a dark one) as text must be to read at 4.5:1 on the page.
-    const char* link;
-    const char* visitedLink;
 };
 
-constexpr Theme kDark { "#0D1117", "#161B22", "#E6EDF3", "#20242A", "#EEEEEE", "black", "#E6EDF3", "#78AEED",
-    "#26A269" };
-constexpr Theme kLight { "#D4D2D1", "#F0F0F4", "#333344", "white", "#333344", "white", "#333344", "#1A5FB4",
-    "#26734D" };
+constexpr Theme kDark { "#0D1117", "#161B22", "#E6EDF3", "#20242A", "#EEEEEE", "black", "#E6EDF3" };
+constexpr Theme kLight { "#D4D2D1", "#F0F0F4", "#333344", "white", "#333344", "white", "#333344" };
 
 // Each list ends with its generic family: where none of the named faces is installed (on Linux,
 // none of them usually is) the page takes the desktop's sans-serif or monospace face, not a serif.
@@ -50,10 +44,10 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     auto end = [&out]() { out += "        }\n"; };
 
     rule("a:link");
-    declaration("color", theme.link);
+    declaration("color", "#2F81F7");
     end();
     rule("a:visited");
-    declaration("color", theme.visitedLink);
+    declaration("color", "#2F815C");
     end();
     rule("code");
     declaration("font-family", kCodeFonts);
