@@ -227,6 +227,7 @@ void UserDefaults::takeTextsKeptApart(QVariantMap& values)
 {
     m_apartFiles.clear();
     m_apartTexts.clear();
+    m_apartIdentities.clear();
     m_unresolvedApartFiles.clear();
     const QStringList keys = values.keys();
     for (const QString& key : keys) {
@@ -244,10 +245,13 @@ void UserDefaults::takeTextsKeptApart(QVariantMap& values)
             TOLVANE_REPORT(QStringLiteral("settings file %1: \"%2\" points at %3, which is not where settings keep "
                                           "it; the entry is left as it is")
                                .arg(m_filePath, key, name));
+            // Whatever it names stays where it is, for whoever fixes the entry.
+            m_unresolvedApartFiles << name;
             continue;
         }
         const QString path = folderPath() + QLatin1Char('/') + name;
-        const RegularFileRead read = readRegularFile(path, m_limits.valueBytes);
+        // A link there is never followed: the settings folder must not send a read anywhere else.
+        const RegularFileRead read = readRegularFile(path, m_limits.valueBytes, FileLinks::refuse);
         QString problem = read.problem;
         if (read.outcome == RegularFileRead::Outcome::read) {
             QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -256,6 +260,7 @@ void UserDefaults::takeTextsKeptApart(QVariantMap& values)
                 values.insert(key, text);
                 m_apartFiles.insert(key, name);
                 m_apartTexts.insert(key, text);
+                m_apartIdentities.insert(name, { read.device, read.inode });
                 continue;
             }
             problem = QStringLiteral("is not UTF-8 text");
@@ -267,8 +272,8 @@ void UserDefaults::takeTextsKeptApart(QVariantMap& values)
             continue;
         }
         // Keep the bytes: move the file aside as a broken settings file is.
-        const QString aside = asideName(path);
-        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
+        const QString aside = moveFileAside(path);
+        if (!aside.isEmpty()) {
             TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which %3; moved it to %4, the setting "
                                           "reads as not set")
                                .arg(key, path, problem, aside));
@@ -307,14 +312,52 @@ QString UserDefaults::asideName(const QString& path)
     return aside;
 }
 
+QString UserDefaults::moveFileAside(const QString& path)
+{
+    // A rename moves a link itself, never what it points at.
+    const QString aside = asideName(path);
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0 ? aside
+                                                                                                   : QString();
+}
+
+void UserDefaults::moveUnnamedFileAside(const QString& name, const QString& why)
+{
+    const QString path = folderPath() + QLatin1Char('/') + name;
+    const QString aside = moveFileAside(path);
+    if (aside.isEmpty()) {
+        TOLVANE_REPORT(QStringLiteral("%1 %2 and could not be moved aside (%3); it is left as it is")
+                           .arg(path, why, QString::fromLocal8Bit(std::strerror(errno))));
+    } else {
+        TOLVANE_REPORT(QStringLiteral("%1 %2; moved it to %3").arg(path, why, aside));
+    }
+}
+
+void UserDefaults::removeReplacedFile(const QString& name)
+{
+    const QString path = folderPath() + QLatin1Char('/') + name;
+    const auto identity = m_apartIdentities.value(name);
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return;
+    }
+    // Only the very file this program read or wrote, whose text it has just replaced; anything put
+    // under its name since holds something else.
+    if (S_ISREG(info.st_mode) && quint64(info.st_dev) == identity.first && quint64(info.st_ino) == identity.second) {
+        ::unlink(QFile::encodeName(path).constData());
+    } else {
+        moveUnnamedFileAside(name, QStringLiteral("took the place of a text the settings file no longer names"));
+    }
+}
+
 void UserDefaults::moveAside(const QString& problem)
 {
     m_lastBytes.clear();
     m_apartFiles.clear();
     m_apartTexts.clear();
+    m_apartIdentities.clear();
     // Keep the user's bytes: move the file aside and start empty, never write over it.
-    const QString aside = asideName(m_filePath);
-    if (::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) == 0) {
+    const QString aside = moveFileAside(m_filePath);
+    if (!aside.isEmpty()) {
         TOLVANE_REPORT(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
                         .arg(m_filePath, problem, aside));
     } else {
@@ -437,7 +480,10 @@ UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QStr
 
     // The texts first, under names the file on disk does not use, then the file that names them: a
     // crash or a full disk at any point leaves the old settings or the new ones, never half of them.
+    // Each text goes into a file made new, so nothing at its name (a link, a file of someone else's)
+    // is followed or written over.
     QStringList savedNow;
+    QMap<QString, std::pair<quint64, quint64>> identities;
     const auto dropNewFiles = [this, &savedNow] {
         for (const QString& name : std::as_const(savedNow)) {
             QFile::remove(folderPath() + QLatin1Char('/') + name);
@@ -446,12 +492,20 @@ UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QStr
     QString error;
     for (const auto& [name, utf8] : std::as_const(newFiles)) {
         const QString path = folderPath() + QLatin1Char('/') + name;
-        if (!saveFile(path, utf8, &error)) {
+        NewFileOutcome saved = saveNewFile(path, utf8, &error);
+        if (saved == NewFileOutcome::nameTaken) {
+            moveUnnamedFileAside(name, QStringLiteral("was in the way of a new text and is not named by the settings "
+                                                      "file"));
+            saved = saveNewFile(path, utf8, &error);
+        }
+        struct stat info {};
+        if (saved != NewFileOutcome::saved || ::lstat(QFile::encodeName(path).constData(), &info) != 0) {
             dropNewFiles();
             *problem = QStringLiteral("%1: %2").arg(path, error);
             return WriteOutcome::failed;
         }
         savedNow << name;
+        identities.insert(name, { quint64(info.st_dev), quint64(info.st_ino) });
     }
     if (!saveFile(m_filePath, bytes, &error)) {
         dropNewFiles();
@@ -460,11 +514,15 @@ UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QStr
     }
     for (auto it = m_apartFiles.constBegin(); it != m_apartFiles.constEnd(); ++it) {
         if (apartFiles.value(it.key()) != it.value()) {
-            QFile::remove(folderPath() + QLatin1Char('/') + it.value());
+            removeReplacedFile(it.value());
         }
+    }
+    for (auto it = apartFiles.constBegin(); it != apartFiles.constEnd(); ++it) {
+        identities.insert(it.value(), identities.value(it.value(), m_apartIdentities.value(it.value())));
     }
     m_apartFiles = apartFiles;
     m_apartTexts = apartTexts;
+    m_apartIdentities = identities;
     m_lastBytes = bytes;
     return WriteOutcome::written;
 }
@@ -489,27 +547,27 @@ void UserDefaults::removeLeftoversOfInterruptedWrites()
     if (base.endsWith(QLatin1String(".json"))) {
         base.chop(5);
     }
-    // The atomic writer's temporary names: the file's name and six letters or digits.
-    const QRegularExpression temporary(
-        QLatin1Char('^') + QRegularExpression::escape(fileName) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     const QRegularExpression apart(QLatin1Char('^') + QRegularExpression::escape(base)
-        + QStringLiteral("\\.[A-Za-z0-9_]{1,64}\\.[12]\\.txt(\\.[A-Za-z0-9]{6})?$"));
+        + QStringLiteral("\\.[A-Za-z0-9_]{1,64}\\.[12]\\.txt$"));
     const QStringList referenced = QStringList(m_apartFiles.values()) + m_unresolvedApartFiles;
     int removed = 0;
-    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        bool leftover = temporary.match(name).hasMatch();
-        if (!leftover) {
-            const QRegularExpressionMatch match = apart.match(name);
-            // A text file nobody points at is a leftover only when the settings file was read: after a
-            // broken one was moved aside, its texts stay with it.
-            leftover = match.hasMatch()
-                && (!match.captured(1).isEmpty() || (m_readWhole && !referenced.contains(name)));
+    const QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const bool sideFile = apart.match(name).hasMatch();
+        // A text file nobody points at is moved aside only when the settings file was read: after a
+        // broken one was moved aside, its texts stay with it. It may hold the only copy of a note (the
+        // settings file restored alone from a backup), so it is kept, never removed.
+        if (sideFile && m_readWhole && !referenced.contains(name)) {
+            moveUnnamedFileAside(name, QStringLiteral("is not named by the settings file"));
+            continue;
         }
+        // Only the temporary files of this program's own writer are removed; nothing else is.
+        const QString target = targetOfTemporaryFile(name);
+        const bool temporary = target == fileName || apart.match(target).hasMatch();
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
         struct stat info {};
-        if (leftover && ::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) == 0
-            && S_ISREG(info.st_mode) && QFile::remove(entry.absoluteFilePath())) {
+        if (temporary && ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && ::unlink(path.constData()) == 0) {
             ++removed;
         }
     }

@@ -85,9 +85,11 @@ public:
     // The last write failed because the limits cannot hold it, so nothing changed, not even in memory.
     bool lastWriteRefused() const { return m_lastWriteRefused; }
 
-    // Removes what a write cut short by a kill leaves beside the settings file: the writer's temporary
-    // files, and files of long texts the settings file no longer names. Call it once at start, when no
-    // other copy of the program can be writing.
+    // Tidies what a write cut short by a kill leaves beside the settings file: the writer's temporary
+    // files ("….tolvane-temp-" and six letters or digits) are removed, and nothing else is; a file of a
+    // long text that the settings file does not name is moved aside as "<name>.corrupt-<stamp>" and
+    // reported, since it may hold the only copy of a note. Call it once at start, when no other copy of
+    // the program can be writing.
     void removeLeftoversOfInterruptedWrites();
 
     QStringList keys() const;
@@ -108,6 +110,15 @@ private:
     void moveAside(const QString& problem);
     // A free name beside `path` for keeping a file that cannot be used: "<path>.corrupt-<stamp>".
     static QString asideName(const QString& path);
+    // Renames the file at `path` (a link itself, never what it points at) to a free aside name; that
+    // name, or the empty text when it could not be renamed.
+    static QString moveFileAside(const QString& path);
+    // A file of a long text, in the folder, that the settings file does not name: moved aside and
+    // reported, never removed.
+    void moveUnnamedFileAside(const QString& name, const QString& why);
+    // Removes the file of a text that has just been replaced, if it is still the file read or written
+    // here; anything else under its name is moved aside.
+    void removeReplacedFile(const QString& name);
     // Replaces each {"keptInFile": ...} in `values` by the text of that file.
     void takeTextsKeptApart(QVariantMap& values);
     QString folderPath() const;
@@ -129,7 +140,10 @@ private:
     // the text it holds.
     QMap<QString, QString> m_apartFiles;
     QMap<QString, QString> m_apartTexts;
-    // Names of files the settings file points at but that could not be read: never removed.
+    // The device and inode of each such file, as read or written here.
+    QMap<QString, std::pair<quint64, quint64>> m_apartIdentities;
+    // Names of files the settings file points at but that could not be read, or that are not where
+    // settings keep their texts: left where they are.
     QStringList m_unresolvedApartFiles;
     // Changes kept in memory that did not reach the disk (nullopt: removed).
     QMap<QString, std::optional<QVariant>> m_unsaved;
