@@ -1,7 +1,6 @@
 #include "Platform/UserDefaults.h"
 
 #include "Platform/Clock.h"
-#include "Platform/CredentialStore.h"
 #include "Platform/DefaultsFile.h"
 #include "Platform/Log.h"
 #include "Platform/RegularFile.h"
@@ -28,9 +27,6 @@ namespace Platform {
 namespace {
 
 UserDefaults* installedForTesting = nullptr;
-
-// The API key's account: it belongs in the Secret Service only, never in this file.
-const QString kCredentialKey = QStringLiteral("searchBarKey");
 
 // The value in one of the stored forms (bool, qint64, double, QString), or nullopt for any other
 // type and for numbers JSON cannot hold.
@@ -200,7 +196,7 @@ std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const RegularFileRea
         if (auto values = DefaultsFile::parse(withoutByteOrderMark(read.bytes), &error)) {
             m_lastBytes = read.bytes;
             takeTextsKeptApart(*values);
-            absorbCredential(*values);
+            takeKeptOut(*values);
             return values;
         }
         problem = QStringLiteral("is not a settings file (%1)").arg(error);
@@ -368,59 +364,46 @@ void UserDefaults::moveAside(const QString& problem)
     }
 }
 
-void UserDefaults::absorbCredential(QVariantMap& values)
+void UserDefaults::keepOutOfFile(const QString& key, KeptOutFound found)
 {
-    if (!values.contains(kCredentialKey)) {
-        m_strandedCredential.reset();
-        return;
-    }
-    const QVariant found = values.take(kCredentialKey);
-    const QString secret = found.typeId() == QMetaType::QString ? found.toString() : QString();
-    if (secret.isEmpty() && m_strandedCredential != found) {
-        TOLVANE_REPORT(QStringLiteral("the API key entry in %1 holds no key; it is left in the file").arg(m_filePath));
-    }
-    // The key stays in the file until the Secret Service has it; the keyring answers later (or never),
-    // and the settings are needed now.
-    m_strandedCredential = found;
-    if (!secret.isEmpty() && m_movingCredential != found) {
-        m_movingCredential = found;
-        CredentialStore::shared().write(kCredentialKey, secret, this, [this, found](const CredentialResult& result) {
-            m_movingCredential.reset();
-            finishCredentialMove(found, result.outcome);
-        });
+    m_keptOut.insert(key, KeptOut { std::move(found), std::nullopt });
+    // A value read before the key was known to be kept out is taken out of the settings now.
+    if (m_values.contains(key)) {
+        QVariantMap values { { key, m_values.take(key) } };
+        takeKeptOut(values);
     }
 }
 
-void UserDefaults::finishCredentialMove(const QVariant& moved, CredentialOutcome outcome)
+void UserDefaults::takeKeptOut(QVariantMap& values)
 {
-    if (outcome != CredentialOutcome::answered) {
-        TOLVANE_REPORT(QStringLiteral("an API key was found in %1, but %2; it stays in the file until the keyring "
-                                      "takes it")
-                           .arg(m_filePath,
-                               outcome == CredentialOutcome::refused ? QStringLiteral("the keyring refused it")
-                                                                     : QStringLiteral("no keyring answered")));
-        return;
+    for (auto it = m_keptOut.begin(); it != m_keptOut.end(); ++it) {
+        if (!values.contains(it.key())) {
+            it->value.reset();
+            continue;
+        }
+        // It stays in the file until it is safe elsewhere, but the settings are needed now.
+        const QVariant found = values.take(it.key());
+        const std::optional<QVariant> before = std::exchange(it->value, found);
+        if (it->found) {
+            it->found(found, before);
+        }
     }
-    // An outside edit since the key was found is taken in first, as a change would.
+}
+
+UserDefaults::Release UserDefaults::releaseKeptOut(const QString& key, const QVariant& value, QString* problem)
+{
+    // An outside edit since the value was found is taken in first, as a change would.
     if (auto disk = changedOnDisk()) {
         m_values = *disk;
     }
-    // The file meanwhile holds another key (on its own way to the keyring) or none at all.
-    if (m_strandedCredential != moved) {
-        return;
+    // The file meanwhile holds another value (on its own way elsewhere) or none at all.
+    auto it = m_keptOut.find(key);
+    if (it == m_keptOut.end() || it->value != value) {
+        return Release::replaced;
     }
-    m_strandedCredential.reset();
-    QString problem;
-    if (persist(m_values, &problem) == WriteOutcome::written) {
-        TOLVANE_REPORT(QStringLiteral("moved the API key found in %1 into the Secret Service and removed it from "
-                                      "the file")
-                           .arg(m_filePath));
-    } else {
-        // Still in the file as it is on disk; the next write that succeeds leaves it out.
-        TOLVANE_REPORT(QStringLiteral("the API key found in %1 is in the Secret Service now, but the file could not "
-                                      "be written without it: %2")
-                           .arg(m_filePath, problem));
-    }
+    it->value.reset();
+    // Still in the file as it is on disk when this write fails; the next write that succeeds leaves it out.
+    return persist(m_values, problem) == WriteOutcome::written ? Release::removed : Release::notWritten;
 }
 
 UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QString* problem)
@@ -431,8 +414,10 @@ UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QStr
     }
     ensureFolder(folderPath());
     QVariantMap written = values;
-    if (m_strandedCredential) {
-        written.insert(kCredentialKey, *m_strandedCredential);
+    for (auto it = m_keptOut.constBegin(); it != m_keptOut.constEnd(); ++it) {
+        if (it->value) {
+            written.insert(it.key(), *it->value);
+        }
     }
 
     // Long texts go to files of their own; one that did not change keeps its file.
@@ -678,7 +663,7 @@ float UserDefaults::floatValue(const QString& key) const
 
 bool UserDefaults::set(const QString& key, const QVariant& value)
 {
-    if (key == kCredentialKey) {
+    if (m_keptOut.contains(key)) {
         TOLVANE_REPORT(QStringLiteral("refused to store %1 in the settings file; it belongs in the keyring").arg(key));
         return false;
     }
@@ -704,10 +689,11 @@ bool UserDefaults::setValues(const QVariantMap& values, QString* problem)
     Changes changes;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const auto stored = storable(it.value());
-        if (it.key() == kCredentialKey || !stored) {
+        const bool keptOut = m_keptOut.contains(it.key());
+        if (keptOut || !stored) {
             if (problem) {
-                *problem = it.key() == kCredentialKey
-                    ? QStringLiteral("the API key belongs in the keyring, not in the settings file")
+                *problem = keptOut
+                    ? QStringLiteral("the setting \"%1\" belongs in the keyring, not in the settings file").arg(it.key())
                     : QStringLiteral("the setting \"%1\" holds a value of a type the settings file cannot keep")
                           .arg(it.key());
             }

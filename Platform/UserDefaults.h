@@ -8,13 +8,13 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace Platform {
 
 struct RegularFileRead;
-enum class CredentialOutcome;
 
 // How much the settings may hold. The same limits apply when writing and when reading, so whatever
 // the program writes it can read back at the next start.
@@ -76,6 +76,18 @@ public:
     bool setValues(const QVariantMap& values, QString* problem = nullptr);
     void registerDefaults(const QVariantMap& values);
 
+    // A key whose value belongs in a keyring, never in this file: set() and setValues() refuse it and
+    // no read gives its value. A value found under it in the file stays there as it was, written back
+    // with every write, until releaseKeptOut() says it is safe elsewhere. `found` hears of it at every
+    // read of a file that holds it, with the value found there before, if any.
+    using KeptOutFound = std::function<void(const QVariant& found, const std::optional<QVariant>& before)>;
+    void keepOutOfFile(const QString& key, KeptOutFound found);
+    enum class Release { removed, replaced, notWritten };
+    // Removes `value` from the file now that it is safe elsewhere. `replaced` when the file meanwhile
+    // holds another value under `key`, or none; `notWritten` (with `problem`) when the file could not
+    // be written, so the value stays there for now.
+    Release releaseKeptOut(const QString& key, const QVariant& value, QString* problem);
+
     static constexpr qint64 kMaxFileBytes = UserDefaultsLimits().fileBytes;
     static constexpr qint64 kMaxValueBytes = UserDefaultsLimits().valueBytes;
     const UserDefaultsLimits& limits() const { return m_limits; }
@@ -123,10 +135,8 @@ private:
     void takeTextsKeptApart(QVariantMap& values);
     QString folderPath() const;
     QString apartFileName(const QString& key, int generation) const;
-    // Takes an API key found in the file out of `values`: kept aside and written back with the file
-    // until the Secret Service has taken it (asked in the background), then removed from the file.
-    void absorbCredential(QVariantMap& values);
-    void finishCredentialMove(const QVariant& moved, CredentialOutcome outcome);
+    // Takes the values of keys kept out of the file out of `values`, to be written back as they were.
+    void takeKeptOut(QVariantMap& values);
     using Changes = QList<std::pair<QString, std::optional<QVariant>>>;
     bool change(const Changes& changes, QString* problem);
     enum class WriteOutcome { written, failed, tooLarge };
@@ -153,11 +163,13 @@ private:
     QVariantMap m_registered;
     // The bytes this object last read from or wrote to the file: anything else there is an outside edit.
     QByteArray m_lastBytes;
-    // An API key found in the file that could not be moved into a Secret Service: written back as it
-    // was, never read as a setting.
-    std::optional<QVariant> m_strandedCredential;
-    // The key on its way to the Secret Service.
-    std::optional<QVariant> m_movingCredential;
+    // Keys kept out of the file, with the value found under each in the file (written back as it was,
+    // never read as a setting).
+    struct KeptOut {
+        KeptOutFound found;
+        std::optional<QVariant> value;
+    };
+    QMap<QString, KeptOut> m_keptOut;
     bool m_writeFailureLogged = false;
     bool m_blocked = false; // an unreadable file could not be moved aside: never write over it
 };

@@ -9,6 +9,7 @@
 #include "QuitOnSignal.h"
 #include "SettingsWriteAlert.h"
 #include "TolvaneImpl.h"
+#include "UserData/ApiKeyMigration.h"
 #include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     }
     // The program's own widgets follow the desktop's light or dark scheme, their marks visible in both.
     Platform::DesktopStyle::install();
+    // An API key found in the settings file goes into the keyring; the settings never read it.
+    ApiKeyMigration::install(Platform::UserDefaults::standard());
     // From now on, settings that cannot be saved are told on screen.
     SettingsWriteAlert settingsWriteAlert;
     // What the tray icon does not need waits until the icon has been drawn, first of all such work
