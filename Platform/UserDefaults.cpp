@@ -1,26 +1,17 @@
 #include "Platform/UserDefaults.h"
 
-#include "Platform/Clock.h"
 #include "Platform/DefaultsFile.h"
 #include "Platform/Log.h"
 #include "Platform/RegularFile.h"
 #include "Platform/SaveFile.h"
+#include "Platform/UnreadableFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonObject>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Platform {
 
@@ -106,13 +97,6 @@ bool ensureFolder(const QString& folder)
     return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-// Editors on some desktops start UTF-8 files with a byte-order mark; it is no part of the JSON.
-QByteArray withoutByteOrderMark(const QByteArray& bytes)
-{
-    static const QByteArray mark("\xEF\xBB\xBF");
-    return bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
-}
-
 QStringList differingKeys(const QVariantMap& a, const QVariantMap& b)
 {
     QStringList keys;
@@ -127,22 +111,6 @@ QStringList differingKeys(const QVariantMap& a, const QVariantMap& b)
         }
     }
     return keys;
-}
-
-// The name under which a settings file names the file that holds a long text.
-const char* const kKeptInFile = "keptInFile";
-
-// Keys that can name a file: letters, digits and the underscore.
-bool canKeepApart(const QString& key)
-{
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    return safe.match(key).hasMatch();
-}
-
-bool sameText(const QString& a, const QString& b)
-{
-    // Usually the very same shared text: no need to compare megabytes.
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
 } // namespace
@@ -170,6 +138,7 @@ UserDefaults::UserDefaults(const QString& filePath, QObject* parent, const UserD
     : QObject(parent)
     , m_filePath(filePath)
     , m_limits(limits)
+    , m_texts(filePath, limits.inlineBytes, limits.valueBytes)
 {
     load();
 }
@@ -190,96 +159,16 @@ void UserDefaults::load()
 
 std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const RegularFileRead& read)
 {
-    QString problem = read.problem;
-    if (read.outcome == RegularFileRead::Outcome::read) {
-        QString error;
-        if (auto values = DefaultsFile::parse(withoutByteOrderMark(read.bytes), &error)) {
-            m_lastBytes = read.bytes;
-            takeTextsKeptApart(*values);
-            takeKeptOut(*values);
-            return values;
-        }
-        problem = QStringLiteral("is not a settings file (%1)").arg(error);
+    QString problem;
+    auto values = settingsInFile(read, &problem);
+    if (!values) {
+        moveAside(problem);
+        return std::nullopt;
     }
-    moveAside(problem);
-    return std::nullopt;
-}
-
-QString UserDefaults::folderPath() const
-{
-    return QFileInfo(m_filePath).absolutePath();
-}
-
-QString UserDefaults::apartFileName(const QString& key, int generation) const
-{
-    QString base = QFileInfo(m_filePath).fileName();
-    if (base.endsWith(QLatin1String(".json"))) {
-        base.chop(5);
-    }
-    return base + QLatin1Char('.') + key + QLatin1Char('.') + QString::number(generation) + QStringLiteral(".txt");
-}
-
-void UserDefaults::takeTextsKeptApart(QVariantMap& values)
-{
-    m_apartFiles.clear();
-    m_apartTexts.clear();
-    m_apartIdentities.clear();
-    m_unresolvedApartFiles.clear();
-    const QStringList keys = values.keys();
-    for (const QString& key : keys) {
-        const QVariant value = values.value(key);
-        if (value.typeId() != QMetaType::QJsonValue) {
-            continue;
-        }
-        const QJsonObject marker = value.value<QJsonValue>().toObject();
-        const QString name = marker.value(QLatin1String(kKeptInFile)).toString();
-        if (name.isEmpty()) {
-            continue;
-        }
-        // Only the two names this key may use, in this folder: the file never sends a read elsewhere.
-        if (!canKeepApart(key) || (name != apartFileName(key, 1) && name != apartFileName(key, 2))) {
-            TOLVANE_REPORT(QStringLiteral("settings file %1: \"%2\" points at %3, which is not where settings keep "
-                                          "it; the entry is left as it is")
-                               .arg(m_filePath, key, name));
-            // Whatever it names stays where it is, for whoever fixes the entry.
-            m_unresolvedApartFiles << name;
-            continue;
-        }
-        const QString path = folderPath() + QLatin1Char('/') + name;
-        // A link there is never followed: the settings folder must not send a read anywhere else.
-        const RegularFileRead read = readRegularFile(path, m_limits.valueBytes, FileLinks::refuse);
-        QString problem = read.problem;
-        if (read.outcome == RegularFileRead::Outcome::read) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-            QString text = decoder.decode(read.bytes);
-            if (!decoder.hasError()) {
-                values.insert(key, text);
-                m_apartFiles.insert(key, name);
-                m_apartTexts.insert(key, text);
-                m_apartIdentities.insert(name, { read.device, read.inode });
-                continue;
-            }
-            problem = QStringLiteral("is not UTF-8 text");
-        }
-        if (read.outcome == RegularFileRead::Outcome::missing) {
-            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which is missing; it reads as not set")
-                               .arg(key, path));
-            values.remove(key);
-            continue;
-        }
-        // Keep the bytes: move the file aside as a broken settings file is.
-        const QString aside = moveFileAside(path);
-        if (!aside.isEmpty()) {
-            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which %3; moved it to %4, the setting "
-                                          "reads as not set")
-                               .arg(key, path, problem, aside));
-            values.remove(key);
-        } else {
-            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which %3; it reads as not set")
-                               .arg(key, path, problem));
-            m_unresolvedApartFiles << name;
-        }
-    }
+    m_lastBytes = read.bytes;
+    m_texts.take(*values);
+    takeKeptOut(*values);
+    return values;
 }
 
 std::optional<QVariantMap> UserDefaults::changedOnDisk()
@@ -298,61 +187,12 @@ std::optional<QVariantMap> UserDefaults::changedOnDisk()
     return parsedOrMovedAside(read);
 }
 
-QString UserDefaults::asideName(const QString& path)
-{
-    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = path + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        aside = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-    }
-    return aside;
-}
-
-QString UserDefaults::moveFileAside(const QString& path)
-{
-    // A rename moves a link itself, never what it points at.
-    const QString aside = asideName(path);
-    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0 ? aside
-                                                                                                   : QString();
-}
-
-void UserDefaults::moveUnnamedFileAside(const QString& name, const QString& why)
-{
-    const QString path = folderPath() + QLatin1Char('/') + name;
-    const QString aside = moveFileAside(path);
-    if (aside.isEmpty()) {
-        TOLVANE_REPORT(QStringLiteral("%1 %2 and could not be moved aside (%3); it is left as it is")
-                           .arg(path, why, QString::fromLocal8Bit(std::strerror(errno))));
-    } else {
-        TOLVANE_REPORT(QStringLiteral("%1 %2; moved it to %3").arg(path, why, aside));
-    }
-}
-
-void UserDefaults::removeReplacedFile(const QString& name)
-{
-    const QString path = folderPath() + QLatin1Char('/') + name;
-    const auto identity = m_apartIdentities.value(name);
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-        return;
-    }
-    // Only the very file this program read or wrote, whose text it has just replaced; anything put
-    // under its name since holds something else.
-    if (S_ISREG(info.st_mode) && quint64(info.st_dev) == identity.first && quint64(info.st_ino) == identity.second) {
-        ::unlink(QFile::encodeName(path).constData());
-    } else {
-        moveUnnamedFileAside(name, QStringLiteral("took the place of a text the settings file no longer names"));
-    }
-}
-
 void UserDefaults::moveAside(const QString& problem)
 {
     m_lastBytes.clear();
-    m_apartFiles.clear();
-    m_apartTexts.clear();
-    m_apartIdentities.clear();
+    m_texts.forget();
     // Keep the user's bytes: move the file aside and start empty, never write over it.
-    const QString aside = moveFileAside(m_filePath);
+    const QString aside = moveUnreadableFileAside(m_filePath);
     if (!aside.isEmpty()) {
         TOLVANE_REPORT(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
                         .arg(m_filePath, problem, aside));
@@ -412,50 +252,17 @@ UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QStr
         *problem = QStringLiteral("the unreadable file there is kept untouched");
         return WriteOutcome::failed;
     }
-    ensureFolder(folderPath());
+    ensureFolder(QFileInfo(m_filePath).absolutePath());
     QVariantMap written = values;
     for (auto it = m_keptOut.constBegin(); it != m_keptOut.constEnd(); ++it) {
         if (it->value) {
             written.insert(it.key(), *it->value);
         }
     }
-
-    // Long texts go to files of their own; one that did not change keeps its file.
-    QMap<QString, QString> apartFiles;
-    QMap<QString, QString> apartTexts;
-    QList<std::pair<QString, QByteArray>> newFiles;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (it.value().typeId() != QMetaType::QString || !canKeepApart(it.key())) {
-            continue;
-        }
-        const QString text = it.value().toString();
-        const QString& key = it.key();
-        const QString previousFile = m_apartFiles.value(key);
-        QString file;
-        if (!previousFile.isEmpty() && sameText(m_apartTexts.value(key), text)) {
-            file = previousFile;
-        } else {
-            // Each UTF-16 unit takes one to three bytes of UTF-8.
-            if (text.size() * 3 <= m_limits.inlineBytes) {
-                continue;
-            }
-            QByteArray utf8 = text.toUtf8();
-            if (utf8.size() <= m_limits.inlineBytes) {
-                continue;
-            }
-            if (utf8.size() > m_limits.valueBytes) {
-                *problem = QStringLiteral("the setting \"%1\" is %2, more than the %3 one setting may hold")
-                               .arg(key, byteCount(utf8.size()), byteCount(m_limits.valueBytes));
-                return WriteOutcome::tooLarge;
-            }
-            file = apartFileName(key, previousFile == apartFileName(key, 1) ? 2 : 1);
-            newFiles.append({ file, std::move(utf8) });
-        }
-        apartFiles.insert(key, file);
-        apartTexts.insert(key, text);
-        written.insert(key, QVariant::fromValue(QJsonValue(QJsonObject { { QLatin1String(kKeptInFile), file } })));
+    auto texts = m_texts.plan(values, written, problem);
+    if (!texts) {
+        return WriteOutcome::tooLarge;
     }
-
     const QByteArray bytes = DefaultsFile::serialize(written);
     if (bytes.size() > m_limits.fileBytes) {
         *problem = QStringLiteral("the settings would come to %1, more than the %2 a settings file may hold")
@@ -463,51 +270,18 @@ UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QStr
         return WriteOutcome::tooLarge;
     }
 
-    // The texts first, under names the file on disk does not use, then the file that names them: a
-    // crash or a full disk at any point leaves the old settings or the new ones, never half of them.
-    // Each text goes into a file made new, so nothing at its name (a link, a file of someone else's)
-    // is followed or written over.
-    QStringList savedNow;
-    QMap<QString, std::pair<quint64, quint64>> identities;
-    const auto dropNewFiles = [this, &savedNow] {
-        for (const QString& name : std::as_const(savedNow)) {
-            QFile::remove(folderPath() + QLatin1Char('/') + name);
-        }
-    };
-    QString error;
-    for (const auto& [name, utf8] : std::as_const(newFiles)) {
-        const QString path = folderPath() + QLatin1Char('/') + name;
-        NewFileOutcome saved = saveNewFile(path, utf8, &error);
-        if (saved == NewFileOutcome::nameTaken) {
-            moveUnnamedFileAside(name, QStringLiteral("was in the way of a new text and is not named by the settings "
-                                                      "file"));
-            saved = saveNewFile(path, utf8, &error);
-        }
-        struct stat info {};
-        if (saved != NewFileOutcome::saved || ::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-            dropNewFiles();
-            *problem = QStringLiteral("%1: %2").arg(path, error);
-            return WriteOutcome::failed;
-        }
-        savedNow << name;
-        identities.insert(name, { quint64(info.st_dev), quint64(info.st_ino) });
+    // The texts first, then the file that names them: a crash or a full disk at any point leaves the
+    // old settings or the new ones, never half of them.
+    if (!m_texts.writeNewFiles(*texts, problem)) {
+        return WriteOutcome::failed;
     }
+    QString error;
     if (!saveFile(m_filePath, bytes, &error)) {
-        dropNewFiles();
+        m_texts.dropNewFiles(*texts);
         *problem = error;
         return WriteOutcome::failed;
     }
-    for (auto it = m_apartFiles.constBegin(); it != m_apartFiles.constEnd(); ++it) {
-        if (apartFiles.value(it.key()) != it.value()) {
-            removeReplacedFile(it.value());
-        }
-    }
-    for (auto it = apartFiles.constBegin(); it != apartFiles.constEnd(); ++it) {
-        identities.insert(it.value(), identities.value(it.value(), m_apartIdentities.value(it.value())));
-    }
-    m_apartFiles = apartFiles;
-    m_apartTexts = apartTexts;
-    m_apartIdentities = identities;
+    m_texts.commit(*texts);
     m_lastBytes = bytes;
     return WriteOutcome::written;
 }
@@ -526,41 +300,7 @@ void UserDefaults::reportFailure(const QString& problem)
 
 void UserDefaults::removeLeftoversOfInterruptedWrites()
 {
-    const QDir folder(folderPath());
-    const QString fileName = QFileInfo(m_filePath).fileName();
-    QString base = fileName;
-    if (base.endsWith(QLatin1String(".json"))) {
-        base.chop(5);
-    }
-    const QRegularExpression apart(QLatin1Char('^') + QRegularExpression::escape(base)
-        + QStringLiteral("\\.[A-Za-z0-9_]{1,64}\\.[12]\\.txt$"));
-    const QStringList referenced = QStringList(m_apartFiles.values()) + m_unresolvedApartFiles;
-    int removed = 0;
-    const QStringList names = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        const bool sideFile = apart.match(name).hasMatch();
-        // A text file nobody points at is moved aside only when the settings file was read: after a
-        // broken one was moved aside, its texts stay with it. It may hold the only copy of a note (the
-        // settings file restored alone from a backup), so it is kept, never removed.
-        if (sideFile && m_readWhole && !referenced.contains(name)) {
-            moveUnnamedFileAside(name, QStringLiteral("is not named by the settings file"));
-            continue;
-        }
-        // Only the temporary files of this program's own writer are removed; nothing else is.
-        const QString target = targetOfTemporaryFile(name);
-        const bool temporary = target == fileName || apart.match(target).hasMatch();
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
-        struct stat info {};
-        if (temporary && ::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode)
-            && ::unlink(path.constData()) == 0) {
-            ++removed;
-        }
-    }
-    if (removed > 0) {
-        TOLVANE_LOG(QStringLiteral("removed %1 files left beside %2 by a write that was cut short")
-                        .arg(removed)
-                        .arg(m_filePath));
-    }
+    m_texts.tidyFolder(m_readWhole);
 }
 
 QVariant UserDefaults::storedOrRegistered(const QString& key) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/TextsKeptApart.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -33,9 +35,8 @@ struct UserDefaultsLimits {
 // domain of defaults consulted by the typed reads.
 //
 // A long text (the notes, a history of long answers) is kept in a file of its own beside the settings
-// file ("<name>.<key>.1.txt" or ".2.txt"); the settings file holds {"keptInFile": "<that name>"} under
-// the key. A new text goes to the other of the two names and the settings file is switched over to it
-// atomically, so a kill at any moment leaves the old value or the new one, never a mix.
+// file (see TextsKeptApart); it reads back through the same key. A settings file that cannot be used
+// is moved aside (see UnreadableFile) and the defaults apply.
 //
 // A write that cannot reach the disk (read-only file, full disk) still changes the value in memory for
 // the rest of the run, so the program goes on working, and writeFailed() says so once; the next write
@@ -120,21 +121,6 @@ private:
     std::optional<QVariantMap> changedOnDisk();
     std::optional<QVariantMap> parsedOrMovedAside(const RegularFileRead& read);
     void moveAside(const QString& problem);
-    // A free name beside `path` for keeping a file that cannot be used: "<path>.corrupt-<stamp>".
-    static QString asideName(const QString& path);
-    // Renames the file at `path` (a link itself, never what it points at) to a free aside name; that
-    // name, or the empty text when it could not be renamed.
-    static QString moveFileAside(const QString& path);
-    // A file of a long text, in the folder, that the settings file does not name: moved aside and
-    // reported, never removed.
-    void moveUnnamedFileAside(const QString& name, const QString& why);
-    // Removes the file of a text that has just been replaced, if it is still the file read or written
-    // here; anything else under its name is moved aside.
-    void removeReplacedFile(const QString& name);
-    // Replaces each {"keptInFile": ...} in `values` by the text of that file.
-    void takeTextsKeptApart(QVariantMap& values);
-    QString folderPath() const;
-    QString apartFileName(const QString& key, int generation) const;
     // Takes the values of keys kept out of the file out of `values`, to be written back as they were.
     void takeKeptOut(QVariantMap& values);
     using Changes = QList<std::pair<QString, std::optional<QVariant>>>;
@@ -146,15 +132,8 @@ private:
     QString m_filePath;
     UserDefaultsLimits m_limits;
     QVariantMap m_values;
-    // Keys whose text is in a file of its own, as the settings file on disk has it: the file's name and
-    // the text it holds.
-    QMap<QString, QString> m_apartFiles;
-    QMap<QString, QString> m_apartTexts;
-    // The device and inode of each such file, as read or written here.
-    QMap<QString, std::pair<quint64, quint64>> m_apartIdentities;
-    // Names of files the settings file points at but that could not be read, or that are not where
-    // settings keep their texts: left where they are.
-    QStringList m_unresolvedApartFiles;
+    // The long texts kept in files beside the settings file.
+    TextsKeptApart m_texts;
     // Changes kept in memory that did not reach the disk (nullopt: removed).
     QMap<QString, std::optional<QVariant>> m_unsaved;
     QString m_lastWriteProblem;

@@ -325,7 +325,7 @@ e2e_reports=(
     '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* moved it to .* and started with default settings$'
     '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* could not be moved aside'
     '^Q\$: UserDefaults\.[A-Za-z]+ could not save settings to '
-    '^Q\$: UserDefaults\.[A-Za-z]+ .* (is not named by the settings file|was in the way of a new text and is not named by the settings file|took the place of a text the settings file no longer names)(; moved it to | and could not be moved aside)'
+    '^Q\$: TextsKeptApart\.[A-Za-z]+ .* (is not named by the settings file|was in the way of a new text and is not named by the settings file|took the place of a text the settings file no longer names)(; moved it to | and could not be moved aside)'
     '^Q\$: ApiKeyMigration\.[A-Za-z]+ moved the API key found in '
     '^Q\$: CredentialStore\.[A-Za-z]+ keyring (read|write|remove) failed for [A-Za-z]+: '
     '^Q\$: CredentialStore\.[A-Za-z]+ no keyring answered within [0-9]+ ms \((read|write|remove) for [A-Za-z]+\)$'
