@@ -67,6 +67,9 @@ printf '{"half": ' >"$defaults.tolvane-temp-Ab12Cd"
 printf 'half-written notes' >"$folder/com.Merrowin.Tolvane.markdownAutoSavedText.1.txt.tolvane-temp-x1Y2z3"
 printf 'notes never named' >"$folder/com.Merrowin.Tolvane.markdownAutoSavedText.2.txt"
 printf 'mine' >"$folder/notes of my own.txt"
+# A link at the name the notes will be written to, pointing outside the folder (as at a system file).
+printf 'root:x:0:0:outside' >"$work/outside.txt"
+ln -s "$work/outside.txt" "$folder/com.Merrowin.Tolvane.markdownAutoSavedText.1.txt"
 own_copies=("$defaults.backup" "$defaults.before" "$folder/com.Merrowin.Tolvane.markdownAutoSavedText.1.txt.backup")
 for copy in "${own_copies[@]}"; do printf 'my copy' >"$copy"; done
 start_program || { echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1; }
@@ -103,6 +106,8 @@ else
 fi
 [ "$(setting chatUrl)" = "http://127.0.0.1:$port/chat.html" ] && pass "the other settings stay in the file" \
     || fail "the chat address is gone: $(setting chatUrl)"
+[ "$(cat "$work/outside.txt")" = 'root:x:0:0:outside' ] && [ ! -L "$notes_file" ] \
+    && pass "a link beside the settings is never written through" || fail "the notes went through a link: $(ls -l "$folder")"
 
 # ---- Killed (SIGKILL) at a random moment of a notes save, again and again: the settings file always
 # parses, the notes file it names is whole, and the next start leaves no temporary file behind.
