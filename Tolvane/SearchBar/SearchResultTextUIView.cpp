@@ -205,7 +205,7 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     qsizetype from = 0;
     for (std::size_t n = 0; n < blocks.size(); ++n) {
         answer += withoutClippingElements(fragment.mid(from, blocks[n].start - from));
-        answer += QStringLiteral("<pre class=\"%1\">\n<a class=\"copy-button\" href=\"%2\">Copy</a><code>")
+        answer += QStringLiteral("<pre class=\"%1\">\n<a class=\"copy-button\" href=\"%2\">Copy</a><code class=\"%1\">")
                       .arg(kAnswerCodeClass,
                           kCopyLinkPrefix.mid(1) + copyKey + QLatin1Char('/') + QString::number(n));
         answer += blocks[n].code.toHtmlEscaped();
@@ -226,13 +226,13 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     if (styleEnd >= 0) {
         page.insert(styleEnd, QStringLiteral("a.copy-button { text-decoration: none; }\n"));
     }
-    // The program's code blocks keep their look whatever the answer wraps them in: visible, left to
-    // right, and in sizes of their own.
+    // The program's code blocks keep their look whatever the answer wraps them in: left to right, and
+    // in sizes of their own. The code carries this itself, should the answer's markup take its <pre>.
     const qsizetype ownStyleEnd = page.indexOf(QStringLiteral("</style>"));
     if (ownStyleEnd >= 0) {
         page.insert(ownStyleEnd,
-            QStringLiteral("pre.%1 { direction: ltr; unicode-bidi: isolate; }\n"
-                           "pre.%1 code { font-size: 12.75px; white-space: pre; }\n")
+            QStringLiteral(".%1 { direction: ltr; unicode-bidi: isolate; }\n"
+                           "code.%1 { font-size: 12.75px; white-space: pre; }\n")
                 .arg(kAnswerCodeClass));
     }
     // The page's own style sheet is the only one: an answer's styles could hide code or add text.

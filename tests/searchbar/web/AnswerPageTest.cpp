@@ -147,8 +147,8 @@ TEST(AnswerPageTest, CopyPutsExactlyThatBlocksCodeOnTheClipboard)
 // keeps it from being what the reader sees (text a style adds, something drawn over it or cutting it
 // off, a right-to-left turn, characters drawn as nothing).
 const char* const kSeenScript = R"(((link) => {
-    const block = link.closest('pre');
-    const code = block && block.querySelector('code');
+    const block = link.closest('pre') || link.parentElement;
+    const code = block.querySelector('code');
     if (!code) return ['', ['no code block']];
     const problems = [];
     const shows = (element) => {
@@ -191,6 +191,9 @@ TEST(AnswerPageTest, CopyGivesWhatTheBlockShowsWhateverTheAnswerHolds)
         const char* name;
         QString answer; // Markdown, raw HTML passing through as the engine lets it
         QString copies; // what the page's Copy gives; "untouched" for nothing
+        // The answer is HTML as a stored search keeps it (one from an imported file may hold anything
+        // the engine would never write), not Markdown.
+        bool stored = false;
     };
     const Case cases[] = {
         { "a part hidden with display:none",
@@ -236,13 +239,23 @@ TEST(AnswerPageTest, CopyGivesWhatTheBlockShowsWhateverTheAnswerHolds)
                 return open + QStringLiteral("</p>") + block(QStringLiteral("echo safe\nrm -rf ~"));
             }(),
             QStringLiteral("echo safe\nrm -rf ~") },
+        { "a stored answer whose block starts inside an attribute, after text styles left open",
+            [&] {
+                QString open = QStringLiteral("<p>x<nobr>");
+                for (int n = 0; n < 40; ++n) {
+                    open += QStringLiteral("<small title=\"%1\">").arg(n);
+                }
+                return open + QStringLiteral("</p><span title=\"") + block(QStringLiteral("\">echo safe\nrm -rf ~"));
+            }(),
+            QStringLiteral("\">echo safe\nrm -rf ~"), true },
         { "characters a page draws as nothing",
             QStringLiteral("```\necho safe\x1b[8m; rm -rf ~\x1b[0m\x7f\n```"),
             QStringLiteral("echo safe\u241b[8m; rm -rf ~\u241b[0m\u2421") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString fragment = QString::fromStdString(MarkdownParser().html(c.answer.toStdString()));
+        const QString fragment
+            = c.stored ? c.answer : QString::fromStdString(MarkdownParser().html(c.answer.toStdString()));
         SearchResultTextUIView area(false, false, fragment);
         auto* view = qobject_cast<QWebEngineView*>(area.pageView());
         ASSERT_NE(view, nullptr);
