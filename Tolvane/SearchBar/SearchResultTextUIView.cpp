@@ -224,7 +224,19 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     }
     const qsizetype styleEnd = page.indexOf(QStringLiteral("</style>"));
     if (styleEnd >= 0) {
-        page.insert(styleEnd, QStringLiteral("a.copy-button { text-decoration: none; }\n"));
+        // The links look as the preview's buttons do: the page's link colours, which outrank the
+        // button rule, would put blue text on the button's chip. Its own declarations are repeated
+        // under the links' selectors.
+        QString declarations;
+        const QString buttonRule = QStringLiteral("        .copy-button {\n");
+        const qsizetype ruleStart = page.indexOf(buttonRule);
+        const qsizetype ruleEnd = ruleStart < 0 ? -1 : page.indexOf(u'}', ruleStart);
+        if (ruleEnd > ruleStart && ruleEnd < styleEnd) {
+            declarations = page.mid(ruleStart + buttonRule.size(), ruleEnd - ruleStart - buttonRule.size());
+        }
+        page.insert(styleEnd,
+            QStringLiteral("a.copy-button:link, a.copy-button:visited {\n%1text-decoration: none;\n}\n")
+                .arg(declarations));
     }
     // The program's code blocks keep their look whatever the answer wraps them in: left to right, and
     // in sizes of their own. The code carries this itself, should the answer's markup take its <pre>.
@@ -302,9 +314,15 @@ SearchResultTextUIView::SearchResultTextUIView(
         }
         layout->addWidget(m_pageView);
         m_loader = new LocalPageLoader(m_pageView);
+        m_loader->setKeepsScrollPosition(true);
         m_codeBlocks = codeBlocks(m_resultHtml);
         m_loader->setCommandLinkHandler([this](const QString& path) { commandLinkClicked(path); });
         m_loader->load(answerPage(m_resultHtml, Platform::Appearance::shared().isDark(), m_copyKey));
+        // The answer stays open while the desktop switches between light and dark: it is shown again
+        // in the new scheme, as a page made then would be.
+        connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this, [this](bool dark) {
+            m_loader->load(answerPage(m_resultHtml, dark, m_copyKey));
+        });
         watchClicks(m_pageView);
     }
     setFixedHeight(getHeight());
