@@ -23,7 +23,9 @@ e2e_require() {
 # the program finds the first and nothing reaches the desktop's own bus.
 e2e_private_bus() {
     if [ -z "${TOLVANE_E2E_INNER:-}" ]; then
-        TOLVANE_E2E_INNER=1 exec dbus-run-session -- "$0" "$@"
+        # A bus that starts no service on demand: a keyring it started for the program would outlive
+        # the test. A test that needs a keyring starts one itself.
+        TOLVANE_E2E_INNER=1 exec dbus-run-session --config-file="$e2e_lib_dir/../support/session-bus.conf" -- "$0" "$@"
     fi
 }
 
