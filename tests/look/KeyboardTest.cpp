@@ -10,7 +10,10 @@
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Appearance.h"
 #include "Platform/DesktopStyle.h"
+#include "Platform/CredentialStore.h"
 #include "Platform/Reachability.h"
+#include "SearchBar/SearchBarView.h"
+#include "fakes/FakeCredentialStore.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "WebView/SharedState.h"
 #include "look/LookSupport.h"
@@ -156,13 +159,17 @@ protected:
         // A blinking caret would make a field look different from one moment to the next.
         QApplication::setCursorFlashTime(0);
         settings.defaults().set(QStringLiteral("hemingwayEnabled"), true);
+        // A keyring without a key answers at once: the search bar shows what it asks for.
+        Platform::CredentialStore::setSharedForTesting(&keyring);
     }
     void TearDown() override
     {
         Platform::Reachability::setSharedForTesting(nullptr);
+        Platform::CredentialStore::setSharedForTesting(nullptr);
         QApplication::setPalette(QApplication::style()->standardPalette());
     }
 
+    FakeCredentialStore keyring;
     ScopedDefaults settings;
     RecordingShell shell;
 };
@@ -241,6 +248,19 @@ std::vector<Screen> walkedScreens()
                 return Shown { std::make_shared<ShortcutsUIView>(&shell, true, false, true), {}, {}, {} };
             } },
         { "onboarding", confirmedOnboarding },
+        { "search bar asking for a key",
+            [](RecordingShell&) {
+                auto bar = std::make_shared<SearchBarView>();
+                bar->setFixedWidth(720);
+                SearchBarView* shown = bar.get();
+                // Once the keyring said there is no key, the bar asks for one.
+                return Shown { bar, {},
+                    [shown] {
+                        QWidget* hint = shown->findChild<QWidget*>(QStringLiteral("SearchKeyHint"));
+                        return hint != nullptr && hint->isVisible();
+                    },
+                    {} };
+            } },
         { "address-editing page",
             [](RecordingShell& shell) {
                 auto page = std::make_shared<EasterEggUrlEditingUIView>(&shell, true);
