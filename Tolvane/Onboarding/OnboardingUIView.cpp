@@ -45,6 +45,28 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
+// The control row's band: the secondary label colour at 30 % opacity over the page, in the palette of
+// the moment, so it follows a switch between light and dark.
+class ControlBand : public QWidget
+{
+public:
+    static constexpr qreal kOpacity = 0.3;
+
+    explicit ControlBand(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(),
+            Platform::Style::withAlpha(
+                Platform::Style::color(SemanticColor::secondaryLabel, palette()), kOpacity));
+    }
+};
+
 } // namespace
 
 // ----- OnboardingPageIndicator -----
@@ -70,7 +92,9 @@ void OnboardingPageIndicator::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const QColor color = m_isCurrentPage ? Platform::Style::color(SemanticColor::controlAccent, palette())
                                          : Platform::Style::color(SemanticColor::secondaryLabel, palette());
-    painter.setBrush(Platform::Style::withAlpha(color, 0.7));
+    // Softened as the page's other marks are, but standing out from the window as a mark must.
+    painter.setBrush(Platform::Style::readableOn(Platform::Style::withAlpha(color, 0.7),
+        palette().color(QPalette::Window), Platform::Style::markContrast));
     painter.drawEllipse(QRectF(rect()));
 }
 
@@ -183,7 +207,7 @@ OnboardingUIView::OnboardingUIView(
             [this](bool editing) { m_shouldAllowChatUrlEditing = editing; });
     }
 
-    auto* controls = new QWidget(this);
+    auto* controls = new ControlBand(this);
     controls->setObjectName(QStringLiteral("OnboardingControls"));
     controls->setMinimumHeight(pageControlAreaHeight);
     auto* controlRow = new QHBoxLayout(controls);

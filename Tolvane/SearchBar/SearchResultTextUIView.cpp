@@ -31,7 +31,8 @@ namespace
 
 // The Copy button the Markdown engine puts after the code of every code block, for the notes
 // preview's script. Answer pages run no script; there the program answers the button itself.
-const QString kEngineCopyButton = QStringLiteral("<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>");
+const QString kEngineCopyButton
+    = QStringLiteral("<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>");
 const QString kCodeEnd = QStringLiteral("</code>\n");
 const QString kCopyLinkPrefix = QStringLiteral("/copy-code/");
 
@@ -137,7 +138,8 @@ QString SearchResultTextUIView::pageHtml(const QString& fragment, bool isDark)
     const std::vector<CodeBlock> blocks = scanCodeBlocks(fragment);
     for (qsizetype n = static_cast<qsizetype>(blocks.size()) - 1; n >= 0; --n) {
         answer.replace(blocks[n].buttonAt, kEngineCopyButton.size(),
-            QStringLiteral("<a class=\"copy-button\" href=\"%1\">Copy</a>").arg(kCopyLinkPrefix.mid(1) + QString::number(n)));
+            QStringLiteral("<a class=\"copy-button\" href=\"%1\">Copy</a>")
+                .arg(kCopyLinkPrefix.mid(1) + QString::number(n)));
     }
     QString page = QString::fromStdString(MarkdownHtmlHelper(isDark).makeHTMLString(answer.toStdString()));
     // The preview page's one script, which follows the answer, has nothing to do here: it goes, and the
@@ -149,7 +151,19 @@ QString SearchResultTextUIView::pageHtml(const QString& fragment, bool isDark)
     }
     const qsizetype styleEnd = page.indexOf(QStringLiteral("</style>"));
     if (styleEnd >= 0) {
-        page.insert(styleEnd, QStringLiteral("a.copy-button { text-decoration: none; }\n"));
+        // The links look as the preview's buttons do: the page's link colours, which outrank the
+        // button rule, would put blue text on the button's chip. Its own declarations are repeated
+        // under the links' selectors.
+        QString declarations;
+        const QString buttonRule = QStringLiteral("        .copy-button {\n");
+        const qsizetype ruleStart = page.indexOf(buttonRule);
+        const qsizetype ruleEnd = ruleStart < 0 ? -1 : page.indexOf(u'}', ruleStart);
+        if (ruleEnd > ruleStart && ruleEnd < styleEnd) {
+            declarations = page.mid(ruleStart + buttonRule.size(), ruleEnd - ruleStart - buttonRule.size());
+        }
+        page.insert(styleEnd,
+            QStringLiteral("a.copy-button:link, a.copy-button:visited {\n%1text-decoration: none;\n}\n")
+                .arg(declarations));
     }
     return page;
 }
@@ -194,8 +208,8 @@ SearchResultTextUIView::SearchResultTextUIView(
         Platform::Style::followPalette(hint, [hint] {
             QPalette look = hint->palette();
             look.setColor(QPalette::WindowText,
-                Platform::Style::withAlpha(
-                    Platform::Style::color(Platform::Style::SemanticColor::label, hint->parentWidget()->palette()),
+                Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label,
+                                               hint->parentWidget()->palette()),
                     0.85));
             hint->setPalette(look);
         });
@@ -209,9 +223,15 @@ SearchResultTextUIView::SearchResultTextUIView(
         }
         layout->addWidget(m_pageView);
         m_loader = new LocalPageLoader(m_pageView);
+        m_loader->setKeepsScrollPosition(true);
         m_codeBlocks = codeBlocks(m_resultHtml);
         m_loader->setCommandLinkHandler([this](const QString& path) { commandLinkClicked(path); });
         m_loader->load(LocalPage { pageHtml(m_resultHtml, Platform::Appearance::shared().isDark()), {}, {} });
+        // The answer stays open while the desktop switches between light and dark: it is shown again
+        // in the new scheme, as a page made then would be.
+        connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this, [this](bool dark) {
+            m_loader->load(LocalPage { pageHtml(m_resultHtml, dark), {}, {} });
+        });
         watchClicks(m_pageView);
     }
     setFixedHeight(getHeight());

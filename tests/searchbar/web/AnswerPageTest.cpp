@@ -1,4 +1,6 @@
+#include "Markdown/Engine/MarkdownHtmlHelper.h"
 #include "Markdown/Engine/MarkdownParser.h"
+#include "Platform/Appearance.h"
 #include "SearchBar/SearchResultTextUIView.h"
 #include "WebView/LocalPageLoader.h"
 #include "fakes/FakeUrlOpener.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -74,6 +77,44 @@ TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
     EXPECT_EQ(view->url(), area.loader()->currentUrl());
 }
 
+// A code block's Copy in an answer reads as the notes preview's does, in light and in dark: the
+// button's own text colour on its chip, not the link colour the page gives links.
+TEST(AnswerPageTest, CopyLooksAsInTheNotesPreview)
+{
+    const QString fragment
+        = QString::fromStdString(MarkdownParser().html("```\nls\n```\n\n[a link](https://example.com)"));
+    const QString look = QStringLiteral("(() => { const s = getComputedStyle(document.querySelector('%1'));"
+                                        " return [s.color, s.backgroundColor, s.textDecorationLine]; })()");
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWebEngineView preview;
+        QWebEngineView answer;
+        preview.setHtml(QString::fromStdString(MarkdownHtmlHelper(dark).makeHTMLString(fragment.toStdString())));
+        answer.setHtml(SearchResultTextUIView::pageHtml(fragment, dark));
+        // Until the page is loaded the view holds an empty one, which is complete at once.
+        for (QWebEngineView* view : { &preview, &answer }) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return evaluate(view,
+                        QStringLiteral("document.readyState === 'complete'"
+                                       " && document.querySelector('.copy-button') !== null"))
+                        .toBool();
+                },
+                kWaitMs));
+        }
+        const QVariantList button = evaluate(&preview, look.arg(QStringLiteral("button.copy-button"))).toList();
+        const QVariantList link = evaluate(&answer, look.arg(QStringLiteral("a.copy-button"))).toList();
+        ASSERT_EQ(button.size(), 3);
+        ASSERT_EQ(link.size(), 3);
+        EXPECT_EQ(link[0].toString(), button[0].toString());
+        EXPECT_EQ(link[1].toString(), button[1].toString());
+        EXPECT_EQ(link[2].toString(), QStringLiteral("none"));
+        // The answer's own links keep the link colour.
+        EXPECT_NE(evaluate(&answer, look.arg(QStringLiteral("a:not(.copy-button)"))).toList().value(0).toString(),
+            button[0].toString());
+    }
+}
+
 // Each code block's Copy puts exactly that block's code on the clipboard, with no script in the page:
 // the program answers the click from its own rendering of the answer. A link the answer brings along
 // itself copies at most what a block shows.
@@ -91,7 +132,8 @@ TEST(AnswerPageTest, CopyPutsExactlyThatBlocksCodeOnTheClipboard)
     };
     const Case cases[] = {
         { "first block", "pre:nth-of-type(1) .copy-button", QStringLiteral("ls -la <dir> && echo \"done\"") },
-        { "second block, tab, trailing blanks, empty line and an entity as text", "pre:nth-of-type(2) .copy-button",
+        { "second block, tab, trailing blanks, empty line and an entity as text",
+            "pre:nth-of-type(2) .copy-button",
             QStringLiteral("let x = 1\n\tlet y = x  \n\n// end &amp; more") },
         { "the answer's own link past the last block", "#own7", QStringLiteral("untouched") },
         { "the answer's own link to the first block", "#own0",
@@ -107,16 +149,19 @@ TEST(AnswerPageTest, CopyPutsExactlyThatBlocksCodeOnTheClipboard)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return view->url() == area.loader()->currentUrl()
-                && evaluate(view, QStringLiteral("document.readyState")).toString() == QStringLiteral("complete");
+                && evaluate(view, QStringLiteral("document.readyState")).toString()
+                == QStringLiteral("complete");
         },
         kWaitMs));
-    EXPECT_EQ(evaluate(view, QStringLiteral("document.querySelectorAll('[onclick], script').length")).toInt(), 0);
+    EXPECT_EQ(
+        evaluate(view, QStringLiteral("document.querySelectorAll('[onclick], script').length")).toInt(), 0);
     const QUrl page = view->url();
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QApplication::clipboard()->setText(QStringLiteral("untouched"));
-        const QString find = QStringLiteral("document.querySelector(\"%1\")").arg(QString::fromLatin1(c.link));
+        const QString find
+            = QStringLiteral("document.querySelector(\"%1\")").arg(QString::fromLatin1(c.link));
         const QVariantList box = evaluate(view,
             QStringLiteral("(() => { const e = %1; e.scrollIntoView(); const r = e.getBoundingClientRect();"
                            " const x = r.left + r.width / 2, y = r.top + r.height / 2;"
@@ -127,7 +172,8 @@ TEST(AnswerPageTest, CopyPutsExactlyThatBlocksCodeOnTheClipboard)
         // The link itself is under the pointer, not something drawn over it.
         ASSERT_TRUE(box[2].toBool());
         pagetest::settle(view->page(), kWaitMs);
-        const QPoint at(qRound(box[0].toDouble() * view->zoomFactor()), qRound(box[1].toDouble() * view->zoomFactor()));
+        const QPoint at(
+            qRound(box[0].toDouble() * view->zoomFactor()), qRound(box[1].toDouble() * view->zoomFactor()));
         QWidget* input = view->focusProxy() ? view->focusProxy() : view;
         QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, at);
         if (c.clipboard == QStringLiteral("untouched")) {
@@ -135,12 +181,44 @@ TEST(AnswerPageTest, CopyPutsExactlyThatBlocksCodeOnTheClipboard)
             pagetest::settle(view->page(), kWaitMs);
             EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->text() == c.clipboard; }, kWaitMs))
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return QApplication::clipboard()->text() == c.clipboard; }, kWaitMs))
                 << QApplication::clipboard()->text().toStdString();
         }
         EXPECT_EQ(view->url(), page);
     }
     EXPECT_EQ(SearchResultTextUIView::codeBlocks(fragment).size(), 2);
+}
+
+// An answer left open while the desktop switches between light and dark is shown again in the new
+// scheme, as an answer opened then would be.
+TEST(AnswerPageTest, AnOpenAnswerFollowsASwitchOfTheScheme)
+{
+    const QPalette light = QApplication::style()->standardPalette();
+    QApplication::setPalette(light);
+    const QString fragment = QStringLiteral("<p>A <a href=\"https://example.com\">link</a>.</p>");
+    SearchResultTextUIView area(false, false, fragment);
+    auto* view = qobject_cast<QWebEngineView*>(area.pageView());
+    ASSERT_NE(view, nullptr);
+    area.resize(600, 300);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    auto background = [&] {
+        return evaluate(view,
+            QStringLiteral("document.readyState === 'complete' ? "
+                           "getComputedStyle(document.body).backgroundColor : ''"))
+            .toString();
+    };
+    const QString lightPage = QStringLiteral("rgb(240, 240, 244)");
+    const QString darkPage = QStringLiteral("rgb(22, 27, 34)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return background() == lightPage; }, kWaitMs))
+        << background().toStdString();
+    QApplication::setPalette(Platform::Appearance::darkPalette());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return background() == darkPage; }, kWaitMs))
+        << background().toStdString();
+    QApplication::setPalette(light);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return background() == lightPage; }, kWaitMs))
+        << background().toStdString();
 }
 
 } // namespace
