@@ -47,11 +47,14 @@ protected:
 
 // The control row's band: the secondary label colour at 30 % opacity over the page, in the palette of
 // the moment, so it follows a switch between light and dark.
+QColor controlBandColor(const QPalette& palette)
+{
+    return Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette), 0.3);
+}
+
 class ControlBand : public QWidget
 {
 public:
-    static constexpr qreal kOpacity = 0.3;
-
     explicit ControlBand(QWidget* parent)
         : QWidget(parent)
     {
@@ -61,9 +64,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(),
-            Platform::Style::withAlpha(
-                Platform::Style::color(SemanticColor::secondaryLabel, palette()), kOpacity));
+        painter.fillRect(rect(), controlBandColor(palette()));
     }
 };
 
@@ -92,9 +93,11 @@ void OnboardingPageIndicator::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const QColor color = m_isCurrentPage ? Platform::Style::color(SemanticColor::controlAccent, palette())
                                          : Platform::Style::color(SemanticColor::secondaryLabel, palette());
-    // Softened as the page's other marks are, but standing out from the window as a mark must.
-    painter.setBrush(Platform::Style::readableOn(Platform::Style::withAlpha(color, 0.7),
-        palette().color(QPalette::Window), Platform::Style::markContrast));
+    // Softened as the page's other marks are, but standing out from the control row's band as a mark must.
+    const QColor band
+        = Platform::Style::composited(controlBandColor(palette()), palette().color(QPalette::Window));
+    painter.setBrush(Platform::Style::readableOn(
+        Platform::Style::withAlpha(color, 0.7), band, Platform::Style::markContrast));
     painter.drawEllipse(QRectF(rect()));
 }
 
