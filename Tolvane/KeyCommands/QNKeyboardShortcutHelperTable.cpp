@@ -137,6 +137,10 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         && focusIsMultiLineEditor(m_keyWindow)) {
         return false;
     }
+    // Return on one of the program's buttons presses it, instead of submitting the page's form.
+    if (key(KeyFlag::enter) && focusIsButton(m_keyWindow)) {
+        return false;
+    }
     if (key(KeyFlag::pgUp)) {
         callOn(d, &D::handlePageUp);
         return true;

@@ -234,6 +234,10 @@ OnboardingUIView::OnboardingUIView(
     m_forward = new OnboardingButton(
         QStringLiteral("Next"), [this] { nextOrDone(); }, QString(), controls);
     m_forward->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The rings that show which of the two has the keyboard stand out from the band they lie on.
+    for (OnboardingButton* button : { m_previous, m_forward }) {
+        button->setBackdrop([button] { return controlBandColor(button->palette()); });
+    }
     m_forward->setMinimumWidth(112);
     controlRow->addWidget(m_forward);
     stack->addSpacing(12);

@@ -66,7 +66,7 @@ bool SearchPanelWindow::eventFilter(QObject* watched, QEvent* event)
             const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(m_content->width())
                                                               : m_content->sizeHint().height();
             if (height > 0 && height != this->height()) {
-                resize(width(), height);
+                setFixedSize(width(), height);
             }
         });
     }
