@@ -1,7 +1,9 @@
 #include "Extensions/AppIconUIView.h"
 
+#include "Platform/Style.h"
 #include "Platform/Symbols.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,8 +11,15 @@
 
 #include <cmath>
 
+namespace
+{
+// The artwork's ground at its top and bottom edge.
+constexpr QRgb kArtworkTop = 0x2c3e63;
+constexpr QRgb kArtworkBottom = 0x141b2d;
+} // namespace
+
 AppIconUIView::AppIconUIView(IconSize iconSize, Action action, int tapCounter, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_iconSize(iconSize)
     , m_tapCounter(tapCounter)
     , m_action(std::move(action))
@@ -18,6 +27,10 @@ AppIconUIView::AppIconUIView(IconSize iconSize, Action action, int tapCounter, Q
     const int side = static_cast<int>(rawValue(iconSize));
     setFixedSize(side, side);
     setAttribute(Qt::WA_TranslucentBackground);
+    // A click leaves the keyboard where it was (in the search field beside it, say).
+    setFocusPolicy(m_action ? Qt::TabFocus : Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Tolvane"));
+    connect(this, &QAbstractButton::clicked, this, &AppIconUIView::tap);
 }
 
 void AppIconUIView::tap()
@@ -60,14 +73,36 @@ void AppIconUIView::paintEvent(QPaintEvent*)
     rounded.addRoundedRect(square, cornerRadius(m_iconSize), cornerRadius(m_iconSize));
     painter.setClipPath(rounded);
     painter.drawImage(square, iconImage(width(), devicePixelRatioF()));
+    if (hasFocus() && m_showsFocus) {
+        // Inside the rounded square, over the artwork's dark ground (lighter at the top than at the
+        // bottom): the ring must stand out from both.
+        painter.setClipping(false);
+        QColor ring = Platform::Style::focusRingColor(palette(), QColor(kArtworkTop));
+        ring = Platform::Style::readableOn(ring, QColor(kArtworkBottom), Platform::Style::markContrast);
+        ring = Platform::Style::readableOn(ring, QColor(kArtworkTop), Platform::Style::markContrast);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ring, 2.0));
+        const qreal radius = cornerRadius(m_iconSize);
+        painter.drawRoundedRect(square.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
 }
 
-void AppIconUIView::mouseReleaseEvent(QMouseEvent* event)
+void AppIconUIView::focusInEvent(QFocusEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        tap();
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+// The press and the moves after it go on to the window as well: a panel that moves when dragged by
+// its background moves when dragged by the icon too, and the release on the icon still counts.
+void AppIconUIView::mousePressEvent(QMouseEvent* event)
+{
+    QAbstractButton::mousePressEvent(event);
+    event->ignore();
+}
+
+void AppIconUIView::mouseMoveEvent(QMouseEvent* event)
+{
+    QAbstractButton::mouseMoveEvent(event);
+    event->ignore();
 }

@@ -2,17 +2,19 @@
 
 #include "Extensions/IconSize.h"
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include <functional>
 
 // The application's icon as a square with rounded corners that counts the clicks on it: every
 // seventh click runs the owner's action and the count starts again. The count lives only as long as
-// the view; it is never stored or shown. The view has no hover look, tooltip or text.
+// the view; it is never stored or shown. The view has no hover look, tooltip or text. An icon with an
+// action is a button the keyboard reaches by Tab: Space or Return counts as a click; one without an
+// action takes no keyboard.
 //
 // Usage: `new AppIconUIView(IconSize::large, [] { ... }, 0, parent)`; the widget takes exactly the
 // icon's side as its fixed size, so a layout only needs to place it.
-class AppIconUIView : public QWidget
+class AppIconUIView : public QAbstractButton
 {
     Q_OBJECT
 
@@ -34,10 +36,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     IconSize m_iconSize;
     int m_tapCounter;
     Action m_action;
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
 };

@@ -5,6 +5,8 @@
 
 #include "Platform/Style.h"
 
+#include <QFocusEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 MarkdownUIPopOver::MarkdownUIPopOver(const QString& imageName, const QString& title, bool useFixedWidth,
@@ -16,7 +18,9 @@ MarkdownUIPopOver::MarkdownUIPopOver(const QString& imageName, const QString& ti
 {
     setToolTip(Platform::Style::plainToolTip(title));
     setAccessibleName(title);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the cell, and Space or Return opens its pop-over as a click does; a click leaves the
+    // keyboard where it was (in the field beside it, say).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     if (useFixedWidth) {
         setFixedWidth(kFixedWidth);
@@ -79,6 +83,19 @@ void MarkdownUIPopOver::paintEvent(QPaintEvent*)
         paintHoverHighlight(
             *this, kCornerRadius, Platform::Style::color(Platform::Style::SemanticColor::quaternaryLabel));
     }
+    if (hasFocus() && m_showsFocus) {
+        // The cell sits on the window or on the search panel's ground, a shade further from the
+        // window's colour: a ring that stands out from that shade stands out from both.
+        QPainter painter(this);
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius,
+            Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette()));
+    }
+}
+
+void MarkdownUIPopOver::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    QAbstractButton::focusInEvent(event);
 }
 
 void MarkdownUIPopOver::enterEvent(QEnterEvent* event)

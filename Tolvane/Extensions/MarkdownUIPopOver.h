@@ -51,6 +51,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -61,6 +62,8 @@ private:
     QString m_title;
     Action m_action;
     bool m_isHovering = false;
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
     MarkdownUIButtonIcon* m_icon = nullptr;
     std::unique_ptr<PopOverState> m_popOver;
 };

@@ -12,7 +12,13 @@
 #include "Platform/DesktopStyle.h"
 #include "Platform/CredentialStore.h"
 #include "Platform/Reachability.h"
+#include "Extensions/MarkdownUIPopOver.h"
+#include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchBarView.h"
+#include "WebView/EditUrlUIButtonView.h"
+#include "WebView/FindableWebView.h"
+#include "WebView/SiteWebView.h"
+#include "WebView/ToolbarUIView.h"
 #include "fakes/FakeCredentialStore.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "WebView/SharedState.h"
@@ -82,6 +88,8 @@ struct Shown {
     std::function<bool()> ready;
     // Where the keyboard walk happens: the whole window unless a page covers part of it.
     std::function<QWidget*()> area;
+    // A page the engine draws inside the area: its keyboard is the engine's own, and the walk goes past it.
+    std::function<QWidget*()> page = {};
 };
 
 struct Screen {
@@ -135,6 +143,29 @@ Shown advancedPage(RecordingShell& shell)
                 && !shown->sections()->isVisible();
         },
         [shown] { return static_cast<QWidget*>(shown->advancedPage()); } };
+}
+
+// The popover's root view over a site: the toolbar, the find bar with the page's settings, the page.
+Shown popoverRootView(RecordingShell&)
+{
+    UserDefaultsHelper().set(600.0, UserDefault::webViewWidth);
+    UserDefaultsHelper().set(600.0, UserDefault::webViewHeight);
+    const WebView site { QUrl(),
+        std::make_shared<SiteWebView>(
+            WebViewSwitchType::chatgpt, SiteWebView::Configuration {}, QSize(200, 200)) };
+    auto state = std::make_shared<SharedState>(site, site, site, site, site, site, site);
+    state->setShowToolbar(true);
+    state->setIsSearching(true);
+    auto root = std::make_shared<FindableWebView>(
+        nullptr, site, site, site, site, site, site, site, static_cast<QWidget*>(nullptr), state.get());
+    root->resize(600, 600);
+    FindableWebView* shown = root.get();
+    return { root, state,
+        [shown] {
+            return shown->toolbar() != nullptr && shown->toolbar()->isVisible()
+                && shown->webViewButtons() != nullptr && shown->webViewButtons()->isVisible();
+        },
+        {}, [site] { return static_cast<QWidget*>(site.webView.get()); } };
 }
 
 void show(Shown& shown)
@@ -250,6 +281,8 @@ std::vector<Screen> walkedScreens()
         { "onboarding", confirmedOnboarding },
         { "search bar asking for a key",
             [](RecordingShell&) {
+                dynamic_cast<FakeCredentialStore&>(Platform::CredentialStore::shared())
+                    .removeItem(UserDefaultsHelper::searchKeyAccount());
                 auto bar = std::make_shared<SearchBarView>();
                 bar->setFixedWidth(720);
                 SearchBarView* shown = bar.get();
@@ -261,12 +294,25 @@ std::vector<Screen> walkedScreens()
                     },
                     {} };
             } },
+        { "search bar with recent prompts",
+            [](RecordingShell&) {
+                dynamic_cast<FakeCredentialStore&>(Platform::CredentialStore::shared())
+                    .setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-keyboard"));
+                UserDefaultsHelper().setSearchBarSearches(
+                    { { 1.0, QStringLiteral("one"), QStringLiteral("<p>1</p>") },
+                        { 2.0, QStringLiteral("two"), std::nullopt } });
+                auto bar = std::make_shared<SearchBarView>();
+                bar->setFixedWidth(720);
+                SearchBarView* shown = bar.get();
+                return Shown { bar, {}, [shown] { return shown->recents()->button()->isEnabled(); }, {} };
+            } },
         { "address-editing page",
             [](RecordingShell& shell) {
                 auto page = std::make_shared<EasterEggUrlEditingUIView>(&shell, true);
                 page->resize(600, 760);
                 return Shown { page, {}, {}, {} };
             } },
+        { "popover root view", popoverRootView },
     };
 }
 
@@ -282,7 +328,12 @@ TEST_F(KeyboardTest, TabReachesEveryControlInReadingOrderAndEachShowsARingThatSt
             show(shown);
             QWidget* window = shown.window.get();
             QWidget* area = shown.area ? shown.area() : window;
+            QWidget* page = shown.page ? shown.page() : nullptr;
             QList<QWidget*> visited;
+            if (page != nullptr && QApplication::focusWidget() != nullptr) {
+                // From the first control on: a page keeps Tab for its own links, so the walk ends there.
+                QApplication::focusWidget()->clearFocus();
+            }
             for (int press = 0; press < 120; ++press) {
                 const QImage before = window->grab().toImage();
                 QWidget* from = QApplication::focusWidget();
@@ -292,6 +343,9 @@ TEST_F(KeyboardTest, TabReachesEveryControlInReadingOrderAndEachShowsARingThatSt
                     break;
                 }
                 QTest::qWait(0);
+                if (page != nullptr && (page == now || page->isAncestorOf(now))) {
+                    break;
+                }
                 if (!area->isAncestorOf(now)) {
                     continue;
                 }
@@ -307,15 +361,9 @@ TEST_F(KeyboardTest, TabReachesEveryControlInReadingOrderAndEachShowsARingThatSt
                                      << ":1";
             }
             ASSERT_FALSE(visited.isEmpty()) << "Tab reaches nothing";
-            // Tab goes round: the walk is read from the control nearest the top left.
-            std::rotate(visited.begin(),
-                std::min_element(visited.begin(), visited.end(),
-                    [](QWidget* a, QWidget* b) {
-                        const QRect pa = placeOf(a);
-                        const QRect pb = placeOf(b);
-                        return std::make_pair(pa.top() / 8, pa.left())
-                            < std::make_pair(pb.top() / 8, pb.left());
-                    }),
+            // Tab goes round: the walk is read from the control that reads before the others (the top
+            // left one; in a row of controls of different heights, the leftmost).
+            std::rotate(visited.begin(), std::min_element(visited.begin(), visited.end(), readsBefore),
                 visited.end());
             for (qsizetype i = 1; i < visited.size(); ++i) {
                 EXPECT_TRUE(readsBefore(visited.at(i - 1), visited.at(i)))
@@ -339,7 +387,8 @@ TEST_F(KeyboardTest, TabReachesEveryControlInReadingOrderAndEachShowsARingThatSt
             // Every control that takes the keyboard is reached (of a group of radio buttons, one).
             for (QWidget* control : area->findChildren<QWidget*>()) {
                 if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(window)
-                    || !control->isEnabled() || control->visibleRegion().isEmpty()) {
+                    || !control->isEnabled() || control->visibleRegion().isEmpty()
+                    || (page != nullptr && page->isAncestorOf(control))) {
                     continue;
                 }
                 if (auto* radio = qobject_cast<QRadioButton*>(control)) {
