@@ -43,6 +43,28 @@ void FocusableTextField::showEvent(QShowEvent* event)
     }
 }
 
+void FocusableTextField::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (hasFocus()) {
+        // The field's own tint of its outline barely shows: a ring over its edge that stands out from
+        // the field's face and from the grey strip around it, as an entry with the keyboard shows one.
+        QPainter painter(this);
+        const QColor face = palette().color(QPalette::Base);
+        const QColor strip = Platform::Style::composited(
+            Platform::Style::withAlpha(
+                Platform::Style::color(Platform::Style::SemanticColor::secondaryLabel, palette()), 0.6),
+            palette().color(QPalette::Window));
+        QColor ring = Platform::Style::focusRingColor(palette(), face);
+        ring = Platform::Style::readableOn(ring, strip, Platform::Style::markContrast);
+        ring = Platform::Style::readableOn(ring, face, Platform::Style::markContrast);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ring, 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+    }
+}
+
 FindTextFieldUIView::FindTextFieldUIView(const QString& text, bool shouldBeFocusOnAppear,
     std::function<void(const QString&)> onChange, std::function<void()> onCommit, QWidget* parent)
     : QWidget(parent)
