@@ -2,6 +2,7 @@
 // at a time and never a place that shows nothing; each control shows a ring that stands out when it
 // has the keyboard; Return presses the button that has it.
 #include "About/AboutUIView.h"
+#include "Extensions/AppIconUIView.h"
 #include "About/EasterEggUrlEditingUIView.h"
 #include "About/ShortcutsUIView.h"
 #include "Advanced/AdvancedUIView.h"
@@ -168,6 +169,19 @@ Shown popoverRootView(RecordingShell&)
         {}, [site] { return static_cast<QWidget*>(site.webView.get()); } };
 }
 
+// The search panel with a key and two prompts asked before: the recent prompts can be opened.
+Shown searchBarWithRecents(RecordingShell&)
+{
+    dynamic_cast<FakeCredentialStore&>(Platform::CredentialStore::shared())
+        .setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-keyboard"));
+    UserDefaultsHelper().setSearchBarSearches({ { 1.0, QStringLiteral("one"), QStringLiteral("<p>1</p>") },
+        { 2.0, QStringLiteral("two"), std::nullopt } });
+    auto bar = std::make_shared<SearchBarView>();
+    bar->setFixedWidth(720);
+    SearchBarView* shown = bar.get();
+    return Shown { bar, {}, [shown] { return shown->recents()->button()->isEnabled(); }, {} };
+}
+
 void show(Shown& shown)
 {
     QWidget* window = shown.window.get();
@@ -294,18 +308,7 @@ std::vector<Screen> walkedScreens()
                     },
                     {} };
             } },
-        { "search bar with recent prompts",
-            [](RecordingShell&) {
-                dynamic_cast<FakeCredentialStore&>(Platform::CredentialStore::shared())
-                    .setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-keyboard"));
-                UserDefaultsHelper().setSearchBarSearches(
-                    { { 1.0, QStringLiteral("one"), QStringLiteral("<p>1</p>") },
-                        { 2.0, QStringLiteral("two"), std::nullopt } });
-                auto bar = std::make_shared<SearchBarView>();
-                bar->setFixedWidth(720);
-                SearchBarView* shown = bar.get();
-                return Shown { bar, {}, [shown] { return shown->recents()->button()->isEnabled(); }, {} };
-            } },
+        { "search bar with recent prompts", searchBarWithRecents },
         { "address-editing page",
             [](RecordingShell& shell) {
                 auto page = std::make_shared<EasterEggUrlEditingUIView>(&shell, true);
@@ -490,6 +493,21 @@ TEST_F(KeyboardTest, ReturnOrEnterPressesTheButtonThatHasTheKeyboard)
                     {} };
             },
             QStringLiteral("Show Toolbar"), Qt::Key_Return, called("toolbar") },
+        { "search panel's recent prompts", searchBarWithRecents, QStringLiteral("Recent Searches"),
+            Qt::Key_Return,
+            [](const Shown& shown, const RecordingShell&) {
+                return static_cast<SearchBarView*>(shown.window.get())->recents()->shouldShowPopover();
+            } },
+        { "search panel's icon", searchBarWithRecents, QStringLiteral("Tolvane"), Qt::Key_Space,
+            [](const Shown& shown, const RecordingShell&) {
+                return shown.window->findChild<AppIconUIView*>()->tapCounter() == 1;
+            } },
+        { "page settings", popoverRootView, QStringLiteral("Page Settings"), Qt::Key_Return,
+            [](const Shown& shown, const RecordingShell&) {
+                return static_cast<FindableWebView*>(shown.window.get())
+                    ->webViewButtons()
+                    ->shouldShowURLPopover();
+            } },
         { "advanced page", advancedPage, QStringLiteral("Done"), Qt::Key_Return,
             [](const Shown& shown, const RecordingShell&) {
                 return static_cast<AppearanceUIView*>(shown.window.get())->advancedLinkIsActive() == false;
