@@ -91,6 +91,8 @@ struct Shown {
     std::function<QWidget*()> area;
     // A page the engine draws inside the area: its keyboard is the engine's own, and the walk goes past it.
     std::function<QWidget*()> page = {};
+    // Controls the walk must reach by name, whatever keyboard they claim to take.
+    QStringList reached = {};
 };
 
 struct Screen {
@@ -166,7 +168,8 @@ Shown popoverRootView(RecordingShell&)
             return shown->toolbar() != nullptr && shown->toolbar()->isVisible()
                 && shown->webViewButtons() != nullptr && shown->webViewButtons()->isVisible();
         },
-        {}, [site] { return static_cast<QWidget*>(site.webView.get()); } };
+        {}, [site] { return static_cast<QWidget*>(site.webView.get()); },
+        { QStringLiteral("Page Settings") } };
 }
 
 // The search panel with a key and two prompts asked before: the recent prompts can be opened.
@@ -179,7 +182,8 @@ Shown searchBarWithRecents(RecordingShell&)
     auto bar = std::make_shared<SearchBarView>();
     bar->setFixedWidth(720);
     SearchBarView* shown = bar.get();
-    return Shown { bar, {}, [shown] { return shown->recents()->button()->isEnabled(); }, {} };
+    return Shown { bar, {}, [shown] { return shown->recents()->button()->isEnabled(); }, {}, {},
+        { QStringLiteral("Recent Searches"), QStringLiteral("Tolvane") } };
 }
 
 void show(Shown& shown)
@@ -386,6 +390,11 @@ TEST_F(KeyboardTest, TabReachesEveryControlInReadingOrderAndEachShowsARingThatSt
                     ADD_FAILURE() << "Tab leaves " << nameOf(box).toStdString() << " and comes back to it at "
                                   << nameOf(visited.at(inside.last())).toStdString();
                 }
+            }
+            for (const QString& name : shown.reached) {
+                EXPECT_TRUE(std::any_of(visited.cbegin(), visited.cend(),
+                    [&name](QWidget* w) { return w->accessibleName() == name; }))
+                    << name.toStdString() << " is never reached by Tab";
             }
             // Every control that takes the keyboard is reached (of a group of radio buttons, one).
             for (QWidget* control : area->findChildren<QWidget*>()) {
