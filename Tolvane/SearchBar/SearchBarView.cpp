@@ -10,6 +10,7 @@
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchButtonRowUIView.h"
 #include "SearchBar/SearchEndpoint.h"
+#include "SearchBar/SearchHistory.h"
 #include "SearchBar/SearchResultTextUIView.h"
 #include "SearchBar/SearchTextFieldUIView.h"
 
@@ -270,7 +271,7 @@ void SearchBarView::completeChatQuery()
             } else if (result.isSuccess()) {
                 // The panel closed meanwhile: its answer still joins the stored history.
                 const MarkdownParser parser;
-                recordAnswer(prompt,
+                SearchHistory::recordAnswer(prompt,
                     QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString()))));
             }
         });
@@ -287,7 +288,7 @@ void SearchBarView::applyResult(const QString& prompt, const SearchResult& resul
         m_resultHtml
             = QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString())));
         m_searchedText = prompt;
-        m_searches = recordAnswer(prompt, m_resultHtml);
+        m_searches = SearchHistory::recordAnswer(prompt, m_resultHtml);
     }
     // The field stays disabled until the user clicks it.
     updateControls();
@@ -298,63 +299,6 @@ QString SearchBarView::failureHtml(const QString& error)
 {
     const QString text = QStringLiteral("Could not complete request.:-( \nError:") + error;
     return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>\n"));
-}
-
-QList<SearchBarSearch> SearchBarView::addingSearch(QList<SearchBarSearch> searches, const SearchBarSearch& entry,
-    qint64 limit, bool* added, qint64 maxBytes)
-{
-    const auto answer = [added](bool value) {
-        if (added) {
-            *added = value;
-        }
-    };
-    for (const SearchBarSearch& search : std::as_const(searches)) {
-        if (search.searchPrompt == entry.searchPrompt) {
-            answer(false);
-            return searches;
-        }
-    }
-    // What each entry adds to the stored text, measured once (a comma and a line break between).
-    const qint64 emptyBytes = SearchBarSearches {}.toJson().size();
-    const auto bytesOf = [emptyBytes](const SearchBarSearch& search) {
-        return SearchBarSearches { { search } }.toJson().size() - emptyBytes + 2;
-    };
-    const qint64 entryBytes = bytesOf(entry);
-    if (emptyBytes + entryBytes > maxBytes) {
-        answer(false);
-        return searches;
-    }
-    while (!searches.isEmpty() && searches.size() >= limit) {
-        searches.removeFirst();
-    }
-    QList<qint64> sizes;
-    qint64 total = emptyBytes + entryBytes;
-    for (const SearchBarSearch& search : std::as_const(searches)) {
-        sizes.append(bytesOf(search));
-        total += sizes.last();
-    }
-    while (total > maxBytes) {
-        total -= sizes.takeFirst();
-        searches.removeFirst();
-    }
-    searches.append(entry);
-    answer(true);
-    return searches;
-}
-
-QList<SearchBarSearch> SearchBarView::recordAnswer(const QString& prompt, const QString& html)
-{
-    UserDefaultsHelper defaults;
-    SearchBarSearch entry;
-    entry.searchPrompt = prompt;
-    entry.resultMarkdown = html;
-    bool added = false;
-    const QList<SearchBarSearch> searches
-        = addingSearch(defaults.getSearchBarSearches(), entry, defaults.searchBarHistoryCount(), &added);
-    if (added) {
-        defaults.setSearchBarSearches(searches);
-    }
-    return searches;
 }
 
 void SearchBarView::setApiKey()

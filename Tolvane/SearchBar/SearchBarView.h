@@ -80,18 +80,6 @@ public:
 
     // The text shown for a failed request: escaped, so the failure's text is never read as HTML.
     static QString failureHtml(const QString& error);
-    // The most the stored history may come to, as the settings file stores it: what a settings file
-    // may hold, so every search reads and writes it in a moment.
-    static constexpr qint64 kHistoryBytes = 16 * 1024 * 1024;
-    // `searches` after an answer to `entry`'s prompt: unchanged when that prompt is there already
-    // (`added` false); otherwise the oldest entries dropped while at least `limit` remain, then the
-    // entry appended, then the oldest dropped while the history would come to more than `maxBytes`.
-    // An entry larger than that on its own is not added (`added` false): its answer is only shown.
-    static QList<SearchBarSearch> addingSearch(QList<SearchBarSearch> searches, const SearchBarSearch& entry,
-        qint64 limit, bool* added = nullptr, qint64 maxBytes = kHistoryBytes);
-    // Adds an answer to the stored history as above (with the stored limit) and writes it when it
-    // changed; the stored history afterwards.
-    static QList<SearchBarSearch> recordAnswer(const QString& prompt, const QString& html);
 
 signals:
     // The lower area changed (for containers and tests).
