@@ -7,6 +7,8 @@
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchBarView.h"
 #include "SearchBar/SearchButtonRowUIView.h"
+#include "SearchBar/SearchRequestFlow.h"
+#include "SearchBar/SearchRequestHelper.h"
 #include "SearchBar/SearchResultTextUIView.h"
 #include "SearchBar/SearchTextFieldUIView.h"
 #include "Values/WebViewSwitchType.h"
@@ -394,7 +396,7 @@ TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
     ASSERT_TRUE(waitForArea(Area::answer));
     EXPECT_EQ(view->resultHtml(),
         QStringLiteral("Could not complete request.:-( <br>\nError:HTTP Status Code: 500"));
-    EXPECT_EQ(SearchBarView::failureHtml(QStringLiteral("<script>x</script> & \"q\"")),
+    EXPECT_EQ(SearchRequestFlow::failureHtml(QStringLiteral("<script>x</script> & \"q\"")),
         QStringLiteral(
             "Could not complete request.:-( <br>\nError:&lt;script&gt;x&lt;/script&gt; &amp; &quot;q&quot;"));
     EXPECT_EQ(view->searchedText(), QString());
@@ -428,7 +430,7 @@ TEST_F(ViewFixture, AnAnswerThatRunsPastItsDeadlineIsShownAsATimeOut)
     network.reply.body = FakeChatServer::answer(QStringLiteral("xxxx"));
     submit(QStringLiteral("slow"));
     ASSERT_TRUE(waitForArea(Area::answer));
-    EXPECT_EQ(view->resultHtml(), SearchBarView::failureHtml(SearchRequestHelper::timedOutText()));
+    EXPECT_EQ(view->resultHtml(), SearchRequestFlow::failureHtml(SearchRequestHelper::timedOutText()));
     EXPECT_TRUE(storedPrompts().isEmpty());
     // The view asks with a deadline for the whole answer, not only one between its pieces.
     ASSERT_EQ(network.requests.size(), 1);
