@@ -1,7 +1,7 @@
 // The browser-engine module: every use of Qt WebEngine in the program lives here, behind the
-// interfaces of WebView/WebEngineApi.h. It links none of the program's own code.
-#include "WebView/SiteProfile.h"
-#include "WebView/WebEngineApi.h"
+// interfaces of WebEngine/WebEngineApi.h. It links none of the program's own code.
+#include "WebEngine/SiteProfile.h"
+#include "WebEngine/WebEngineApi.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
