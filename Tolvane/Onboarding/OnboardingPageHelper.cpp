@@ -4,7 +4,7 @@
 #include "Extensions/AppIconUIView.h"
 #include "Appearance/SizePickerUIView.h"
 #include "Appearance/ZoomPickerUIView.h"
-#include "GlobalShortcutsEditUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingMenuItemsUIView.h"
 #include "SearchBar/SearchBarView.h"

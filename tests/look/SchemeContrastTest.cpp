@@ -12,7 +12,7 @@
 #include "Onboarding/OnboardingUIView.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "SearchBar/SearchBarView.h"
-#include "SearchPanelWindow.h"
+#include "Shell/SearchPanelWindow.h"
 #include "About/ShortcutsUIView.h"
 #include "WebView/SharedState.h"
 #include "fakes/FakeCredentialStore.h"

@@ -6,7 +6,7 @@
 #include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Recorder.h"
 #include "GlobalShortcuts/RecorderCocoa.h"
-#include "GlobalShortcutsEditUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
 #include "ReleaseNotes/ReleaseNotesUIView.h"
 #include "ShellFixture.h"
 #include "support/ModalAlertCatcher.h"
