@@ -198,8 +198,9 @@ void MarkdownUIView::textChanged(const QString& newValue)
     m_markdownHasChanged = true;
     m_markdown = newValue;
     unsaved() = newValue;
-    m_footer->updateFromBindings();
+    // The render first: it runs off this thread while the counter below counts the same text.
     requestRender();
+    m_footer->updateFromBindings();
 }
 
 void MarkdownUIView::requestRender()
