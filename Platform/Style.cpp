@@ -1,8 +1,11 @@
 #include "Platform/Style.h"
 
 #include "Platform/Appearance.h"
+#include "Platform/Symbols.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextDocument>
@@ -135,7 +138,8 @@ void paintFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palet
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     // The accent colour, as far from the window as a mark must be.
-    painter.setPen(QPen(readableOn(color(SemanticColor::controlAccent, palette), palette.color(QPalette::Window), markContrast),
+    painter.setPen(QPen(readableOn(color(SemanticColor::controlAccent, palette),
+                            palette.color(QPalette::Window), markContrast),
         2.0));
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
     painter.restore();
@@ -187,7 +191,8 @@ QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
         return result;
     }
     // Towards whichever end (black or white) stands further from the background.
-    const bool darken = contrastRatio(Qt::black, opaqueBackground) >= contrastRatio(Qt::white, opaqueBackground);
+    const bool darken
+        = contrastRatio(Qt::black, opaqueBackground) >= contrastRatio(Qt::white, opaqueBackground);
     const QColor hsl = result.toHsl();
     const qreal hue = hsl.hslHueF();
     const qreal saturation = hsl.hslSaturationF();
@@ -198,6 +203,26 @@ QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
         result = QColor::fromHslF(hue, saturation, lightness).toRgb();
     }
     return result;
+}
+
+void applyReadableRoles(QPalette& palette)
+{
+    // The desktop's accent blue, in the shade that carries white text (the lighter accent shades
+    // leave it at about 3.7:1), the same in both schemes.
+    const QColor selection(0x1c, 0x71, 0xd8);
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Highlight, selection);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    // Half the text colour, as placeholders are drawn, then as far from the field and from the window
+    // as text must be.
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        const QColor base = composited(palette.color(group, QPalette::Base), Qt::white);
+        const QColor window = composited(palette.color(group, QPalette::Window), Qt::white);
+        QColor placeholder = composited(withAlpha(palette.color(group, QPalette::Text), 0.5), base);
+        placeholder = readableOn(readableOn(placeholder, base, textContrast), window, textContrast);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+    }
 }
 
 QColor color(SemanticColor role, const QPalette& palette)
@@ -282,6 +307,35 @@ QColor systemColor(SystemColor which, bool dark)
 QColor systemColor(SystemColor which)
 {
     return systemColor(which, Appearance::shared().isDark());
+}
+
+namespace
+{
+
+QByteArray bundledFontData()
+{
+    Symbols::ensureResources();
+    QFile file(QStringLiteral(":/fonts/TolvaneMarks.ttf"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void addBundledFonts()
+{
+    static const bool added = [] {
+        const QByteArray data = bundledFontData();
+        return !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0;
+    }();
+    (void)added;
+}
+
+QString bundledFontFaceRule()
+{
+    static const QString rule
+        = QStringLiteral("@font-face { font-family: \"%1\"; src: url(data:font/ttf;base64,%2); }")
+              .arg(QLatin1String(bundledFontFamily), QString::fromLatin1(bundledFontData().toBase64()));
+    return rule;
 }
 
 QString plainToolTip(const QString& text)

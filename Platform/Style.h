@@ -92,6 +92,11 @@ inline constexpr qreal markContrast = 3.4;
 // hue, until it stands at least `ratio` apart from the background (or as far as it can go).
 QColor readableOn(const QColor& color, const QColor& background, qreal ratio);
 
+// The desktop's colours for the roles a palette leaves to the style, chosen so that they read: the
+// selection behind a chosen row (white text on it at 4.5:1), and the placeholder of an empty field
+// (4.5:1 on the field and on the window around it), each set into `palette`.
+void applyReadableRoles(QPalette& palette);
+
 // Runs `apply` now and again whenever `widget`'s palette changes, as it does when the desktop switches
 // between light and dark: for colours a widget takes from the palette once and keeps.
 void followPalette(QWidget* widget, std::function<void()> apply);
@@ -105,6 +110,14 @@ bool focusReasonShowsRing(Qt::FocusReason reason);
 // Tab goes through the controls under `root` that take it in reading order: row by row from the top,
 // left to right within a row.
 void tabInReadingOrder(QWidget* root);
+
+// The signs the program's texts show that the toolkit's default font may lack (the side-bar groups'
+// full-screen mark, the release notes' section marks) come with the program in a font of its own:
+// made known to the toolkit once (safe to call again) ...
+void addBundledFonts();
+// ... and, for a page the browser engine draws, as an @font-face rule for `bundledFontFamily`.
+inline constexpr const char* bundledFontFamily = "Tolvane Marks";
+QString bundledFontFaceRule();
 
 // A tooltip that shows `text` exactly as given: text that Qt would take for rich text is escaped.
 QString plainToolTip(const QString& text);

@@ -150,10 +150,12 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     if (m_modifiers.command && key(KeyFlag::comma)) {
+        // With the menu open the key is its "Toggle Menu" item, which closes it again; the popover
+        // under it keeps the behaviour it was opened with.
         if (!statusMenuShown()) {
             callOn(d, &D::handlePopOverBehaviorUpdate, std::optional<bool>(true));
-            callOn(menu, &M::preferencesClicked);
         }
+        callOn(menu, &M::preferencesClicked);
         return true;
     }
     return false;

@@ -42,7 +42,9 @@ QList<OnboardingPage> pages(bool withSearchBar)
             [] {
                 const double medium = rawValue(AppearanceWidth::medium);
                 auto* sample = new QWidget;
-                sample->setFixedHeight(qRound(medium * 0.3));
+                // At least this high, and as high as the bar is at the moment: an answer or the
+                // key entry with its message is taller, and all of it shows.
+                sample->setMinimumHeight(qRound(medium * 0.3));
                 auto* stack = new QVBoxLayout(sample);
                 stack->setContentsMargins(0, 0, 0, 0);
                 auto* frame = new QWidget(sample);

@@ -263,14 +263,25 @@ void TolvaneImpl::didEnableDisableEasterEgg()
     switchWebViews(WebViewSwitchType::chatgpt);
 }
 
+void TolvaneImpl::closePopoverForNextOpening()
+{
+    // A page that says it is done hands the popover back closed: the next page waits for the user to
+    // open it again instead of replacing the one just left under the pointer.
+    if (m_popover != nullptr && m_popover->isShown()) {
+        m_popover->performClose();
+    }
+}
+
 void TolvaneImpl::didClickEasterEggUrlEditingDone()
 {
+    closePopoverForNextOpening();
     switchWebViews(WebViewSwitchType::chatgpt);
 }
 
 void TolvaneImpl::didClickReleaseNotesDone()
 {
     m_hostedNotesView = nullptr;
+    closePopoverForNextOpening();
     switchWebViews(
         m_defaults.onboardingCompleted() ? WebViewSwitchType::chatgpt : WebViewSwitchType::onboarding);
 }

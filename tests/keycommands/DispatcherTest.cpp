@@ -223,7 +223,8 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
             true },
         { "Shift-Cmd-,", Qt::Key_Comma, Sh | Cmd, plain,
             { "handlePopOverBehaviorUpdate(true)", "preferencesClicked" }, true },
-        { "Cmd-, with the menu up", Qt::Key_Comma, Cmd, { .menuShown = true }, {}, true },
+        { "Cmd-, with the menu up", Qt::Key_Comma, Cmd, { .menuShown = true }, { "preferencesClicked" },
+            true },
         // The open status menu's own keys reach it.
         { "Esc with the menu up", Qt::Key_Escape, None, { .menuShown = true }, {}, false },
         { "Return, experimental, with the menu up", Qt::Key_Return, None,
