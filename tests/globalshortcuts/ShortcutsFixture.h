@@ -5,7 +5,7 @@
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Utilities.h"
 #include "fakes/FakeHotKeyBackend.h"
-#include "support/ModalAlertCatcher.h"
+#include "fakes/FakeDialogs.h"
 
 #include <QList>
 
@@ -65,8 +65,8 @@ protected:
     FakeShortcutStore store;
     QStringList changes;
     // The alerts the program showed, answered as a user would.
-    ModalAlertCatcher alertCatcher;
-    QStringList& alerts = alertCatcher.alerts;
+    FakeDialogs dialogs;
+    QStringList& alerts = dialogs.alerts;
     QMetaObject::Connection connection;
 };
 
