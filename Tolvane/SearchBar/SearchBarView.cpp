@@ -6,6 +6,7 @@
 #include "Markdown/Engine/MarkdownParser.h"
 #include "Platform/Log.h"
 #include "Platform/Style.h"
+#include "Platform/Timers.h"
 #include "SearchBar/SearchApiKey.h"
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchButtonRowUIView.h"
@@ -427,7 +428,7 @@ void SearchBarView::recentSearchClicked(const SearchBarSearch& search)
     m_resultHtml.clear();
     m_hasResult = false;
     rebuildLowerArea();
-    QTimer::singleShot(kRestoreDelayMs, this, [this, search] {
+    Platform::Timers::shared().singleShot(kRestoreDelayMs, this, [this, search] {
         if (m_isMissingApiKey) {
             setTextFieldDisabled(false);
             return;
