@@ -2,7 +2,7 @@
 
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "Platform/EventMonitor.h"
-#include "Platform/HotKeys.h"
+#include "Platform/HotKeys/HotKeys.h"
 
 #include <QKeyEvent>
 #include <QObject>
@@ -37,7 +37,13 @@ State& state()
 
 Platform::HotKeyBackend& backend()
 {
-    return Platform::HotKeyBackend::shared();
+    return Platform::HotKeys::shared();
+}
+
+Platform::HotKeyRequest requestFor(const HotKey& hotKey)
+{
+    return { hotKey.shortcut.carbonKeyCode, hotKey.shortcut.carbonModifiers, hotKey.name.rawValue(),
+        hotKey.name.description() };
 }
 
 void dropEntry(quint32 id)
@@ -116,7 +122,7 @@ void softRegisterAll()
         if (hotKey->carbonHotKey) {
             continue;
         }
-        if (backend().registerHotKey(id, hotKey->shortcut.carbonKeyCode, hotKey->shortcut.carbonModifiers)) {
+        if (backend().registerHotKey(id, requestFor(*hotKey))) {
             hotKey->carbonHotKey = true;
         } else {
             refused.push_back(id);
@@ -156,8 +162,10 @@ void setUpEventHandlerIfNeeded()
 
 } // namespace
 
-HotKey::HotKey(const Shortcut& shortcut_, quint32 id, bool registered, Callback down, Callback up)
+HotKey::HotKey(const Shortcut& shortcut_, quint32 id, bool registered, Callback down, Callback up,
+    const GlobalShortcuts::Name& name_)
     : shortcut(shortcut_)
+    , name(name_)
     , carbonHotKeyId(id)
     , carbonHotKey(registered)
     , onKeyDown(std::move(down))
@@ -165,14 +173,17 @@ HotKey::HotKey(const Shortcut& shortcut_, quint32 id, bool registered, Callback 
 {
 }
 
-bool registerShortcut(const Shortcut& shortcut, Callback onKeyDown, Callback onKeyUp)
+bool registerShortcut(
+    const Shortcut& shortcut, Callback onKeyDown, Callback onKeyUp, const GlobalShortcuts::Name& name)
 {
     State& s = state();
     const quint32 id = ++s.hotKeyId;
-    if (!backend().registerHotKey(id, shortcut.carbonKeyCode, shortcut.carbonModifiers)) {
+    auto hotKey
+        = std::make_shared<HotKey>(shortcut, id, true, std::move(onKeyDown), std::move(onKeyUp), name);
+    if (!backend().registerHotKey(id, requestFor(*hotKey))) {
         return false;
     }
-    s.hotKeys[id] = std::make_shared<HotKey>(shortcut, id, true, std::move(onKeyDown), std::move(onKeyUp));
+    s.hotKeys[id] = std::move(hotKey);
     setUpEventHandlerIfNeeded();
     return true;
 }

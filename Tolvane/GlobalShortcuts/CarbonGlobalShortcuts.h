@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Shortcut.h"
 
 #include <QList>
@@ -19,17 +20,21 @@ class HotKey
 {
 public:
     HotKey(const GlobalShortcuts::Shortcut& shortcut, quint32 carbonHotKeyId, bool carbonHotKey,
-        Callback onKeyDown, Callback onKeyUp);
+        Callback onKeyDown, Callback onKeyUp, const GlobalShortcuts::Name& name = {});
 
     const GlobalShortcuts::Shortcut shortcut;
+    // The name the shortcut was registered for, told to the desktop with the combination.
+    const GlobalShortcuts::Name name;
     const quint32 carbonHotKeyId;
     bool carbonHotKey; // grabbed at the desktop; false while released for a mode change
     const Callback onKeyDown;
     const Callback onKeyUp;
 };
 
-// Grabs the shortcut at once, whatever the mode. False when the desktop refused it: no entry is kept.
-bool registerShortcut(const GlobalShortcuts::Shortcut& shortcut, Callback onKeyDown, Callback onKeyUp);
+// Grabs the shortcut at once, whatever the mode, for the name that stores it (its raw value and
+// description go to the desktop). False when the desktop refused it: no entry is kept.
+bool registerShortcut(const GlobalShortcuts::Shortcut& shortcut, Callback onKeyDown, Callback onKeyUp,
+    const GlobalShortcuts::Name& name = {});
 // Releases every entry with this shortcut.
 void unregister(const GlobalShortcuts::Shortcut& shortcut);
 void unregisterAll();

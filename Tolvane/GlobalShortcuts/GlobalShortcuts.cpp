@@ -86,14 +86,16 @@ bool isNeededByHandlers(const Shortcut& shortcut, const std::optional<Name>& exc
     return false;
 }
 
-void registerShortcut(const Shortcut& shortcut)
+// The hot key goes to the desktop with the name that stores it: a desktop that lists the program's
+// shortcuts shows the name's description, and keeps the user's choice for it under its name.
+void registerShortcut(const Shortcut& shortcut, const Name& name)
 {
     State& s = state();
     if (s.registeredShortcuts.contains(shortcut)) {
         return;
     }
     // A refused hot key is not counted as registered, so the next chance to register tries again.
-    if (CarbonGlobalShortcuts::registerShortcut(shortcut, handleOnKeyDown, handleOnKeyUp)) {
+    if (CarbonGlobalShortcuts::registerShortcut(shortcut, handleOnKeyDown, handleOnKeyUp, name)) {
         s.registeredShortcuts.insert(shortcut);
     } else {
         TOLVANE_REPORT(QStringLiteral("the desktop refused the hot key with key code %1 and modifiers %2")
@@ -111,7 +113,7 @@ void unregisterShortcut(const Shortcut& shortcut)
 void registerShortcutIfNeeded(const Name& name)
 {
     if (const auto shortcut = getShortcut(name)) {
-        registerShortcut(*shortcut);
+        registerShortcut(*shortcut, name);
     }
 }
 
@@ -159,7 +161,7 @@ void userDefaultsSet(const Name& name, const Shortcut& shortcut)
     if (old) {
         unregisterIfNeeded(*old);
     }
-    registerShortcut(shortcut);
+    registerShortcut(shortcut, name);
     userDefaultsDidChange(name);
 }
 

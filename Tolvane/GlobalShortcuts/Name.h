@@ -17,12 +17,15 @@ class Name
 public:
     Name() = default;
     // With a default: when nothing at all is stored under the name yet, the default is stored and
-    // registered at once (and the change is announced).
-    explicit Name(const QString& rawValue, const std::optional<Shortcut>& defaultShortcut = std::nullopt);
+    // registered at once (and the change is announced). The description says in a few words what the
+    // shortcut does, for a desktop that lists the program's shortcuts to the user.
+    explicit Name(const QString& rawValue, const std::optional<Shortcut>& defaultShortcut = std::nullopt,
+        const QString& description = {});
     static Name fromRawValue(const QString& rawValue) { return Name(rawValue); }
 
     const QString& rawValue() const { return m_rawValue; }
     const std::optional<Shortcut>& defaultShortcut() const { return m_defaultShortcut; }
+    const QString& description() const { return m_description; }
     // The stored shortcut, read anew at every call.
     std::optional<Shortcut> shortcut() const;
 
@@ -36,6 +39,7 @@ public:
 private:
     QString m_rawValue;
     std::optional<Shortcut> m_defaultShortcut;
+    QString m_description;
 };
 
 inline size_t qHash(const Name& name, size_t seed = 0)

@@ -3,8 +3,8 @@
 #include "GlobalShortcuts/CarbonGlobalShortcuts.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Utilities.h"
-#include "Platform/HotKeys.h"
-#include "Platform/HotKeysKeyMap.h"
+#include "Platform/HotKeys/HotKeys.h"
+#include "Platform/HotKeys/HotKeysKeyMap.h"
 
 #include <QAction>
 #include <QHash>
@@ -106,7 +106,7 @@ std::optional<Shortcut> Shortcut::fromEvent(const QKeyEvent& event)
     if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease) {
         return std::nullopt;
     }
-    const auto keyCode = Platform::HotKeyBackend::shared().carbonKeyCodeForKeyEvent(event);
+    const auto keyCode = Platform::HotKeys::shared().carbonKeyCodeForKeyEvent(event);
     if (!keyCode) {
         return std::nullopt;
     }

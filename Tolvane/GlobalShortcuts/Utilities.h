@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/EventMonitor.h"
+#include "Platform/HotKeys/CarbonKeyCodes.h"
 
 #include <QIcon>
 #include <QKeySequence>
@@ -18,10 +19,10 @@ namespace GlobalShortcuts
 {
 
 // Carbon modifier bits. Command is the Ctrl key, Control the Super key, Option the Alt key.
-inline constexpr qint64 kCarbonCommand = 0x100;
-inline constexpr qint64 kCarbonShift = 0x200;
-inline constexpr qint64 kCarbonOption = 0x800;
-inline constexpr qint64 kCarbonControl = 0x1000;
+inline constexpr qint64 kCarbonCommand = Platform::CarbonModifier::command;
+inline constexpr qint64 kCarbonShift = Platform::CarbonModifier::shift;
+inline constexpr qint64 kCarbonOption = Platform::CarbonModifier::option;
+inline constexpr qint64 kCarbonControl = Platform::CarbonModifier::control;
 
 // The modifiers of a key event that can be part of a shortcut: Shift, Ctrl, Alt and Super. Keypad and
 // layout-group state never count.

@@ -1,9 +1,9 @@
 #include "KeyCommands/HotkeySolution.h"
 
+#include "GlobalShortcuts/Key.h"
 #include "GlobalShortcuts/Utilities.h"
 #include "KeyCommands/HotkeySolutionDelegate.h"
-#include "Platform/HotKeys.h"
-#include "Platform/HotKeysX11.h"
+#include "Platform/HotKeys/HotKeys.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -14,9 +14,6 @@
 
 namespace
 {
-
-constexpr qint64 kKeyG = 5;
-constexpr qint64 kKeyP = 35;
 
 HotkeySolutionDelegate*& currentDelegate()
 {
@@ -54,10 +51,7 @@ Platform::HotKeyBackend& backend()
     }
     static QPointer<Platform::HotKeyBackend> own;
     if (!own) {
-        own = Platform::X11HotKeyBackend::create(QCoreApplication::instance()).release();
-        if (!own) {
-            own = new Platform::UnavailableHotKeyBackend(QCoreApplication::instance());
-        }
+        own = Platform::HotKeys::create(QCoreApplication::instance());
         own->setEventHandler(onHotKey);
     }
     return *own;
@@ -67,7 +61,7 @@ bool registerFixed(quint32 id, qint64 keyCode)
 {
     const quint32 modifiers
         = HotkeySolution::getCarbonFlagsFromCocoaFlags(Qt::ControlModifier | Qt::ShiftModifier);
-    return backend().registerHotKey(id, keyCode, modifiers);
+    return backend().registerHotKey(id, { keyCode, modifiers });
 }
 
 // Mac OS Roman above 0x7F, by byte value.
@@ -231,12 +225,12 @@ void HotkeySolution::setDelegate(HotkeySolutionDelegate* delegate)
 
 bool HotkeySolution::registerHotKey()
 {
-    return registerFixed(popUpHotKeyId, kKeyG);
+    return registerFixed(popUpHotKeyId, GlobalShortcuts::Key::g.rawValue);
 }
 
 bool HotkeySolution::registerSearchBarHotKey()
 {
-    return registerFixed(searchBarHotKeyId, kKeyP);
+    return registerFixed(searchBarHotKeyId, GlobalShortcuts::Key::p.rawValue);
 }
 
 void HotkeySolution::handleDelegate()

@@ -38,7 +38,7 @@ public:
     static constexpr quint32 searchBarHotKeyId = 35;
     static const QString signature;
 
-    // Tests put a backend of their own in place of the X11 one; none goes back to the real one.
+    // Tests put a backend of their own in place of the desktop's; none goes back to the real one.
     static void setBackendForTesting(Platform::HotKeyBackend* backend);
 };
 

@@ -2,7 +2,7 @@
 
 #include "KeyCommands/QNKeyboardShortcutHelperDelegate.h"
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
-#include "Platform/HotKeys.h"
+#include "Platform/HotKeys/HotKeys.h"
 #include "Platform/Log.h"
 
 #include <QKeyEvent>
@@ -75,7 +75,7 @@ using namespace KeyCommandDispatch;
 
 std::optional<qint64> QNKeyboardShortcutHelper::keyCodeOf(const QKeyEvent& event)
 {
-    return Platform::HotKeyBackend::shared().carbonKeyCodeForKeyEvent(event);
+    return Platform::HotKeys::shared().carbonKeyCodeForKeyEvent(event);
 }
 
 void QNKeyboardShortcutHelper::modifierKey(const QKeyEvent& event)
@@ -198,16 +198,16 @@ void QNKeyboardShortcutHelper::setKeyPressBool(bool value, const QKeyEvent& even
     case Code::keypadMinus:
         keyFlag(KeyFlag::minus) = value;
         return;
-    case Code::up:
+    case Code::upArrow:
         keyFlag(KeyFlag::up) = value;
         return;
-    case Code::down:
+    case Code::downArrow:
         keyFlag(KeyFlag::down) = value;
         return;
-    case Code::left:
+    case Code::leftArrow:
         keyFlag(KeyFlag::left) = value;
         return;
-    case Code::right:
+    case Code::rightArrow:
         keyFlag(KeyFlag::right) = value;
         return;
     case Code::pageUp:

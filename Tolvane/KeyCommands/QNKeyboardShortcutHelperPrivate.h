@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/HotKeys/CarbonKeyCodes.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -10,20 +12,8 @@ class QWindow;
 namespace KeyCommandDispatch
 {
 
-// Key codes of the physical keys the table names.
-namespace Code
-{
-constexpr qint64 a = 0, s = 1, d = 2, f = 3, h = 4, g = 5, b = 11, q = 12, r = 15, t = 17;
-constexpr qint64 one = 18, two = 19, three = 20, four = 21, equal = 24, minus = 27, zero = 29;
-constexpr qint64 rightBracket = 30, o = 31, leftBracket = 33, p = 35, returnKey = 36, j = 38, comma = 43;
-constexpr qint64 m = 46, space = 49, backtick = 50, deleteKey = 51, escape = 53;
-constexpr qint64 rightCommand = 54, command = 55, shift = 56, option = 58, control = 59;
-constexpr qint64 rightShift = 60, rightOption = 61, rightControl = 62;
-constexpr qint64 keypadPlus = 69, keypadEnter = 76, keypadMinus = 78;
-constexpr qint64 keypad0 = 82, keypad1 = 83, keypad2 = 84, keypad3 = 85, keypad4 = 86;
-constexpr qint64 pageUp = 116, deleteForward = 117, pageDown = 121;
-constexpr qint64 left = 123, right = 124, down = 125, up = 126;
-} // namespace Code
+// The key codes the table names.
+namespace Code = Platform::CarbonKeyCode;
 
 struct EventFlags {
     bool command = false;

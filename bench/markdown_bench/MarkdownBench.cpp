@@ -301,6 +301,19 @@ std::string repeated(std::string_view piece, std::size_t count)
     return out;
 }
 
+// One line of backtick runs one to fifty long, each followed by a word: a run closes no other run, and
+// a single backtick pairs with the next one.
+std::string backtickRuns(std::size_t bytes)
+{
+    std::string out;
+    out.reserve(bytes + 64);
+    for (std::size_t length = 1; out.size() < bytes; length = length % 50 + 1) {
+        out.append(length, '`');
+        out += "a ";
+    }
+    return out;
+}
+
 // Lines indented two more spaces each, up to a depth of 64, then back to the margin: deep nesting that
 // stays linear in size.
 std::string listStaircase(std::size_t lines)
@@ -876,6 +889,7 @@ int main(int argc, char** argv)
         "< in text", [](std::size_t n) { return repeated("a <b ", n); }, 100000, parsers);
     add(
         "& runs", [](std::size_t n) { return repeated("&", n); }, 100000, parsers);
+    add("backtick runs", backtickRuns, 250000, parsers);
     add(
         "list markers nested", [](std::size_t n) { return repeated("- ", n) + "a\n"; }, 10000, parsers);
     add("list staircase", listStaircase, 10000, parsers);

@@ -1,11 +1,12 @@
 #include "fakes/FakeHotKeyBackend.h"
 
-bool FakeHotKeyBackend::registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers)
+bool FakeHotKeyBackend::registerHotKey(quint32 id, const Platform::HotKeyRequest& hotKey)
 {
     ++attempts;
     requestedIds.append(id);
-    const Combination combination { carbonKeyCode, carbonModifiers };
-    if (takenByOthers.contains(combination) || idOf(carbonKeyCode, carbonModifiers) != 0) {
+    requests.append(hotKey);
+    const Combination combination { hotKey.carbonKeyCode, hotKey.carbonModifiers };
+    if (takenByOthers.contains(combination) || idOf(hotKey.carbonKeyCode, hotKey.carbonModifiers) != 0) {
         return false;
     }
     grabs[id] = combination;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HotKeys.h"
+#include "Platform/HotKeys/HotKeyBackend.h"
 
 #include <QList>
 
@@ -18,7 +18,7 @@ public:
         bool operator==(const Combination&) const = default;
     };
 
-    bool registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers) override;
+    bool registerHotKey(quint32 id, const Platform::HotKeyRequest& hotKey) override;
     void unregisterHotKey(quint32 id) override;
     bool isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers) override;
 
@@ -41,6 +41,8 @@ public:
     int attempts = 0;
     // The id of every grab asked for, granted or refused, in order.
     QList<quint32> requestedIds;
+    // What each of those grabs asked for: combination, name and description.
+    QList<Platform::HotKeyRequest> requests;
     // The ids grabbing a combination now, in ascending order.
     QList<quint32> grabbedIds() const;
 };

@@ -1,5 +1,5 @@
 #include "Platform/EventMonitor.h"
-#include "Platform/HotKeysKeyMap.h"
+#include "Platform/HotKeys/HotKeysKeyMap.h"
 #include "GlobalShortcuts/Key.h"
 
 #include <QKeyEvent>

@@ -27,6 +27,47 @@ TEST_F(ShortcutRegistration, IdsStartAtOneAndARefusalUsesItsIdUp)
     EXPECT_EQ(backend.idOf(shiftCommandR.carbonKeyCode, shiftCommandR.carbonModifiers), 4u);
 }
 
+// What the desktop was asked for, one line per request: combination, name, description.
+QStringList requested(const FakeHotKeyBackend& backend)
+{
+    QStringList lines;
+    for (const Platform::HotKeyRequest& request : backend.requests) {
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(request.carbonKeyCode)
+                     .arg(request.carbonModifiers)
+                     .arg(request.name, request.description);
+    }
+    return lines;
+}
+
+TEST_F(ShortcutRegistration, EachHotKeyGoesToTheDesktopWithTheNameThatStoresItAndItsDescription)
+{
+    // Made on first use, the application's names may store their defaults on the way.
+    Name::popUpShortcut();
+    Name::searchBarShortcut();
+    backend.requests.clear();
+    setShortcut(shiftCommandT, Name::popUpShortcut());
+    setShortcut(shiftCommandR, Name::searchBarShortcut());
+    setShortcut(optionK, Name(QStringLiteral("plain")));
+    const QStringList expected {
+        QStringLiteral("17 768 popUpShortcut Show Tolvane"),
+        QStringLiteral("15 768 searchBarShortcut Open the search bar"),
+        QStringLiteral("40 2048 plain "),
+    };
+    EXPECT_EQ(requested(backend), expected);
+
+    // Asked for again after a pause, each keeps its name.
+    backend.requests.clear();
+    setEnabled(false);
+    setEnabled(true);
+    EXPECT_EQ(requested(backend), expected);
+
+    // A new recording goes to the desktop under the same name.
+    backend.requests.clear();
+    setShortcut(commandA, Name::popUpShortcut());
+    EXPECT_EQ(requested(backend), QStringList { QStringLiteral("0 256 popUpShortcut Show Tolvane") });
+}
+
 TEST_F(ShortcutRegistration, ARefusedHotKeyIsNotCountedAsRegisteredAndIsTriedAgain)
 {
     const Name name(QStringLiteral("refused"));

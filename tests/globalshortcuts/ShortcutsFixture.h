@@ -4,6 +4,7 @@
 #include "GlobalShortcuts/CarbonGlobalShortcuts.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Utilities.h"
+#include "Platform/HotKeys/HotKeys.h"
 #include "fakes/FakeHotKeyBackend.h"
 #include "fakes/FakeDialogs.h"
 
@@ -30,7 +31,7 @@ class ShortcutsFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Platform::HotKeyBackend::setSharedForTesting(&backend);
+        Platform::HotKeys::setSharedForTesting(&backend);
         GlobalShortcuts::ShortcutStore::setStandardForTesting(&store);
         GlobalShortcuts::resetForTesting();
         GlobalShortcuts::Shortcut::setMainMenu(nullptr);
@@ -44,7 +45,7 @@ protected:
         QObject::disconnect(connection);
         GlobalShortcuts::resetForTesting();
         GlobalShortcuts::ShortcutStore::setStandardForTesting(nullptr);
-        Platform::HotKeyBackend::setSharedForTesting(nullptr);
+        Platform::HotKeys::setSharedForTesting(nullptr);
     }
 
     bool grabbed(const GlobalShortcuts::Shortcut& shortcut) const

@@ -4,7 +4,8 @@
 #include "GlobalShortcuts/Recorder.h"
 #include "GlobalShortcuts/RecorderCocoa.h"
 #include "GlobalShortcutsEditUIView.h"
-#include "Platform/HotKeysX11.h"
+#include "Platform/HotKeys/HotKeys.h"
+#include "Platform/HotKeys/X11/HotKeysX11.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -105,7 +106,7 @@ protected:
 
 TEST_F(X11HotKeys, AGrabSucceedsHoldsTheCombinationAndIsReleased)
 {
-    ASSERT_TRUE(backend->registerHotKey(1, kKeyT, kShiftCommand));
+    ASSERT_TRUE(backend->registerHotKey(1, { kKeyT, kShiftCommand }));
     EXPECT_FALSE(backend->isCombinationTaken(kKeyT, kShiftCommand)); // held by this program itself
     {
         OtherClient other;
@@ -124,23 +125,23 @@ TEST_F(X11HotKeys, ACombinationGrabbedByAnotherClientIsRefused)
     ASSERT_TRUE(other.grabCtrlShift('r'));
 
     EXPECT_TRUE(backend->isCombinationTaken(kKeyR, kShiftCommand));
-    EXPECT_FALSE(backend->registerHotKey(2, kKeyR, kShiftCommand));
+    EXPECT_FALSE(backend->registerHotKey(2, { kKeyR, kShiftCommand }));
     // The failed attempt released nothing of the other client's: it still holds the combination.
     EXPECT_TRUE(backend->isCombinationTaken(kKeyR, kShiftCommand));
     EXPECT_FALSE(backend->isCombinationTaken(kKeyT, kShiftCommand));
     // The same combination twice in this program is refused as well.
-    ASSERT_TRUE(backend->registerHotKey(3, kKeyT, kShiftCommand));
-    EXPECT_FALSE(backend->registerHotKey(4, kKeyT, kShiftCommand));
+    ASSERT_TRUE(backend->registerHotKey(3, { kKeyT, kShiftCommand }));
+    EXPECT_FALSE(backend->registerHotKey(4, { kKeyT, kShiftCommand }));
 }
 
 TEST_F(X11HotKeys, TwoBackendsOfOneProgramNeverTakeOverEachOthersGrabs)
 {
     auto second = Platform::X11HotKeyBackend::create(nullptr);
     ASSERT_TRUE(second);
-    ASSERT_TRUE(backend->registerHotKey(1, kKeyT, kShiftCommand));
+    ASSERT_TRUE(backend->registerHotKey(1, { kKeyT, kShiftCommand }));
     // To the X server both are one client, so only the backends themselves can keep this apart.
     EXPECT_TRUE(second->isCombinationTaken(kKeyT, kShiftCommand));
-    EXPECT_FALSE(second->registerHotKey(1, kKeyT, kShiftCommand));
+    EXPECT_FALSE(second->registerHotKey(1, { kKeyT, kShiftCommand }));
     second.reset();
     OtherClient other;
     EXPECT_FALSE(other.grabCtrlShift('t')); // still held by the first backend
@@ -201,7 +202,7 @@ TEST(X11GlobalShortcuts, AKeyboardNoticeThatChangesNothingKeepsTheHotKeyHeld)
     int ups = 0;
     onKeyDown(name, [&] { ++downs; });
     onKeyUp(name, [&] { ++ups; });
-    auto* backend = dynamic_cast<Platform::X11HotKeyBackend*>(&Platform::HotKeyBackend::shared());
+    auto* backend = dynamic_cast<Platform::X11HotKeyBackend*>(&Platform::HotKeys::shared());
     ASSERT_NE(backend, nullptr);
 
     ASSERT_TRUE(

@@ -2,7 +2,7 @@
 
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/ShortcutStore.h"
-#include "Platform/HotKeys.h"
+#include "Platform/HotKeys/HotKeys.h"
 #include "Platform/UserDefaults.h"
 #include "fakes/FakeHotKeyBackend.h"
 #include "support/ScopedDefaults.h"
@@ -26,14 +26,14 @@ protected:
     {
         ASSERT_TRUE(m_settings.isValid());
         GlobalShortcuts::ShortcutStore::setStandardForTesting(nullptr);
-        Platform::HotKeyBackend::setSharedForTesting(&backend);
+        Platform::HotKeys::setSharedForTesting(&backend);
         GlobalShortcuts::resetForTesting();
     }
 
     void TearDown() override
     {
         GlobalShortcuts::resetForTesting();
-        Platform::HotKeyBackend::setSharedForTesting(nullptr);
+        Platform::HotKeys::setSharedForTesting(nullptr);
     }
 
     void setSetting(const char* key, const QVariant& value)

@@ -56,6 +56,49 @@ TEST(LinksImagesCodeTest, InlineCode)
     expectInline(cases);
 }
 
+// Runs of backticks are no delimiters of their own: each backtick closes the code the one before it
+// opened, whatever the lengths of the runs around them.
+TEST(LinksImagesCodeTest, BacktickRunsPairSingleBackticks)
+{
+    const InlineCase cases[] = {
+        {"`a ``a ```a", "<code>a </code><code>a </code><code></code>a", "a a a"},
+        {"``a ```a", "<code></code>a <code></code>`a", "a `a"},
+        {"```", "<code></code>`", "`"},
+        {"x ```` y", "x <code></code><code></code> y", "x  y"},
+        {"`a```b`", "<code>a</code><code></code>b`", "ab`"},
+        {"\\``a`", "`<code>a</code>", "`a"},
+        // Escapes inside the code, and characters a mark turns into others.
+        {"`a&amp;<b>`", "<code>a&amp;amp;&lt;b&gt;</code>", "a&amp;amp;&lt;b&gt;"},
+        {"`&\u0301<\u0301`", "<code>&\u0301<\u0301</code>", "&\u0301<\u0301"},
+        {"`a`\u0301b`c", "<code>a`\u0301b</code>c", "a`\u0301bc"},
+        {"`\u0301a`b`", "`\u0301a<code>b</code>", "`\u0301ab"},
+        // A line break ends the code before it closes (and reads as a space).
+        {"`a\u2028b` `c`", "`a b<code> </code>c`", "`a b c`"},
+        {"`a\u0085b`", "`a b`", "`a b`"},
+        // Inside a label the code may hold what would end it.
+        {"[``a `]`](u)", "<a href=\"u\"><code></code>a <code>]</code></a>", "a ]"},
+    };
+    expectInline(cases);
+}
+
+TEST(LinksImagesCodeTest, ModifiersSeeEachInlineCodeWithItsSourceWhereverItStands)
+{
+    std::vector<std::string> seen;
+    MarkdownParser parser({Modifier(Modifier::Target::inlineCode, [&](std::string html, std::string_view markdown) {
+        seen.emplace_back(markdown);
+        return "(" + html + ")";
+    })});
+    const auto result = parser.parse("# `h<` ``\n\n`p&`\n\n- `l`\n\n| `t|` |\n\n[`k`](u)");
+    EXPECT_EQ(result.html, "<h1>(<code>h&lt;</code>) (<code></code>)</h1>"
+                           "<p>(<code>p&amp;</code>)</p>"
+                           "<ul><li>(<code>l</code>)</li></ul>"
+                           "<table><tbody><tr><td>(<code>t|</code>)</td></tr></tbody></table>"
+                           "<p><a href=\"u\">(<code>k</code>)</a></p>");
+    EXPECT_EQ(seen, (std::vector<std::string>{"`h<`", "``", "`p&`", "`l`", "`t|`", "`k`"}));
+    // The title is the heading's plain text, with the code as it is written in HTML.
+    EXPECT_EQ(result.title(), "h&lt; ");
+}
+
 TEST(LinksImagesCodeTest, ModifiersSeeEachInlineFragmentWithItsSource)
 {
     std::vector<std::string> seen;

@@ -46,6 +46,48 @@ TEST(PathologicalInputTest, UnmatchedOpenersBecomeText)
     EXPECT_EQ(occurrences(angles, "&lt;"), n - 1);
 }
 
+// A line of backtick runs one to fifty long: every backtick closes the code the one before it opened,
+// so the line is code spans and words in turn however long it grows.
+TEST(PathologicalInputTest, BacktickRunsOfEveryLengthPairUp)
+{
+    std::string line;
+    for (std::size_t i = 0; i < 4000; ++i) {
+        line.append(i % 50 + 1, '`');
+        line += "a ";
+    }
+    // The same pairing written out step by step: from one backtick to the next is code, from there to
+    // the next backtick is text; a last backtick without a partner stays text.
+    std::string expected = "<p>";
+    std::size_t at = 0;
+    for (std::size_t open = line.find('`'); open != std::string::npos; open = line.find('`', at)) {
+        expected += line.substr(at, open - at);
+        const std::size_t close = line.find('`', open + 1);
+        if (close == std::string::npos) {
+            at = open;
+            break;
+        }
+        expected += "<code>" + line.substr(open + 1, close - open - 1) + "</code>";
+        at = close + 1;
+    }
+    expected += line.substr(at, line.size() - 1 - at) + "</p>"; // the trailing space goes
+    EXPECT_EQ(html(line), expected);
+    EXPECT_EQ(occurrences(expected, "<code>"), 4000u * 51 / 2 / 2);
+
+    // The same line in a list item that goes on in the next line, and as a heading, whose plain text
+    // (the code as written in HTML) is the title.
+    const std::string inner = expected.substr(3, expected.size() - 7);
+    EXPECT_EQ(html("- " + line + "\n  `<b>`"), "<ul><li>" + inner + " <code>&lt;b&gt;</code></li></ul>");
+    const Markdown heading = MarkdownParser().parse("# " + line);
+    EXPECT_EQ(heading.html, "<h1>" + inner + "</h1>");
+    std::string title = inner;
+    for (const std::string_view tag : {"<code>", "</code>"}) {
+        for (std::size_t at = title.find(tag); at != std::string::npos; at = title.find(tag, at)) {
+            title.erase(at, tag.size());
+        }
+    }
+    EXPECT_EQ(heading.title(), title);
+}
+
 TEST(PathologicalInputTest, DeepNestingIsBounded)
 {
     constexpr std::size_t n = 10000;

@@ -5,7 +5,7 @@
 // told, nothing else is ever answered. Every bind is written to LOG, one line per shortcut:
 // "bind<TAB>id<TAB>description<TAB>preferred trigger". The test drives it over D-Bus through
 // org.tolvane.StandInPortal on the portal's object: Activate(s), Deactivate(s), ChangeTrigger(s, s).
-#include "Platform/PortalShortcut.h"
+#include "Platform/HotKeys/Portal/PortalShortcut.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -6,6 +6,7 @@
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 #include "PendingSaves.h"
 #include "Platform/Tray.h"
+#include "Platform/HotKeys/HotKeys.h"
 #include "fakes/FakeHotKeyBackend.h"
 
 #include <QAction>
@@ -439,14 +440,14 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        Platform::HotKeyBackend::setSharedForTesting(&backend);
+        Platform::HotKeys::setSharedForTesting(&backend);
         GlobalShortcuts::resetForTesting();
     }
     void TearDown() override
     {
         ShellFixture::TearDown();
         GlobalShortcuts::resetForTesting();
-        Platform::HotKeyBackend::setSharedForTesting(nullptr);
+        Platform::HotKeys::setSharedForTesting(nullptr);
     }
     void makeWithHotKeys()
     {

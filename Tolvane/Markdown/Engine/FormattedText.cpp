@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 namespace MarkdownEngine {
 
@@ -76,19 +78,94 @@ constexpr std::array<std::uint8_t, 256> makeRunTable()
 }
 constexpr std::array<std::uint8_t, 256> kRun = makeRunTable();
 
+// The components of one read. A buffer that keeps its capacity from one read to the next takes the
+// first ones; the rest of a huge text goes into blocks of the parse's memory, which the text then keeps
+// as they are. So a text of millions of components is written into memory once, in blocks that the
+// next parse reuses, instead of being copied at every doubling of one buffer and once more at the end.
+class ComponentBuffer {
+public:
+    using Component = FormattedText::Component;
+    static constexpr std::size_t kKept = std::size_t{1} << 16;
+    // A quarter of an arena block: the largest piece the arena carves from its blocks.
+    static constexpr std::size_t kBlock = BlockArena::kBlockSize / 4 / sizeof(Component);
+
+    void start(std::pmr::memory_resource* resource)
+    {
+        head_.clear();
+        blocks_.clear();
+        resource_ = resource;
+    }
+    void push_back(const Component& component)
+    {
+        if (head_.size() < kKept) {
+            head_.push_back(component);
+            return;
+        }
+        if (blocks_.empty() || lastBlockSize_ == kBlock) {
+            blocks_.push_back(newBlock());
+            lastBlockSize_ = 0;
+        }
+        blocks_.back()[lastBlockSize_++] = component;
+    }
+    bool empty() const { return head_.empty(); }
+    std::size_t size() const
+    {
+        return head_.size() + (blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + lastBlockSize_);
+    }
+    const Component& front() const { return head_.front(); }
+
+    // Moves the components into a text's two parts (see FormattedText): a short list into an array of
+    // its own, a huge one as blocks.
+    void moveTo(std::pmr::vector<Component>& components, std::span<const std::span<const Component>>& blocks)
+    {
+        if (blocks_.empty()) {
+            components.assign(head_.begin(), head_.end());
+            return;
+        }
+        std::vector<std::span<const Component>> stretches;
+        for (std::size_t at = 0; at < head_.size(); at += kBlock) {
+            const std::size_t count = std::min(kBlock, head_.size() - at);
+            Component* block = newBlock();
+            std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(at), count, block);
+            stretches.emplace_back(block, count);
+        }
+        for (std::size_t k = 0; k < blocks_.size(); ++k) {
+            stretches.emplace_back(blocks_[k], k + 1 < blocks_.size() ? kBlock : lastBlockSize_);
+        }
+        std::pmr::polymorphic_allocator<std::span<const Component>> allocator(resource_);
+        auto* list = allocator.allocate(stretches.size());
+        std::uninitialized_copy(stretches.begin(), stretches.end(), list);
+        blocks = {list, stretches.size()};
+        head_.clear();
+        blocks_.clear();
+    }
+
+private:
+    Component* newBlock()
+    {
+        return std::pmr::polymorphic_allocator<Component>(resource_).allocate(kBlock);
+    }
+
+    std::vector<Component> head_;
+    std::vector<Component*> blocks_;
+    std::size_t lastBlockSize_ = 0;
+    std::pmr::memory_resource* resource_ = nullptr;
+};
+
 // Inline text is collected in buffers that keep their capacity from one read to the next, and copied
-// once, at its final size, into the parse's arena. Reads at the same link depth never overlap.
+// once, at its final size, into the parse's arena (but for the blocks of a huge text, see
+// ComponentBuffer). Reads at the same link depth never overlap.
 struct Scratch {
-    std::vector<FormattedText::Component> components;
+    ComponentBuffer components;
     std::vector<TextStyleMarker> markers;
     std::vector<FormattedText::EmbeddedFragment> fragments;
 };
 
-Scratch& scratchFor(int depth)
+Scratch& scratchFor(int depth, std::pmr::memory_resource* resource)
 {
     thread_local std::array<Scratch, kMaxLinkDepth + 2> pool;
     Scratch& scratch = pool[static_cast<std::size_t>(std::clamp(depth, 0, kMaxLinkDepth + 1))];
-    scratch.components.clear();
+    scratch.components.start(resource);
     scratch.markers.clear();
     scratch.fragments.clear();
     return scratch;
@@ -137,7 +214,7 @@ public:
           depth_(depth),
           isLabel_(isLabel),
           result_(reader.context().resource()),
-          scratch_(scratchFor(depth)),
+          scratch_(scratchFor(depth, reader.context().resource())),
           pending_(reader.position()),
           readStart_(reader.position())
     {
@@ -246,16 +323,17 @@ private:
     }
     void finish()
     {
-        result_.components_.assign(scratch_.components.begin(), scratch_.components.end());
+        scratch_.components.moveTo(result_.components_, result_.blocks_);
         result_.markers_.assign(scratch_.markers.begin(), scratch_.markers.end());
         result_.fragments_.reserve(scratch_.fragments.size());
         for (FormattedText::EmbeddedFragment& fragment : scratch_.fragments) {
             result_.fragments_.push_back(std::move(fragment));
         }
         scratch_.fragments.clear();
-        // A huge paragraph should not leave its buffers behind for the life of the thread.
+        // A huge paragraph should not leave its buffers behind for the life of the thread (the buffer of
+        // components never grows past what it keeps).
         constexpr std::size_t kept = 1 << 16;
-        if (scratch_.components.capacity() > kept || scratch_.markers.capacity() > kept) {
+        if (scratch_.markers.capacity() > kept) {
             scratch_ = Scratch();
         }
     }
@@ -428,7 +506,22 @@ bool InlineParser::parse(CompactText* compact)
         if (!reader_.previousIs('\\')) {
             switch (opener) {
             case '`':
-                fragment = InlineCode::read(reader_);
+                // Inline code stays a slice of the source, written when the text is: a line of nothing but
+                // short spans costs one component per span, not a fragment of its own.
+                if (const std::size_t end = InlineCode::end(text_, start); end != std::string_view::npos) {
+                    if (end - start <= UINT32_MAX) {
+                        flushUpTo(start);
+                        FormattedText::Component component;
+                        component.kind = FormattedText::Component::Kind::code;
+                        component.data = text_.data() + start;
+                        component.size = static_cast<std::uint32_t>(end - start);
+                        scratch_.components.push_back(component);
+                        reader_.moveTo(end);
+                        pending_ = end;
+                        continue;
+                    }
+                    fragment = InlineCode::read(reader_);
+                }
                 break;
             case '[':
                 fragment = Link::read(reader_, depth_);
@@ -777,61 +870,102 @@ void FormattedText::append(FormattedText&& other, std::string_view separator)
     for (EmbeddedFragment& fragment : other.fragments_) {
         fragments_.push_back(std::move(fragment));
     }
-    for (Component component : other.components_) {
-        if (component.kind == Component::Kind::styleMarker) {
-            component.size += markerOffset;
-        } else if (component.kind == Component::Kind::fragment) {
-            component.size += fragmentOffset;
+    other.forEachStretch([&](std::span<const Component> stretch) {
+        for (Component component : stretch) {
+            if (component.kind == Component::Kind::styleMarker) {
+                component.size += markerOffset;
+            } else if (component.kind == Component::Kind::fragment) {
+                component.size += fragmentOffset;
+            }
+            components_.push_back(component);
         }
-        components_.push_back(component);
-    }
+    });
 }
 
 void FormattedText::appendHTML(std::string& out, const NamedURLCollection& urls,
                                const ModifierCollection& modifiers) const
 {
-    for (const Component& component : components_) {
-        switch (component.kind) {
-        case Component::Kind::text:
-            appendEscapedSourceText(out, component.text());
-            break;
-        case Component::Kind::literal:
-            out += component.text();
-            break;
-        case Component::Kind::styleMarker:
-            markers_[component.index()].appendHTML(out);
-            break;
-        case Component::Kind::fragment:
-            fragments_[component.index()].fragment->appendModifiedHTML(out, urls, fragments_[component.index()].rawString,
-                                                                     modifiers);
-            break;
-        case Component::Kind::linebreak:
-            out += "<br>";
-            break;
+    // A text of very many pieces (a line of short code spans) writes HTML several times its length:
+    // room for it is made once, instead of the output being copied at every doubling on the way.
+    constexpr std::size_t manyComponents = 4096;
+    if (!blocks_.empty() || components_.size() > manyComponents) {
+        std::size_t estimate = 0;
+        forEachStretch([&](std::span<const Component> stretch) {
+            for (const Component& component : stretch) {
+                switch (component.kind) {
+                case Component::Kind::text:
+                case Component::Kind::literal:
+                    estimate += component.size;
+                    break;
+                case Component::Kind::code:
+                    estimate += component.size + 11; // the tags in place of the backticks
+                    break;
+                case Component::Kind::fragment:
+                    estimate += fragments_[component.index()].rawString.size();
+                    break;
+                case Component::Kind::styleMarker:
+                case Component::Kind::linebreak:
+                    estimate += 4;
+                    break;
+                }
+            }
+        });
+        if (out.size() + estimate > out.capacity()) {
+            out.reserve(std::max(out.size() + estimate, 2 * out.capacity()));
         }
     }
+    forEachStretch([&](std::span<const Component> stretch) {
+        for (const Component& component : stretch) {
+            switch (component.kind) {
+            case Component::Kind::text:
+                appendEscapedSourceText(out, component.text());
+                break;
+            case Component::Kind::literal:
+                out += component.text();
+                break;
+            case Component::Kind::styleMarker:
+                markers_[component.index()].appendHTML(out);
+                break;
+            case Component::Kind::code:
+                InlineCode::appendModifiedHTML(out, component.text(), modifiers);
+                break;
+            case Component::Kind::fragment:
+                fragments_[component.index()].fragment->appendModifiedHTML(
+                    out, urls, fragments_[component.index()].rawString, modifiers);
+                break;
+            case Component::Kind::linebreak:
+                out += "<br>";
+                break;
+            }
+        }
+    });
 }
 
 void FormattedText::appendPlainText(std::string& out) const
 {
-    for (const Component& component : components_) {
-        switch (component.kind) {
-        case Component::Kind::text:
-            appendEscapedSourceText(out, component.text());
-            break;
-        case Component::Kind::literal:
-            out += component.text();
-            break;
-        case Component::Kind::styleMarker:
-            break;
-        case Component::Kind::fragment:
-            fragments_[component.index()].fragment->appendPlainText(out);
-            break;
-        case Component::Kind::linebreak:
-            out += '\n';
-            break;
+    forEachStretch([&](std::span<const Component> stretch) {
+        for (const Component& component : stretch) {
+            switch (component.kind) {
+            case Component::Kind::text:
+                appendEscapedSourceText(out, component.text());
+                break;
+            case Component::Kind::literal:
+                out += component.text();
+                break;
+            case Component::Kind::styleMarker:
+                break;
+            case Component::Kind::code:
+                InlineCode::appendEscapedCode(out, component.text());
+                break;
+            case Component::Kind::fragment:
+                fragments_[component.index()].fragment->appendPlainText(out);
+                break;
+            case Component::Kind::linebreak:
+                out += '\n';
+                break;
+            }
         }
-    }
+    });
 }
 
 } // namespace MarkdownEngine

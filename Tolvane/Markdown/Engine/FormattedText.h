@@ -7,6 +7,7 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,8 +53,9 @@ class FormattedText {
 public:
     // Kept small: long texts of escapes or markers make one component per character.
     struct Component {
-        // text: a slice of the source, escaped when written; literal: written as it stands.
-        enum class Kind : std::uint8_t { text, literal, styleMarker, fragment, linebreak };
+        // text: a slice of the source, escaped when written; literal: written as it stands; code: inline
+        // code as a slice of the source from its opening to its closing backtick.
+        enum class Kind : std::uint8_t { text, literal, code, styleMarker, fragment, linebreak };
         const char* data = nullptr;
         std::uint32_t size = 0; // length of the text, or the index into the markers or the fragments
         Kind kind = Kind::text;
@@ -100,12 +102,26 @@ public:
         return out;
     }
 
-    bool isEmpty() const { return components_.empty(); }
+    bool isEmpty() const { return blocks_.empty() && components_.empty(); }
 
 private:
     friend class InlineParser;
     friend class CompactText;
 
+    // Calls body with each stretch of the components, in order.
+    template <typename Body>
+    void forEachStretch(Body&& body) const
+    {
+        for (std::span<const Component> block : blocks_) {
+            body(block);
+        }
+        body(std::span<const Component>(components_));
+    }
+
+    // A huge text (a line of thousands of short code spans) keeps its first components in the blocks of
+    // the parse's memory they were collected in, so they are never copied; components_ holds the rest,
+    // and all of a text of ordinary size.
+    std::span<const std::span<const Component>> blocks_;
     std::pmr::vector<Component> components_;
     std::pmr::vector<TextStyleMarker> markers_;
     std::pmr::vector<EmbeddedFragment> fragments_;

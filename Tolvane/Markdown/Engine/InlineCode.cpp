@@ -4,16 +4,19 @@
 
 namespace MarkdownEngine {
 
-std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
+namespace {
+
+// Scans the code after the opening backtick at `start`. `append(slice)` receives the code a slice at a
+// time, with the escape of "&", "<" and ">" as slices of their own. Returns the position just past the
+// closing backtick, or npos when a line break or the end of the text comes first.
+//
+// Bytes are looked at one by one, characters only where it matters: an ASCII byte always starts a
+// character here (no mark is ASCII, and a CR ends the scan), and a backtick, "&", "<" or ">" counts
+// only when no mark follows it. Every decision looks only forward, and never past the closing
+// backtick, so a scan of the raw string alone decides the same as a scan of the whole text.
+template <typename Append>
+std::size_t scanCode(std::string_view text, std::size_t start, Append&& append)
 {
-    if (!reader.read('`')) {
-        return nullptr;
-    }
-    const std::string_view text = reader.text();
-    auto result = reader.context().make<InlineCode>(reader.context().resource());
-    // Bytes are looked at one by one, characters only where it matters: an ASCII byte always starts a
-    // character here (no mark is ASCII, and a CR ends the read), and a backtick, "&", "<" or ">" counts
-    // only when no mark follows it.
     static constexpr auto stops = [] {
         std::array<bool, 256> table{};
         for (int b = 0x0A; b <= 0x0D; ++b) {
@@ -28,7 +31,7 @@ std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
         return table;
     }();
     const std::size_t n = text.size();
-    std::size_t runStart = reader.position();
+    std::size_t runStart = start + 1;
     std::size_t i = runStart;
     while (i < n) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -38,29 +41,69 @@ std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
         }
         if (b >= 0x80) {
             if ((b == 0xC2 || b == 0xE2) && Unicode::isNewline(text, i)) {
-                return nullptr;
+                return std::string_view::npos;
             }
             i += Unicode::decode(text, i).length;
             continue;
         }
         if (b <= 0x0D) {
-            return nullptr;
+            return std::string_view::npos;
         }
         const std::size_t end = Unicode::characterEnd(text, i);
         if (end != i + 1) {
             i = end;
             continue;
         }
-        result->code.append(text.substr(runStart, i - runStart));
+        append(text.substr(runStart, i - runStart));
         if (b == '`') {
-            reader.moveTo(i + 1);
-            return result;
+            return i + 1;
         }
-        result->code += b == '&' ? "&amp;" : b == '<' ? "&lt;" : "&gt;";
+        append(b == '&' ? std::string_view("&amp;") : b == '<' ? std::string_view("&lt;") : std::string_view("&gt;"));
         runStart = ++i;
     }
-    reader.moveTo(n);
-    return nullptr;
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
+{
+    if (!reader.currentIs('`')) {
+        return nullptr;
+    }
+    auto result = reader.context().make<InlineCode>(reader.context().resource());
+    const std::size_t end = scanCode(reader.text(), reader.position(),
+                                     [&code = result->code](std::string_view slice) { code.append(slice); });
+    if (end == std::string_view::npos) {
+        reader.moveTo(reader.endIndex());
+        return nullptr;
+    }
+    reader.moveTo(end);
+    return result;
+}
+
+std::size_t InlineCode::end(std::string_view text, std::size_t start)
+{
+    return scanCode(text, start, [](std::string_view) {});
+}
+
+void InlineCode::appendEscapedCode(std::string& out, std::string_view raw)
+{
+    scanCode(raw, 0, [&out](std::string_view slice) { out.append(slice); });
+}
+
+void InlineCode::appendModifiedHTML(std::string& out, std::string_view raw, const ModifierCollection& modifiers)
+{
+    if (!modifiers.hasModifiers(Modifier::Target::inlineCode)) {
+        out += "<code>";
+        appendEscapedCode(out, raw);
+        out += "</code>";
+        return;
+    }
+    std::string html = "<code>";
+    appendEscapedCode(html, raw);
+    html += "</code>";
+    out += modifiers.apply(Modifier::Target::inlineCode, std::move(html), raw);
 }
 
 void InlineCode::appendHTML(std::string& out, const NamedURLCollection&, const ModifierCollection&) const

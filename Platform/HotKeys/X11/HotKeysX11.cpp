@@ -1,6 +1,7 @@
-#include "Platform/HotKeysX11.h"
+#include "Platform/HotKeys/X11/HotKeysX11.h"
 
-#include "Platform/HotKeysKeyMap.h"
+#include "Platform/HotKeys/CarbonKeyCodes.h"
+#include "Platform/HotKeys/HotKeysKeyMap.h"
 #include "Platform/Log.h"
 
 #include <QCoreApplication>
@@ -22,10 +23,6 @@ namespace Platform
 namespace
 {
 
-constexpr qint64 kCarbonCommand = 0x100;
-constexpr qint64 kCarbonShift = 0x200;
-constexpr qint64 kCarbonOption = 0x800;
-constexpr qint64 kCarbonControl = 0x1000;
 constexpr quint8 kXkbNewKeyboardNotify = 0;
 constexpr quint8 kXkbMapNotify = 1;
 constexpr quint8 kXcbBadAccess = 10;
@@ -178,8 +175,9 @@ std::optional<X11HotKeyBackend::Grab> X11HotKeyBackend::resolve(
     const struct {
         qint64 carbon;
         quint16 mask;
-    } modifiers[] = { { kCarbonCommand, XCB_MOD_MASK_CONTROL }, { kCarbonShift, XCB_MOD_MASK_SHIFT },
-        { kCarbonOption, m_altMask }, { kCarbonControl, m_superMask } };
+    } modifiers[]
+        = { { CarbonModifier::command, XCB_MOD_MASK_CONTROL }, { CarbonModifier::shift, XCB_MOD_MASK_SHIFT },
+              { CarbonModifier::option, m_altMask }, { CarbonModifier::control, m_superMask } };
     for (const auto& m : modifiers) {
         if (carbonModifiers & m.carbon) {
             if (m.mask == 0) {
@@ -269,8 +267,8 @@ bool X11HotKeyBackend::grab(const Grab& g)
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
             if (error->error_code != kXcbBadAccess) {
                 TOLVANE_REPORT(QStringLiteral("grabbing key code %1 failed with X error %2")
-                                .arg(g.carbonKeyCode)
-                                .arg(int(error->error_code)));
+                                   .arg(g.carbonKeyCode)
+                                   .arg(int(error->error_code)));
             }
             refused = true;
             std::free(error);
@@ -302,9 +300,10 @@ void X11HotKeyBackend::ungrab(const Grab& g, const std::optional<std::vector<qui
     }
 }
 
-bool X11HotKeyBackend::registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers)
+bool X11HotKeyBackend::registerHotKey(quint32 id, const HotKeyRequest& hotKey)
 {
-    const auto g = resolve(carbonKeyCode, carbonModifiers);
+    // X has no list of the program's shortcuts to show: the name and description go unused here.
+    const auto g = resolve(hotKey.carbonKeyCode, hotKey.carbonModifiers);
     if (!g) {
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HotKeys.h"
+#include "Platform/HotKeys/HotKeyBackend.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -26,7 +26,7 @@ public:
     static std::unique_ptr<X11HotKeyBackend> create(QObject* parent);
     ~X11HotKeyBackend() override;
 
-    bool registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers) override;
+    bool registerHotKey(quint32 id, const HotKeyRequest& hotKey) override;
     void unregisterHotKey(quint32 id) override;
     bool isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers) override;
     std::optional<qint64> carbonKeyCodeForKeyEvent(const QKeyEvent& event) const override;

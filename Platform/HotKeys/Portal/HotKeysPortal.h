@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HotKeys.h"
+#include "Platform/HotKeys/HotKeyBackend.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -36,7 +36,7 @@ public:
     static bool isWaylandSession();
     ~PortalHotKeyBackend() override;
 
-    bool registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers) override;
+    bool registerHotKey(quint32 id, const HotKeyRequest& hotKey) override;
     void unregisterHotKey(quint32 id) override;
     // The desktop decides; nothing can be probed.
     bool isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers) override;
@@ -46,8 +46,7 @@ public:
     static std::optional<QString> preferredTrigger(qint64 carbonKeyCode, qint64 carbonModifiers);
     // The combination the desktop reports for the hot key (its trigger description), once it did.
     std::optional<QString> reportedTrigger(quint32 id) const;
-    // The portal's id and description of a hot key: the pop-up and search-bar shortcuts by their
-    // stored names, any other by its combination.
+    // The portal's id of a hot key: a named shortcut's name, any other hot key's combination.
     QString portalId(quint32 id) const;
 
 signals:

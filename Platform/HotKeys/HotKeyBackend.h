@@ -11,9 +11,28 @@ class QKeyEvent;
 namespace Platform
 {
 
-// System-wide hot keys. Combinations are given as Carbon key codes and Carbon modifier bits
-// (command 0x100, shift 0x200, option 0x800, control 0x1000), the form in which shortcuts are stored;
-// each backend maps them to its own keys and modifiers (Command = Ctrl, Control = Super, Option = Alt).
+// A hot key as the program asks for it. The combination is given as a Carbon key code and Carbon
+// modifier bits (command 0x100, shift 0x200, option 0x800, control 0x1000), the form in which shortcuts
+// are stored; each backend maps them to its own keys and modifiers (Command = Ctrl, Control = Super,
+// Option = Alt). A named shortcut also brings the name it is kept under and the words that say what it
+// does, for a desktop that lists the program's shortcuts to the user; a hot key without a name leaves
+// both empty.
+struct HotKeyRequest {
+    HotKeyRequest(qint64 carbonKeyCode, qint64 carbonModifiers, QString name = {}, QString description = {})
+        : carbonKeyCode(carbonKeyCode)
+        , carbonModifiers(carbonModifiers)
+        , name(std::move(name))
+        , description(std::move(description))
+    {
+    }
+
+    qint64 carbonKeyCode = 0;
+    qint64 carbonModifiers = 0;
+    QString name;
+    QString description;
+};
+
+// System-wide hot keys, as one backend of the desktop offers them (Platform/HotKeys/HotKeys.h chooses).
 class HotKeyBackend : public QObject
 {
     Q_OBJECT
@@ -26,7 +45,7 @@ public:
 
     // Grabs the combination under the given id. False when the combination is refused: another client
     // holds it, this backend already holds it under another id, or the key cannot be typed at all.
-    virtual bool registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers) = 0;
+    virtual bool registerHotKey(quint32 id, const HotKeyRequest& hotKey) = 0;
     // Releases the grab of the id; an unknown id is ignored.
     virtual void unregisterHotKey(quint32 id) = 0;
     // True when another client already holds the combination (probed by a short grab). A combination
@@ -42,12 +61,6 @@ public:
     // reported nothing (X11 grabs, a bind not answered yet).
     static std::optional<QString> reportedTrigger(qint64 carbonKeyCode, qint64 carbonModifiers);
 
-    // The process's backend: on a Wayland session whose desktop portal offers global shortcuts, the
-    // portal's; else the X11 one when the application runs on X11; otherwise one that refuses every
-    // registration.
-    static HotKeyBackend& shared();
-    static void setSharedForTesting(HotKeyBackend* backend);
-
 signals:
     // A grab was lost after the keyboard mapping changed and the combination could not be grabbed again.
     void registrationLost(quint32 id);
@@ -55,21 +68,11 @@ signals:
 protected:
     void deliver(quint32 id, bool pressed);
     // Sets or (with none) forgets what the desktop reports for a combination.
-    static void setReportedTrigger(qint64 carbonKeyCode, qint64 carbonModifiers, const std::optional<QString>& trigger);
+    static void setReportedTrigger(
+        qint64 carbonKeyCode, qint64 carbonModifiers, const std::optional<QString>& trigger);
 
 private:
     EventHandler m_handler;
-};
-
-// Used where no hot-key service exists (no X11 display): every registration is refused.
-class UnavailableHotKeyBackend : public HotKeyBackend
-{
-    Q_OBJECT
-public:
-    using HotKeyBackend::HotKeyBackend;
-    bool registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers) override;
-    void unregisterHotKey(quint32 id) override;
-    bool isCombinationTaken(qint64 carbonKeyCode, qint64 carbonModifiers) override;
 };
 
 } // namespace Platform

@@ -1,20 +1,21 @@
-#include "Platform/HotKeysPortal.h"
+#include "Platform/HotKeys/Portal/HotKeysPortal.h"
 
-#include "Platform/HotKeysKeyMap.h"
+#include "Platform/BundleInfo.h"
+#include "Platform/HotKeys/CarbonKeyCodes.h"
+#include "Platform/HotKeys/HotKeysKeyMap.h"
+#include "Platform/HotKeys/Portal/PortalShortcut.h"
 #include "Platform/Log.h"
-#include "Platform/PortalShortcut.h"
-#include "Platform/UserDefaults.h"
 
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
 
 namespace Platform
 {
@@ -36,39 +37,6 @@ const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-
-constexpr qint64 kCommand = 0x100;
-constexpr qint64 kShift = 0x200;
-constexpr qint64 kOption = 0x800;
-constexpr qint64 kControl = 0x1000;
-
-// The two shortcuts the program binds, by the names they are stored under, with their built-in
-// combinations (used while none is stored) and the words the desktop shows for them.
-struct Known {
-    const char* name;
-    qint64 keyCode;
-    qint64 modifiers;
-    const char* description;
-};
-constexpr Known kKnown[] = {
-    { "popUpShortcut", 17, kCommand | kShift, "Show Tolvane" },
-    { "searchBarShortcut", 15, kCommand | kShift, "Open the search bar" },
-};
-
-std::optional<std::pair<qint64, qint64>> storedCombination(const char* name)
-{
-    const QVariant stored = UserDefaults::standard().object(QStringLiteral("GlobalShortcuts_") + QLatin1String(name));
-    if (stored.typeId() != QMetaType::QString) {
-        return std::nullopt;
-    }
-    const QJsonObject object = QJsonDocument::fromJson(stored.toString().toUtf8()).object();
-    if (!object.value(QStringLiteral("carbonKeyCode")).isDouble()
-        || !object.value(QStringLiteral("carbonModifiers")).isDouble()) {
-        return std::nullopt;
-    }
-    return std::make_pair(qint64(object.value(QStringLiteral("carbonKeyCode")).toDouble()),
-        qint64(object.value(QStringLiteral("carbonModifiers")).toDouble()));
-}
 
 QVariant unwrapped(QVariant value)
 {
@@ -107,14 +75,14 @@ bool PortalHotKeyBackend::isWaylandSession()
         || !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
 }
 
-std::unique_ptr<PortalHotKeyBackend> PortalHotKeyBackend::create(
-    QDBusConnection bus, QObject* parent, std::chrono::milliseconds deadline, std::chrono::milliseconds probeTimeout)
+std::unique_ptr<PortalHotKeyBackend> PortalHotKeyBackend::create(QDBusConnection bus, QObject* parent,
+    std::chrono::milliseconds deadline, std::chrono::milliseconds probeTimeout)
 {
     if (!bus.isConnected()) {
         return nullptr;
     }
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kInterface << QStringLiteral("version");
     // Once, at start: a portal that cannot say this much will not bind shortcuts either.
     const QDBusMessage reply = bus.call(get, QDBus::Block, int(probeTimeout.count()));
@@ -124,7 +92,8 @@ std::unique_ptr<PortalHotKeyBackend> PortalHotKeyBackend::create(
     return std::unique_ptr<PortalHotKeyBackend>(new PortalHotKeyBackend(bus, deadline, parent));
 }
 
-PortalHotKeyBackend::PortalHotKeyBackend(QDBusConnection bus, std::chrono::milliseconds deadline, QObject* parent)
+PortalHotKeyBackend::PortalHotKeyBackend(
+    QDBusConnection bus, std::chrono::milliseconds deadline, QObject* parent)
     : HotKeyBackend(parent)
     , m_bus(bus)
     , m_deadline(deadline)
@@ -155,16 +124,16 @@ std::optional<QString> PortalHotKeyBackend::preferredTrigger(qint64 carbonKeyCod
     }
     QStringList parts;
     // Command is Ctrl here, Control the Super ("logo") key, Option Alt.
-    if (carbonModifiers & kCommand) {
+    if (carbonModifiers & CarbonModifier::command) {
         parts << QStringLiteral("CTRL");
     }
-    if (carbonModifiers & kOption) {
+    if (carbonModifiers & CarbonModifier::option) {
         parts << QStringLiteral("ALT");
     }
-    if (carbonModifiers & kShift) {
+    if (carbonModifiers & CarbonModifier::shift) {
         parts << QStringLiteral("SHIFT");
     }
-    if (carbonModifiers & kControl) {
+    if (carbonModifiers & CarbonModifier::control) {
         parts << QStringLiteral("LOGO");
     }
     parts << QString::fromLatin1(name);
@@ -183,35 +152,35 @@ std::optional<QString> PortalHotKeyBackend::reportedTrigger(quint32 id) const
     return it == m_entries.end() ? std::nullopt : it->second.reported;
 }
 
-bool PortalHotKeyBackend::registerHotKey(quint32 id, qint64 carbonKeyCode, qint64 carbonModifiers)
+bool PortalHotKeyBackend::registerHotKey(quint32 id, const HotKeyRequest& hotKey)
 {
-    const auto trigger = preferredTrigger(carbonKeyCode, carbonModifiers);
+    const auto trigger = preferredTrigger(hotKey.carbonKeyCode, hotKey.carbonModifiers);
     if (!trigger) {
         return false;
     }
-    Entry entry;
-    entry.carbonKeyCode = carbonKeyCode;
-    entry.carbonModifiers = carbonModifiers;
-    entry.trigger = *trigger;
-    // A stable id per shortcut, so the desktop keeps the user's choice for it across starts.
-    for (const Known& known : kKnown) {
-        const auto combination
-            = storedCombination(known.name).value_or(std::make_pair(known.keyCode, known.modifiers));
-        if (combination == std::make_pair(carbonKeyCode, carbonModifiers)) {
-            entry.portalId = QLatin1String(known.name);
-            entry.description = QLatin1String(known.description);
-            break;
-        }
-    }
-    if (entry.portalId.isEmpty()) {
-        entry.portalId = QStringLiteral("hotkey-%1-%2").arg(carbonKeyCode).arg(carbonModifiers);
-        entry.description = QStringLiteral("Tolvane hot key %1").arg(*trigger);
-    }
     for (const auto& [other, held] : m_entries) {
-        if (other != id && held.portalId == entry.portalId) {
+        if (other != id && held.carbonKeyCode == hotKey.carbonKeyCode
+            && held.carbonModifiers == hotKey.carbonModifiers) {
             return false;
         }
     }
+    Entry entry;
+    entry.carbonKeyCode = hotKey.carbonKeyCode;
+    entry.carbonModifiers = hotKey.carbonModifiers;
+    entry.trigger = *trigger;
+    // A named shortcut keeps its name as the portal's id, so the desktop keeps the user's choice for it
+    // across starts and new recordings; while another hot key still holds that name (a combination two
+    // names share), and for a hot key without a name, the combination makes the id.
+    const bool nameFree = std::none_of(m_entries.begin(), m_entries.end(),
+        [&](const auto& held) { return held.first != id && held.second.portalId == hotKey.name; });
+    if (!hotKey.name.isEmpty() && nameFree) {
+        entry.portalId = hotKey.name;
+    } else {
+        entry.portalId = QStringLiteral("hotkey-%1-%2").arg(hotKey.carbonKeyCode).arg(hotKey.carbonModifiers);
+    }
+    entry.description = hotKey.description.isEmpty()
+        ? QStringLiteral("%1 hot key %2").arg(BundleInfo::name(), *trigger)
+        : hotKey.description;
     m_entries[id] = entry;
     scheduleBind();
     return true;
@@ -257,8 +226,8 @@ void PortalHotKeyBackend::closeSession()
     if (m_session.isEmpty()) {
         return;
     }
-    m_bus.asyncCall(QDBusMessage::createMethodCall(
-        kPortalService, m_session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
+    m_bus.asyncCall(QDBusMessage::createMethodCall(kPortalService, m_session,
+        QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
     m_session.clear();
 }
 
@@ -282,7 +251,8 @@ void PortalHotKeyBackend::bind()
         { QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString() }, {});
 }
 
-void PortalHotKeyBackend::request(Step step, const QString& method, QList<QVariant> arguments, QVariantMap options)
+void PortalHotKeyBackend::request(
+    Step step, const QString& method, QList<QVariant> arguments, QVariantMap options)
 {
     const QString token = QStringLiteral("tolvane_%1").arg(++m_tokens);
     options.insert(QStringLiteral("handle_token"), token);
@@ -290,8 +260,8 @@ void PortalHotKeyBackend::request(Step step, const QString& method, QList<QVaria
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
     // Subscribed before the call: the answer may come before the call returns.
-    m_bus.connect(QString(), path, kRequestInterface, QStringLiteral("Response"), this,
-        SLOT(onResponse(QDBusMessage)));
+    m_bus.connect(
+        QString(), path, kRequestInterface, QStringLiteral("Response"), this, SLOT(onResponse(QDBusMessage)));
     const quint64 generation = m_generation;
     m_requests[path] = { step, generation };
 
@@ -370,7 +340,8 @@ void PortalHotKeyBackend::takeReported(const QVariant& value)
         if (!id) {
             continue;
         }
-        const QString trigger = unwrapped(shortcut.properties.value(QStringLiteral("trigger_description"))).toString();
+        const QString trigger
+            = unwrapped(shortcut.properties.value(QStringLiteral("trigger_description"))).toString();
         if (trigger.isEmpty()) {
             continue;
         }
