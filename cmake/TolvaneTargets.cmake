@@ -35,10 +35,18 @@ if(TOLVANE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
 endif()
 
-# tolvane_pch_owner(<name> HEADERS <headers...> LIBS <libs...>): a target that only compiles
-# <headers> with the flags <libs> bring, for tolvane_precompile(... FROM <name>).
+# tolvane_test_code(<target>): the target is test code. Under RelWithDebInfo (what CI builds) its
+# debug information is line tables only, enough for a backtrace with file and line; full debug
+# information made a third of a test source's compile time and most of the link time. A Debug build
+# keeps everything, for stepping through a test.
+function(tolvane_test_code target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()
+
+# tolvane_pch_owner(<name> HEADERS <headers...> LIBS <libs...> [TEST]): a target that only compiles
+# <headers> with the flags <libs> bring, for tolvane_precompile(... FROM <name>); TEST: for test code.
 function(tolvane_pch_owner name)
-    cmake_parse_arguments(P "" "" "HEADERS;LIBS" ${ARGN})
+    cmake_parse_arguments(P "TEST" "" "HEADERS;LIBS" ${ARGN})
     if(NOT TOLVANE_PCH)
         return()
     endif()
@@ -48,6 +56,9 @@ function(tolvane_pch_owner name)
     target_link_libraries(${name} PRIVATE ${P_LIBS})
     target_precompile_headers(${name} PRIVATE ${P_HEADERS})
     tolvane_strict(${name})
+    if(P_TEST)
+        tolvane_test_code(${name})
+    endif()
 endfunction()
 
 # tolvane_precompile(<target> FROM <owner>): <target>'s sources start from what <owner> compiled.
@@ -67,6 +78,7 @@ function(tolvane_test)
     cmake_parse_arguments(T "QT" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     tolvane_strict(${T_NAME})
+    tolvane_test_code(${T_NAME})
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     if(T_QT)
         target_link_libraries(${T_NAME} PRIVATE tolvane_test_support ${T_LIBS} GTest::gmock)
@@ -96,6 +108,7 @@ function(tolvane_x11_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     tolvane_strict(${T_NAME})
+    tolvane_test_code(${T_NAME})
     target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${T_NAME} PRIVATE tolvane_test_support tolvane_app Qt6::Test PkgConfig::XCB GTest::gmock)
     tolvane_precompile(${T_NAME} FROM tolvane_test_pch)
