@@ -1,6 +1,7 @@
 #include "Platform/Appearance.h"
 
 #include "Platform/Log.h"
+#include "Platform/Style.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -141,7 +142,6 @@ QPalette Appearance::darkPalette()
     palette.setColor(QPalette::Mid, QColor(0x2f, 0x31, 0x35));
     palette.setColor(QPalette::Dark, QColor(0x18, 0x19, 0x1b));
     palette.setColor(QPalette::Shadow, Qt::black);
-    palette.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, QColor(0x4c, 0xa2, 0xff));
     palette.setColor(QPalette::LinkVisited, QColor(0xbf, 0x5a, 0xf2));
@@ -151,6 +151,7 @@ QPalette Appearance::darkPalette()
     palette.setColor(QPalette::Disabled, QPalette::Button, window);
     palette.setColor(QPalette::Disabled, QPalette::Base, window);
     palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x50, 0x52, 0x57));
+    Style::applyReadableRoles(palette);
     return palette;
 }
 
@@ -166,6 +167,7 @@ void Appearance::followWithApplicationPalette()
             m_lightPalette = application->style()->standardPalette();
         }
     }
+    Style::applyReadableRoles(m_lightPalette);
     applyApplicationPalette();
 }
 

@@ -16,12 +16,14 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace Platform {
 
 namespace {
 
 CredentialStore* installedForTesting = nullptr;
+CredentialStore* defaultForTesting = nullptr;
 
 const SecretSchema* tolvaneSchema()
 {
@@ -266,6 +268,9 @@ CredentialStore& CredentialStore::shared()
     if (installedForTesting) {
         return *installedForTesting;
     }
+    if (defaultForTesting) {
+        return *defaultForTesting;
+    }
     static SecretServiceCredentialStore store([] {
         bool ok = false;
         const int ms = qEnvironmentVariableIntValue("TOLVANE_KEYRING_TEST_DEADLINE_MS", &ok);
@@ -277,6 +282,11 @@ CredentialStore& CredentialStore::shared()
 void CredentialStore::setSharedForTesting(CredentialStore* store)
 {
     installedForTesting = store;
+}
+
+CredentialStore* CredentialStore::setDefaultForTesting(CredentialStore* store)
+{
+    return std::exchange(defaultForTesting, store);
 }
 
 SecretServiceCredentialStore::SecretServiceCredentialStore(std::chrono::milliseconds deadline)

@@ -56,6 +56,10 @@ public:
     // The Secret Service store, unless a test installed another one.
     static CredentialStore& shared();
     static void setSharedForTesting(CredentialStore* store);
+    // What shared() gives while no test installed a store (null: the Secret Service). The tests' main
+    // makes it a stand-in, so that no test reaches the desktop's keyring unless it means to: a keyring
+    // service started on demand by a test's private bus would outlive the test. Gives the one before.
+    static CredentialStore* setDefaultForTesting(CredentialStore* store);
 };
 
 // The desktop's Secret Service through libsecret, under the schema "com.Merrowin.Tolvane" with the

@@ -2,12 +2,46 @@
 
 #include "Platform/Style.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleOption>
 
 namespace Platform
 {
+
+namespace
+{
+
+// The control has the keyboard, and it came there by the keyboard (a click shows no ring).
+bool showsKeyboardFocus(const QStyleOption* option)
+{
+    return (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+// The ring around the edge of a raised control (a button, a drop-down list): it covers the control's
+// outline, a shade darker than the window, and the lit rim of its face, and must stand out from those
+// as from the window.
+void paintEdgeRing(QPainter* painter, const QStyleOption* option)
+{
+    const QColor window = option->palette.color(QPalette::Window);
+    const QColor face = option->palette.color(QPalette::Button);
+    QColor ring = Style::focusRingColor(option->palette, window);
+    for (const QColor& under : { window.darker(140), face, face.lighter(175) }) {
+        ring = Style::readableOn(ring, under, Style::markContrast);
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(ring, 2.0));
+    painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 3, 3);
+    painter->restore();
+}
+
+} // namespace
 
 DesktopStyle::DesktopStyle()
     : QProxyStyle(nullptr)
@@ -26,14 +60,26 @@ QColor DesktopStyle::markColor(const QColor& ink, const QColor& background)
 {
     // Half way between the text and the background keeps the mark lighter than the text beside it,
     // then as far from the background as a mark must be.
-    const QColor middle = QColor::fromRgbF((ink.redF() + background.redF()) / 2, (ink.greenF() + background.greenF()) / 2,
-        (ink.blueF() + background.blueF()) / 2);
+    const QColor middle = QColor::fromRgbF((ink.redF() + background.redF()) / 2,
+        (ink.greenF() + background.greenF()) / 2, (ink.blueF() + background.blueF()) / 2);
     return Style::readableOn(middle, background, Style::markContrast);
 }
 
 void DesktopStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    if (element == PE_FrameFocusRect) {
+        // Only when the keyboard moved there, as the base style does: a click shows no ring. A raised
+        // button or a drop-down list has its ring around its edge instead (see below).
+        const auto* button = qobject_cast<const QPushButton*>(widget);
+        if (!showsKeyboardFocus(option) || (button != nullptr && !button->isFlat())
+            || qobject_cast<const QComboBox*>(widget) != nullptr) {
+            return;
+        }
+        // Around the text of a radio button or check box, or a flat button: on the window.
+        Style::paintFocusRing(*painter, QRectF(option->rect).adjusted(-1, -1, 1, 1), option->palette, 3);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     if (element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox) {
         return;
@@ -55,6 +101,59 @@ void DesktopStyle::drawPrimitive(
         painter->drawRoundedRect(box, 1.5, 1.5);
     }
     painter->restore();
+}
+
+void DesktopStyle::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    // The base style only tints a raised button's outline, a shade away from its plain one.
+    if (element == CE_PushButtonBevel && showsKeyboardFocus(option)) {
+        paintEdgeRing(painter, option);
+    }
+}
+
+void DesktopStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control == CC_ComboBox && showsKeyboardFocus(option)) {
+        paintEdgeRing(painter, option);
+    }
+}
+
+void DesktopStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QAbstractButton*>(widget) != nullptr) {
+        widget->installEventFilter(this);
+    }
+}
+
+void DesktopStyle::unpolish(QWidget* widget)
+{
+    if (qobject_cast<QAbstractButton*>(widget) != nullptr) {
+        widget->removeEventFilter(this);
+    }
+    QProxyStyle::unpolish(widget);
+}
+
+bool DesktopStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled()
+            && button->hasFocus()) {
+            // One press per press of the key: a key held down does not press the button again and again.
+            if (!key->isAutoRepeat()) {
+                button->click();
+            }
+            return true;
+        }
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 } // namespace Platform

@@ -8,7 +8,9 @@ namespace Platform
 // The desktop's widget style with the marks of unticked controls made visible: the ring of a radio
 // button and the box of a check box (in panels and in menus alike) stand at least 3:1 from what is
 // behind them, in the light scheme and the dark one. The base style's rings are a shade of the face,
-// barely there on a dark panel.
+// barely there on a dark panel; so is its focus frame, drawn here as a ring that stands out as much.
+// Buttons work from the keyboard as on the desktops around them: Return or Enter presses the button
+// that has the keyboard, as Space does.
 class DesktopStyle : public QProxyStyle
 {
 public:
@@ -22,6 +24,19 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace Platform

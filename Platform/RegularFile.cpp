@@ -63,11 +63,18 @@ QString largerThan(qint64 maxBytes)
     return QStringLiteral("is larger than %1").arg(byteCount(maxBytes));
 }
 
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, FileLinks links)
 {
     RegularFileRead result;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(native.constData(),
+        O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == FileLinks::refuse ? O_NOFOLLOW : 0));
+    if (fd < 0 && errno == ELOOP && links == FileLinks::refuse) {
+        result.outcome = RegularFileRead::Outcome::unusable;
+        result.opened = true;
+        result.problem = QStringLiteral("is a symbolic link, not a regular file");
+        return result;
+    }
     if (fd < 0) {
         // A folder on the way that is now a plain file: there is no such file either.
         if (errno != ENOENT && errno != ENOTDIR) {
@@ -78,8 +85,14 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes)
     }
     result.outcome = RegularFileRead::Outcome::unusable;
     result.opened = true;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    struct stat info {
+    };
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known) {
+        result.device = info.st_dev;
+        result.inode = info.st_ino;
+    }
+    if (!known) {
         result.problem = systemReason(errno);
     } else if (!S_ISREG(info.st_mode)) {
         result.problem = QStringLiteral("is %1, not a regular file").arg(kindOfFile(info.st_mode));

@@ -1,8 +1,11 @@
 #include "Platform/Style.h"
 
 #include "Platform/Appearance.h"
+#include "Platform/Symbols.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTextDocument>
@@ -129,14 +132,20 @@ void followPalette(QWidget* widget, std::function<void()> apply)
     new PaletteFollower(widget, std::move(apply));
 }
 
-void paintFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius)
+QColor focusRingColor(const QPalette& palette, const QColor& backdrop)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor under = backdrop.isValid() ? composited(backdrop, window) : window;
+    return readableOn(color(SemanticColor::controlAccent, palette), under, markContrast);
+}
+
+void paintFocusRing(
+    QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius, const QColor& backdrop)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    // The accent colour, as far from the window as a mark must be.
-    painter.setPen(QPen(readableOn(color(SemanticColor::controlAccent, palette), palette.color(QPalette::Window), markContrast),
-        2.0));
+    painter.setPen(QPen(focusRingColor(palette, backdrop), 2.0));
     painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
     painter.restore();
 }
@@ -146,32 +155,62 @@ bool focusReasonShowsRing(Qt::FocusReason reason)
     return reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
+namespace
+{
+
+// The children of `container` in the order they read: grouped into rows (a child joins a row when
+// more than half of its height lies beside the row), rows from the top, left to right within each;
+// each child followed by the controls inside it.
+void collectInReadingOrder(QWidget* container, QWidget* root, QList<QWidget*>& controls)
+{
+    QList<QWidget*> children;
+    for (QObject* object : container->children()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        // Only what shows in the root's own window: a pop-over's content has its own order.
+        if (widget != nullptr && !widget->isWindow()) {
+            children << widget;
+        }
+    }
+    const auto area
+        = [root](QWidget* widget) { return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size()); };
+    std::stable_sort(children.begin(), children.end(),
+        [&](QWidget* a, QWidget* b) { return area(a).top() < area(b).top(); });
+    QList<QList<QWidget*>> rows;
+    int rowTop = 0;
+    int rowBottom = 0;
+    for (QWidget* child : children) {
+        const QRect place = area(child);
+        const int beside = std::min(rowBottom, place.bottom() + 1) - std::max(rowTop, place.top());
+        if (rows.isEmpty() || 2 * beside <= std::max(1, place.height())) {
+            rows.append(QList<QWidget*>());
+            rowTop = place.top();
+            rowBottom = place.bottom() + 1;
+        } else {
+            rowBottom = std::max(rowBottom, place.bottom() + 1);
+        }
+        rows.last() << child;
+    }
+    for (QList<QWidget*>& row : rows) {
+        std::stable_sort(
+            row.begin(), row.end(), [&](QWidget* a, QWidget* b) { return area(a).left() < area(b).left(); });
+        for (QWidget* child : row) {
+            if ((child->focusPolicy() & Qt::TabFocus) && child->focusProxy() == nullptr) {
+                controls << child;
+            }
+            collectInReadingOrder(child, root, controls);
+        }
+    }
+}
+
+} // namespace
+
 void tabInReadingOrder(QWidget* root)
 {
     if (root == nullptr) {
         return;
     }
     QList<QWidget*> controls;
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        // Only what shows in the root's own window: a pop-over's content has its own order.
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr && !widget->isWindow()
-            && widget->window() == root->window()) {
-            controls << widget;
-        }
-    }
-    // Rows by the middle of each control, so that a taller neighbour does not split a row.
-    const auto place = [root](QWidget* widget) {
-        const QPoint topLeft = widget->mapTo(root, QPoint(0, 0));
-        return QPoint(topLeft.x(), topLeft.y() + widget->height() / 2);
-    };
-    std::stable_sort(controls.begin(), controls.end(), [&](QWidget* a, QWidget* b) {
-        const QPoint pa = place(a);
-        const QPoint pb = place(b);
-        if (std::abs(pa.y() - pb.y()) > 8) {
-            return pa.y() < pb.y();
-        }
-        return pa.x() < pb.x();
-    });
+    collectInReadingOrder(root, root, controls);
     for (qsizetype i = 1; i < controls.size(); ++i) {
         QWidget::setTabOrder(controls.at(i - 1), controls.at(i));
     }
@@ -187,7 +226,8 @@ QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
         return result;
     }
     // Towards whichever end (black or white) stands further from the background.
-    const bool darken = contrastRatio(Qt::black, opaqueBackground) >= contrastRatio(Qt::white, opaqueBackground);
+    const bool darken
+        = contrastRatio(Qt::black, opaqueBackground) >= contrastRatio(Qt::white, opaqueBackground);
     const QColor hsl = result.toHsl();
     const qreal hue = hsl.hslHueF();
     const qreal saturation = hsl.hslSaturationF();
@@ -198,6 +238,26 @@ QColor readableOn(const QColor& color, const QColor& background, qreal ratio)
         result = QColor::fromHslF(hue, saturation, lightness).toRgb();
     }
     return result;
+}
+
+void applyReadableRoles(QPalette& palette)
+{
+    // The desktop's accent blue, in the shade that carries white text (the lighter accent shades
+    // leave it at about 3.7:1), the same in both schemes.
+    const QColor selection(0x1c, 0x71, 0xd8);
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Highlight, selection);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    // Half the text colour, as placeholders are drawn, then as far from the field and from the window
+    // as text must be.
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+        const QColor base = composited(palette.color(group, QPalette::Base), Qt::white);
+        const QColor window = composited(palette.color(group, QPalette::Window), Qt::white);
+        QColor placeholder = composited(withAlpha(palette.color(group, QPalette::Text), 0.5), base);
+        placeholder = readableOn(readableOn(placeholder, base, textContrast), window, textContrast);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+    }
 }
 
 QColor color(SemanticColor role, const QPalette& palette)
@@ -282,6 +342,35 @@ QColor systemColor(SystemColor which, bool dark)
 QColor systemColor(SystemColor which)
 {
     return systemColor(which, Appearance::shared().isDark());
+}
+
+namespace
+{
+
+QByteArray bundledFontData()
+{
+    Symbols::ensureResources();
+    QFile file(QStringLiteral(":/fonts/TolvaneMarks.ttf"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void addBundledFonts()
+{
+    static const bool added = [] {
+        const QByteArray data = bundledFontData();
+        return !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0;
+    }();
+    (void)added;
+}
+
+QString bundledFontFaceRule()
+{
+    static const QString rule
+        = QStringLiteral("@font-face { font-family: \"%1\"; src: url(data:font/ttf;base64,%2); }")
+              .arg(QLatin1String(bundledFontFamily), QString::fromLatin1(bundledFontData().toBase64()));
+    return rule;
 }
 
 QString plainToolTip(const QString& text)

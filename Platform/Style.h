@@ -92,19 +92,38 @@ inline constexpr qreal markContrast = 3.4;
 // hue, until it stands at least `ratio` apart from the background (or as far as it can go).
 QColor readableOn(const QColor& color, const QColor& background, qreal ratio);
 
+// The desktop's colours for the roles a palette leaves to the style, chosen so that they read: the
+// selection behind a chosen row (white text on it at 4.5:1), and the placeholder of an empty field
+// (4.5:1 on the field and on the window around it), each set into `palette`.
+void applyReadableRoles(QPalette& palette);
+
 // Runs `apply` now and again whenever `widget`'s palette changes, as it does when the desktop switches
 // between light and dark: for colours a widget takes from the palette once and keeps.
 void followPalette(QWidget* widget, std::function<void()> apply);
 
-// A control that draws itself shows that it has the keyboard with this ring inside `rect`.
-void paintFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius = 4);
+// The colour of the ring that shows which control has the keyboard: the accent colour, as far from
+// `backdrop` (what the ring is drawn over) as a mark must be.
+QColor focusRingColor(const QPalette& palette, const QColor& backdrop);
+// A control that draws itself shows that it has the keyboard with this ring inside `rect`, drawn over
+// `backdrop` (the window's colour when not given).
+void paintFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius = 4,
+    const QColor& backdrop = QColor());
 // Whether focus that arrived for `reason` should show a ring: it came by the keyboard or was handed
 // over by the program, not by a click or the window's activation.
 bool focusReasonShowsRing(Qt::FocusReason reason);
 
 // Tab goes through the controls under `root` that take it in reading order: row by row from the top,
-// left to right within a row.
+// left to right within a row, and one box at a time: the controls of a box (a column beside another,
+// a group of rows) are all visited before those of the box beside or below it.
 void tabInReadingOrder(QWidget* root);
+
+// The signs the program's texts show that the toolkit's default font may lack (the side-bar groups'
+// full-screen mark, the release notes' section marks) come with the program in a font of its own:
+// made known to the toolkit once (safe to call again) ...
+void addBundledFonts();
+// ... and, for a page the browser engine draws, as an @font-face rule for `bundledFontFamily`.
+inline constexpr const char* bundledFontFamily = "Tolvane Marks";
+QString bundledFontFaceRule();
 
 // A tooltip that shows `text` exactly as given: text that Qt would take for rich text is escaped.
 QString plainToolTip(const QString& text);

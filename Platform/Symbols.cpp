@@ -37,7 +37,7 @@ bool isWellFormedName(const QString& name)
 
 // Sizes for which some symbols have a drawing of their own on that size's pixel grid
 // (`:/icons/<n>px/<name>.svg`): a drawing scaled down to a few pixels blurs its strokes away.
-constexpr int kGridSizes[] = { 8, 12, 16 };
+constexpr int kGridSizes[] = { 3, 6, 8, 12, 16 };
 
 QString gridResourcePath(const QString& name, int grid)
 {
@@ -47,8 +47,7 @@ QString gridResourcePath(const QString& name, int grid)
 // A symbol's drawing, read from the resources once. It is drawn through Qt's SVG image-format
 // plug-in rather than by linking Qt Svg: the plug-in (and Qt Svg with it) is loaded when the first
 // symbol is drawn, so a program showing only its tray icon never maps it.
-struct Drawing
-{
+struct Drawing {
     QByteArray svg;
 };
 

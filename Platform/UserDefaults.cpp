@@ -1,36 +1,23 @@
 #include "Platform/UserDefaults.h"
 
-#include "Platform/Clock.h"
-#include "Platform/CredentialStore.h"
 #include "Platform/DefaultsFile.h"
 #include "Platform/Log.h"
 #include "Platform/RegularFile.h"
 #include "Platform/SaveFile.h"
+#include "Platform/UnreadableFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonObject>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Platform {
 
 namespace {
 
 UserDefaults* installedForTesting = nullptr;
-
-// The API key's account: it belongs in the Secret Service only, never in this file.
-const QString kCredentialKey = QStringLiteral("searchBarKey");
 
 // The value in one of the stored forms (bool, qint64, double, QString), or nullopt for any other
 // type and for numbers JSON cannot hold.
@@ -110,13 +97,6 @@ bool ensureFolder(const QString& folder)
     return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-// Editors on some desktops start UTF-8 files with a byte-order mark; it is no part of the JSON.
-QByteArray withoutByteOrderMark(const QByteArray& bytes)
-{
-    static const QByteArray mark("\xEF\xBB\xBF");
-    return bytes.startsWith(mark) ? bytes.mid(mark.size()) : bytes;
-}
-
 QStringList differingKeys(const QVariantMap& a, const QVariantMap& b)
 {
     QStringList keys;
@@ -131,22 +111,6 @@ QStringList differingKeys(const QVariantMap& a, const QVariantMap& b)
         }
     }
     return keys;
-}
-
-// The name under which a settings file names the file that holds a long text.
-const char* const kKeptInFile = "keptInFile";
-
-// Keys that can name a file: letters, digits and the underscore.
-bool canKeepApart(const QString& key)
-{
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    return safe.match(key).hasMatch();
-}
-
-bool sameText(const QString& a, const QString& b)
-{
-    // Usually the very same shared text: no need to compare megabytes.
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
 } // namespace
@@ -174,6 +138,7 @@ UserDefaults::UserDefaults(const QString& filePath, QObject* parent, const UserD
     : QObject(parent)
     , m_filePath(filePath)
     , m_limits(limits)
+    , m_texts(filePath, limits.inlineBytes, limits.valueBytes)
 {
     load();
 }
@@ -194,91 +159,16 @@ void UserDefaults::load()
 
 std::optional<QVariantMap> UserDefaults::parsedOrMovedAside(const RegularFileRead& read)
 {
-    QString problem = read.problem;
-    if (read.outcome == RegularFileRead::Outcome::read) {
-        QString error;
-        if (auto values = DefaultsFile::parse(withoutByteOrderMark(read.bytes), &error)) {
-            m_lastBytes = read.bytes;
-            takeTextsKeptApart(*values);
-            absorbCredential(*values);
-            return values;
-        }
-        problem = QStringLiteral("is not a settings file (%1)").arg(error);
+    QString problem;
+    auto values = settingsInFile(read, &problem);
+    if (!values) {
+        moveAside(problem);
+        return std::nullopt;
     }
-    moveAside(problem);
-    return std::nullopt;
-}
-
-QString UserDefaults::folderPath() const
-{
-    return QFileInfo(m_filePath).absolutePath();
-}
-
-QString UserDefaults::apartFileName(const QString& key, int generation) const
-{
-    QString base = QFileInfo(m_filePath).fileName();
-    if (base.endsWith(QLatin1String(".json"))) {
-        base.chop(5);
-    }
-    return base + QLatin1Char('.') + key + QLatin1Char('.') + QString::number(generation) + QStringLiteral(".txt");
-}
-
-void UserDefaults::takeTextsKeptApart(QVariantMap& values)
-{
-    m_apartFiles.clear();
-    m_apartTexts.clear();
-    m_unresolvedApartFiles.clear();
-    const QStringList keys = values.keys();
-    for (const QString& key : keys) {
-        const QVariant value = values.value(key);
-        if (value.typeId() != QMetaType::QJsonValue) {
-            continue;
-        }
-        const QJsonObject marker = value.value<QJsonValue>().toObject();
-        const QString name = marker.value(QLatin1String(kKeptInFile)).toString();
-        if (name.isEmpty()) {
-            continue;
-        }
-        // Only the two names this key may use, in this folder: the file never sends a read elsewhere.
-        if (!canKeepApart(key) || (name != apartFileName(key, 1) && name != apartFileName(key, 2))) {
-            TOLVANE_REPORT(QStringLiteral("settings file %1: \"%2\" points at %3, which is not where settings keep "
-                                          "it; the entry is left as it is")
-                               .arg(m_filePath, key, name));
-            continue;
-        }
-        const QString path = folderPath() + QLatin1Char('/') + name;
-        const RegularFileRead read = readRegularFile(path, m_limits.valueBytes);
-        QString problem = read.problem;
-        if (read.outcome == RegularFileRead::Outcome::read) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-            QString text = decoder.decode(read.bytes);
-            if (!decoder.hasError()) {
-                values.insert(key, text);
-                m_apartFiles.insert(key, name);
-                m_apartTexts.insert(key, text);
-                continue;
-            }
-            problem = QStringLiteral("is not UTF-8 text");
-        }
-        if (read.outcome == RegularFileRead::Outcome::missing) {
-            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which is missing; it reads as not set")
-                               .arg(key, path));
-            values.remove(key);
-            continue;
-        }
-        // Keep the bytes: move the file aside as a broken settings file is.
-        const QString aside = asideName(path);
-        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
-            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which %3; moved it to %4, the setting "
-                                          "reads as not set")
-                               .arg(key, path, problem, aside));
-            values.remove(key);
-        } else {
-            TOLVANE_REPORT(QStringLiteral("the setting \"%1\" was kept in %2, which %3; it reads as not set")
-                               .arg(key, path, problem));
-            m_unresolvedApartFiles << name;
-        }
-    }
+    m_lastBytes = read.bytes;
+    m_texts.take(*values);
+    takeKeptOut(*values);
+    return values;
 }
 
 std::optional<QVariantMap> UserDefaults::changedOnDisk()
@@ -297,24 +187,13 @@ std::optional<QVariantMap> UserDefaults::changedOnDisk()
     return parsedOrMovedAside(read);
 }
 
-QString UserDefaults::asideName(const QString& path)
-{
-    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = path + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        aside = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
-    }
-    return aside;
-}
-
 void UserDefaults::moveAside(const QString& problem)
 {
     m_lastBytes.clear();
-    m_apartFiles.clear();
-    m_apartTexts.clear();
+    m_texts.forget();
     // Keep the user's bytes: move the file aside and start empty, never write over it.
-    const QString aside = asideName(m_filePath);
-    if (::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(aside).constData()) == 0) {
+    const QString aside = moveUnreadableFileAside(m_filePath);
+    if (!aside.isEmpty()) {
         TOLVANE_REPORT(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
                         .arg(m_filePath, problem, aside));
     } else {
@@ -325,59 +204,46 @@ void UserDefaults::moveAside(const QString& problem)
     }
 }
 
-void UserDefaults::absorbCredential(QVariantMap& values)
+void UserDefaults::keepOutOfFile(const QString& key, KeptOutFound found)
 {
-    if (!values.contains(kCredentialKey)) {
-        m_strandedCredential.reset();
-        return;
-    }
-    const QVariant found = values.take(kCredentialKey);
-    const QString secret = found.typeId() == QMetaType::QString ? found.toString() : QString();
-    if (secret.isEmpty() && m_strandedCredential != found) {
-        TOLVANE_REPORT(QStringLiteral("the API key entry in %1 holds no key; it is left in the file").arg(m_filePath));
-    }
-    // The key stays in the file until the Secret Service has it; the keyring answers later (or never),
-    // and the settings are needed now.
-    m_strandedCredential = found;
-    if (!secret.isEmpty() && m_movingCredential != found) {
-        m_movingCredential = found;
-        CredentialStore::shared().write(kCredentialKey, secret, this, [this, found](const CredentialResult& result) {
-            m_movingCredential.reset();
-            finishCredentialMove(found, result.outcome);
-        });
+    m_keptOut.insert(key, KeptOut { std::move(found), std::nullopt });
+    // A value read before the key was known to be kept out is taken out of the settings now.
+    if (m_values.contains(key)) {
+        QVariantMap values { { key, m_values.take(key) } };
+        takeKeptOut(values);
     }
 }
 
-void UserDefaults::finishCredentialMove(const QVariant& moved, CredentialOutcome outcome)
+void UserDefaults::takeKeptOut(QVariantMap& values)
 {
-    if (outcome != CredentialOutcome::answered) {
-        TOLVANE_REPORT(QStringLiteral("an API key was found in %1, but %2; it stays in the file until the keyring "
-                                      "takes it")
-                           .arg(m_filePath,
-                               outcome == CredentialOutcome::refused ? QStringLiteral("the keyring refused it")
-                                                                     : QStringLiteral("no keyring answered")));
-        return;
+    for (auto it = m_keptOut.begin(); it != m_keptOut.end(); ++it) {
+        if (!values.contains(it.key())) {
+            it->value.reset();
+            continue;
+        }
+        // It stays in the file until it is safe elsewhere, but the settings are needed now.
+        const QVariant found = values.take(it.key());
+        const std::optional<QVariant> before = std::exchange(it->value, found);
+        if (it->found) {
+            it->found(found, before);
+        }
     }
-    // An outside edit since the key was found is taken in first, as a change would.
+}
+
+UserDefaults::Release UserDefaults::releaseKeptOut(const QString& key, const QVariant& value, QString* problem)
+{
+    // An outside edit since the value was found is taken in first, as a change would.
     if (auto disk = changedOnDisk()) {
         m_values = *disk;
     }
-    // The file meanwhile holds another key (on its own way to the keyring) or none at all.
-    if (m_strandedCredential != moved) {
-        return;
+    // The file meanwhile holds another value (on its own way elsewhere) or none at all.
+    auto it = m_keptOut.find(key);
+    if (it == m_keptOut.end() || it->value != value) {
+        return Release::replaced;
     }
-    m_strandedCredential.reset();
-    QString problem;
-    if (persist(m_values, &problem) == WriteOutcome::written) {
-        TOLVANE_REPORT(QStringLiteral("moved the API key found in %1 into the Secret Service and removed it from "
-                                      "the file")
-                           .arg(m_filePath));
-    } else {
-        // Still in the file as it is on disk; the next write that succeeds leaves it out.
-        TOLVANE_REPORT(QStringLiteral("the API key found in %1 is in the Secret Service now, but the file could not "
-                                      "be written without it: %2")
-                           .arg(m_filePath, problem));
-    }
+    it->value.reset();
+    // Still in the file as it is on disk when this write fails; the next write that succeeds leaves it out.
+    return persist(m_values, problem) == WriteOutcome::written ? Release::removed : Release::notWritten;
 }
 
 UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QString* problem)
@@ -386,48 +252,17 @@ UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QStr
         *problem = QStringLiteral("the unreadable file there is kept untouched");
         return WriteOutcome::failed;
     }
-    ensureFolder(folderPath());
+    ensureFolder(QFileInfo(m_filePath).absolutePath());
     QVariantMap written = values;
-    if (m_strandedCredential) {
-        written.insert(kCredentialKey, *m_strandedCredential);
-    }
-
-    // Long texts go to files of their own; one that did not change keeps its file.
-    QMap<QString, QString> apartFiles;
-    QMap<QString, QString> apartTexts;
-    QList<std::pair<QString, QByteArray>> newFiles;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (it.value().typeId() != QMetaType::QString || !canKeepApart(it.key())) {
-            continue;
+    for (auto it = m_keptOut.constBegin(); it != m_keptOut.constEnd(); ++it) {
+        if (it->value) {
+            written.insert(it.key(), *it->value);
         }
-        const QString text = it.value().toString();
-        const QString& key = it.key();
-        const QString previousFile = m_apartFiles.value(key);
-        QString file;
-        if (!previousFile.isEmpty() && sameText(m_apartTexts.value(key), text)) {
-            file = previousFile;
-        } else {
-            // Each UTF-16 unit takes one to three bytes of UTF-8.
-            if (text.size() * 3 <= m_limits.inlineBytes) {
-                continue;
-            }
-            QByteArray utf8 = text.toUtf8();
-            if (utf8.size() <= m_limits.inlineBytes) {
-                continue;
-            }
-            if (utf8.size() > m_limits.valueBytes) {
-                *problem = QStringLiteral("the setting \"%1\" is %2, more than the %3 one setting may hold")
-                               .arg(key, byteCount(utf8.size()), byteCount(m_limits.valueBytes));
-                return WriteOutcome::tooLarge;
-            }
-            file = apartFileName(key, previousFile == apartFileName(key, 1) ? 2 : 1);
-            newFiles.append({ file, std::move(utf8) });
-        }
-        apartFiles.insert(key, file);
-        apartTexts.insert(key, text);
-        written.insert(key, QVariant::fromValue(QJsonValue(QJsonObject { { QLatin1String(kKeptInFile), file } })));
     }
-
+    auto texts = m_texts.plan(values, written, problem);
+    if (!texts) {
+        return WriteOutcome::tooLarge;
+    }
     const QByteArray bytes = DefaultsFile::serialize(written);
     if (bytes.size() > m_limits.fileBytes) {
         *problem = QStringLiteral("the settings would come to %1, more than the %2 a settings file may hold")
@@ -435,36 +270,18 @@ UserDefaults::WriteOutcome UserDefaults::persist(const QVariantMap& values, QStr
         return WriteOutcome::tooLarge;
     }
 
-    // The texts first, under names the file on disk does not use, then the file that names them: a
-    // crash or a full disk at any point leaves the old settings or the new ones, never half of them.
-    QStringList savedNow;
-    const auto dropNewFiles = [this, &savedNow] {
-        for (const QString& name : std::as_const(savedNow)) {
-            QFile::remove(folderPath() + QLatin1Char('/') + name);
-        }
-    };
-    QString error;
-    for (const auto& [name, utf8] : std::as_const(newFiles)) {
-        const QString path = folderPath() + QLatin1Char('/') + name;
-        if (!saveFile(path, utf8, &error)) {
-            dropNewFiles();
-            *problem = QStringLiteral("%1: %2").arg(path, error);
-            return WriteOutcome::failed;
-        }
-        savedNow << name;
+    // The texts first, then the file that names them: a crash or a full disk at any point leaves the
+    // old settings or the new ones, never half of them.
+    if (!m_texts.writeNewFiles(*texts, problem)) {
+        return WriteOutcome::failed;
     }
+    QString error;
     if (!saveFile(m_filePath, bytes, &error)) {
-        dropNewFiles();
+        m_texts.dropNewFiles(*texts);
         *problem = error;
         return WriteOutcome::failed;
     }
-    for (auto it = m_apartFiles.constBegin(); it != m_apartFiles.constEnd(); ++it) {
-        if (apartFiles.value(it.key()) != it.value()) {
-            QFile::remove(folderPath() + QLatin1Char('/') + it.value());
-        }
-    }
-    m_apartFiles = apartFiles;
-    m_apartTexts = apartTexts;
+    m_texts.commit(*texts);
     m_lastBytes = bytes;
     return WriteOutcome::written;
 }
@@ -483,41 +300,7 @@ void UserDefaults::reportFailure(const QString& problem)
 
 void UserDefaults::removeLeftoversOfInterruptedWrites()
 {
-    const QDir folder(folderPath());
-    const QString fileName = QFileInfo(m_filePath).fileName();
-    QString base = fileName;
-    if (base.endsWith(QLatin1String(".json"))) {
-        base.chop(5);
-    }
-    // The atomic writer's temporary names: the file's name and six letters or digits.
-    const QRegularExpression temporary(
-        QLatin1Char('^') + QRegularExpression::escape(fileName) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QRegularExpression apart(QLatin1Char('^') + QRegularExpression::escape(base)
-        + QStringLiteral("\\.[A-Za-z0-9_]{1,64}\\.[12]\\.txt(\\.[A-Za-z0-9]{6})?$"));
-    const QStringList referenced = QStringList(m_apartFiles.values()) + m_unresolvedApartFiles;
-    int removed = 0;
-    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        bool leftover = temporary.match(name).hasMatch();
-        if (!leftover) {
-            const QRegularExpressionMatch match = apart.match(name);
-            // A text file nobody points at is a leftover only when the settings file was read: after a
-            // broken one was moved aside, its texts stay with it.
-            leftover = match.hasMatch()
-                && (!match.captured(1).isEmpty() || (m_readWhole && !referenced.contains(name)));
-        }
-        struct stat info {};
-        if (leftover && ::lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) == 0
-            && S_ISREG(info.st_mode) && QFile::remove(entry.absoluteFilePath())) {
-            ++removed;
-        }
-    }
-    if (removed > 0) {
-        TOLVANE_LOG(QStringLiteral("removed %1 files left beside %2 by a write that was cut short")
-                        .arg(removed)
-                        .arg(m_filePath));
-    }
+    m_texts.tidyFolder(m_readWhole);
 }
 
 QVariant UserDefaults::storedOrRegistered(const QString& key) const
@@ -620,7 +403,7 @@ float UserDefaults::floatValue(const QString& key) const
 
 bool UserDefaults::set(const QString& key, const QVariant& value)
 {
-    if (key == kCredentialKey) {
+    if (m_keptOut.contains(key)) {
         TOLVANE_REPORT(QStringLiteral("refused to store %1 in the settings file; it belongs in the keyring").arg(key));
         return false;
     }
@@ -646,10 +429,11 @@ bool UserDefaults::setValues(const QVariantMap& values, QString* problem)
     Changes changes;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const auto stored = storable(it.value());
-        if (it.key() == kCredentialKey || !stored) {
+        const bool keptOut = m_keptOut.contains(it.key());
+        if (keptOut || !stored) {
             if (problem) {
-                *problem = it.key() == kCredentialKey
-                    ? QStringLiteral("the API key belongs in the keyring, not in the settings file")
+                *problem = keptOut
+                    ? QStringLiteral("the setting \"%1\" belongs in the keyring, not in the settings file").arg(it.key())
                     : QStringLiteral("the setting \"%1\" holds a value of a type the settings file cannot keep")
                           .arg(it.key());
             }

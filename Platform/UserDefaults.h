@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/TextsKeptApart.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -8,13 +10,13 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace Platform {
 
 struct RegularFileRead;
-enum class CredentialOutcome;
 
 // How much the settings may hold. The same limits apply when writing and when reading, so whatever
 // the program writes it can read back at the next start.
@@ -33,9 +35,8 @@ struct UserDefaultsLimits {
 // domain of defaults consulted by the typed reads.
 //
 // A long text (the notes, a history of long answers) is kept in a file of its own beside the settings
-// file ("<name>.<key>.1.txt" or ".2.txt"); the settings file holds {"keptInFile": "<that name>"} under
-// the key. A new text goes to the other of the two names and the settings file is switched over to it
-// atomically, so a kill at any moment leaves the old value or the new one, never a mix.
+// file (see TextsKeptApart); it reads back through the same key. A settings file that cannot be used
+// is moved aside (see UnreadableFile) and the defaults apply.
 //
 // A write that cannot reach the disk (read-only file, full disk) still changes the value in memory for
 // the rest of the run, so the program goes on working, and writeFailed() says so once; the next write
@@ -76,6 +77,18 @@ public:
     bool setValues(const QVariantMap& values, QString* problem = nullptr);
     void registerDefaults(const QVariantMap& values);
 
+    // A key whose value belongs in a keyring, never in this file: set() and setValues() refuse it and
+    // no read gives its value. A value found under it in the file stays there as it was, written back
+    // with every write, until releaseKeptOut() says it is safe elsewhere. `found` hears of it at every
+    // read of a file that holds it, with the value found there before, if any.
+    using KeptOutFound = std::function<void(const QVariant& found, const std::optional<QVariant>& before)>;
+    void keepOutOfFile(const QString& key, KeptOutFound found);
+    enum class Release { removed, replaced, notWritten };
+    // Removes `value` from the file now that it is safe elsewhere. `replaced` when the file meanwhile
+    // holds another value under `key`, or none; `notWritten` (with `problem`) when the file could not
+    // be written, so the value stays there for now.
+    Release releaseKeptOut(const QString& key, const QVariant& value, QString* problem);
+
     static constexpr qint64 kMaxFileBytes = UserDefaultsLimits().fileBytes;
     static constexpr qint64 kMaxValueBytes = UserDefaultsLimits().valueBytes;
     const UserDefaultsLimits& limits() const { return m_limits; }
@@ -85,9 +98,11 @@ public:
     // The last write failed because the limits cannot hold it, so nothing changed, not even in memory.
     bool lastWriteRefused() const { return m_lastWriteRefused; }
 
-    // Removes what a write cut short by a kill leaves beside the settings file: the writer's temporary
-    // files, and files of long texts the settings file no longer names. Call it once at start, when no
-    // other copy of the program can be writing.
+    // Tidies what a write cut short by a kill leaves beside the settings file: the writer's temporary
+    // files ("….tolvane-temp-" and six letters or digits) are removed, and nothing else is; a file of a
+    // long text that the settings file does not name is moved aside as "<name>.corrupt-<stamp>" and
+    // reported, since it may hold the only copy of a note. Call it once at start, when no other copy of
+    // the program can be writing.
     void removeLeftoversOfInterruptedWrites();
 
     QStringList keys() const;
@@ -106,16 +121,8 @@ private:
     std::optional<QVariantMap> changedOnDisk();
     std::optional<QVariantMap> parsedOrMovedAside(const RegularFileRead& read);
     void moveAside(const QString& problem);
-    // A free name beside `path` for keeping a file that cannot be used: "<path>.corrupt-<stamp>".
-    static QString asideName(const QString& path);
-    // Replaces each {"keptInFile": ...} in `values` by the text of that file.
-    void takeTextsKeptApart(QVariantMap& values);
-    QString folderPath() const;
-    QString apartFileName(const QString& key, int generation) const;
-    // Takes an API key found in the file out of `values`: kept aside and written back with the file
-    // until the Secret Service has taken it (asked in the background), then removed from the file.
-    void absorbCredential(QVariantMap& values);
-    void finishCredentialMove(const QVariant& moved, CredentialOutcome outcome);
+    // Takes the values of keys kept out of the file out of `values`, to be written back as they were.
+    void takeKeptOut(QVariantMap& values);
     using Changes = QList<std::pair<QString, std::optional<QVariant>>>;
     bool change(const Changes& changes, QString* problem);
     enum class WriteOutcome { written, failed, tooLarge };
@@ -125,12 +132,8 @@ private:
     QString m_filePath;
     UserDefaultsLimits m_limits;
     QVariantMap m_values;
-    // Keys whose text is in a file of its own, as the settings file on disk has it: the file's name and
-    // the text it holds.
-    QMap<QString, QString> m_apartFiles;
-    QMap<QString, QString> m_apartTexts;
-    // Names of files the settings file points at but that could not be read: never removed.
-    QStringList m_unresolvedApartFiles;
+    // The long texts kept in files beside the settings file.
+    TextsKeptApart m_texts;
     // Changes kept in memory that did not reach the disk (nullopt: removed).
     QMap<QString, std::optional<QVariant>> m_unsaved;
     QString m_lastWriteProblem;
@@ -139,11 +142,13 @@ private:
     QVariantMap m_registered;
     // The bytes this object last read from or wrote to the file: anything else there is an outside edit.
     QByteArray m_lastBytes;
-    // An API key found in the file that could not be moved into a Secret Service: written back as it
-    // was, never read as a setting.
-    std::optional<QVariant> m_strandedCredential;
-    // The key on its way to the Secret Service.
-    std::optional<QVariant> m_movingCredential;
+    // Keys kept out of the file, with the value found under each in the file (written back as it was,
+    // never read as a setting).
+    struct KeptOut {
+        KeptOutFound found;
+        std::optional<QVariant> value;
+    };
+    QMap<QString, KeptOut> m_keptOut;
     bool m_writeFailureLogged = false;
     bool m_blocked = false; // an unreadable file could not be moved aside: never write over it
 };

@@ -1,14 +1,16 @@
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Platform/Appearance.h"
 #include "Platform/DesktopStyle.h"
+#include "Platform/Style.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/Tray.h"
 #include "Platform/UserDefaults.h"
-#include "PendingSaves.h"
-#include "QuitOnSignal.h"
-#include "SettingsWriteAlert.h"
-#include "TolvaneImpl.h"
+#include "Platform/PendingSaves.h"
+#include "Platform/QuitOnSignal.h"
+#include "Shell/SettingsWriteAlert.h"
+#include "Shell/TolvaneImpl.h"
+#include "UserData/ApiKeyMigration.h"
 #include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
@@ -33,6 +35,10 @@ int main(int argc, char** argv)
     }
     // The program's own widgets follow the desktop's light or dark scheme, their marks visible in both.
     Platform::DesktopStyle::install();
+    // Signs of its texts that a desktop's fonts may lack are drawn from the program's own font.
+    Platform::Style::addBundledFonts();
+    // An API key found in the settings file goes into the keyring; the settings never read it.
+    ApiKeyMigration::install(Platform::UserDefaults::standard());
     // From now on, settings that cannot be saved are told on screen.
     SettingsWriteAlert settingsWriteAlert;
     // What the tray icon does not need waits until the icon has been drawn, first of all such work

@@ -112,7 +112,8 @@ public:
             } else {
                 answer.outcome = HttpApi::Reply::Outcome::answered;
             }
-            if (!headersOnly && answer.outcome != HttpApi::Reply::Outcome::tooLarge) {
+            // An aborted reply (a deadline ran out) is closed: there is nothing left to read in it.
+            if (!headersOnly && answer.outcome != HttpApi::Reply::Outcome::tooLarge && reply->isOpen()) {
                 answer.body = reply->readAll();
             }
             deliver(answer);

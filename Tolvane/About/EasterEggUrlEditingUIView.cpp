@@ -3,7 +3,7 @@
 #include "About/EasterEggEnabledUIView.h"
 #include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
-#include "GlobalShortcutsEditUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Extensions/OnboardingPage.h"
 #include "About/ShortcutsUIView.h"

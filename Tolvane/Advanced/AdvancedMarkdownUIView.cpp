@@ -67,11 +67,15 @@ AdvancedMarkdownUIView::AdvancedMarkdownUIView(QWidget* parent)
     m_editor = new QPlainTextEdit(this);
     m_editor->setPlainText(UserDefaultsHelper().markdownNotesDefaultText());
     m_editor->setFixedHeight(192);
+    // Tab leaves the text for the next control, as in any field of a settings page; the text rarely
+    // needs a tab character.
+    m_editor->setTabChangesFocus(true);
     QPlainTextEdit* editor = m_editor;
     Platform::Style::followPalette(editor, [this, editor] {
         QPalette editorPalette = editor->palette();
         editorPalette.setColor(QPalette::Text,
-            Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label, palette()), 0.7));
+            Platform::Style::withAlpha(
+                Platform::Style::color(Platform::Style::SemanticColor::label, palette()), 0.7));
         editor->setPalette(editorPalette);
     });
     auto* editorRow = new QHBoxLayout;

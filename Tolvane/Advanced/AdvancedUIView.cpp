@@ -31,13 +31,17 @@ class DoneBar : public QWidget
 public:
     using QWidget::QWidget;
 
+    static QColor color()
+    {
+        return Platform::Style::withAlpha(
+            Platform::Style::systemColor(Platform::Style::SystemColor::blue), 0.5);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(),
-            Platform::Style::withAlpha(
-                Platform::Style::systemColor(Platform::Style::SystemColor::blue), 0.5));
+        painter.fillRect(rect(), color());
     }
 };
 
@@ -80,6 +84,9 @@ AdvancedUIView::AdvancedUIView(std::function<void()> dismiss, SharedState* share
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes to the controls in the page, never to the scrolling area around them, which shows
+    // nothing when it has the keyboard.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(m_scroll);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -121,6 +128,7 @@ AdvancedUIView::AdvancedUIView(std::function<void()> dismiss, SharedState* share
     auto* done = new OnboardingButton(
         QStringLiteral("Done"), [this] { saveAndDismiss(); }, QString(), m_doneBar);
     done->setFixedHeight(kDoneBarHeight);
+    done->setBackdrop([] { return DoneBar::color(); });
     m_done = done;
     bar->addWidget(done);
     outer->addWidget(m_doneBar);

@@ -25,6 +25,7 @@ public:
         , m_color(std::move(color))
     {
         setFixedHeight(AppearanceButtonRow::buttonAreaHeight);
+        setBackdrop([this] { return band(); });
     }
 
     QSize sizeHint() const override { return OnboardingButton::sizeHint() + QSize(24, 0); }
@@ -56,7 +57,8 @@ private:
         QColor shown;
         for (qreal alpha = 0.5; alpha <= 1.0; alpha += 0.05) {
             shown = Platform::Style::composited(Platform::Style::withAlpha(m_color(), alpha), panel);
-            if (std::max(Platform::Style::contrastRatio(shown, Qt::black), Platform::Style::contrastRatio(shown, Qt::white))
+            if (std::max(Platform::Style::contrastRatio(shown, Qt::black),
+                    Platform::Style::contrastRatio(shown, Qt::white))
                 >= kTitleContrast) {
                 break;
             }
@@ -65,7 +67,6 @@ private:
     }
 
 public:
-
 private:
     std::function<QColor()> m_color;
 };

@@ -99,11 +99,19 @@ EditSidebarGroupButtonView::EditSidebarGroupButtonView(int groupNumber, const QS
     auto* hint
         = new QLabel(QStringLiteral("Select main view and at least 1 other to create a group."), content);
     hint->setFont(Platform::Style::font(TextStyle::caption2, hint->font()));
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText,
-        Platform::Style::withAlpha(
-            Platform::Style::color(Platform::Style::SemanticColor::text, hintPalette), 0.5));
-    hint->setPalette(hintPalette);
+    // Half the text colour, read to 4.5:1 on the pop-over's face (the shade behind page content);
+    // again when the desktop switches scheme.
+    Platform::Style::followPalette(hint, [hint, content] {
+        const QColor face
+            = Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, content->palette());
+        QPalette look = hint->palette();
+        look.setColor(QPalette::WindowText,
+            Platform::Style::readableOn(
+                Platform::Style::withAlpha(
+                    Platform::Style::color(Platform::Style::SemanticColor::text, look), 0.5),
+                face, Platform::Style::textContrast));
+        hint->setPalette(look);
+    });
     hint->setAlignment(Qt::AlignCenter);
     hint->setFixedHeight(12);
     column->addWidget(hint);
@@ -119,9 +127,16 @@ EditSidebarGroupButtonView::EditSidebarGroupButtonView(int groupNumber, const QS
 void EditSidebarGroupButtonView::loadFromGroup()
 {
     m_mainView = pickerIndex(m_group->mainView);
-    // A group without a side bar shows none there; a kind a group cannot hold also shows none.
-    m_sidebar1 = pickerIndex(m_group->sideBar1);
-    m_sideBar2 = pickerIndex(m_group->sideBar2);
+    if (!m_group->sideBar1 && !m_group->sideBar2) {
+        // A group not made yet offers a group that can be made at once: the chat page with Bard.
+        m_sidebar1 = kNewGroupSidebar1;
+        m_sideBar2 = 0;
+    } else {
+        // A stored group without one of its side bars shows none there, as does a kind a group cannot
+        // hold.
+        m_sidebar1 = pickerIndex(m_group->sideBar1);
+        m_sideBar2 = pickerIndex(m_group->sideBar2);
+    }
     m_isChecked = m_group->isFullScreen;
     m_checkbox->showChecked(m_isChecked);
     refresh();

@@ -70,13 +70,16 @@ public:
 private:
     void refresh();
 
+    // Bard's place in the pickers: the first side bar a group not made yet offers.
+    static constexpr int kNewGroupSidebar1 = 2;
+
     int m_groupNumber;
     SidebarGroup* m_group;
     bool m_isGroupNil;
     DoneClicked m_doneClicked;
     bool m_isChecked = false;
     int m_mainView = 1;
-    int m_sidebar1 = 2;
+    int m_sidebar1 = kNewGroupSidebar1;
     int m_sideBar2 = 0;
     MarkdownLabeledUIPopOver* m_row = nullptr;
     CheckboxUIView* m_checkbox = nullptr;

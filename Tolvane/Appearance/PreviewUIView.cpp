@@ -70,11 +70,14 @@ void drawFittedText(
 
 void PreviewUIView::paintEvent(QPaintEvent*)
 {
-    const QColor iconColor = Platform::Style::color(SemanticColor::tertiaryLabel, palette());
+    const QColor backgroundColor = palette().color(QPalette::Base);
+    // The tertiary label colour, in the shade that lets a symbol of a few pixels stand out as a mark.
+    const QColor iconColor
+        = Platform::Style::readableOn(Platform::Style::color(SemanticColor::tertiaryLabel, palette()),
+            backgroundColor, Platform::Style::markContrast);
     const QColor textColor = Platform::Style::color(SemanticColor::secondaryLabel, palette());
     const QColor textFieldColor = Platform::Style::color(SemanticColor::quaternaryLabel, palette());
     const QColor dividerColor = Platform::Style::color(SemanticColor::label, palette());
-    const QColor backgroundColor = palette().color(QPalette::Base);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -33,6 +33,8 @@ public:
     {
     }
 
+    QColor color() const { return m_color(); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -136,7 +138,18 @@ void ZoomTextSelectionUIView::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(frameRect()), kCornerRadius, kCornerRadius);
     }
     if (hasFocus() && m_showsFocus) {
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+        // The ring lies on the strip behind the tiles (or the tile's hover shade over it).
+        const auto* strip = dynamic_cast<const RoundedBackground*>(parentWidget());
+        QColor backdrop = strip != nullptr
+            ? Platform::Style::composited(strip->color(), palette().color(QPalette::Window))
+            : palette().color(QPalette::Window);
+        if (m_isHovering) {
+            backdrop = Platform::Style::composited(
+                Platform::Style::withAlpha(
+                    Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5),
+                backdrop);
+        }
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius, backdrop);
     }
 }
 
@@ -197,8 +210,8 @@ ZoomPickerUIView::ZoomPickerUIView(
     row->setSpacing(0);
     for (AppearanceFontSize size : allCases<AppearanceFontSize>()) {
         auto* tile = new ZoomTextSelectionUIView(
-            fontZoomIconSize, size, [this] { return m_selectedFontSize; }, [this, size] { selectFontSize(size); },
-            m_strip);
+            fontZoomIconSize, size, [this] { return m_selectedFontSize; },
+            [this, size] { selectFontSize(size); }, m_strip);
         row->addWidget(tile, 0, Qt::AlignVCenter);
         m_tiles.push_back(tile);
     }

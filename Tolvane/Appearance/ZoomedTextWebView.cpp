@@ -46,9 +46,11 @@ ZoomedTextWebView::ZoomedTextWebView(double zoomLevel, QWidget* parent)
 {
     if (WebEngineLoader::module() != nullptr) {
         m_view = LocalPageLoader::makeView(this);
-        // The sample is only looked at: it takes no clicks or focus from the panel.
+        // The sample is only looked at: it takes no clicks or focus from the panel. Disabled, neither
+        // the view nor the drawing surface the engine puts inside it later is a stop for Tab.
         m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_view->setFocusPolicy(Qt::NoFocus);
+        m_view->setEnabled(false);
         m_loader = new LocalPageLoader(m_view);
     }
     setAttribute(Qt::WA_TransparentForMouseEvents);

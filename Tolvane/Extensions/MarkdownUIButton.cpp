@@ -4,6 +4,7 @@
 #include "Platform/Symbols.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -46,8 +47,12 @@ QColor MarkdownUIButtonIcon::symbolColor(bool enabled)
     if (!enabled) {
         return Platform::Style::color(SemanticColor::disabledControlText);
     }
-    // From the application palette on purpose: a colour set around the cell must not reach it.
-    return Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label), 0.7);
+    // From the application palette on purpose: a colour set around the cell must not reach it. The
+    // label's colour softened, but never below what a mark needs against the window.
+    const QPalette palette = QGuiApplication::palette();
+    return Platform::Style::readableOn(
+        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label), 0.7),
+        palette.color(QPalette::Window), Platform::Style::markContrast);
 }
 
 void MarkdownUIButtonIcon::paintEvent(QPaintEvent*)

@@ -69,15 +69,16 @@ void OnboardingButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, m_title);
     if (hasFocus() && m_showsFocus) {
-        // A borderless button shows that it has the keyboard (Space presses it) with a ring.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(
-            QPen(Platform::Style::withAlpha(
-                     Platform::Style::color(Platform::Style::SemanticColor::controlAccent, palette()), 0.7),
-                1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        // A borderless button shows that it has the keyboard (Space or Return presses it) with a ring.
+        Platform::Style::paintFocusRing(
+            painter, QRectF(rect()), palette(), 4, m_backdrop ? m_backdrop() : QColor());
     }
+}
+
+void OnboardingButton::setBackdrop(std::function<QColor()> backdrop)
+{
+    m_backdrop = std::move(backdrop);
+    update();
 }
 
 void OnboardingButton::focusInEvent(QFocusEvent* event)
@@ -86,6 +87,12 @@ void OnboardingButton::focusInEvent(QFocusEvent* event)
     QAbstractButton::focusInEvent(event);
 }
 
+namespace
+{
+// Half-transparent black over the page.
+const QColor kBand(0, 0, 0, 128);
+} // namespace
+
 OnboardingDoneButton::OnboardingDoneButton(OnboardingButton::Action action, QWidget* parent)
     : QWidget(parent)
 {
@@ -93,6 +100,7 @@ OnboardingDoneButton::OnboardingDoneButton(OnboardingButton::Action action, QWid
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_button = new OnboardingButton(QStringLiteral("Done"), std::move(action), QString(), this);
+    m_button->setBackdrop([] { return kBand; });
     row->addWidget(m_button, 1, Qt::AlignVCenter);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -101,5 +109,5 @@ OnboardingDoneButton::OnboardingDoneButton(OnboardingButton::Action action, QWid
 void OnboardingDoneButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    painter.fillRect(rect(), kBand);
 }

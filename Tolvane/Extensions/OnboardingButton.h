@@ -26,6 +26,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // What the button is drawn over, when it is not the window's colour (a band of colour behind
+    // it): the ring that shows it has the keyboard stands out from that.
+    void setBackdrop(std::function<QColor()> backdrop);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // The title's colour: the palette's text colour, fainter while pressed or disabled.
@@ -38,6 +42,7 @@ private:
     // The keyboard came by Tab or was handed over by the program, not by a click or the window's
     // activation: a ring shows where it is.
     bool m_showsFocus = false;
+    std::function<QColor()> m_backdrop;
 };
 
 // The full-width "Done" bar at the foot of a page: 44 points high on a half-transparent black band.

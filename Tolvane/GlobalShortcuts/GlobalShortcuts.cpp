@@ -141,7 +141,8 @@ bool writeEntry(const Name& name, const QVariant& value)
     if (ShortcutStore::standard().set(userDefaultsKey(name), value)) {
         return true;
     }
-    TOLVANE_REPORT(QStringLiteral("could not store the shortcut of \"%1\"").arg(name.rawValue()));
+    // The settings already tell the user on screen that they cannot be written; this is for developers.
+    TOLVANE_LOG(QStringLiteral("could not store the shortcut of \"%1\"").arg(name.rawValue()));
     return false;
 }
 
@@ -182,7 +183,8 @@ void userDefaultsRemove(const Name& name)
         return;
     }
     if (!ShortcutStore::standard().remove(userDefaultsKey(name))) {
-        TOLVANE_REPORT(QStringLiteral("could not remove the shortcut of \"%1\"").arg(name.rawValue()));
+        // As with a failed write: the user is told on screen, the terminal stays quiet.
+        TOLVANE_LOG(QStringLiteral("could not remove the shortcut of \"%1\"").arg(name.rawValue()));
         return;
     }
     unregisterIfNeeded(*old);

@@ -146,6 +146,10 @@ public:
     // Key codes of the dispatcher's table (the physical keys of an ANSI keyboard).
     static std::optional<qint64> keyCodeOf(const QKeyEvent& event);
 
+protected:
+    // Sees each key offered to an open pop-up before it is typed (see m_keyTakenByPopUp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Modifiers {
         bool command = false;
@@ -180,4 +184,11 @@ private:
     // The window the key-down being judged was typed into (none when keyDown() is called directly).
     QPointer<QWindow> m_keyWindow;
     quint64 m_monitorTokens[3] = {};
+    // A key offered to an open pop-up (a drop-down list) before it is typed: the list may close on
+    // it then (Esc, Return), and the key-down that follows belongs to it, not to what is behind it.
+    struct OfferedKey {
+        int key;
+        quint64 timestamp;
+    };
+    std::optional<OfferedKey> m_keyTakenByPopUp;
 };

@@ -72,14 +72,31 @@ QNKeyboardShortcutHelper::QNKeyboardShortcutHelper(QNKeyboardShortcutHelperDeleg
 
 QNKeyboardShortcutHelper::~QNKeyboardShortcutHelper()
 {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->removeEventFilter(this);
+    }
     for (quint64 token : m_monitorTokens) {
         Platform::EventMonitor::remove(token);
     }
 }
 
+bool QNKeyboardShortcutHelper::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key is offered to the focused widget (as a possible shortcut) before it is typed; an open
+    // drop-down list acts on Esc or Return right then and closes.
+    if (event->type() == QEvent::ShortcutOverride && popUpShown()) {
+        const auto* offered = static_cast<QKeyEvent*>(event);
+        m_keyTakenByPopUp = OfferedKey { offered->key(), offered->timestamp() };
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void QNKeyboardShortcutHelper::install()
 {
     using Platform::EventMonitor;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
     // While a shortcut recorder records, every key belongs to it.
     m_monitorTokens[0] = EventMonitor::add(EventMonitor::FlagsChanged, [this](const EventMonitor::Event& e) {
         modifierKey(*static_cast<QKeyEvent*>(e.event));
@@ -90,6 +107,13 @@ void QNKeyboardShortcutHelper::install()
             return false;
         }
         auto& pressed = *static_cast<QKeyEvent*>(e.event);
+        // The pop-up it was offered to closed on it: the key was its own, and nothing behind the
+        // pop-up acts on it as well (one Esc closes one thing).
+        const std::optional<OfferedKey> offered = std::exchange(m_keyTakenByPopUp, std::nullopt);
+        if (offered && offered->key == pressed.key() && offered->timestamp == pressed.timestamp()
+            && !popUpShown()) {
+            return true;
+        }
         if (pressed.key() == Qt::Key_Escape && pressed.modifiers() == Qt::NoModifier
             && closesOnEsc(e.window)) {
             return false;

@@ -3,6 +3,7 @@
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 #include "WebView/WebEngineLoader.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -134,6 +135,11 @@ bool focusIsMultiLineEditor(QWindow* window)
         return !rich->isReadOnly();
     }
     return false;
+}
+
+bool focusIsButton(QWindow* window)
+{
+    return qobject_cast<QAbstractButton*>(keyTarget(window)) != nullptr;
 }
 
 } // namespace KeyCommandDispatch

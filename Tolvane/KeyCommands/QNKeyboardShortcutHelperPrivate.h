@@ -37,6 +37,8 @@ void debugLine(const QString& message);
 // Whether the keyboard is in a multi-line text editor (the notes), where Return starts a new line and
 // the page keys move the caret: those keys are the editor's own, not commands for the page.
 bool focusIsMultiLineEditor(QWindow* window);
+// Whether the keyboard of `window` is on a button (Return presses it).
+bool focusIsButton(QWindow* window);
 
 // Calls a member of a delegate that may be absent.
 template <typename Target, typename Member, typename... Args>

@@ -137,6 +137,10 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         && focusIsMultiLineEditor(m_keyWindow)) {
         return false;
     }
+    // Return on one of the program's buttons presses it, instead of submitting the page's form.
+    if (key(KeyFlag::enter) && focusIsButton(m_keyWindow)) {
+        return false;
+    }
     if (key(KeyFlag::pgUp)) {
         callOn(d, &D::handlePageUp);
         return true;
@@ -150,10 +154,12 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     if (m_modifiers.command && key(KeyFlag::comma)) {
+        // With the menu open the key is its "Toggle Menu" item, which closes it again; the popover
+        // under it keeps the behaviour it was opened with.
         if (!statusMenuShown()) {
             callOn(d, &D::handlePopOverBehaviorUpdate, std::optional<bool>(true));
-            callOn(menu, &M::preferencesClicked);
         }
+        callOn(menu, &M::preferencesClicked);
         return true;
     }
     return false;

@@ -66,14 +66,16 @@ MarkdownHeaderUIView::MarkdownHeaderUIView(TextEditorController* controller, Bin
     auto* preview = new QHBoxLayout(m_previewPair);
     preview->setContentsMargins(0, 0, 0, 0);
     preview->setSpacing(0);
-    m_previewBottom = add(preview, "rectangle.bottomhalf.inset.filled", QStringLiteral("Preview Bottom"), true, [this] {
-        m_isShowingPreviewVertically.set(false);
-        m_isShowingPreviewHorizontally.set(!m_isShowingPreviewHorizontally.get());
-    });
-    m_previewRight = add(preview, "rectangle.righthalf.inset.filled", QStringLiteral("Preview Right"), true, [this] {
-        m_isShowingPreviewHorizontally.set(false);
-        m_isShowingPreviewVertically.set(!m_isShowingPreviewVertically.get());
-    });
+    m_previewBottom
+        = add(preview, "rectangle.bottomhalf.inset.filled", QStringLiteral("Preview Bottom"), true, [this] {
+              m_isShowingPreviewVertically.set(false);
+              m_isShowingPreviewHorizontally.set(!m_isShowingPreviewHorizontally.get());
+          });
+    m_previewRight
+        = add(preview, "rectangle.righthalf.inset.filled", QStringLiteral("Preview Right"), true, [this] {
+              m_isShowingPreviewHorizontally.set(false);
+              m_isShowingPreviewVertically.set(!m_isShowingPreviewVertically.get());
+          });
     m_previewBottom->setParent(m_previewPair);
     m_previewRight->setParent(m_previewPair);
 
@@ -85,12 +87,17 @@ MarkdownHeaderUIView::MarkdownHeaderUIView(TextEditorController* controller, Bin
 
     setFixedHeight(kHeight + 2 * kPadding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    updateFromBindings();
+    // Again when the desktop switches between light and dark: the two preview symbols carry colours
+    // of their own.
+    Platform::Style::followPalette(this, [this] { updateFromBindings(); });
 }
 
 void MarkdownHeaderUIView::updateFromBindings()
 {
-    const QColor accent = Platform::Style::color(SemanticColor::controlAccent, palette());
+    // The accent, in the shade that stands out from the bar as a mark must.
+    const QColor accent
+        = Platform::Style::readableOn(Platform::Style::color(SemanticColor::controlAccent, palette()),
+            palette().color(QPalette::Window), Platform::Style::markContrast);
     const QColor label = Platform::Style::color(SemanticColor::label, palette());
     m_previewBottom->setForegroundColor(m_isShowingPreviewHorizontally.get() ? accent : label);
     m_previewRight->setForegroundColor(m_isShowingPreviewVertically.get() ? accent : label);
@@ -113,7 +120,8 @@ bool MarkdownHeaderUIView::eventFilter(QObject* watched, QEvent* event)
         m_previewPair->setAutoFillBackground(m_isPreviewHovering);
         QPalette pal = m_previewPair->palette();
         pal.setColor(QPalette::Window,
-            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::quaternaryLabel, palette()), 0.5));
+            Platform::Style::withAlpha(
+                Platform::Style::color(SemanticColor::quaternaryLabel, palette()), 0.5));
         m_previewPair->setPalette(pal);
     }
     return QWidget::eventFilter(watched, event);

@@ -6,7 +6,7 @@
 #include "Markdown/MarkdownHeaderUIView.h"
 #include "Markdown/MarkdownTextUIView.h"
 #include "Markdown/MarkdownWebUIView.h"
-#include "PendingSaves.h"
+#include "Platform/PendingSaves.h"
 #include "Platform/Appearance.h"
 #include "Platform/Style.h"
 #include "WebView/SharedState.h"

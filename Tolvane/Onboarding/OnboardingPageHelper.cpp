@@ -4,7 +4,7 @@
 #include "Extensions/AppIconUIView.h"
 #include "Appearance/SizePickerUIView.h"
 #include "Appearance/ZoomPickerUIView.h"
-#include "GlobalShortcutsEditUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingMenuItemsUIView.h"
 #include "SearchBar/SearchBarView.h"
@@ -42,7 +42,9 @@ QList<OnboardingPage> pages(bool withSearchBar)
             [] {
                 const double medium = rawValue(AppearanceWidth::medium);
                 auto* sample = new QWidget;
-                sample->setFixedHeight(qRound(medium * 0.3));
+                // At least this high, and as high as the bar is at the moment: an answer or the
+                // key entry with its message is taller, and all of it shows.
+                sample->setMinimumHeight(qRound(medium * 0.3));
                 auto* stack = new QVBoxLayout(sample);
                 stack->setContentsMargins(0, 0, 0, 0);
                 auto* frame = new QWidget(sample);

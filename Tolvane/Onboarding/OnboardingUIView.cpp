@@ -45,6 +45,29 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
+// The control row's band: the secondary label colour at 30 % opacity over the page, in the palette of
+// the moment, so it follows a switch between light and dark.
+QColor controlBandColor(const QPalette& palette)
+{
+    return Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette), 0.3);
+}
+
+class ControlBand : public QWidget
+{
+public:
+    explicit ControlBand(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), controlBandColor(palette()));
+    }
+};
+
 } // namespace
 
 // ----- OnboardingPageIndicator -----
@@ -70,7 +93,11 @@ void OnboardingPageIndicator::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const QColor color = m_isCurrentPage ? Platform::Style::color(SemanticColor::controlAccent, palette())
                                          : Platform::Style::color(SemanticColor::secondaryLabel, palette());
-    painter.setBrush(Platform::Style::withAlpha(color, 0.7));
+    // Softened as the page's other marks are, but standing out from the control row's band as a mark must.
+    const QColor band
+        = Platform::Style::composited(controlBandColor(palette()), palette().color(QPalette::Window));
+    painter.setBrush(Platform::Style::readableOn(
+        Platform::Style::withAlpha(color, 0.7), band, Platform::Style::markContrast));
     painter.drawEllipse(QRectF(rect()));
 }
 
@@ -183,7 +210,7 @@ OnboardingUIView::OnboardingUIView(
             [this](bool editing) { m_shouldAllowChatUrlEditing = editing; });
     }
 
-    auto* controls = new QWidget(this);
+    auto* controls = new ControlBand(this);
     controls->setObjectName(QStringLiteral("OnboardingControls"));
     controls->setMinimumHeight(pageControlAreaHeight);
     auto* controlRow = new QHBoxLayout(controls);
@@ -207,6 +234,10 @@ OnboardingUIView::OnboardingUIView(
     m_forward = new OnboardingButton(
         QStringLiteral("Next"), [this] { nextOrDone(); }, QString(), controls);
     m_forward->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The rings that show which of the two has the keyboard stand out from the band they lie on.
+    for (OnboardingButton* button : { m_previous, m_forward }) {
+        button->setBackdrop([button] { return controlBandColor(button->palette()); });
+    }
     m_forward->setMinimumWidth(112);
     controlRow->addWidget(m_forward);
     stack->addSpacing(12);

@@ -1,11 +1,25 @@
 #include "ReleaseNotes/ReleaseNotesContent.h"
 
+namespace
+{
+
+// Text from outside the program's own lines (the stored shortcuts' descriptions) as HTML text: no
+// element of its opens in the page.
+QString htmlText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'>', QStringLiteral("&gt;"));
+}
+
+} // namespace
+
 QList<ReleaseNotesContent::Build> ReleaseNotesContent::history(
     const QString& popUpShortcut, const QString& searchBarShortcut)
 {
     const QString shortcutLine
         = QStringLiteral("Shortcuts: User can now customize Global hotkeys for both main popUp window (")
-        + popUpShortcut + QStringLiteral(") and the new SearchBar (") + searchBarShortcut
+        + htmlText(popUpShortcut) + QStringLiteral(") and the new SearchBar (") + htmlText(searchBarShortcut)
         + QStringLiteral(").");
     return {
         { QStringLiteral("1.0 (024) Initial Release :-)"),
@@ -184,13 +198,15 @@ QList<ReleaseNotesContent::Build> ReleaseNotesContent::history(
 
 QString ReleaseNotesContent::getListHtmlRow(const QString& line)
 {
-    // A line is text: "markdown <code> blocks" names the element, and left as markup it opened one
-    // that never closed, setting every later build in a code font. Line feeds and quotes stay.
-    QString text = line;
-    text.replace(u'&', QStringLiteral("&amp;"))
-        .replace(u'<', QStringLiteral("&lt;"))
-        .replace(u'>', QStringLiteral("&gt;"));
-    return QStringLiteral("<li>") + text + QStringLiteral("</li>");
+    // The lines are the program's own and go in as written, markup, line feeds and quotes alike: the
+    // build-24 line sets "blocks." in a code element. That element is left open by the line; the page
+    // would carry it on into every later line and heading, so it closes with its row.
+    QString row = QStringLiteral("<li>") + line;
+    for (qsizetype open = line.count(QStringLiteral("<code>")) - line.count(QStringLiteral("</code>"));
+         open > 0; --open) {
+        row += QStringLiteral("</code>");
+    }
+    return row + QStringLiteral("</li>");
 }
 
 QString ReleaseNotesContent::getBulletedHtmlSection(const QString& title, const QStringList& lines)

@@ -6,6 +6,7 @@
 #include "Platform/Appearance.h"
 #include "Platform/BundleInfo.h"
 #include "WebView/LocalPageLoader.h"
+#include "Platform/Style.h"
 
 #include <QVBoxLayout>
 
@@ -90,10 +91,14 @@ void ReleaseNotesWebView::setupView(bool isDarkMode)
         = isDarkMode ? QStringLiteral("rgba(255, 255, 255, 0.3)") : QStringLiteral("rgba(0, 0, 0, 0.3)");
     const QString scheme
         = QStringLiteral("<style>:root { color-scheme: %1; }\n"
+                         // Signs the desktop's fonts may lack (the section marks) come from the
+                         // program's own font; every other character keeps the page's face.
+                         "%3\n:root { font-family: serif, \"%4\"; }\n"
                          "::-webkit-scrollbar { width: 12px; background: transparent; }\n"
                          "::-webkit-scrollbar-thumb { background: %2; border-radius: 6px;"
                          " border: 3px solid transparent; background-clip: content-box; }</style>")
-              .arg(isDarkMode ? QStringLiteral("dark") : QStringLiteral("light"), thumb);
+              .arg(isDarkMode ? QStringLiteral("dark") : QStringLiteral("light"), thumb,
+                  Platform::Style::bundledFontFaceRule(), QLatin1String(Platform::Style::bundledFontFamily));
     m_loader->load(LocalPage { scheme + m_shownHtml, {}, {} });
     m_loader->setZoomFactor(m_zoomLevel);
 }

@@ -46,10 +46,16 @@ SearchBarRecentsUIView::SearchBarRecentsUIView(Action action, ClearAction clearA
     note->setAlignment(Qt::AlignCenter);
     note->setFont(Platform::Style::font(Platform::Style::TextStyle::caption2));
     note->setFixedHeight(12);
-    QPalette notePalette = note->palette();
-    notePalette.setColor(QPalette::WindowText,
-        Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::text), 0.5));
-    note->setPalette(notePalette);
+    // Half the text colour, read to 4.5:1 on the window; again when the desktop switches scheme.
+    Platform::Style::followPalette(note, [note] {
+        QPalette look = note->palette();
+        look.setColor(QPalette::WindowText,
+            Platform::Style::readableOn(
+                Platform::Style::withAlpha(
+                    Platform::Style::color(Platform::Style::SemanticColor::text, look), 0.5),
+                look.color(QPalette::Window), Platform::Style::textContrast));
+        note->setPalette(look);
+    });
     column->addWidget(note);
 
     m_button = new MarkdownUIPopOver(QStringLiteral("chevron.down"), QStringLiteral("Recent Searches"),

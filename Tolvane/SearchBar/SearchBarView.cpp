@@ -150,7 +150,8 @@ SearchBarView::LowerArea SearchBarView::lowerArea() const
     if (m_isMissingApiKey) {
         return LowerArea::keyEntry;
     }
-    if (m_hasResult || !m_resultHtml.isEmpty()) {
+    // An answer that renders to nothing (white space alone) leaves the panel at its row and divider.
+    if (!m_resultHtml.isEmpty()) {
         return LowerArea::answer;
     }
     return LowerArea::nothing;
@@ -280,7 +281,6 @@ void SearchBarView::completeChatQuery()
 void SearchBarView::applyResult(const QString& prompt, const SearchResult& result)
 {
     m_isPrompting = false;
-    m_hasResult = true;
     if (!result.isSuccess()) {
         m_resultHtml = failureHtml(result.error);
     } else {
@@ -408,7 +408,6 @@ void SearchBarView::didSetApiKey(bool isSet)
         QStringLiteral("API key set: %1").arg(isSet ? QStringLiteral("true") : QStringLiteral("false")));
     setText(QString());
     m_resultHtml.clear();
-    m_hasResult = false;
     m_isMissingApiKey = !isSet;
     setMessage(QString());
     updateControls();
@@ -426,7 +425,6 @@ void SearchBarView::recentSearchClicked(const SearchBarSearch& search)
     setTextFieldDisabled(true);
     setText(QString());
     m_resultHtml.clear();
-    m_hasResult = false;
     rebuildLowerArea();
     Platform::Timers::shared().singleShot(kRestoreDelayMs, this, [this, search] {
         if (m_isMissingApiKey) {
@@ -436,7 +434,6 @@ void SearchBarView::recentSearchClicked(const SearchBarSearch& search)
         setText(search.searchPrompt);
         m_searchedText = search.searchPrompt;
         m_resultHtml = search.resultMarkdown.value_or(QString());
-        m_hasResult = search.resultMarkdown.has_value();
         setTextFieldDisabled(false);
         rebuildLowerArea();
         m_field->focusField();

@@ -117,8 +117,6 @@ private:
     QString m_text;
     QString m_searchedText;
     QString m_resultHtml;
-    // An answer or a failure is shown, though `m_resultHtml` may be empty (a blank answer).
-    bool m_hasResult = false;
     bool m_isMissingApiKey = false;
     bool m_isCheckingKey = true;
     bool m_commitWhenKeyKnown = false;

@@ -29,7 +29,8 @@ SearchButtonUIView::SearchButtonUIView(
     setAccessibleName(title);
     setFont(Platform::Style::font(Platform::Style::TextStyle::title3));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it (Space or Return presses it); a click leaves the keyboard in the prompt field.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action) {
@@ -71,6 +72,9 @@ void SearchButtonUIView::paintEvent(QPaintEvent*)
     painter.setPen(caption);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius, face);
+    }
 }
 
 SearchButtonRowUIView::SearchButtonRowUIView(

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -31,12 +33,18 @@ namespace
 
 // The Copy button the Markdown engine puts after the code of every code block, for the notes
 // preview's script. Answer pages run no script; there the program answers the button itself.
-const QString kEngineCopyButton = QStringLiteral("<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>");
+const QString kEngineCopyButton
+    = QStringLiteral("<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>");
 const QString kCodeEnd = QStringLiteral("</code>\n");
+const QString kBlockEnd = QStringLiteral("\n</pre>");
 const QString kCopyLinkPrefix = QStringLiteral("/copy-code/");
+// The class of the code blocks the program writes into an answer page itself.
+const QString kAnswerCodeClass = QStringLiteral("answer-code");
 
 struct CodeBlock {
-    qsizetype buttonAt;
+    // Where the block's <pre> starts in the fragment and where its </pre> ends.
+    qsizetype start;
+    qsizetype end;
     QString code;
 };
 
@@ -93,15 +101,37 @@ QString shownText(const QString& html)
     return text;
 }
 
-// Every engine Copy button that closes a code block, with that block's code. The code is what the
-// block shows, without the line break that ends its last line (the closing fence's own).
+// The code as the page shows it and Copy gives it: line ends as line feeds, and a control character,
+// which a page draws as nothing but a terminal would act on, as its visible picture.
+QString visibleCode(QString code)
+{
+    code.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    code.replace(u'\r', u'\n');
+    for (QChar& c : code) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\n' && u != u'\t') {
+            c = QChar(char16_t(0x2400 + u));
+        } else if (u == 0x7F) {
+            c = QChar(char16_t(0x2421));
+        } else if (u >= 0x80 && u <= 0x9F) {
+            c = QChar(char16_t(0xFFFD));
+        }
+    }
+    return code;
+}
+
+// Every block that ends with the engine's Copy button after its code: a <pre> holding only a <code>,
+// whatever their attributes, with that block's code. The code is the text the block's HTML shows,
+// without the line break that ends its last line (the closing fence's own).
 std::vector<CodeBlock> scanCodeBlocks(const QString& fragment)
 {
     std::vector<CodeBlock> blocks;
     for (qsizetype at = fragment.indexOf(kEngineCopyButton); at >= 0;
          at = fragment.indexOf(kEngineCopyButton, at + kEngineCopyButton.size())) {
         const qsizetype codeEnd = at - kCodeEnd.size();
-        if (codeEnd < 0 || QStringView(fragment).mid(codeEnd, kCodeEnd.size()) != kCodeEnd) {
+        const qsizetype end = at + kEngineCopyButton.size() + kBlockEnd.size();
+        if (codeEnd < 0 || QStringView(fragment).mid(codeEnd, kCodeEnd.size()) != kCodeEnd
+            || QStringView(fragment).mid(at + kEngineCopyButton.size(), kBlockEnd.size()) != kBlockEnd) {
             continue;
         }
         const qsizetype open = fragment.lastIndexOf(QStringLiteral("<code"), codeEnd);
@@ -109,13 +139,47 @@ std::vector<CodeBlock> scanCodeBlocks(const QString& fragment)
         if (open < 0 || codeStart <= 0 || codeStart > codeEnd) {
             continue;
         }
-        QString code = shownText(fragment.mid(codeStart, codeEnd - codeStart));
+        const qsizetype start = fragment.lastIndexOf(QStringLiteral("<pre"), open);
+        const qsizetype preTagEnd = start < 0 ? -1 : fragment.indexOf(u'>', start);
+        if (start < 0 || preTagEnd < 0 || preTagEnd > open
+            || !QStringView(fragment).mid(preTagEnd + 1, open - preTagEnd - 1).trimmed().isEmpty()
+            || !(fragment.at(start + 4) == u'>' || fragment.at(start + 4).isSpace())
+            || (!blocks.empty() && start < blocks.back().end)) {
+            continue;
+        }
+        QString code = visibleCode(shownText(fragment.mid(codeStart, codeEnd - codeStart)));
         if (code.endsWith(u'\n')) {
             code.chop(1);
         }
-        blocks.push_back(CodeBlock { at, std::move(code) });
+        blocks.push_back(CodeBlock { start, end, std::move(code) });
     }
     return blocks;
+}
+
+// The tags of foreign content (SVG, MathML) and of the marquee can clip, mask or move what they hold
+// without any style; in an answer they are plain unknown elements.
+QString withoutClippingElements(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)(svg|math|marquee)(?=[\\t\\n\\f\\r />]|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = html;
+    result.replace(tag, QStringLiteral("<\\1x-\\2"));
+    return result;
+}
+
+// The style attribute of the engine's block quotes, in both schemes: the one style an answer may carry.
+QStringList quoteStyles()
+{
+    QStringList styles;
+    for (const bool dark : { false, true }) {
+        const QString quote = QString::fromStdString(MarkdownHtmlHelper(dark).makeQuoteHTMLString(""));
+        const qsizetype from = quote.indexOf(QStringLiteral("style=\"")) + 7;
+        const qsizetype to = quote.indexOf(u'"', from);
+        if (from >= 7 && to > from) {
+            styles << quote.mid(from, to - from);
+        }
+    }
+    return styles;
 }
 
 } // namespace
@@ -129,16 +193,27 @@ QStringList SearchResultTextUIView::codeBlocks(const QString& fragment)
     return codes;
 }
 
-QString SearchResultTextUIView::pageHtml(const QString& fragment, bool isDark)
+LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDark, const QString& copyKey)
 {
-    // Each code block's Copy button becomes a link the program answers (see commandLinkClicked), so
-    // it works without any script in the page.
-    QString answer = fragment;
+    // Each code block is written anew from the code its Copy gives, so it shows exactly that and
+    // nothing else; its Copy button becomes a link the program answers (see commandLinkClicked), so it
+    // works without any script in the page. The link carries this page's key: a link the answer
+    // brings along itself copies nothing.
     const std::vector<CodeBlock> blocks = scanCodeBlocks(fragment);
-    for (qsizetype n = static_cast<qsizetype>(blocks.size()) - 1; n >= 0; --n) {
-        answer.replace(blocks[n].buttonAt, kEngineCopyButton.size(),
-            QStringLiteral("<a class=\"copy-button\" href=\"%1\">Copy</a>").arg(kCopyLinkPrefix.mid(1) + QString::number(n)));
+    QString answer;
+    answer.reserve(fragment.size() + 256);
+    qsizetype from = 0;
+    for (std::size_t n = 0; n < blocks.size(); ++n) {
+        answer += withoutClippingElements(fragment.mid(from, blocks[n].start - from));
+        answer += QStringLiteral("<pre class=\"%1\">\n<a class=\"copy-button\" href=\"%2\">Copy</a><code class=\"%1\">")
+                      .arg(kAnswerCodeClass,
+                          kCopyLinkPrefix.mid(1) + copyKey + QLatin1Char('/') + QString::number(n));
+        answer += blocks[n].code.toHtmlEscaped();
+        answer += QStringLiteral("\n</code></pre>");
+        from = blocks[n].end;
     }
+    answer += withoutClippingElements(fragment.mid(from));
+
     QString page = QString::fromStdString(MarkdownHtmlHelper(isDark).makeHTMLString(answer.toStdString()));
     // The preview page's one script, which follows the answer, has nothing to do here: it goes, and the
     // page's policy allows no script at all.
@@ -149,18 +224,47 @@ QString SearchResultTextUIView::pageHtml(const QString& fragment, bool isDark)
     }
     const qsizetype styleEnd = page.indexOf(QStringLiteral("</style>"));
     if (styleEnd >= 0) {
-        page.insert(styleEnd, QStringLiteral("a.copy-button { text-decoration: none; }\n"));
+        // The links look as the preview's buttons do: the page's link colours, which outrank the
+        // button rule, would put blue text on the button's chip. Its own declarations are repeated
+        // under the links' selectors.
+        QString declarations;
+        const QString buttonRule = QStringLiteral("        .copy-button {\n");
+        const qsizetype ruleStart = page.indexOf(buttonRule);
+        const qsizetype ruleEnd = ruleStart < 0 ? -1 : page.indexOf(u'}', ruleStart);
+        if (ruleEnd > ruleStart && ruleEnd < styleEnd) {
+            declarations = page.mid(ruleStart + buttonRule.size(), ruleEnd - ruleStart - buttonRule.size());
+        }
+        page.insert(styleEnd,
+            QStringLiteral("a.copy-button:link, a.copy-button:visited {\n%1text-decoration: none;\n}\n")
+                .arg(declarations));
     }
-    return page;
+    // The program's code blocks keep their look whatever the answer wraps them in: left to right, and
+    // in sizes of their own. The code carries this itself, should the answer's markup take its <pre>.
+    const qsizetype ownStyleEnd = page.indexOf(QStringLiteral("</style>"));
+    if (ownStyleEnd >= 0) {
+        page.insert(ownStyleEnd,
+            QStringLiteral(".%1 { direction: ltr; unicode-bidi: isolate; }\n"
+                           "code.%1 { font-size: 12.75px; white-space: pre; }\n")
+                .arg(kAnswerCodeClass));
+    }
+    // The page's own style sheet is the only one: an answer's styles could hide code or add text.
+    LocalPage result { page, {}, {}, quoteStyles() };
+    const qsizetype sheetStart = page.indexOf(QStringLiteral("<style>"));
+    const qsizetype sheetEnd = page.indexOf(QStringLiteral("</style>"));
+    if (sheetStart >= 0 && sheetEnd > sheetStart) {
+        result.styles->prepend(page.mid(sheetStart + 7, sheetEnd - sheetStart - 7));
+    }
+    return result;
 }
 
 void SearchResultTextUIView::commandLinkClicked(const QString& path)
 {
-    if (!path.startsWith(kCopyLinkPrefix)) {
+    const QString prefix = kCopyLinkPrefix + m_copyKey + QLatin1Char('/');
+    if (!path.startsWith(prefix)) {
         return;
     }
     bool ok = false;
-    const int index = QStringView(path).mid(kCopyLinkPrefix.size()).toInt(&ok);
+    const int index = QStringView(path).mid(prefix.size()).toInt(&ok);
     if (!ok || index < 0 || index >= m_codeBlocks.size()) {
         return;
     }
@@ -173,6 +277,7 @@ SearchResultTextUIView::SearchResultTextUIView(
     , m_useSmallerHeight(useSmallerHeight)
     , m_isMissingApiKey(isMissingApiKey)
     , m_resultHtml(resultHtml)
+    , m_copyKey(QUuid::createUuid().toString(QUuid::Id128))
 {
     setObjectName(QStringLiteral("SearchResultArea"));
     auto* layout = new QVBoxLayout(this);
@@ -194,8 +299,8 @@ SearchResultTextUIView::SearchResultTextUIView(
         Platform::Style::followPalette(hint, [hint] {
             QPalette look = hint->palette();
             look.setColor(QPalette::WindowText,
-                Platform::Style::withAlpha(
-                    Platform::Style::color(Platform::Style::SemanticColor::label, hint->parentWidget()->palette()),
+                Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label,
+                                               hint->parentWidget()->palette()),
                     0.85));
             hint->setPalette(look);
         });
@@ -209,9 +314,15 @@ SearchResultTextUIView::SearchResultTextUIView(
         }
         layout->addWidget(m_pageView);
         m_loader = new LocalPageLoader(m_pageView);
+        m_loader->setKeepsScrollPosition(true);
         m_codeBlocks = codeBlocks(m_resultHtml);
         m_loader->setCommandLinkHandler([this](const QString& path) { commandLinkClicked(path); });
-        m_loader->load(LocalPage { pageHtml(m_resultHtml, Platform::Appearance::shared().isDark()), {}, {} });
+        m_loader->load(answerPage(m_resultHtml, Platform::Appearance::shared().isDark(), m_copyKey));
+        // The answer stays open while the desktop switches between light and dark: it is shown again
+        // in the new scheme, as a page made then would be.
+        connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this, [this](bool dark) {
+            m_loader->load(answerPage(m_resultHtml, dark, m_copyKey));
+        });
         watchClicks(m_pageView);
     }
     setFixedHeight(getHeight());

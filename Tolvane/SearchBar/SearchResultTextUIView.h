@@ -1,10 +1,11 @@
 #pragma once
 
+#include "WebView/LocalPageLoader.h"
+
 #include <QWidget>
 
 #include <functional>
 
-class LocalPageLoader;
 class QLabel;
 
 // The lower part of the search bar: while no key is stored, a numbered hint on how to enter one;
@@ -33,9 +34,10 @@ public:
 
     bool isMissingApiKey() const { return m_isMissingApiKey; }
     QString resultHtml() const { return m_resultHtml; }
-    // The whole page an answer fragment is shown in (dark or light), with no script in it. The Copy
-    // button of each code block is a link the program answers ("copy-code/<n>", n from 0).
-    static QString pageHtml(const QString& fragment, bool isDark);
+    // The whole page an answer fragment is shown in (dark or light), with no script in it and no style
+    // but its own. Each code block shows exactly the code its Copy gives; that Copy is a link the
+    // program answers ("copy-code/<copyKey>/<n>", n from 0).
+    static LocalPage answerPage(const QString& fragment, bool isDark, const QString& copyKey);
     // The code of each code block of an answer fragment, in order, as the page shows it: the n-th is
     // what the n-th Copy link puts on the clipboard.
     static QStringList codeBlocks(const QString& fragment);
@@ -57,6 +59,8 @@ private:
     bool m_useSmallerHeight;
     bool m_isMissingApiKey;
     QString m_resultHtml;
+    // Made for each view: only the page's own Copy links carry it.
+    QString m_copyKey;
     // Taken from the program's own rendering of the answer, never from what the page says.
     QStringList m_codeBlocks;
     QLabel* m_hint = nullptr;

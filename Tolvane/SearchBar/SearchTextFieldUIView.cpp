@@ -90,10 +90,24 @@ void SearchTextFieldUIView::applyLook()
     // characters and refuses to copy them.
     m_edit->setEchoMode(m_isMissingApiKey ? QLineEdit::Password : QLineEdit::Normal);
     m_edit->setReadOnly(m_isDisabled);
-    const QColor text = Platform::Style::color(Platform::Style::SemanticColor::label, palette());
+    using Platform::Style::SemanticColor;
+    const QColor text = Platform::Style::color(SemanticColor::label, palette());
+    // The field is see-through: its text stands on the search bar's face, a shade of the window.
+    const QColor face = Platform::Style::composited(
+        Platform::Style::withAlpha(
+            Platform::Style::color(SemanticColor::underPageBackground, palette()), 0.95),
+        palette().color(QPalette::Window));
     QPalette look = m_edit->palette();
     look.setColor(QPalette::Base, Qt::transparent);
-    look.setColor(QPalette::Text, m_isDisabled ? Platform::Style::withAlpha(text, 0.55) : text);
+    // The prompt that was sent shows softened while read-only, and both it and the placeholder read
+    // at 4.5:1 on the face.
+    look.setColor(QPalette::Text,
+        m_isDisabled ? Platform::Style::readableOn(
+            Platform::Style::withAlpha(text, 0.55), face, Platform::Style::textContrast)
+                     : text);
+    look.setColor(QPalette::PlaceholderText,
+        Platform::Style::readableOn(
+            palette().color(QPalette::PlaceholderText), face, Platform::Style::textContrast));
     m_edit->setPalette(look);
 }
 

@@ -155,9 +155,21 @@ QString LocalPageLoader::contentSecurityPolicy(const LocalPage& page)
     if (scriptSources.isEmpty()) {
         scriptSources << QStringLiteral("'none'");
     }
-    return QStringLiteral("default-src 'none'; script-src %1; style-src 'unsafe-inline'; "
+    QString styleSources = QStringLiteral("'unsafe-inline'");
+    if (page.styles) {
+        QStringList sources;
+        for (const QString& style : *page.styles) {
+            sources << hashSource(style);
+        }
+        sources.removeDuplicates();
+        // Style attributes match a hash only with 'unsafe-hashes'; style elements match one either way.
+        styleSources = sources.isEmpty()
+            ? QStringLiteral("'none'")
+            : QStringLiteral("'unsafe-hashes' ") + sources.join(QLatin1Char(' '));
+    }
+    return QStringLiteral("default-src 'none'; script-src %1; style-src %3; "
                           "img-src data: %2:; font-src data:; form-action 'none'; base-uri 'none'")
-        .arg(scriptSources.join(QLatin1Char(' ')), QString::fromLatin1(kScheme));
+        .arg(scriptSources.join(QLatin1Char(' ')), QString::fromLatin1(kScheme), styleSources);
 }
 
 QString LocalPageLoader::withPolicy(const QString& html, const QString& policy)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Platform
 {
@@ -21,10 +22,16 @@ class UrlOpener;
 // `eventHandlers` the texts of its own inline handlers (such as "copyCode(this)"), each exactly as
 // written in `html` (with \n line ends). Only those run: any other script that finds its way into the
 // HTML, for example through rendered Markdown, is refused by the page's content security policy.
+//
+// `styles`, when given, are the only styles that apply: the bodies of the page's own <style> elements
+// and the texts of its own style attributes, each exactly as written in `html`. Every other style that
+// finds its way into the HTML (a style element or attribute in rendered Markdown from outside) is
+// refused. Without them every inline style applies.
 struct LocalPage {
     QString html;
     QStringList scripts;
     QStringList eventHandlers;
+    std::optional<QStringList> styles = std::nullopt;
 };
 
 // Shows generated pages in a web view under the private "tolvane-page" scheme. Each page carries a

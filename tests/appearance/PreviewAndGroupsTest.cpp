@@ -117,7 +117,8 @@ TEST(SidebarGroupEditor, RowsLoadStoredGroupsWithoutInventingSideBars)
         const char* subTitle;
     };
     const Case cases[] = {
-        { nullptr, 1, 0, 0, false, "---", "--- ---" },
+        // A group not made yet offers one that can be made at once: ChatGPT with Bard.
+        { nullptr, 1, 2, 0, false, "---", "--- ---" },
         { "50-1", 6, 1, 0, true, "\xF0\x9F\x85\xB5Jira", "ChatGPT ---" },
         { "0-10", 1, 0, 2, false, "ChatGPT", "--- Bard" }, // no first side bar loads as none
         { "0810", 1, 0, 2, false, "ChatGPT", "--- Bard" }, // a kind a group cannot hold loads as none
@@ -133,11 +134,34 @@ TEST(SidebarGroupEditor, RowsLoadStoredGroupsWithoutInventingSideBars)
         EXPECT_EQ(row->sidebar1(), c.side1) << (c.code ? c.code : "none");
         EXPECT_EQ(row->sideBar2(), c.side2) << (c.code ? c.code : "none");
         EXPECT_EQ(row->isChecked(), c.fullScreen);
+        // What the pickers show, and Done enabled exactly for a group that can be stored.
+        const QComboBox* pickers[] = { row->mainPicker(), row->sidebar1Picker(), row->sideBar2Picker() };
+        const int indexes[] = { c.main, c.side1, c.side2 };
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pickers[i]->currentText(), EditSidebarGroupButtonView::getPickerText(indexes[i]));
+        }
+        EXPECT_EQ(row->doneButton()->isEnabled(), EditSidebarGroupButtonView::isValidGroup(c.main, c.side1, c.side2));
         EXPECT_EQ(row->row()->titleLabel()->text(), QString::fromUtf8(c.title));
         EXPECT_EQ(row->row()->subTitleLabel()->text(), QString::fromUtf8(c.subTitle));
         // Being shown writes nothing.
         EXPECT_EQ(scoped.defaults().keys().size(), c.code ? 1 : 0);
     }
+}
+
+// An empty group opens on a group that Done can store as it stands: ChatGPT beside Bard.
+TEST(SidebarGroupEditor, AnEmptyGroupOffersChatGptWithBardAndDoneStoresIt)
+{
+    ScopedDefaults scoped;
+    SidebarGroupUIView section;
+    EditSidebarGroupButtonView* row = section.row(4);
+    EXPECT_EQ(row->mainPicker()->currentText(), QStringLiteral("ChatGPT"));
+    EXPECT_EQ(row->sidebar1Picker()->currentText(), QStringLiteral("Bard"));
+    EXPECT_EQ(row->sideBar2Picker()->currentText(), QStringLiteral("- - -"));
+    EXPECT_TRUE(row->doneButton()->isEnabled());
+    row->done();
+    EXPECT_EQ(scoped.defaults().string(QStringLiteral("sideBarGroup4")), QStringLiteral("01-0"));
+    EXPECT_EQ(row->row()->titleLabel()->text(), QStringLiteral("ChatGPT"));
+    EXPECT_EQ(row->row()->subTitleLabel()->text(), QStringLiteral("Bard ---"));
 }
 
 TEST(SidebarGroupEditor, DoneStoresTheGroupAndTheTitleFollows)

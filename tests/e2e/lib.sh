@@ -23,7 +23,9 @@ e2e_require() {
 # the program finds the first and nothing reaches the desktop's own bus.
 e2e_private_bus() {
     if [ -z "${TOLVANE_E2E_INNER:-}" ]; then
-        TOLVANE_E2E_INNER=1 exec dbus-run-session -- "$0" "$@"
+        # A bus that starts no service on demand: a keyring it started for the program would outlive
+        # the test. A test that needs a keyring starts one itself.
+        TOLVANE_E2E_INNER=1 exec dbus-run-session --config-file="$e2e_lib_dir/../support/session-bus.conf" -- "$0" "$@"
     fi
 }
 
@@ -325,11 +327,12 @@ e2e_reports=(
     '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* moved it to .* and started with default settings$'
     '^Q\$: UserDefaults\.[A-Za-z]+ settings file .* could not be moved aside'
     '^Q\$: UserDefaults\.[A-Za-z]+ could not save settings to '
-    '^Q\$: UserDefaults\.[A-Za-z]+ moved the API key found in '
+    '^Q\$: TextsKeptApart\.[A-Za-z]+ .* (is not named by the settings file|was in the way of a new text and is not named by the settings file|took the place of a text the settings file no longer names)(; moved it to | and could not be moved aside)'
+    '^Q\$: ApiKeyMigration\.[A-Za-z]+ moved the API key found in '
     '^Q\$: CredentialStore\.[A-Za-z]+ keyring (read|write|remove) failed for [A-Za-z]+: '
     '^Q\$: CredentialStore\.[A-Za-z]+ no keyring answered within [0-9]+ ms \((read|write|remove) for [A-Za-z]+\)$'
-    '^Q\$: UserDefaults\.[A-Za-z]+ an API key was found in .*, but (no keyring answered|the keyring refused it); it stays in the file until the keyring takes it$'
-    '^Q\$: UserDefaults\.[A-Za-z]+ the API key found in .* is in the Secret Service now, but the file could not be written without it: '
+    '^Q\$: ApiKeyMigration\.[A-Za-z]+ an API key was found in .*, but (no keyring answered|the keyring refused it); it stays in the file until the keyring takes it$'
+    '^Q\$: ApiKeyMigration\.[A-Za-z]+ the API key found in .* is in the Secret Service now, but the file could not be written without it: '
     '^Q\$: UnsavedNotesFile\.[A-Za-z]+ the notes could not be saved with the settings; they are kept in '
 )
 # e2e_check_stderr [LOG]: fails the check for every line of the program's log (default: tolvane.log)

@@ -153,17 +153,19 @@ read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
 settle "$pop_id"
 shot 04-release-notes
 click_at $((pop_x + pop_w / 2)) $((pop_y + pop_h - 22))
-if wait_for '[ "$(setting lastVisibleWebView)" = 0 ] && [ "$(popover_size)" = 980x480 ]' 30; then
-    pass "Done on the release notes opens the chat page at the stored size"
+# Done hands the popover back closed, with the chat page as what it shows next.
+if wait_for '[ "$(setting lastVisibleWebView)" = 0 ] && [ -z "$(popover)" ]' 30; then
+    pass "Done on the release notes closes the popover, the chat page next"
 else
     fail "after the release notes: page $(setting lastVisibleWebView), popover $(popover_size)"
 fi
-# The chat page is the fixture (green), and the release notes do not come back.
-click_icon 1
-wait_for '[ -z "$(popover)" ]' 20
+# The next opening is the chat page at the stored size, the fixture (green); the release notes do not
+# come back.
 click_icon 1
 if wait_for '[ -n "$(popover)" ]' 30; then
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
+    [ "$(popover_size)" = 980x480 ] && pass "the chat page opens at the stored size" \
+        || fail "the chat page opened at $(popover_size)"
     if wait_for "shot 05-chat; [ \"\$(pixel '$shots/05-chat.png' $((pop_x + pop_w / 2)) $((pop_y + pop_h / 2)))\" = 22AA77 ]" 60; then
         pass "the next opening shows the fixture chat page, not the release notes"
     else

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of a first run from an empty settings file, by the keyboard: the fixture's address
 # typed on the welcome page and confirmed with Return is stored, the keyboard then sits on "Next",
-# Space walks through the pages to Done, and after the release notes the chat page shows the fixture
-# site at the stored address.
+# Space walks through the pages to Done, and after the release notes the next opening shows the chat
+# page on the fixture site at the stored address.
 # Usage: onboarding_keys_e2e.sh <tolvane>
 set -uo pipefail
 
@@ -75,7 +75,8 @@ if wait_for '[ "$(setting lastVisibleWebView)" = 8 ] && [ -n "$(popover)" ]' 30;
 else
     fail "no release notes after the onboarding (page $(setting lastVisibleWebView))"
 fi
-if wait_for '[ "$(setting lastVisibleWebView)" = 0 ] && [ -n "$(popover)" ]' 30; then
+# Done hands the popover back closed; the next opening shows the chat page.
+if wait_for '[ "$(setting lastVisibleWebView)" = 0 ] && [ -z "$(popover)" ]' 30 && open_popover; then
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
     if wait_for "shot 06-chat; [ \"\$(pixel '$shots/06-chat.png' $((pop_x + pop_w / 2)) $((pop_y + pop_h / 2)))\" = 22AA77 ]" 60; then
         pass "the chat page shows the fixture site at the confirmed address"
@@ -83,7 +84,7 @@ if wait_for '[ "$(setting lastVisibleWebView)" = 0 ] && [ -n "$(popover)" ]' 30;
         fail "the chat page does not show the fixture site"
     fi
 else
-    fail "Done on the release notes did not open the chat page (page $(setting lastVisibleWebView))"
+    fail "Done on the release notes did not lead to the chat page (page $(setting lastVisibleWebView), popover $(popover))"
 fi
 
 signal_program TERM

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end test of the settings file in the real program: what a killed write left behind is removed
-# at start; long notes are kept whole beside the settings file and read back at the next start; and
+# at start, and nothing else; long notes are kept whole beside the settings file and read back at the next start; and
 # when the settings cannot be written (a full disk, a read-only file) the user is told on screen, the
 # notes page still opens, and the notes typed meanwhile are kept in a file the alert names.
 # Usage: settings_e2e.sh <tolvane>
@@ -60,17 +60,36 @@ type_notes() {
     xdotool key Return
 }
 
-# ---- Leftovers of a write cut short by a kill, planted before the start: gone once the program runs.
-printf '{"half": ' >"$defaults.Ab12Cd"
-printf 'half-written notes' >"$folder/com.Merrowin.Tolvane.markdownAutoSavedText.2.txt"
+# ---- Leftovers of a write cut short by a kill, planted before the start: the writer's temporary file
+# goes once the program runs; a text file the settings do not name is moved aside, not deleted; the
+# user's own copies beside the settings stay, whatever their names look like.
+printf '{"half": ' >"$defaults.tolvane-temp-Ab12Cd"
+printf 'half-written notes' >"$folder/com.Merrowin.Tolvane.markdownAutoSavedText.1.txt.tolvane-temp-x1Y2z3"
+printf 'notes never named' >"$folder/com.Merrowin.Tolvane.markdownAutoSavedText.2.txt"
 printf 'mine' >"$folder/notes of my own.txt"
+# A link at the name the notes will be written to, pointing outside the folder (as at a system file).
+printf 'root:x:0:0:outside' >"$work/outside.txt"
+ln -s "$work/outside.txt" "$folder/com.Merrowin.Tolvane.markdownAutoSavedText.1.txt"
+own_copies=("$defaults.backup" "$defaults.before" "$folder/com.Merrowin.Tolvane.markdownAutoSavedText.1.txt.backup")
+for copy in "${own_copies[@]}"; do printf 'my copy' >"$copy"; done
 start_program || { echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1; }
-if wait_for "[ ! -e '$defaults.Ab12Cd' ] && [ ! -e '$folder/com.Merrowin.Tolvane.markdownAutoSavedText.2.txt' ]" 30; then
+if wait_for "[ ! -e '$defaults.tolvane-temp-Ab12Cd' ] && [ ! -e '$folder/com.Merrowin.Tolvane.markdownAutoSavedText.1.txt.tolvane-temp-x1Y2z3' ]" 30; then
     pass "the leftovers of an interrupted write are removed at start"
 else
     fail "leftovers stayed: $(ls "$folder")"
 fi
+aside="$(ls "$folder" | grep '^com\.Merrowin\.Tolvane\.markdownAutoSavedText\.2\.txt\.corrupt-' | head -1)"
+if [ ! -e "$folder/com.Merrowin.Tolvane.markdownAutoSavedText.2.txt" ] && [ -n "$aside" ] \
+    && [ "$(cat "$folder/$aside")" = 'notes never named' ] && grep -q "moved it to $folder/$aside" "$work/tolvane.log"; then
+    pass "a text file the settings do not name is moved aside and reported"
+else
+    fail "the unnamed text file was not moved aside: $(ls "$folder")"
+fi
 [ -e "$folder/notes of my own.txt" ] && pass "other files stay" || fail "a file of the user's was removed"
+kept_copies=0
+for copy in "${own_copies[@]}"; do [ "$(cat "$copy" 2>/dev/null)" = 'my copy' ] && kept_copies=$((kept_copies + 1)); done
+[ "$kept_copies" = 3 ] && pass "the user's .json.backup, .json.before and .1.txt.backup stay" \
+    || fail "a copy of the user's beside the settings was removed: $(ls "$folder")"
 
 # ---- Long notes go to a file of their own and come back whole at the next start.
 open_popover || fail "left click showed no popover"
@@ -87,6 +106,38 @@ else
 fi
 [ "$(setting chatUrl)" = "http://127.0.0.1:$port/chat.html" ] && pass "the other settings stay in the file" \
     || fail "the chat address is gone: $(setting chatUrl)"
+[ "$(cat "$work/outside.txt")" = 'root:x:0:0:outside' ] && [ ! -L "$notes_file" ] \
+    && pass "a link beside the settings is never written through" || fail "the notes went through a link: $(ls -l "$folder")"
+
+# ---- Killed (SIGKILL) at a random moment of a notes save, again and again: the settings file always
+# parses, the notes file it names is whole, and the next start leaves no temporary file behind.
+notes_whole() {
+    local file="$folder/$(notes_entry)"
+    [[ "$(notes_entry)" == com.Merrowin.Tolvane.markdownAutoSavedText.[12].txt ]] && [ -f "$file" ] && [ ! -L "$file" ] \
+        && grep -q 'Marker typed first' "$file" && [ "$(grep -c 'an old line of notes' "$file")" = 15000 ]
+}
+killed_whole=0
+for round in 1 2 3 4 5; do
+    start_program || { fail "kill round $round: the program did not start"; break; }
+    open_popover && show_notes || { fail "kill round $round: the notes did not show"; kill -KILL "$tolvane_pid"; wait "$tolvane_pid" 2>/dev/null; continue; }
+    type_notes "Killed in round $round"
+    # Hiding the popover saves the notes; the kill falls somewhere in or around that save.
+    xdotool key Escape
+    sleep "0.$((RANDOM % 10))"
+    kill -KILL "$tolvane_pid"
+    wait "$tolvane_pid" 2>/dev/null
+    python3 -c 'import json,sys; json.load(open(sys.argv[1]))' "$defaults" 2>/dev/null && notes_whole \
+        && killed_whole=$((killed_whole + 1))
+done
+[ "$killed_whole" = 5 ] && pass "after each of 5 kills the settings parse and the notes file they name is whole" \
+    || fail "after a kill the settings or the notes were broken ($killed_whole of 5 whole): $(ls "$folder")"
+start_program || fail "the program did not start after the kills"
+if wait_for "[ -z \"\$(ls '$folder' | grep -F .tolvane-temp-)\" ]" 30 && notes_whole; then
+    pass "the start after the kills leaves no temporary file and the notes whole"
+else
+    fail "after the kills: $(ls "$folder")"
+fi
+signal_program TERM
 
 # ---- The settings cannot be written. Root can mount a full disk and a read-only file system over the
 # settings folder; anyone else makes the settings file read-only.

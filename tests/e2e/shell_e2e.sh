@@ -90,8 +90,23 @@ if wait_for '[ -n "$(popover)" ]' 60; then
             fail "Ctrl+Comma opened the menu at $menu_x,$menu_y (${menu_w}x$menu_h), not at the icon ($icon_x,$icon_y)"
         fi
         shot 03-menu-by-key
-        xdotool key Escape
-        wait_for '[ -z "$(menu_window)" ]' 30 || fail "Esc left the menu open"
+        # The open menu answers its own "Toggle Menu" key: a second Ctrl+Comma closes it.
+        xdotool key --clearmodifiers ctrl+comma
+        if wait_for '[ -z "$(menu_window)" ]' 30; then
+            pass "a second Ctrl+Comma closes the status menu"
+        else
+            fail "a second Ctrl+Comma left the status menu open"
+            xdotool key Escape
+            wait_for '[ -z "$(menu_window)" ]' 30 || fail "Esc left the menu open"
+        fi
+        # Esc still closes a menu opened by the key.
+        xdotool key --clearmodifiers ctrl+comma
+        if wait_for '[ -n "$(menu_window)" ]' 60; then
+            xdotool key Escape
+            wait_for '[ -z "$(menu_window)" ]' 30 || fail "Esc left the menu open"
+        else
+            fail "Ctrl+Comma did not open the status menu again"
+        fi
     else
         fail "Ctrl+Comma opened no status menu"
     fi

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # End-to-end test of the program's windows under a real window manager (openbox): the About,
 # Shortcuts and Appearance panels show their whole frame, title bar included, on the screen and tell
-# the window manager they have one size; a window a site page opens carries the page's title and
-# opens on the screen. Screenshots of each.
-# Usage: windows_e2e.sh <tolvane> <screen, e.g. 1366x768x24>
+# the window manager they have one size; so does the search panel, which a maximise request leaves as
+# it is; a window a site page opens carries the page's title and opens on the screen. Screenshots of
+# each.
+# Usage: windows_e2e.sh <tolvane> <screen, e.g. 1366x768x24> <e2e_maximise>
 set -uo pipefail
 
 program="$1"
 export E2E_SCREEN="${2:-1920x1080x24}"
+maximise="${3:-}"
 
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-e2e_require openbox xprop xwininfo
+e2e_require openbox xprop xwininfo gnome-keyring-daemon
 e2e_setup "$@"
 e2e_start_window_manager
 screen_w="${E2E_SCREEN%%x*}"
@@ -55,6 +57,17 @@ fixed_size() {
 }
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
+# The search panel asks the Secret Service for the key: a throw-away keyring, unlocked, answers it, so
+# that no keyring started on demand can put up a prompt that takes the focus from the windows here.
+mkdir -p "$XDG_DATA_HOME"
+gnome-keyring-daemon --foreground --unlock --components=secrets <<<'e2e-password' >"$work/keyring.log" 2>&1 &
+pids+=("$!")
+has_secrets() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+}
+wait_for has_secrets 60 || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
+
 start_program || { echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1; }
 
 # ---- The panels: menu item, title.
@@ -92,6 +105,40 @@ check_panel() {
 check_panel 1 "Tolvane - About" about
 check_panel 2 "Tolvane - Shortcuts" shortcuts
 check_panel 7 "Tolvane - Appearance" appearance
+
+# ---- The search panel (its hot key opens it): one size, whatever the window manager is asked.
+search_panel() { windows | awk '$4 == 720' | head -1; }
+xdotool key --clearmodifiers shift+ctrl+r
+if wait_for '[ -n "$(search_panel)" ]' 60; then
+    read -r id _ _ panel_w panel_h <<<"$(search_panel)"
+    fixed_size "$id" && pass "the search panel tells the window manager it has one size" \
+        || fail "the search panel can be resized: $(xprop -id "$id" WM_NORMAL_HINTS | tr '\n' ' ')"
+    if xprop -id "$id" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | grep -q -e MAXIMIZE -e RESIZE; then
+        fail "the window manager offers to resize or maximise the search panel: $(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)"
+    else
+        pass "the window manager offers no resizing or maximising of the search panel"
+    fi
+    await_still "$id" 30
+    shot "search-panel-$screen_w"
+    if [ -x "$maximise" ]; then
+        "$maximise" "$id"
+        # The window manager has dealt with the request once it keeps the panel off pagers, asked next.
+        wait_for "xprop -id $id _NET_WM_STATE | grep -q SKIP_PAGER" 30 \
+            || fail "the window manager did not take the requests sent after the maximise request"
+        now_w="$(xwininfo -id "$id" | sed -n 's/^ *Width: *//p')"
+        now_h="$(xwininfo -id "$id" | sed -n 's/^ *Height: *//p')"
+        if xprop -id "$id" _NET_WM_STATE | grep -q MAXIMIZED || [ "$now_w" != "$panel_w" ] || [ "$now_h" != "$panel_h" ]; then
+            fail "a maximise request turned the ${panel_w}x$panel_h search panel into ${now_w}x$now_h ($(xprop -id "$id" _NET_WM_STATE))"
+        else
+            pass "a maximise request leaves the search panel at ${panel_w}x$panel_h"
+        fi
+        shot "search-panel-after-maximise-$screen_w"
+    fi
+    xdotool key Escape
+    wait_for '[ -z "$(search_panel)" ]' 30 || fail "Esc left the search panel open"
+else
+    fail "the search hot key opened no panel"
+fi
 
 # ---- A window the page opens: its title and its place.
 click_icon 1

@@ -1,5 +1,6 @@
 #include "Platform/UserDefaults.h"
 #include "ShortcutsFixture.h"
+#include "platform/StderrCapture.h"
 
 #include <QTemporaryDir>
 
@@ -161,8 +162,25 @@ TEST_F(ShortcutStorage, AFailedWriteChangesNothingAndAnnouncesNothing)
     changes.clear();
     store.failWrites = true;
 
-    setShortcut(optionK, name);
-    setShortcut(std::nullopt, name);
+    {
+        // The settings' own alert tells the user on screen; the terminal stays quiet about it.
+        const QByteArray debug = qgetenv("TOLVANE_DEBUG");
+        qunsetenv("TOLVANE_DEBUG");
+        StderrCapture quiet(StderrCapture::DebugLines::asSet);
+        setShortcut(optionK, name);
+        setShortcut(std::nullopt, name);
+        const QByteArray written = quiet.text();
+        if (!debug.isNull()) {
+            qputenv("TOLVANE_DEBUG", debug);
+        }
+        EXPECT_FALSE(written.contains("the shortcut of")) << written.toStdString();
+    }
+    {
+        // With the debug lines on, developers still see it.
+        StderrCapture debugLines;
+        setShortcut(optionK, name);
+        EXPECT_TRUE(debugLines.text().contains("could not store the shortcut"));
+    }
 
     EXPECT_EQ(getShortcut(name), commandA);
     EXPECT_TRUE(grabbed(commandA));

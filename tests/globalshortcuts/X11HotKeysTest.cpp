@@ -3,7 +3,7 @@
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Recorder.h"
 #include "GlobalShortcuts/RecorderCocoa.h"
-#include "GlobalShortcutsEditUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
 #include "Platform/HotKeys/HotKeys.h"
 #include "Platform/HotKeys/X11/HotKeysX11.h"
 

@@ -223,7 +223,8 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
             true },
         { "Shift-Cmd-,", Qt::Key_Comma, Sh | Cmd, plain,
             { "handlePopOverBehaviorUpdate(true)", "preferencesClicked" }, true },
-        { "Cmd-, with the menu up", Qt::Key_Comma, Cmd, { .menuShown = true }, {}, true },
+        { "Cmd-, with the menu up", Qt::Key_Comma, Cmd, { .menuShown = true }, { "preferencesClicked" },
+            true },
         // The open status menu's own keys reach it.
         { "Esc with the menu up", Qt::Key_Escape, None, { .menuShown = true }, {}, false },
         { "Return, experimental, with the menu up", Qt::Key_Return, None,
@@ -551,6 +552,35 @@ TEST_F(DispatcherTest, SpacePressesTheFocusedButton)
     space(box);
     EXPECT_TRUE(box->isChecked());
 }
+
+// Return or Enter on a focused button presses it, even where those keys otherwise submit the page's
+// form.
+TEST_F(DispatcherTest, ReturnOnAFocusedButtonIsLeftToTheButton)
+{
+    setSetting("experimentalEnabled", true);
+    QWidget panel;
+    auto* button = new QPushButton("OK", &panel);
+    // A button that answers Return itself, as every button of the program does.
+    button->setAutoDefault(true);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    button->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[]
+        = { { Qt::Key_Return, None }, { Qt::Key_Enter, Pad } };
+    for (const auto& [key, mods] : keys) {
+        controller.calls.clear();
+        for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent event(type, key, mods);
+            QCoreApplication::sendEvent(panel.windowHandle(), &event);
+        }
+        EXPECT_TRUE(controller.calls.isEmpty()) << controller.calls.join(QStringLiteral(", ")).toStdString();
+    }
+    EXPECT_EQ(clicks, 2);
+}
+
 
 // The editing keys reach the focused text field itself when no test sender stands in.
 TEST_F(DispatcherTest, EditingKeysActOnTheFocusedField)

@@ -1,7 +1,7 @@
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Recorder.h"
-#include "GlobalShortcutsEditUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
 #include "KeyCommandsFixture.h"
 
 #include <QLabel>

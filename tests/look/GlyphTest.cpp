@@ -1,5 +1,6 @@
 // Every symbol the program draws and every character of the texts it shows comes out as a drawing:
 // nothing empty, and no character left to the box a font draws for what it lacks.
+#include "Platform/Style.h"
 #include "Platform/Symbols.h"
 
 #include <QDirIterator>
@@ -8,7 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QGlyphRun>
 #include <QSet>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,26 @@ QImage drawn(char32_t character, const QFont& font)
     painter.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, QString::fromUcs4(&character, 1));
     painter.end();
     return image;
+}
+
+// Whether some font the toolkit falls back to has a glyph of its own for the character (glyph 0 is
+// the box a font draws for what it lacks).
+bool hasGlyph(char32_t character, const QFont& font)
+{
+    QTextLayout layout(QString::fromUcs4(&character, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty()) {
+        return false;
+    }
+    for (const QGlyphRun& run : runs) {
+        if (run.glyphIndexes().contains(0u)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The characters of the string literals in the program's sources: what its pages, panels and menus
@@ -87,14 +110,20 @@ QSet<char32_t> charactersOfTheProgram()
 TEST(Glyphs, EverySymbolIsDrawnAtEverySizeItShows)
 {
     // Every symbol at the natural size and on larger buttons; the window miniature's symbols at
-    // the sizes its short and its taller windows show them.
+    // the sizes its short and its taller windows show them (3 and 6 pixels in the panel, 8 and 12
+    // where it is drawn larger); the notes' bar symbols at their 12 pixels.
     struct Shown {
         QStringList names;
         QList<int> sides;
     };
     const Shown shown[] = {
         { Platform::Symbols::names(), { 16, 24 } },
-        { { "line.3.horizontal", "plus", "paperplane" }, { 8, 12 } },
+        { { "line.3.horizontal", "plus", "paperplane" }, { 3, 6, 8, 12 } },
+        { { "textformat.size.smaller", "textformat.size.larger", "bold", "italic", "strikethrough",
+              "rectangle.bottomhalf.inset.filled", "rectangle.righthalf.inset.filled", "trash", "h.square",
+              "tablecells", "text.quote", "ellipsis.curlybraces", "text.aligncenter", "line.diagonal", "link",
+              "photo", "doc.on.doc" },
+            { 12 } },
     };
     for (const Shown& group : shown) {
         for (const QString& name : group.names) {
@@ -119,6 +148,8 @@ TEST(Glyphs, EverySymbolIsDrawnAtEverySizeItShows)
 
 TEST(Glyphs, EveryCharacterOfTheProgramsTextsHasAGlyph)
 {
+    // As the program starts: with its own font for the signs a desktop's fonts may lack.
+    Platform::Style::addBundledFonts();
     const QFont font;
     // What the fonts draw for a character none of them has (an unassigned code point).
     const QImage missing = drawn(0x0378, font);
@@ -133,7 +164,7 @@ TEST(Glyphs, EveryCharacterOfTheProgramsTextsHasAGlyph)
             continue;
         }
         const QImage image = drawn(c, font);
-        if (strongest(image) < 128 || image == missing) {
+        if (strongest(image) < 128 || image == missing || !hasGlyph(c, font)) {
             lacking << QStringLiteral("U+%1 %2")
                            .arg(uint(c), 4, 16, QLatin1Char('0'))
                            .toUpper()

@@ -1,16 +1,33 @@
-// The Appearance panel and the hidden-feature rows by the keyboard alone: Tab reaches every control
-// in reading order, and each shows that it has the keyboard.
+// The program's screens by the keyboard alone: Tab reaches every control in reading order, one box
+// at a time and never a place that shows nothing; each control shows a ring that stands out when it
+// has the keyboard; Return presses the button that has it.
 #include "About/AboutUIView.h"
+#include "About/EasterEggUrlEditingUIView.h"
+#include "About/ShortcutsUIView.h"
+#include "Advanced/AdvancedUIView.h"
 #include "Appearance/AppearanceUIView.h"
+#include "Onboarding/OnboardingUIView.h"
+#include "Onboarding/OnboardingUIViewDelegate.h"
+#include "Platform/Appearance.h"
+#include "Platform/DesktopStyle.h"
+#include "Platform/CredentialStore.h"
+#include "Platform/Reachability.h"
+#include "SearchBar/SearchBarView.h"
+#include "fakes/FakeCredentialStore.h"
+#include "UserData/UserDefaultsHelper.h"
 #include "WebView/SharedState.h"
+#include "look/LookSupport.h"
 #include "support/NoAboutShell.h"
 #include "support/ScopedDefaults.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,84 +46,421 @@ QString nameOf(const QWidget* widget)
     } else {
         text = widget->accessibleName();
     }
-    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" \"") + text.simplified().left(30)
-        + QLatin1Char('"');
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" \"")
+        + text.simplified().left(30) + QLatin1Char('"');
 }
+
+// What the screens' buttons lead to, written down in the order they are pressed.
+struct RecordingShell : AboutUIViewDelegate, OnboardingUIViewDelegate, EasterEggUrlEditingUIViewDelegate {
+    void didEnableDisableEasterEgg() override { calls << QStringLiteral("hidden features"); }
+    void didClickReleaseNotesButton() override { calls << QStringLiteral("release notes"); }
+    void didClickOnboardingButton() override { calls << QStringLiteral("onboarding"); }
+    void didClickEditUrlsButton() override { calls << QStringLiteral("edit addresses"); }
+    void didClickToolbarCheckbox() override { calls << QStringLiteral("toolbar"); }
+    void didCompleteOnboarding() override { calls << QStringLiteral("onboarding done"); }
+    void didClickEasterEggUrlEditingDone() override { calls << QStringLiteral("address editing done"); }
+    QStringList calls;
+};
+
+// Every address answers at once: the guide's address is taken as soon as it is confirmed.
+struct Answering final : Platform::Reachability {
+    void isReachable(const QUrl&, QObject* context, Completion completion) override
+    {
+        QTimer::singleShot(0, context, [completion] { completion(true); });
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 20000);
+}
+
+// A screen as the program shows it, once `ready` holds after showing it.
+struct Shown {
+    std::shared_ptr<QWidget> window;
+    std::shared_ptr<void> keep;
+    std::function<bool()> ready;
+    // Where the keyboard walk happens: the whole window unless a page covers part of it.
+    std::function<QWidget*()> area;
+};
 
 struct Screen {
     const char* name;
-    std::function<std::shared_ptr<QWidget>()> make;
+    std::function<Shown(RecordingShell&)> make;
 };
 
-TEST(Keyboard, TabReachesEveryControlInReadingOrderAndEachShowsItHasTheKeyboard)
+std::shared_ptr<SharedState> emptyState()
 {
-    static NoAboutShell shell;
-    auto state = std::make_shared<SharedState>(WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {});
-    const Screen screens[] = {
-        { "appearance panel", [&] { return std::make_shared<AppearanceUIView>(&shell, nullptr, state.get()); } },
-        { "about panel", [] { return std::make_shared<AboutUIView>(&shell, true); } },
-    };
-    for (const Screen& screen : screens) {
-        SCOPED_TRACE(screen.name);
-        ScopedDefaults settings;
-        settings.defaults().set(QStringLiteral("hemingwayEnabled"), true);
-        std::shared_ptr<QWidget> window = screen.make();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QCoreApplication::processEvents();
-        QList<QWidget*> visited;
-        for (int press = 0; press < 80; ++press) {
-            const QImage before = window->grab().toImage();
-            QWidget* from = QApplication::focusWidget();
-            QTest::keyClick(from != nullptr ? from : window.get(), Qt::Key_Tab);
-            QWidget* now = QApplication::focusWidget();
-            if (now == nullptr || visited.contains(now)) {
-                break;
-            }
-            visited << now;
-            QTest::qWait(0);
-            const QImage after = window->grab().toImage();
-            // The control looks different once it has the keyboard.
-            const QRect area(now->mapTo(window.get(), QPoint(0, 0)), now->size());
-            EXPECT_NE(before.copy(area.adjusted(-3, -3, 3, 3)), after.copy(area.adjusted(-3, -3, 3, 3)))
-                << nameOf(now).toStdString() << " shows no focus";
-        }
-        ASSERT_FALSE(visited.isEmpty()) << "Tab reaches nothing";
-        // Tab goes round: the walk is read from the control nearest the top left.
-        const auto middle = [&](QWidget* w) {
-            const QPoint at = w->mapTo(window.get(), QPoint(0, 0));
-            return QPoint(at.x(), at.y() + w->height() / 2);
-        };
-        const auto before = [&](QWidget* a, QWidget* b) {
-            const QPoint pa = middle(a);
-            const QPoint pb = middle(b);
-            return std::abs(pa.y() - pb.y()) <= 8 ? pa.x() < pb.x() : pa.y() < pb.y();
-        };
-        std::rotate(visited.begin(), std::min_element(visited.begin(), visited.end(), before), visited.end());
-        // In reading order: each control on the row of the one before it and to its right, or on a
-        // lower row.
-        for (qsizetype i = 1; i < visited.size(); ++i) {
-            EXPECT_TRUE(before(visited.at(i - 1), visited.at(i)))
-                << nameOf(visited.at(i - 1)).toStdString() << " comes before " << nameOf(visited.at(i)).toStdString();
-        }
-        // Every control that takes the keyboard is reached (of a group of radio buttons, one).
-        for (QWidget* control : window->findChildren<QWidget*>()) {
-            if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(window.get())
-                || !control->isEnabled() || control->visibleRegion().isEmpty()) {
-                continue;
-            }
-            if (auto* radio = qobject_cast<QRadioButton*>(control)) {
-                const bool groupReached = std::any_of(visited.cbegin(), visited.cend(), [radio](QWidget* w) {
-                    return qobject_cast<QRadioButton*>(w) != nullptr && w->parentWidget() == radio->parentWidget();
-                });
-                if (groupReached) {
-                    continue;
+    return std::make_shared<SharedState>(
+        WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {});
+}
+
+// The guide with an address entered before and confirmed: "Next" leads on.
+Shown confirmedOnboarding(RecordingShell& shell)
+{
+    static Answering answering;
+    Platform::Reachability::setSharedForTesting(&answering);
+    UserDefaultsHelper().set(QStringLiteral("http://127.0.0.1:9/chat"), UserDefault::onboardingChatURL);
+    auto guide = std::make_shared<OnboardingUIView>(&shell);
+    guide->resize(600, 700);
+    OnboardingUIView* shown = guide.get();
+    return { guide, {},
+        [shown] {
+            for (QPushButton* button : shown->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("✓") && button->isVisible()) {
+                    button->click();
                 }
             }
-            EXPECT_TRUE(visited.contains(control)) << nameOf(control).toStdString() << " is never reached by Tab";
+            for (QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+                if (button->accessibleName() == QStringLiteral("Next")) {
+                    return button->isEnabled();
+                }
+            }
+            return false;
+        },
+        {} };
+}
+
+Shown advancedPage(RecordingShell& shell)
+{
+    auto state = emptyState();
+    auto panel = std::make_shared<AppearanceUIView>(&shell, nullptr, state.get());
+    AppearanceUIView* shown = panel.get();
+    return { panel, state,
+        [shown] {
+            if (shown->advancedPage() == nullptr) {
+                shown->setAdvancedLinkIsActive(true);
+            }
+            return shown->advancedPage() != nullptr && shown->advancedPage()->pos() == QPoint(0, 0)
+                && !shown->sections()->isVisible();
+        },
+        [shown] { return static_cast<QWidget*>(shown->advancedPage()); } };
+}
+
+void show(Shown& shown)
+{
+    QWidget* window = shown.window.get();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    if (shown.ready) {
+        ASSERT_TRUE(waitFor(shown.ready));
+    }
+    QCoreApplication::processEvents();
+}
+
+class KeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Platform::DesktopStyle::install();
+        // A blinking caret would make a field look different from one moment to the next.
+        QApplication::setCursorFlashTime(0);
+        settings.defaults().set(QStringLiteral("hemingwayEnabled"), true);
+        // A keyring without a key answers at once: the search bar shows what it asks for.
+        Platform::CredentialStore::setSharedForTesting(&keyring);
+    }
+    void TearDown() override
+    {
+        Platform::Reachability::setSharedForTesting(nullptr);
+        Platform::CredentialStore::setSharedForTesting(nullptr);
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+
+    FakeCredentialStore keyring;
+    ScopedDefaults settings;
+    RecordingShell shell;
+};
+
+// The place of a widget in the window.
+QRect placeOf(const QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// Whether `a` reads before `b`. Each lies in a box of the nearest container holding both (the
+// control itself when it is a child of that container): boxes side by side (more than half of the
+// shorter one level with the other) read left to right, others top to bottom.
+bool readsBefore(QWidget* a, QWidget* b)
+{
+    if (a->isAncestorOf(b)) {
+        return true;
+    }
+    QWidget* boxB = b;
+    while (boxB->parentWidget() != nullptr && !boxB->parentWidget()->isAncestorOf(a)) {
+        boxB = boxB->parentWidget();
+    }
+    QWidget* boxA = a;
+    while (boxA->parentWidget() != nullptr && boxA->parentWidget() != boxB->parentWidget()) {
+        boxA = boxA->parentWidget();
+    }
+    const QRect pa = placeOf(boxA);
+    const QRect pb = placeOf(boxB);
+    const int level = std::min(pa.bottom(), pb.bottom()) - std::max(pa.top(), pb.top()) + 1;
+    if (2 * level > std::min(pa.height(), pb.height())) {
+        return pa.left() < pb.left();
+    }
+    return pa.top() < pb.top();
+}
+
+// How strongly a ring stands out: of the pixels that changed when the control took the keyboard, the
+// middle contrast between how each looks now and how it looked before (what lies under the ring).
+double ringContrast(const QImage& before, const QImage& after, const QRect& area)
+{
+    std::vector<double> ratios;
+    const QRect inside = area.intersected(before.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb was = before.pixel(x, y);
+            const QRgb now = after.pixel(x, y);
+            const int change = std::max({ std::abs(qRed(was) - qRed(now)),
+                std::abs(qGreen(was) - qGreen(now)), std::abs(qBlue(was) - qBlue(now)) });
+            if (change > 8) {
+                ratios.push_back(look::contrast(now, was));
+            }
         }
+    }
+    if (ratios.empty()) {
+        return 1.0;
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+std::vector<Screen> walkedScreens()
+{
+    return {
+        { "appearance panel",
+            [](RecordingShell& shell) {
+                auto state = emptyState();
+                return Shown { std::make_shared<AppearanceUIView>(&shell, nullptr, state.get()), state, {},
+                    {} };
+            } },
+        { "advanced page", advancedPage },
+        { "about panel",
+            [](RecordingShell& shell) {
+                return Shown { std::make_shared<AboutUIView>(&shell, true), {}, {}, {} };
+            } },
+        { "shortcuts panel",
+            [](RecordingShell& shell) {
+                return Shown { std::make_shared<ShortcutsUIView>(&shell, true, false, true), {}, {}, {} };
+            } },
+        { "onboarding", confirmedOnboarding },
+        { "search bar asking for a key",
+            [](RecordingShell&) {
+                auto bar = std::make_shared<SearchBarView>();
+                bar->setFixedWidth(720);
+                SearchBarView* shown = bar.get();
+                // Once the keyring said there is no key, the bar asks for one.
+                return Shown { bar, {},
+                    [shown] {
+                        QWidget* hint = shown->findChild<QWidget*>(QStringLiteral("SearchKeyHint"));
+                        return hint != nullptr && hint->isVisible();
+                    },
+                    {} };
+            } },
+        { "address-editing page",
+            [](RecordingShell& shell) {
+                auto page = std::make_shared<EasterEggUrlEditingUIView>(&shell, true);
+                page->resize(600, 760);
+                return Shown { page, {}, {}, {} };
+            } },
+    };
+}
+
+TEST_F(KeyboardTest, TabReachesEveryControlInReadingOrderAndEachShowsARingThatStandsOut)
+{
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark scheme" : "light scheme");
+        QApplication::setPalette(
+            dark ? Platform::Appearance::darkPalette() : QApplication::style()->standardPalette());
+        for (const Screen& screen : walkedScreens()) {
+            SCOPED_TRACE(screen.name);
+            Shown shown = screen.make(shell);
+            show(shown);
+            QWidget* window = shown.window.get();
+            QWidget* area = shown.area ? shown.area() : window;
+            QList<QWidget*> visited;
+            for (int press = 0; press < 120; ++press) {
+                const QImage before = window->grab().toImage();
+                QWidget* from = QApplication::focusWidget();
+                QTest::keyClick(from != nullptr ? from : window, Qt::Key_Tab);
+                QWidget* now = QApplication::focusWidget();
+                if (now == nullptr || visited.contains(now)) {
+                    break;
+                }
+                QTest::qWait(0);
+                if (!area->isAncestorOf(now)) {
+                    continue;
+                }
+                visited << now;
+                const QImage after = window->grab().toImage();
+                // The control looks different once it has the keyboard, and the difference stands out
+                // from what was there before, as a mark must (3:1).
+                const QRect place = placeOf(now).adjusted(-3, -3, 3, 3);
+                EXPECT_NE(before.copy(place), after.copy(place))
+                    << nameOf(now).toStdString() << " shows no focus";
+                const double ring = ringContrast(before, after, place);
+                EXPECT_GE(ring, 3.0) << nameOf(now).toStdString() << "'s focus ring stands out " << ring
+                                     << ":1";
+            }
+            ASSERT_FALSE(visited.isEmpty()) << "Tab reaches nothing";
+            // Tab goes round: the walk is read from the control nearest the top left.
+            std::rotate(visited.begin(),
+                std::min_element(visited.begin(), visited.end(),
+                    [](QWidget* a, QWidget* b) {
+                        const QRect pa = placeOf(a);
+                        const QRect pb = placeOf(b);
+                        return std::make_pair(pa.top() / 8, pa.left())
+                            < std::make_pair(pb.top() / 8, pb.left());
+                    }),
+                visited.end());
+            for (qsizetype i = 1; i < visited.size(); ++i) {
+                EXPECT_TRUE(readsBefore(visited.at(i - 1), visited.at(i)))
+                    << nameOf(visited.at(i - 1)).toStdString() << " comes before "
+                    << nameOf(visited.at(i)).toStdString();
+            }
+            // One box at a time: the controls inside any widget are reached one after another, not
+            // mixed with those of a box beside it.
+            for (QWidget* box : area->findChildren<QWidget*>()) {
+                QList<qsizetype> inside;
+                for (qsizetype i = 0; i < visited.size(); ++i) {
+                    if (box->isAncestorOf(visited.at(i))) {
+                        inside << i;
+                    }
+                }
+                if (inside.size() > 1 && inside.last() - inside.first() + 1 != inside.size()) {
+                    ADD_FAILURE() << "Tab leaves " << nameOf(box).toStdString() << " and comes back to it at "
+                                  << nameOf(visited.at(inside.last())).toStdString();
+                }
+            }
+            // Every control that takes the keyboard is reached (of a group of radio buttons, one).
+            for (QWidget* control : area->findChildren<QWidget*>()) {
+                if (!(control->focusPolicy() & Qt::TabFocus) || !control->isVisibleTo(window)
+                    || !control->isEnabled() || control->visibleRegion().isEmpty()) {
+                    continue;
+                }
+                if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+                    const bool groupReached
+                        = std::any_of(visited.cbegin(), visited.cend(), [radio](QWidget* w) {
+                              return qobject_cast<QRadioButton*>(w) != nullptr
+                                  && w->parentWidget() == radio->parentWidget();
+                          });
+                    if (groupReached) {
+                        continue;
+                    }
+                }
+                EXPECT_TRUE(visited.contains(control))
+                    << nameOf(control).toStdString() << " is never reached by Tab";
+            }
+        }
+    }
+}
+
+// A button found by what it says.
+QAbstractButton* buttonNamed(QWidget* root, const QString& name)
+{
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        QString text = button->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        if ((text == name || button->accessibleName() == name) && button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(KeyboardTest, ReturnOrEnterPressesTheButtonThatHasTheKeyboard)
+{
+    struct Case {
+        const char* name;
+        std::function<Shown(RecordingShell&)> make;
+        QString button;
+        Qt::Key key;
+        // What pressing the button did.
+        std::function<bool(const Shown&, const RecordingShell&)> done;
+    };
+    const auto called = [](const char* what) {
+        return [what](const Shown&, const RecordingShell& shell) {
+            return shell.calls == QStringList { QString::fromLatin1(what) };
+        };
+    };
+    const Case cases[] = {
+        { "onboarding", confirmedOnboarding, QStringLiteral("Next"), Qt::Key_Return,
+            [](const Shown& shown, const RecordingShell&) {
+                return static_cast<OnboardingUIView*>(shown.window.get())->currentPage() == 1;
+            } },
+        { "onboarding's last page",
+            [](RecordingShell& shell) {
+                Shown shown = confirmedOnboarding(shell);
+                auto* guide = static_cast<OnboardingUIView*>(shown.window.get());
+                const std::function<bool()> confirmed = shown.ready;
+                shown.ready = [guide, confirmed] {
+                    if (!confirmed()) {
+                        return false;
+                    }
+                    QAbstractButton* next = buttonNamed(guide, QStringLiteral("Next"));
+                    if (next != nullptr) {
+                        next->click();
+                    }
+                    return buttonNamed(guide, QStringLiteral("Done")) != nullptr;
+                };
+                return shown;
+            },
+            QStringLiteral("Done"), Qt::Key_Return, called("onboarding done") },
+        { "address-editing page",
+            [](RecordingShell& shell) {
+                auto page = std::make_shared<EasterEggUrlEditingUIView>(&shell, true);
+                page->resize(600, 760);
+                return Shown { page, {}, {}, {} };
+            },
+            QStringLiteral("Done"), Qt::Key_Return, called("address editing done") },
+        { "about panel's link",
+            [](RecordingShell& shell) {
+                return Shown { std::make_shared<AboutUIView>(&shell, true), {}, {}, {} };
+            },
+            QStringLiteral("-- Edit URLs & API Key --"), Qt::Key_Return, called("edit addresses") },
+        { "about panel's button",
+            [](RecordingShell& shell) {
+                return Shown { std::make_shared<AboutUIView>(&shell, true), {}, {}, {} };
+            },
+            QStringLiteral("Release Notes"), Qt::Key_Enter, called("release notes") },
+        { "appearance panel's coloured button",
+            [](RecordingShell& shell) {
+                auto state = emptyState();
+                return Shown { std::make_shared<AppearanceUIView>(&shell, nullptr, state.get()), state, {},
+                    {} };
+            },
+            QStringLiteral("Release Notes"), Qt::Key_Return, called("release notes") },
+        { "appearance panel's check box",
+            [](RecordingShell& shell) {
+                auto state = emptyState();
+                return Shown { std::make_shared<AppearanceUIView>(&shell, nullptr, state.get()), state, {},
+                    {} };
+            },
+            QStringLiteral("Show Toolbar"), Qt::Key_Return, called("toolbar") },
+        { "advanced page", advancedPage, QStringLiteral("Done"), Qt::Key_Return,
+            [](const Shown& shown, const RecordingShell&) {
+                return static_cast<AppearanceUIView*>(shown.window.get())->advancedLinkIsActive() == false;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.calls.clear();
+        Shown shown = c.make(shell);
+        show(shown);
+        QAbstractButton* button = buttonNamed(shown.window.get(), c.button);
+        ASSERT_NE(button, nullptr) << "no button " << c.button.toStdString();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([button] { return button->hasFocus(); }));
+        QSignalSpy pressed(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, c.key);
+        EXPECT_EQ(pressed.count(), 1) << c.button.toStdString() << " was not pressed once";
+        EXPECT_TRUE(waitFor([&] { return c.done(shown, shell); }))
+            << c.button.toStdString()
+            << " did not do its work: " << shell.calls.join(QStringLiteral(", ")).toStdString();
     }
 }
 

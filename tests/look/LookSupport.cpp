@@ -1,11 +1,14 @@
 #include "LookSupport.h"
 
+#include "Appearance/PreviewUIView.h"
 #include "support/Screenshots.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStyle>
@@ -41,8 +44,9 @@ QString nameOf(const QWidget* widget)
         text = button->text().isEmpty() ? button->accessibleName() : button->text();
     }
     text = text.simplified().left(40);
-    const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                       : widget->objectName();
+    const QString name = widget->objectName().isEmpty()
+        ? QString::fromLatin1(widget->metaObject()->className())
+        : widget->objectName();
     return text.isEmpty() ? name : name + QStringLiteral(" \"") + text + QLatin1Char('"');
 }
 
@@ -105,12 +109,10 @@ QRgb background(const QImage& image, const QRect& area)
 QList<Shortfall> measure(QWidget* root, const QImage& image)
 {
     QList<Shortfall> found;
-    auto check = [&](QWidget* widget, const QRect& area, const QRect& backgroundArea, double needed,
-                     const QString& what) {
+    auto checkOn = [&](QWidget* widget, const QRect& area, QRgb behind, double needed, const QString& what) {
         if (area.isEmpty()) {
             return;
         }
-        const QRgb behind = background(image, backgroundArea);
         const double ratio = inkContrast(image, area, behind);
         if (ratio < needed) {
             found.append({ nameOf(widget) + what
@@ -123,13 +125,68 @@ QList<Shortfall> measure(QWidget* root, const QImage& image)
                 ratio, needed });
         }
     };
+    auto check = [&](QWidget* widget, const QRect& area, const QRect& backgroundArea, double needed,
+                     const QString& what) {
+        checkOn(widget, area, background(image, backgroundArea), needed, what);
+    };
     for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(root) || !widget->isEnabled() || widget->width() < 4 || widget->height() < 4) {
+        if (!widget->isVisibleTo(root) || !widget->isEnabled() || widget->width() < 4
+            || widget->height() < 4) {
+            continue;
+        }
+        // Each row of a list, the chosen one on its highlight included (a list's own visible region
+        // is the viewport's, which covers it).
+        if (auto* list = qobject_cast<QAbstractItemView*>(widget);
+            list != nullptr && list->model() != nullptr) {
+            QWidget* viewport = list->viewport();
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+                const QRect cell = list->visualRect(index).intersected(viewport->rect());
+                if (cell.height() < 8) {
+                    continue;
+                }
+                const QRect shown(viewport->mapTo(root, cell.topLeft()), cell.size());
+                // A row is mostly its face (a highlight drawn a little inside the row included).
+                checkOn(widget, shown, screenshots::dominant(image, shown), 4.5,
+                    QStringLiteral(" row \"%1\"%2")
+                        .arg(index.data().toString(),
+                            list->selectionModel() != nullptr && list->selectionModel()->isSelected(index)
+                                ? QStringLiteral(" (chosen)")
+                                : QString()));
+            }
             continue;
         }
         const QRect area = shownRect(widget, root);
         // A sliver at the edge of a scrolled or sliding view holds nothing to read.
         if (area.width() < 8 || area.height() < 8) {
+            continue;
+        }
+        // Marks a control paints itself: a symbol button of the notes' bars, a page dot.
+        if (widget->inherits("MarkdownUIButton")) {
+            check(widget, area, area.adjusted(-4, -4, 4, 4), 3.0, QStringLiteral(" (symbol)"));
+            continue;
+        }
+        // The window miniature's menu and "+" symbols, in the corners of its top bar.
+        if (auto* miniature = qobject_cast<PreviewUIView*>(widget)) {
+            const int side = int(miniature->getIconSize());
+            const int bar = std::max(side, 8);
+            const int inset = int(PreviewUIView::iconPadding) + side;
+            const QRect menu(area.topLeft(), QSize(inset, bar));
+            const QRect plus(QPoint(area.right() - inset + 1, area.top()), QSize(inset, bar));
+            check(widget, menu, menu, 3.0, QStringLiteral(" (menu symbol)"));
+            check(widget, plus, plus, 3.0, QStringLiteral(" (\"+\" symbol)"));
+            continue;
+        }
+        if (widget->inherits("OnboardingPageIndicator")) {
+            check(widget, area, area.adjusted(-12, -6, 12, 6), 3.0, QStringLiteral(" (page dot)"));
+            continue;
+        }
+        // A field's text, or what it says while empty (read-only text is text all the same).
+        if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            if (!field->text().isEmpty() || !field->placeholderText().isEmpty()) {
+                check(widget, area, area, 4.5,
+                    field->text().isEmpty() ? QStringLiteral(" (placeholder)") : QStringLiteral(" (text)"));
+            }
             continue;
         }
         if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -146,7 +203,8 @@ QList<Shortfall> measure(QWidget* root, const QImage& image)
         if (button == nullptr) {
             continue;
         }
-        if (auto* box = qobject_cast<QCheckBox*>(widget); box != nullptr || qobject_cast<QRadioButton*>(widget)) {
+        if (auto* box = qobject_cast<QCheckBox*>(widget);
+            box != nullptr || qobject_cast<QRadioButton*>(widget)) {
             QStyleOptionButton option;
             option.initFrom(widget);
             const bool radio = box == nullptr;
@@ -154,12 +212,13 @@ QList<Shortfall> measure(QWidget* root, const QImage& image)
                 radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, widget);
             const QRect mark(widget->mapTo(root, indicator.topLeft()), indicator.size());
             // The ring of a box or radio button that is not ticked stands against what is around it.
-            check(widget, mark, area, 3.0, radio ? QStringLiteral(" (radio ring)") : QStringLiteral(" (box)"));
+            check(
+                widget, mark, area, 3.0, radio ? QStringLiteral(" (radio ring)") : QStringLiteral(" (box)"));
             if (!button->text().trimmed().isEmpty()) {
                 const QRect label = widget->style()->subElementRect(
                     radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, widget);
-                check(widget, QRect(widget->mapTo(root, label.topLeft()), label.size()).intersected(area), area,
-                    4.5, QStringLiteral(" (label)"));
+                check(widget, QRect(widget->mapTo(root, label.topLeft()), label.size()).intersected(area),
+                    area, 4.5, QStringLiteral(" (label)"));
             }
             continue;
         }

@@ -12,8 +12,20 @@
 #include "Onboarding/OnboardingUIView.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "SearchBar/SearchBarView.h"
-#include "SearchPanelWindow.h"
+#include "Shell/SearchPanelWindow.h"
 #include "About/ShortcutsUIView.h"
+#include "Appearance/EditSidebarGroupButtonView.h"
+#include "Extensions/MarkdownLabeledUIPopOver.h"
+#include "Extensions/MarkdownUIButton.h"
+#include "Extensions/MarkdownUIPopOver.h"
+#include "Extensions/OnboardingEditChatUrlUIView.h"
+#include "Extensions/PopOverWindow.h"
+#include "Markdown/MarkdownUIView.h"
+#include "SearchBar/SearchBarRecentsUIView.h"
+#include "SearchBar/SearchResultTextUIView.h"
+#include "SearchBar/SearchTextFieldUIView.h"
+#include "Values/SearchBarSearch.h"
+#include "Values/SidebarGroup.h"
 #include "WebView/SharedState.h"
 #include "fakes/FakeCredentialStore.h"
 #include "fakes/RecordingMenuDelegate.h"
@@ -25,8 +37,11 @@
 #include "Platform/CredentialStore.h"
 #include "Platform/DesktopStyle.h"
 #include "Platform/Reachability.h"
+#include "Platform/Style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -76,10 +91,18 @@ struct Shown {
     std::shared_ptr<QWidget> window;
     QMenu* menu = nullptr;
     std::shared_ptr<void> keep;
-    // What the user does once the window shows, and when its result is in place.
+    // What the user does once the window shows, and when its result is in place (asked again after
+    // a switch of the scheme: a page that follows it may take a moment to be drawn anew).
     std::function<void()> afterShow;
     std::function<bool()> ready;
+    // What to picture and measure when it is not the window itself (a pop-over, an open list).
+    std::function<QWidget*()> target;
 };
+
+template <typename T> T* childNamed(QWidget* root, const QString& name)
+{
+    return root->findChild<T*>(name);
+}
 
 struct Screen {
     const char* name;
@@ -161,7 +184,9 @@ protected:
         const bool settled = QTest::qWaitFor(
             [&] {
                 QCoreApplication::processEvents();
-                now = shown.menu != nullptr ? shown.menu->grab().toImage() : shown.window->grab().toImage();
+                now = shown.menu != nullptr ? shown.menu->grab().toImage()
+                    : shown.target          ? shown.target()->grab().toImage()
+                                            : shown.window->grab().toImage();
                 now = now.convertToFormat(QImage::Format_RGB32);
                 const bool same = !last.isNull() && now == last;
                 last = now;
@@ -181,25 +206,26 @@ protected:
     ScopedDefaults settings;
 };
 
-std::vector<Screen> screens()
+std::vector<Screen> screens(FakeCredentialStore& keyring)
 {
     static NoAboutShell shell;
     static NoOnboardingShell onboardingShell;
     return {
         { "about panel",
             [] {
-                return Shown { std::make_shared<AboutUIView>(&shell, true), nullptr, {}, {}, {} };
+                return Shown { std::make_shared<AboutUIView>(&shell, true), nullptr, {}, {}, {}, {} };
             } },
         { "shortcuts panel",
             [] {
-                return Shown { std::make_shared<ShortcutsUIView>(&shell, true, false, true), nullptr, {}, {}, {} };
+                return Shown { std::make_shared<ShortcutsUIView>(&shell, true, false, true), nullptr, {}, {},
+                    {}, {} };
             } },
         { "appearance panel",
             [] {
                 auto state = std::make_shared<SharedState>(
                     WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {});
                 auto panel = std::make_shared<AppearanceUIView>(&shell, nullptr, state.get());
-                return Shown { panel, nullptr, state, {}, {} };
+                return Shown { panel, nullptr, state, {}, {}, {} };
             } },
         { "advanced page",
             [] {
@@ -209,12 +235,15 @@ std::vector<Screen> screens()
                 AppearanceUIView* shown = panel.get();
                 return Shown { panel, nullptr, state, [shown] { shown->setAdvancedLinkIsActive(true); },
                     [shown] {
-                        return shown->advancedPage() != nullptr && shown->advancedPage()->pos() == QPoint(0, 0)
+                        return shown->advancedPage() != nullptr
+                            && shown->advancedPage()->pos() == QPoint(0, 0)
                             && !shown->sections()->isVisible();
-                    } };
+                    },
+                    {} };
             } },
         { "search panel",
-            [] {
+            [&keyring] {
+                keyring.removeItem(QStringLiteral("searchBarKey"));
                 auto panel = std::make_shared<SearchPanelWindow>(new SearchBarView());
                 SearchPanelWindow* shown = panel.get();
                 // Once the keyring said there is no key, the panel asks for one, at that height.
@@ -222,14 +251,14 @@ std::vector<Screen> screens()
                     QWidget* hint = shown->findChild<QWidget*>(QStringLiteral("SearchKeyHint"));
                     return hint != nullptr && hint->isVisible();
                 };
-                return Shown { panel, nullptr, {}, {}, asksForKey };
+                return Shown { panel, nullptr, {}, {}, asksForKey, {} };
             } },
         { "onboarding",
             [] {
                 // As the popover shows it, at the medium size.
                 auto guide = std::make_shared<OnboardingUIView>(&onboardingShell);
                 guide->resize(600, 700);
-                return Shown { guide, nullptr, {}, {}, {} };
+                return Shown { guide, nullptr, {}, {}, {}, {} };
             } },
         { "onboarding with an address",
             [] {
@@ -243,7 +272,8 @@ std::vector<Screen> screens()
                 static Answering answering;
                 Platform::Reachability::setSharedForTesting(&answering);
                 // An address entered before shows with the caption that invites to change it.
-                UserDefaultsHelper().set(QStringLiteral("http://127.0.0.1:9/chat"), UserDefault::onboardingChatURL);
+                UserDefaultsHelper().set(
+                    QStringLiteral("http://127.0.0.1:9/chat"), UserDefault::onboardingChatURL);
                 auto guide = std::make_shared<OnboardingUIView>(&onboardingShell);
                 guide->resize(600, 700);
                 OnboardingUIView* shown = guide.get();
@@ -257,13 +287,147 @@ std::vector<Screen> screens()
                 };
                 auto captionShown = [shown] {
                     for (QLabel* label : shown->findChildren<QLabel*>()) {
-                        if (label->text() == QStringLiteral("Click here to enter URL") && label->isVisible()) {
+                        if (label->text() == QStringLiteral("Click here to enter URL")
+                            && label->isVisible()) {
                             return true;
                         }
                     }
                     return false;
                 };
-                return Shown { guide, nullptr, {}, confirm, captionShown };
+                return Shown { guide, nullptr, {}, confirm, captionShown, {} };
+            } },
+        { "notes page",
+            [] {
+                // With the preview below the text: its symbol in the accent colour, a link in the page.
+                auto notes = std::make_shared<MarkdownUIView>(
+                    nullptr, [] {}, [](const QString&) {},
+                    QStringLiteral("# Notes\n\nSee [the site](https://example.com) for more.\n"));
+                notes->resize(760, 560);
+                MarkdownUIView* shown = notes.get();
+                auto previewBelow = [shown] {
+                    for (MarkdownUIButton* button : shown->findChildren<MarkdownUIButton*>()) {
+                        if (button->title() == QStringLiteral("Preview Bottom")) {
+                            button->click();
+                        }
+                    }
+                };
+                // (What the engine draws in the page is not pictured here: the widget's own picture holds
+                // the bars around it.)
+                auto previewShown = [shown] {
+                    QWidget* preview = childNamed<QWidget>(shown, QStringLiteral("NotesPreview"));
+                    return preview != nullptr && preview->isVisible();
+                };
+                return Shown { notes, nullptr, {}, previewBelow, previewShown, {} };
+            } },
+        { "side-bar group editor",
+            [] {
+                // A full-screen group: its mark in the row and in the editor's check box.
+                static SidebarGroup group { true, WebViewSwitchType::jira, WebViewSwitchType::chatgpt,
+                    std::nullopt };
+                auto row = std::make_shared<EditSidebarGroupButtonView>(
+                    2, QStringLiteral("2.square"), &group, false);
+                row->resize(320, 60);
+                EditSidebarGroupButtonView* shown = row.get();
+                auto open = [shown] { shown->row()->setShowPopOver(true); };
+                auto opened = [shown] {
+                    PopOverWindow* bubble = shown->row()->popOverWindow();
+                    return bubble != nullptr && bubble->isVisible();
+                };
+                auto bubble = [shown]() -> QWidget* { return shown->row()->popOverWindow(); };
+                return Shown { row, nullptr, {}, open, opened, bubble };
+            } },
+        { "drop-down list",
+            [] {
+                // The list of a picker, open, its chosen row marked: every picker shows its list so.
+                static SidebarGroup group { false, WebViewSwitchType::bard, std::nullopt, std::nullopt };
+                auto row = std::make_shared<EditSidebarGroupButtonView>(
+                    3, QStringLiteral("3.square"), &group, false);
+                row->resize(320, 60);
+                EditSidebarGroupButtonView* shown = row.get();
+                auto picker = [shown]() -> QComboBox* {
+                    PopOverWindow* bubble = shown->row()->popOverWindow();
+                    return bubble == nullptr ? nullptr : bubble->findChild<QComboBox*>();
+                };
+                auto open = [shown, picker] {
+                    shown->row()->setShowPopOver(true);
+                    EXPECT_TRUE(
+                        QTest::qWaitFor([&] { return picker() != nullptr && picker()->isVisible(); }, 30000));
+                    picker()->showPopup();
+                };
+                auto list = [picker]() -> QWidget* { return picker()->view()->window(); };
+                auto listShown = [picker] { return picker() != nullptr && picker()->view()->isVisible(); };
+                return Shown { row, nullptr, {}, open, listShown, list };
+            } },
+        { "search panel with an answer",
+            // The panel around an answer (the answer page itself is the engine's; that it follows a
+            // switch and that its links read is tested with the engine, beside the answer page).
+            [&keyring] {
+                keyring.setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-look"));
+                SearchBarSearch asked;
+                asked.searchPrompt = QStringLiteral("What is a link?");
+                asked.resultMarkdown = QStringLiteral(
+                    "<h2>Links</h2><p>A <a href=\"https://example.com\">link</a> leads elsewhere.</p>");
+                UserDefaultsHelper().setSearchBarSearches({ asked });
+                auto* bar = new SearchBarView();
+                auto panel = std::make_shared<SearchPanelWindow>(bar);
+                auto restore = [bar, asked] {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isCheckingKey(); }, 30000));
+                    bar->recentSearchClicked(asked);
+                };
+                // The answer in, and the prompt that was sent shown read-only above it.
+                auto answered = [bar] {
+                    QWidget* page = childNamed<QWidget>(bar, QStringLiteral("SearchAnswerPage"));
+                    if (page == nullptr || bar->text().isEmpty()) {
+                        return false;
+                    }
+                    if (auto* field = bar->findChild<SearchTextFieldUIView*>(); field != nullptr) {
+                        field->setDisabled(true);
+                    }
+                    return page->isVisible();
+                };
+                return Shown { panel, nullptr, {}, restore, answered, {} };
+            } },
+        { "search recents",
+            [&keyring] {
+                keyring.setItem(QStringLiteral("searchBarKey"), QStringLiteral("sk-look"));
+                SearchBarSearch asked;
+                asked.searchPrompt = QStringLiteral("What is a link?");
+                asked.resultMarkdown = QStringLiteral("<p>An answer.</p>");
+                UserDefaultsHelper().setSearchBarSearches({ asked });
+                auto* bar = new SearchBarView();
+                auto panel = std::make_shared<SearchPanelWindow>(bar);
+                auto open = [bar] {
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] { return !bar->isCheckingKey() && bar->recents()->isEnabled(); }, 30000));
+                    bar->recents()->button()->setShowPopOver(true);
+                };
+                auto opened = [bar] {
+                    PopOverWindow* bubble = bar->recents()->button()->popOverWindow();
+                    return bubble != nullptr && bubble->isVisible();
+                };
+                auto bubble = [bar]() -> QWidget* { return bar->recents()->button()->popOverWindow(); };
+                return Shown { panel, nullptr, {}, open, opened, bubble };
+            } },
+        { "onboarding entering an address",
+            [] {
+                UserDefaultsHelper().set(QString(), UserDefault::onboardingChatURL);
+                auto guide = std::make_shared<OnboardingUIView>(&onboardingShell);
+                guide->resize(600, 700);
+                OnboardingUIView* shown = guide.get();
+                // Once the entry is built (with its page), editing, the text taken away: the field
+                // says what it wants.
+                auto editing = [shown] {
+                    auto* entry = shown->findChild<OnboardingEditChatUrlUIView*>();
+                    if (entry == nullptr) {
+                        return false;
+                    }
+                    if (!entry->isEditing()) {
+                        entry->toggleEditing();
+                        entry->field()->clear();
+                    }
+                    return entry->field()->isVisible() && entry->field()->text().isEmpty();
+                };
+                return Shown { guide, nullptr, {}, {}, editing, {} };
             } },
         { "status menu",
             [] {
@@ -278,14 +442,14 @@ std::vector<Screen> screens()
                 menu->ensurePolished();
                 auto keep = std::make_shared<std::pair<std::shared_ptr<MenuHelper>, std::shared_ptr<QMenu>>>(
                     helper, menu);
-                return Shown { menu, menu.get(), keep, {}, {} };
+                return Shown { menu, menu.get(), keep, {}, {}, {} };
             } },
     };
 }
 
 TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
 {
-    for (const Screen& screen : screens()) {
+    for (const Screen& screen : screens(keyring)) {
         // What a fresh start in each scheme shows, to compare the switched screens with.
         QImage fresh[2];
         for (const Case c : { Case::lightStart, Case::darkStart, Case::switchToDark, Case::switchToLight }) {
@@ -310,6 +474,10 @@ TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
             still(shown);
             if (startDark != endDark) {
                 ASSERT_TRUE(announce(endDark));
+                if (shown.ready) {
+                    ASSERT_TRUE(QTest::qWaitFor(shown.ready, 30000))
+                        << "the screen did not follow the switch";
+                }
             }
             const QImage picture = still(shown);
             screenshots::save(picture,
@@ -318,7 +486,8 @@ TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
                         QString::fromLatin1(caseName(c)).replace(' ', '-')));
             const QList<look::Shortfall> shortfalls = shown.menu != nullptr
                 ? look::measure(shown.menu, picture)
-                : look::measure(shown.window.get(), picture);
+                : shown.target ? look::measure(shown.target(), picture)
+                               : look::measure(shown.window.get(), picture);
             EXPECT_TRUE(shortfalls.isEmpty()) << look::describe(shortfalls).toStdString();
             if (startDark == endDark) {
                 fresh[endDark ? 1 : 0] = picture;
@@ -331,9 +500,36 @@ TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
             if (shown.menu != nullptr) {
                 shown.menu->hide();
             } else {
+                if (shown.target && shown.target() != shown.window.get()) {
+                    shown.target()->hide();
+                }
                 shown.window->hide();
             }
         }
+    }
+}
+
+// What the palette leaves to the style reads in either scheme: the placeholder of an empty field on
+// the field and on the window around it, and the text of a chosen row on its highlight.
+TEST_F(SchemeContrastTest, PlaceholdersAndChosenRowsReadInEitherScheme)
+{
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_TRUE(announce(dark));
+        const QPalette palette = QApplication::palette();
+        const QColor placeholder = palette.color(QPalette::PlaceholderText);
+        for (const auto role : { QPalette::Base, QPalette::Window }) {
+            EXPECT_GE(Platform::Style::contrastRatio(
+                          Platform::Style::composited(placeholder, palette.color(role)), palette.color(role)),
+                4.5)
+                << "placeholder " << placeholder.name(QColor::HexArgb).toStdString() << " on "
+                << palette.color(role).name().toStdString();
+        }
+        EXPECT_GE(Platform::Style::contrastRatio(
+                      palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight)),
+            4.5)
+            << palette.color(QPalette::HighlightedText).name().toStdString() << " on "
+            << palette.color(QPalette::Highlight).name().toStdString();
     }
 }
 

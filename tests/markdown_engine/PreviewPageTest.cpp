@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string replacingAll(std::string text, const std::string& from, const std::string& to)
 {
@@ -22,16 +24,18 @@ bool startsWith(const std::string& text, const std::string& prefix)
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 TEST(PreviewPageTest, WrapsTheFragmentUnchanged)
 {
     const std::string fragment = "<p>x</p><script>alert(1)</script><style>p{}</style>";
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         const std::string page = MarkdownHtmlHelper(dark).makeHTMLString(fragment);
         EXPECT_TRUE(startsWith(page, "<!DOCTYPE html>\n<html>\n<head>\n<style>\n"));
-        EXPECT_NE(page.find("</style>\n</head>\n<body>\n    " + fragment + "\n    <script>"), std::string::npos);
+        EXPECT_NE(
+            page.find("</style>\n</head>\n<body>\n    " + fragment + "\n    <script>"), std::string::npos);
         EXPECT_TRUE(endsWith(page, "</script>\n</body>\n</html>"));
     }
     const std::string empty = MarkdownHtmlHelper(false).makeHTMLString("");
@@ -45,9 +49,8 @@ TEST(PreviewPageTest, ThemesDifferOnlyInTheirColours)
     EXPECT_NE(dark, light);
     // Dark to light, colour by colour: table, page, text, code block, button.
     std::string converted = dark;
-    const std::vector<std::pair<std::string, std::string>> colours = {
-        {"#0D1117", "#D4D2D1"}, {"#161B22", "#F0F0F4"}, {"#E6EDF3", "#333344"}, {"#20242A", "white"},
-        {"#EEEEEE", "#333344"}};
+    const std::vector<std::pair<std::string, std::string>> colours = { { "#0D1117", "#D4D2D1" },
+        { "#161B22", "#F0F0F4" }, { "#E6EDF3", "#333344" }, { "#20242A", "white" }, { "#EEEEEE", "#333344" } };
     for (const auto& [from, to] : colours) {
         converted = replacingAll(converted, from, to);
     }
@@ -57,11 +60,10 @@ TEST(PreviewPageTest, ThemesDifferOnlyInTheirColours)
 TEST(PreviewPageTest, StyleSheetRulesComeInOrderWithTheirThemeColours)
 {
     const std::string page = MarkdownHtmlHelper(true).makeHTMLString("");
-    const std::vector<std::string> selectors = {
-        "a:link", "a:visited", "code", "pre", "pre code .keyword", "pre code .type", "pre code .call",
-        "pre code .property", "pre code .number", "pre code .string", "pre code .comment", "pre code .dotAccess",
-        "pre code .preprocessing", ".copy-button", "del", "table", "th, td", "th", "tr:nth-child(even)",
-        "tr:hover", "td", "body"};
+    const std::vector<std::string> selectors = { "a:link", "a:visited", "code", "pre", "pre code .keyword",
+        "pre code .type", "pre code .call", "pre code .property", "pre code .number", "pre code .string",
+        "pre code .comment", "pre code .dotAccess", "pre code .preprocessing", ".copy-button", "del", "table",
+        "th, td", "th", "tr:nth-child(even)", "tr:hover", "td", "body" };
     std::size_t at = 0;
     for (const std::string& selector : selectors) {
         const std::size_t found = page.find("\n        " + selector + " {", at);
@@ -87,9 +89,9 @@ TEST(PreviewPageTest, CopyScriptCopiesTheCodeElement)
     const std::size_t script = page.find("<script>");
     ASSERT_NE(script, std::string::npos);
     const std::string text = page.substr(script);
-    for (const char* part : {"function copyCode(button)", "parentNode", "querySelector(\"code\")", "addRange",
-                             "execCommand(\"copy\")", "\"Copy command was \"", "\"successful\"", "\"unsuccessful\"",
-                             "\"Oops, unable to copy\"", "removeAllRanges()"}) {
+    for (const char* part : { "function copyCode(button)", "parentNode", "querySelector(\"code\")",
+             "addRange", "execCommand(\"copy\")", "\"Copy command was \"", "\"successful\"",
+             "\"unsuccessful\"", "\"Oops, unable to copy\"", "removeAllRanges()" }) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
 }
@@ -97,13 +99,13 @@ TEST(PreviewPageTest, CopyScriptCopiesTheCodeElement)
 TEST(PreviewPageTest, StyledQuote)
 {
     EXPECT_EQ(MarkdownHtmlHelper(false).makeQuoteHTMLString(""),
-              "<blockquote \n    style=\"background: white;\n    border-radius: 10px;\n    border-left: 3px solid "
-              "#834C49;\n    color: #333344;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    "
-              "<p></p>\n</blockquote>");
+        "<blockquote \n    style=\"background: white;\n    border-radius: 10px;\n    border-left: 3px solid "
+        "#834C49;\n    color: #333344;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    "
+        "<p></p>\n</blockquote>");
     EXPECT_EQ(MarkdownHtmlHelper(true).makeQuoteHTMLString("<b>x</b>"),
-              "<blockquote \n    style=\"background: black;\n    border-radius: 10px;\n    border-left: 3px solid "
-              "#834C49;\n    color: #E6EDF3;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    "
-              "<p><b>x</b></p>\n</blockquote>");
+        "<blockquote \n    style=\"background: black;\n    border-radius: 10px;\n    border-left: 3px solid "
+        "#834C49;\n    color: #E6EDF3;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    "
+        "<p><b>x</b></p>\n</blockquote>");
 }
 
 } // namespace

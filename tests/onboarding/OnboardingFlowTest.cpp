@@ -4,6 +4,11 @@
 #include "Onboarding/OnboardingUIView.h"
 #include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Reachability.h"
+#include "SearchBar/SearchBarView.h"
+#include "SearchBar/SearchResultTextUIView.h"
+#include "UserData/UserDefaultsHelper.h"
+#include "fakes/FakeCredentialStore.h"
+#include "Platform/Style.h"
 #include "support/ScopedDefaults.h"
 
 #include <QApplication>
@@ -388,3 +393,99 @@ TEST_F(OnboardingFlowTest, OnlyTheShownPageTakesTheKeyboardAndTheStripMovesOnlyW
 }
 
 } // namespace
+
+// The control row lies on a band of the secondary label colour at 30 % opacity, in light and in dark.
+TEST_F(OnboardingFlowTest, TheControlRowLiesOnTheSecondaryColourAtThirtyPercent)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    for (const QPalette& palette : { QApplication::palette(), dark }) {
+        SCOPED_TRACE(palette.color(QPalette::Window).name().toStdString());
+        auto view = guide(3);
+        view->setPalette(palette);
+        QApplication::processEvents();
+        const QWidget* band = view->findChild<QWidget*>(QStringLiteral("OnboardingControls"));
+        ASSERT_NE(band, nullptr);
+        const QImage shot = view->grab().toImage();
+        // Between "Previous" and the first dot nothing but the band is drawn.
+        const int gapLeft = view->previousButton()->mapTo(view.get(), QPoint(view->previousButton()->width(), 0)).x();
+        const int gapRight = view->dots().first()->mapTo(view.get(), QPoint(0, 0)).x();
+        ASSERT_GT(gapRight - gapLeft, 4);
+        const QPoint sample((gapLeft + gapRight) / 2, band->mapTo(view.get(), QPoint(0, band->height() / 2)).y());
+        const QColor expected = Platform::Style::composited(
+            Platform::Style::withAlpha(
+                Platform::Style::color(Platform::Style::SemanticColor::secondaryLabel, palette), 0.3),
+            palette.color(QPalette::Window));
+        const QColor seen = shot.pixelColor(sample * shot.devicePixelRatio());
+        EXPECT_NEAR(seen.red(), expected.red(), 2) << seen.name().toStdString() << " " << expected.name().toStdString();
+        EXPECT_NEAR(seen.green(), expected.green(), 2);
+        EXPECT_NEAR(seen.blue(), expected.blue(), 2);
+        // The band spans the row at no less than its minimum height.
+        EXPECT_EQ(band->width(), view->width());
+        EXPECT_GE(band->height(), OnboardingUIView::pageControlAreaHeight);
+    }
+}
+
+// The search-bar sample shows the whole bar it holds, whatever the bar shows: an answer restored from
+// the history (button row and answer area) or the key entry (hint and button row).
+TEST(OnboardingSearchBarSample, ShowsTheWholeBar)
+{
+    // Whether all of `widget` lies inside each of its ancestors up to `top`: nothing of it is cut off.
+    const auto wholeIn = [](const QWidget* widget, const QWidget* top) {
+        const QRect area(widget->mapTo(top, QPoint(0, 0)), widget->size());
+        for (const QWidget* outer = widget->parentWidget(); outer != nullptr; outer = outer->parentWidget()) {
+            if (!QRect(outer->mapTo(top, QPoint(0, 0)), outer->size()).contains(area)) {
+                return false;
+            }
+            if (outer == top) {
+                break;
+            }
+        }
+        return true;
+    };
+    for (const bool keyStored : { true, false }) {
+        SCOPED_TRACE(keyStored ? "an answer" : "the key entry");
+        ScopedDefaults scoped;
+        FakeCredentialStore keyring;
+        Platform::CredentialStore::setSharedForTesting(&keyring);
+        if (keyStored) {
+            keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-sample-made-up"));
+        }
+        SearchBarSearch stored;
+        stored.searchPrompt = QStringLiteral("a question");
+        stored.resultMarkdown = QStringLiteral("<p>An answer of a few lines.</p><p>Two.</p><p>Three.</p>");
+        UserDefaultsHelper().setSearchBarSearches({ stored });
+
+        const QList<OnboardingPage> pages = OnboardingPageHelper::fullOnboardingPages();
+        ASSERT_EQ(pages[3].title, QStringLiteral("Quick Search Bar"));
+        std::unique_ptr<QWidget> page(pages[3].view());
+        page->resize(600, 560);
+        page->show();
+        auto* bar = page->findChild<SearchBarView*>();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isCheckingKey(); }, 30000));
+        if (keyStored) {
+            bar->recentSearchClicked(stored);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return bar->lowerArea() == SearchBarView::LowerArea::answer; }, 30000));
+        } else {
+            ASSERT_EQ(bar->lowerArea(), SearchBarView::LowerArea::keyEntry);
+        }
+        const auto* sample = page->findChild<QWidget*>(QStringLiteral("SearchBarSample"));
+        ASSERT_NE(sample, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QApplication::processEvents();
+                return bar->height() >= bar->heightForWidth(bar->width()) && wholeIn(bar, page.get())
+                    && wholeIn(bar->resultArea(), page.get());
+            },
+            10000))
+            << "the bar is " << bar->height() << " high and needs " << bar->heightForWidth(bar->width())
+            << "; the sample is " << sample->height() << " high";
+        // Never less than the sample's own 180 points.
+        EXPECT_GE(sample->parentWidget()->height(), 180);
+        page.reset();
+        Platform::CredentialStore::setSharedForTesting(nullptr);
+    }
+}

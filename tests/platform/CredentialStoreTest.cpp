@@ -75,7 +75,13 @@ TEST(CredentialStore, ItemsAreWrittenReadReplacedAndRemovedThroughTheInterface)
 
     CredentialStore::setSharedForTesting(nullptr);
     EXPECT_NE(&CredentialStore::shared(), &fake);
+    // Tests get a stand-in by default; the program, which sets none, the Secret Service.
+    FakeCredentialStore standIn;
+    CredentialStore* const before = CredentialStore::setDefaultForTesting(&standIn);
+    EXPECT_EQ(&CredentialStore::shared(), &standIn);
+    CredentialStore::setDefaultForTesting(nullptr);
     EXPECT_NE(dynamic_cast<Platform::SecretServiceCredentialStore*>(&CredentialStore::shared()), nullptr);
+    CredentialStore::setDefaultForTesting(before);
 }
 
 TEST(CredentialStore, AKeyringThatDoesNotDoItLeavesTheEarlierItem)

@@ -5,6 +5,7 @@
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -94,7 +95,7 @@ TEST_F(UserDefaultsLimitsTest, ANoteLargerThanTheSettingsFileLimitSurvivesAResta
     EXPECT_EQ(restarted.string("chatUrl"), QString("https://chat.example/"));
     EXPECT_EQ(restarted.integer("searchBarHistoryCount"), 12);
     EXPECT_EQ(restarted.object("zoomLevel"), QVariant(1.25));
-    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.corrupt-*"}).isEmpty()) << "nothing moved aside";
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({ "*.corrupt-*" }).isEmpty()) << "nothing moved aside";
 }
 
 TEST_F(UserDefaultsLimitsTest, ATextMovesBetweenTheSettingsFileAndAFileOfItsOwnAsItGrowsAndShrinks)
@@ -151,7 +152,9 @@ TEST_F(UserDefaultsLimitsTest, WhatTheLimitsCannotHoldIsRefusedAndChangesNothing
     };
     const std::vector<Case> cases = {
         { "one text over the limit of a text kept apart",
-            [](UserDefaults& d, QString*) { return d.set("notes", QString(64 * 1024 + 1, QLatin1Char('n'))); },
+            [](UserDefaults& d, QString*) {
+                return d.set("notes", QString(64 * 1024 + 1, QLatin1Char('n')));
+            },
             "more than the 64 KiB one setting may hold" },
         { "many texts that stay inside but together overflow the file",
             [](UserDefaults& d, QString* problem) {
@@ -181,7 +184,8 @@ TEST_F(UserDefaultsLimitsTest, WhatTheLimitsCannotHoldIsRefusedAndChangesNothing
         StderrCapture capture;
         EXPECT_FALSE(c.write(defaults, &problem));
         EXPECT_TRUE(capture.text().contains(c.reason)) << capture.text().constData();
-        EXPECT_TRUE(defaults.lastWriteProblem().contains(c.reason)) << defaults.lastWriteProblem().toStdString();
+        EXPECT_TRUE(defaults.lastWriteProblem().contains(c.reason))
+            << defaults.lastWriteProblem().toStdString();
         EXPECT_EQ(told.size(), 1) << "the user hears of it";
 
         EXPECT_EQ(readBytes(path()), before);
@@ -197,28 +201,58 @@ TEST_F(UserDefaultsLimitsTest, WhatTheLimitsCannotHoldIsRefusedAndChangesNothing
 TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAndOnlyWhenItIsUsable)
 {
     Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
+    // Stands for a file outside the settings folder that must never be read or written, such as the
+    // system's password file.
+    const QString outside = m_dir.filePath("outside.txt");
+    writeBytes(outside, "root:x:0:0:OUTSIDE");
+    const auto link = [outside](const QString& at) { ASSERT_TRUE(QFile::link(outside, at)); };
     struct Case {
         const char* name;
         const char* keptInFile;
         std::function<void(const QString& folder)> make;
         bool entryKept; // the settings file keeps pointing there after the next write
-        const char* movedAside; // "" when the file stays where it is
+        const char* movedAside; // where a file in the way ends up once the program ran; "" for none
         const char* reason;
+        const char* reads = nullptr; // the notes as read at start; nullptr when they read as not set
     };
     const std::vector<Case> cases = {
         { "a name with a folder in it", "../secret.txt",
             [](const QString& folder) { writeBytes(folder + "/../secret.txt", "secret"); }, true, "",
             "not where settings keep it" },
-        { "an absolute path", "/etc/hostname", [](const QString&) {}, true, "", "not where settings keep it" },
-        { "the name of another key", "domain.other.1.txt",
-            [](const QString& folder) { writeBytes(folder + "/domain.other.1.txt", "other"); }, true, "",
+        { "an absolute path", "/etc/hostname", [](const QString&) {}, true, "",
             "not where settings keep it" },
+        { "the name of another key", "domain.other.1.txt",
+            [](const QString& folder) { writeBytes(folder + "/domain.other.1.txt", "other"); }, true,
+            "domain.other.1.txt.corrupt-20261217-010203", "not where settings keep it" },
         { "missing", "domain.notes.1.txt", [](const QString&) {}, false, "", "which is missing" },
+        { "missing, with the other file holding the note", "domain.notes.1.txt",
+            [](const QString& folder) { writeBytes(folder + "/domain.notes.2.txt", "the whole note"); },
+            false, "domain.notes.2.txt.corrupt-20261217-010203", "which is missing" },
         { "a named pipe", "domain.notes.2.txt",
             [](const QString& folder) {
                 ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/domain.notes.2.txt").constData(), 0600), 0);
             },
             false, "domain.notes.2.txt.corrupt-20261217-010203", "named pipe" },
+        { "a folder", "domain.notes.1.txt",
+            [](const QString& folder) { ASSERT_TRUE(QDir().mkdir(folder + "/domain.notes.1.txt")); }, false,
+            "domain.notes.1.txt.corrupt-20261217-010203", "a folder" },
+        { "a link at the named file", "domain.notes.1.txt",
+            [link](const QString& folder) { link(folder + "/domain.notes.1.txt"); }, false,
+            "domain.notes.1.txt.corrupt-20261217-010203", "symbolic link" },
+        { "a link at the unused name", "domain.notes.1.txt",
+            [link](const QString& folder) {
+                writeBytes(folder + "/domain.notes.1.txt", "the note");
+                link(folder + "/domain.notes.2.txt");
+            },
+            true, "domain.notes.2.txt.corrupt-20261217-010203", "not named by the settings file",
+            "the note" },
+        { "a folder at the unused name", "domain.notes.1.txt",
+            [](const QString& folder) {
+                writeBytes(folder + "/domain.notes.1.txt", "the note");
+                ASSERT_TRUE(QDir().mkdir(folder + "/domain.notes.2.txt"));
+            },
+            true, "domain.notes.2.txt.corrupt-20261217-010203", "not named by the settings file",
+            "the note" },
         { "not UTF-8", "domain.notes.1.txt",
             [](const QString& folder) { writeBytes(folder + "/domain.notes.1.txt", "caf\xE9"); }, false,
             "domain.notes.1.txt.corrupt-20261217-010203", "not UTF-8" },
@@ -230,75 +264,147 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
             },
             false, "domain.notes.1.txt.corrupt-20261217-010203", "larger than 64 KiB" },
     };
+    // The texts of the regular files in `folder` (its sub-folders too), links not followed.
+    const auto textsIn = [](const QString& folder) {
+        QStringList texts;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat info {
+            };
+            if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+                && QFileInfo(path).fileName() != "domain.json") {
+                texts << QString::fromUtf8(readBytes(path));
+            }
+        }
+        return texts;
+    };
+    const auto isThere
+        = [](const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = m_dir.filePath(c.name);
         QDir().mkpath(folder);
         const QString settings = folder + "/domain.json";
         c.make(folder);
-        writeBytes(settings,
-            QByteArray(R"({"kept": "yes", "notes": {"keptInFile": ")") + c.keptInFile + R"("}})");
+        writeBytes(
+            settings, QByteArray(R"({"kept": "yes", "notes": {"keptInFile": ")") + c.keptInFile + R"("}})");
+        const QStringList notesBefore = textsIn(folder);
 
         StderrCapture capture;
         UserDefaults defaults(settings, nullptr, kSmall);
-        EXPECT_TRUE(capture.text().contains(c.reason)) << capture.text().constData();
         EXPECT_EQ(defaults.string("kept"), QString("yes")) << "the other settings are read";
-        EXPECT_FALSE(defaults.object("notes").isValid()) << "reads as not set";
-        EXPECT_TRUE(QFileInfo::exists(settings)) << "the settings file itself is fine";
-        if (*c.movedAside) {
-            EXPECT_TRUE(QFileInfo::exists(folder + "/" + c.movedAside)) << "kept, moved aside";
+        if (c.reads) {
+            EXPECT_EQ(defaults.string("notes"), QString(c.reads));
+        } else {
+            EXPECT_FALSE(defaults.object("notes").isValid()) << "reads as not set";
         }
+        EXPECT_TRUE(QFileInfo::exists(settings)) << "the settings file itself is fine";
         ASSERT_TRUE(defaults.set("kept", QString("still")));
         EXPECT_EQ(readBytes(settings).contains(c.keptInFile), c.entryKept);
+
+        // The user edits the notes; at the next start the program tidies up.
+        const QString edited(300, QLatin1Char('e'));
+        ASSERT_TRUE(defaults.set("notes", edited));
+        defaults.removeLeftoversOfInterruptedWrites();
+        {
+            UserDefaults restarted(settings, nullptr, kSmall);
+            restarted.removeLeftoversOfInterruptedWrites();
+            EXPECT_EQ(restarted.string("notes"), edited);
+        }
+        EXPECT_TRUE(capture.text().contains(c.reason)) << capture.text().constData();
+        EXPECT_FALSE(capture.text().contains("OUTSIDE")) << "nothing outside the folder is read";
+        EXPECT_FALSE(readBytes(settings).contains("OUTSIDE"));
+
+        EXPECT_EQ(readBytes(outside), "root:x:0:0:OUTSIDE") << "nothing outside the folder is written";
+        EXPECT_TRUE(QFileInfo(outside).isFile() && !QFileInfo(outside).isSymLink());
+        if (QFileInfo::exists(m_dir.filePath("secret.txt"))) {
+            EXPECT_EQ(readBytes(m_dir.filePath("secret.txt")), "secret");
+        }
+        const QStringList notesAfter = textsIn(folder);
+        for (const QString& note : notesBefore) {
+            if (note != QString(c.reads)) { // the text the user has just replaced
+                EXPECT_TRUE(notesAfter.contains(note))
+                    << "a file holding \"" << note.toStdString() << "\" is gone";
+            }
+        }
+        if (*c.movedAside) {
+            EXPECT_TRUE(isThere(folder + "/" + c.movedAside)) << "kept, moved aside";
+        }
+        // The edited notes are in a file of the folder's own, no link.
+        const auto entry
+            = Platform::DefaultsFile::parse(readBytes(settings), nullptr).value_or(QVariantMap());
+        const QFileInfo notesFile(folder + "/"
+            + entry.value("notes").value<QJsonValue>().toObject().value("keptInFile").toString());
+        EXPECT_TRUE(notesFile.isFile() && !notesFile.isSymLink()) << notesFile.filePath().toStdString();
     }
     Platform::Clock::setNowForTesting(std::nullopt);
 }
 
 TEST_F(UserDefaultsLimitsTest, LeftoversOfAnInterruptedWriteAreRemovedAtStartAndNothingElse)
 {
+    Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
     {
         UserDefaults defaults(path(), nullptr, kSmall);
         ASSERT_TRUE(defaults.set("notes", QString(300, QLatin1Char('n'))));
         ASSERT_TRUE(defaults.set("k", qint64(1)));
     }
     ASSERT_EQ(keptInFile("notes"), "domain.notes.1.txt");
+    enum class After { removed, kept, movedAside };
     struct Case {
         const char* name;
-        bool removed;
+        After after;
     };
     const std::vector<Case> cases = {
-        { "domain.json.Ab12Cd", true }, // the atomic writer's temporary file
-        { "domain.json.zzzzzz", true },
-        { "domain.notes.2.txt", true }, // a new text the settings file never came to name
-        { "domain.history.1.txt", true },
-        { "domain.notes.2.txt.x1Y2z3", true }, // the temporary file of such a text
-        { "domain.notes.1.txt", false }, // named by the settings file
-        { "domain.json.corrupt-20261217-010203", false },
-        { "domain.json.bak", false },
-        { "domain.json.Ab12Cd7", false },
-        { "domain.notes.3.txt", false },
-        { "notes.txt", false },
-        { "other.json.Ab12Cd", false },
+        { "domain.json.tolvane-temp-Ab12Cd", After::removed }, // the writer's temporary file
+        { "domain.notes.2.txt.tolvane-temp-x1Y2z3", After::removed }, // that of a text kept apart
+        // Texts the settings file does not name: a write cut short, or the settings file restored
+        // alone from a backup, in which case they hold the only copy of a note.
+        { "domain.notes.2.txt", After::movedAside },
+        { "domain.history.1.txt", After::movedAside },
+        // The user's own files, whatever their names look like.
+        { "domain.json.backup", After::kept },
+        { "domain.json.before", After::kept },
+        { "domain.notes.1.txt.backup", After::kept },
+        { "domain.json.Ab12Cd", After::kept },
+        { "domain.notes.2.txt.x1Y2z3", After::kept },
+        { "domain.notes.1.txt", After::kept }, // named by the settings file
+        { "domain.json.corrupt-20261217-010203", After::kept },
+        { "domain.json.bak", After::kept },
+        { "domain.json.tolvane-temp-Ab12Cd7", After::kept },
+        { "domain.notes.3.txt", After::kept },
+        { "notes.txt", After::kept },
+        { "other.json.tolvane-temp-Ab12Cd", After::kept },
     };
     for (const Case& c : cases) {
         if (!QFileInfo::exists(beside(c.name))) {
-            writeBytes(beside(c.name), "leftover?");
+            writeBytes(beside(c.name), QByteArray("a note in ") + c.name);
         }
     }
     // A link with a leftover's name is not followed, and not what a writer leaves.
     writeBytes(m_dir.filePath("target.txt"), "target");
-    ASSERT_TRUE(QFile::link(m_dir.filePath("target.txt"), beside("domain.json.Lnk123")));
+    ASSERT_TRUE(QFile::link(m_dir.filePath("target.txt"), beside("domain.json.tolvane-temp-Lnk123")));
 
+    StderrCapture capture;
     UserDefaults defaults(path(), nullptr, kSmall);
     defaults.removeLeftoversOfInterruptedWrites();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(QFileInfo::exists(beside(c.name)), !c.removed);
+        EXPECT_EQ(QFileInfo::exists(beside(c.name)), c.after == After::kept);
+        const QString aside = beside(c.name + QStringLiteral(".corrupt-20261217-010203"));
+        EXPECT_EQ(QFileInfo::exists(aside), c.after == After::movedAside);
+        if (c.after == After::movedAside) {
+            EXPECT_EQ(readBytes(aside), QByteArray("a note in ") + c.name) << "kept whole";
+            EXPECT_TRUE(capture.text().contains(aside.toUtf8()))
+                << "and reported: " << capture.text().constData();
+        }
     }
-    EXPECT_TRUE(QFileInfo(beside("domain.json.Lnk123")).isSymLink());
+    EXPECT_EQ(readBytes(beside("domain.json.backup")), "a note in domain.json.backup");
+    EXPECT_TRUE(QFileInfo(beside("domain.json.tolvane-temp-Lnk123")).isSymLink());
     EXPECT_EQ(readBytes(m_dir.filePath("target.txt")), "target");
     EXPECT_EQ(defaults.string("notes"), QString(300, QLatin1Char('n')));
     EXPECT_EQ(defaults.integer("k"), 1);
+    Platform::Clock::setNowForTesting(std::nullopt);
 }
 
 TEST_F(UserDefaultsLimitsTest, TextsBesideABrokenSettingsFileAreKeptWithIt)

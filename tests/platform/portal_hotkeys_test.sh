@@ -6,6 +6,8 @@ set -euo pipefail
 probe="$1"
 stand_in="$2"
 work="$(mktemp -d)"
+# Private buses that start no service on demand: only the stand-in started here answers.
+bus_config="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/session-bus.conf"
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
@@ -46,10 +48,10 @@ export probe stand_in work
 status=0
 for mode in answer refuse silent; do
     echo "== a portal that is $mode"
-    timeout 150 dbus-run-session -- bash -c "with_portal $mode wayland" || status=1
+    timeout 150 dbus-run-session --config-file="$bus_config" -- bash -c "with_portal $mode wayland" || status=1
 done
 echo "== a Wayland session without a portal"
-XDG_SESSION_TYPE=wayland timeout 150 dbus-run-session -- "$probe" absent || status=1
+XDG_SESSION_TYPE=wayland timeout 150 dbus-run-session --config-file="$bus_config" -- "$probe" absent || status=1
 echo "== a portal without a Wayland session"
-timeout 150 dbus-run-session -- bash -c "with_portal answer x11" || status=1
+timeout 150 dbus-run-session --config-file="$bus_config" -- bash -c "with_portal answer x11" || status=1
 exit "$status"

@@ -7,6 +7,8 @@ set -euo pipefail
 probe="$1"
 silent_service="$2"
 work="$(mktemp -d)"
+# Private buses that start no service on demand: only the services started here answer.
+bus_config="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/session-bus.conf"
 trap 'rm -rf "$work"' EXIT
 
 export HOME="$work/home"
@@ -62,12 +64,12 @@ export probe silent_service work
 
 status=0
 echo "== with a Secret Service"
-timeout 120 dbus-run-session -- bash -c with_keyring || status=1
+timeout 120 dbus-run-session --config-file="$bus_config" -- bash -c with_keyring || status=1
 
 echo "== with no Secret Service"
 DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-such-socket" timeout 60 "$probe" unavailable || status=1
 
 echo "== with a Secret Service that never answers"
-timeout 120 dbus-run-session -- bash -c with_silent_service || status=1
+timeout 120 dbus-run-session --config-file="$bus_config" -- bash -c with_silent_service || status=1
 
 exit "$status"

@@ -26,10 +26,13 @@ TEST(ReleaseNotesContent, FragmentsAreBuiltPieceByPiece)
         { "fixes", RN::getReleaseFixes({ "a" }),
             QStringLiteral("<h3>🛠Fixes:</h3>\n<ul>\n  <li>a</li>\n</ul>") },
         { "build with neither", RN::getReleaseNotes("B", {}, {}), "<h1><br></h1>\n<h2>B:</h2>\n\n" },
-        // A line shows as written: "<code>" is text, not an element that swallows the rest of the page
-        // into a code font; line feeds and quotes go in unchanged.
-        { "line shown as written", RN::getListHtmlRow("x <code> y\nz & \"q\""),
-            "<li>x &lt;code&gt; y\nz &amp; \"q\"</li>" },
+        // A line goes in as written, markup, line feeds and quotes alike.
+        { "line as written", RN::getListHtmlRow("x <b>y</b> a < b\nz &amp; \"q\""),
+            "<li>x <b>y</b> a < b\nz &amp; \"q\"</li>" },
+        { "closed code element", RN::getListHtmlRow("a <code>b</code> c"), "<li>a <code>b</code> c</li>" },
+        // A code element the line leaves open ends with its row instead of running on into the page.
+        { "code element left open", RN::getListHtmlRow("markdown <code> blocks."),
+            "<li>markdown <code> blocks.</code></li>" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,15 +77,15 @@ TEST(ReleaseNotesContent, TheHistoryHasEveryBuildNewestFirst)
     EXPECT_TRUE(builds[13].features[3].contains('"'));
     EXPECT_EQ(builds[14].features[1],
         "Shortcuts: User can now customize Global hotkeys for both main popUp window (Ctrl+Shift+T) and the "
-        "new SearchBar (Ctrl+<b>&).");
+        "new SearchBar (Ctrl+&lt;b&gt;&amp;).");
     EXPECT_TRUE(RN::history("", "")[14].features[1].contains("window () and the new SearchBar ()."));
 
-    // In the page, the shortcut descriptions (values from the settings) and the fixed lines alike are
-    // text: no element of theirs opens.
+    // In the page the shortcut descriptions (values from the settings) are text: no element of theirs
+    // opens. The program's own lines go in as written: the build-24 line opens a code element.
     const QString all = RN::debugNotesText(builds);
     EXPECT_TRUE(all.contains("new SearchBar (Ctrl+&lt;b&gt;&amp;).</li>"));
-    EXPECT_TRUE(all.contains("markdown &lt;code&gt; blocks.</li>"));
-    EXPECT_FALSE(all.contains("<code>"));
+    EXPECT_TRUE(all.contains("<li>Markdown: Added syntax highlighting to markdown <code> blocks.</code></li>"));
+    EXPECT_EQ(all.count("<code>"), 1);
     EXPECT_FALSE(all.contains("<b>"));
     EXPECT_TRUE(all.startsWith("<h1><br></h1>\n<h2>1.0 (024) Initial Release :-):</h2>\n"));
     EXPECT_EQ(all.count("<h2>"), 24);

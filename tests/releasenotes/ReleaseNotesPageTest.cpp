@@ -64,6 +64,43 @@ TEST_F(ReleaseNotesPageTest, ShowsTheRunningBuildOrTheWholeHistory)
     EXPECT_TRUE(text.contains("About: About Tolvane details."));
 }
 
+// The build-24 line's markup reaches the page: "blocks." stands in a code element, and the only one:
+// the lines and headings after it are not carried into code elements of their own.
+TEST_F(ReleaseNotesPageTest, TheBuild24LineOpensACodeElementThatEndsWithIt)
+{
+    settings.defaults().set("hemingwayEnabled", true);
+    auto page = shownPage();
+    const QString line = QStringLiteral("[...document.querySelectorAll('li')]"
+                                        ".find(li => li.textContent.includes('syntax highlighting'))");
+    EXPECT_EQ(script(*page, line + ".querySelector('code').textContent"), QStringLiteral(" blocks."));
+    EXPECT_EQ(script(*page, line + ".textContent"),
+        QStringLiteral("Markdown: Added syntax highlighting to markdown  blocks."));
+    EXPECT_EQ(script(*page, "String(document.querySelectorAll('code').length)"), QStringLiteral("1"));
+    EXPECT_FALSE(bodyText(*page).contains(QStringLiteral("<code>")));
+}
+
+// The section marks ("✨", "🛠") come with the page in the program's own font, so a desktop without
+// an emoji or symbol font still shows them; the page's policy lets that font in.
+TEST_F(ReleaseNotesPageTest, TheSectionMarksComeFromTheProgramsOwnFont)
+{
+    settings.defaults().set("hemingwayEnabled", true);
+    auto page = shownPage();
+    script(*page,
+        QStringLiteral("window.marksFaces = 'pending'; document.fonts.load('16px \"Tolvane Marks\"', "
+                       "'\\u2728\\u{1F6E0}')"
+                       ".then(faces => { window.marksFaces = String(faces.length); },"
+                       " () => { window.marksFaces = 'failed'; }); 'started'"));
+    QString faces;
+    EXPECT_TRUE(webtest::waitUntil(
+        [&] {
+            faces = script(*page, QStringLiteral("window.marksFaces"));
+            return faces != QStringLiteral("pending");
+        },
+        30000));
+    EXPECT_EQ(faces, QStringLiteral("1"));
+    EXPECT_TRUE(bodyText(*page).contains(QString::fromUtf8("\xE2\x9C\xA8") + QStringLiteral("Features")));
+}
+
 TEST_F(ReleaseNotesPageTest, TheStyleFollowsTheDesktopTheme)
 {
     settings.defaults().set("hemingwayEnabled", true); // the whole history: the page scrolls

@@ -345,6 +345,35 @@ TEST_F(ViewFixture, APromptIsAnsweredShownAndRecordedUnderThePromptSent)
     EXPECT_EQ(storedPrompts(), QStringList({ "first question", "second" }));
 }
 
+// An answer that renders to nothing leaves only the prompt row and the divider: no button row, no
+// empty answer page, and the bar is as high as before the prompt was sent.
+TEST_F(ViewFixture, AnAnswerOfNothingShowsOnlyTheRowAndTheDivider)
+{
+    storeKey();
+    make();
+    const int ready = view->sizeHint().height();
+    const struct {
+        const char* what;
+        QString answer;
+    } cases[] = {
+        { "white space", QStringLiteral("  \n\t \n ") },
+        { "a link definition alone", QStringLiteral("[a]: https://example.com") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.next = { 200, FakeChatServer::answer(c.answer) };
+        clickField();
+        submit(QString::fromLatin1(c.what));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isPrompting(); }, 30000));
+        EXPECT_EQ(view->resultHtml(), QString());
+        EXPECT_EQ(view->lowerArea(), Area::nothing);
+        EXPECT_EQ(view->buttonRow(), nullptr);
+        EXPECT_EQ(view->resultArea(), nullptr);
+        EXPECT_EQ(view->sizeHint().height(), ready);
+        EXPECT_EQ(view->searchedText(), QString::fromLatin1(c.what));
+    }
+}
+
 TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
 {
     storeKey();
@@ -367,12 +396,12 @@ TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
     EXPECT_EQ(server.requests.size(), 1);
     clickField();
     pressReturn();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return server.requests.size() == 2 && view->lowerArea() == Area::answer; }, 30000));
-    // A blank answer is shown as an empty answer (with its row), not as nothing.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->resultHtml().isEmpty(); }, 30000));
-    EXPECT_EQ(view->lowerArea(), Area::answer);
-    ASSERT_NE(view->buttonRow(), nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.requests.size() == 2 && !view->isPrompting(); }, 30000));
+    // A blank answer replaces the failure text with nothing: only the prompt row and the divider.
+    EXPECT_TRUE(view->resultHtml().isEmpty());
+    EXPECT_EQ(view->lowerArea(), Area::nothing);
+    EXPECT_EQ(view->buttonRow(), nullptr);
     EXPECT_EQ(storedPrompts(), QStringList({ "<b>why</b>" }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "UserData/UserDefaultsHelper.h"
 #include "SearchBar/SearchRequestHelper.h"
+#include "platform/StderrCapture.h"
 #include "support/ScopedDefaults.h"
 
 #include <QJsonArray>
@@ -120,11 +121,15 @@ TEST_F(RequestFixture, AnAnswerThatTricklesInStopsAtTheDeadlineForTheWhole)
     // answer ends the wait, and says so as a time-out.
     server.next = { 200, FakeChatServer::answer(QString(2000, QLatin1Char('x'))), {}, FakeChatServer::Mode::trickling };
     server.trickleIntervalMs = 100;
+    StderrCapture terminal(StderrCapture::DebugLines::asSet);
     const std::optional<SearchResult> result = send(QStringLiteral("hello"), 60s, kKey, 1500ms);
     ASSERT_TRUE(result.has_value()) << "no completion";
     EXPECT_FALSE(result->isSuccess());
     EXPECT_EQ(result->error, SearchRequestHelper::timedOutText());
     EXPECT_EQ(completionCount(), 1);
+    // The reply given up on is not read after it was closed: nothing about it reaches the terminal.
+    const QByteArray written = terminal.text();
+    EXPECT_FALSE(written.contains("device not open")) << written.toStdString();
 
     // An answer that comes in whole before the deadline is unaffected by it.
     server.next = { 200, FakeChatServer::answer(QStringLiteral("Hi")), {}, FakeChatServer::Mode::trickling };

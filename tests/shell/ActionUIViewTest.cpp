@@ -1,4 +1,4 @@
-#include "ActionUIView.h"
+#include "Shell/ActionUIView.h"
 
 #include "Platform/Symbols.h"
 

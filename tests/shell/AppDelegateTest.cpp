@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "AppDelegate.h"
+#include "Shell/AppDelegate.h"
 #include "Platform/Tray.h"
-#include "QuitOnSignal.h"
+#include "Platform/QuitOnSignal.h"
 
 #include <csignal>
 

@@ -4,7 +4,7 @@
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "Commands/TolvaneMenuBar.h"
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
-#include "PendingSaves.h"
+#include "Platform/PendingSaves.h"
 #include "Platform/Tray.h"
 #include "Platform/HotKeys/HotKeys.h"
 #include "fakes/FakeHotKeyBackend.h"

@@ -2,12 +2,16 @@
 // each Esc closes the innermost open thing and nothing else.
 #include "ShellFixture.h"
 
+#include "Advanced/AdvancedUIView.h"
+#include "Appearance/AppearanceUIView.h"
 #include "Extensions/MarkdownUIPopOver.h"
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchBarView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
@@ -46,7 +50,8 @@ protected:
     // The control goes with its page or panel: a gone control shows no bubble.
     static bool bubbleShown(const QPointer<MarkdownUIPopOver>& button)
     {
-        return button != nullptr && button->popOverBubble() != nullptr && button->popOverBubble()->isVisible();
+        return button != nullptr && button->popOverBubble() != nullptr
+            && button->popOverBubble()->isVisible();
     }
 };
 
@@ -67,18 +72,23 @@ TEST_F(EscOrderTest, EachEscClosesTheInnermostOpenThingOnly)
 
     QPointer<MarkdownUIPopOver> pageSettings;
     QPointer<MarkdownUIPopOver> recents;
+    QPointer<QComboBox> list;
+    const auto appearance = [&] { return controller->appearancePanel(); };
+    const auto listShown = [&] { return list != nullptr && QApplication::activePopupWidget() != nullptr; };
     const struct Case {
         const char* name;
         std::function<void()> open;
         // Innermost first: the n-th Esc closes the n-th of these.
         std::vector<Thing> things;
         std::function<QWidget*()> window;
+        std::vector<Thing> behind = {};
     } cases[] = {
         { "page settings over the find bar",
             [&] {
                 controller->togglePopover();
                 controller->handleWindowFindOnPage();
-                ASSERT_TRUE(waitFor([&] { return root() != nullptr && root()->webViewButtons() != nullptr; }));
+                ASSERT_TRUE(
+                    waitFor([&] { return root() != nullptr && root()->webViewButtons() != nullptr; }));
                 pageSettings = root()->webViewButtons()->popOverButton();
                 pageSettings->setShowPopOver(true);
                 ASSERT_TRUE(waitFor([&] { return bubbleShown(pageSettings); }));
@@ -104,6 +114,29 @@ TEST_F(EscOrderTest, EachEscClosesTheInnermostOpenThingOnly)
                 { "search panel", [&] { return controller->searchBarHostingController() != nullptr; } },
             },
             [&]() -> QWidget* { return controller->searchBarHostingController(); } },
+        { "a drop-down list of the Advanced page over the popover",
+            [&] {
+                settle();
+                controller->togglePopover();
+                ASSERT_TRUE(waitFor([&] { return popover->isShown(); }));
+                controller->appearanceClicked();
+                ASSERT_TRUE(waitFor([&] { return appearance() != nullptr && appearance()->isVisible(); }));
+                AppearanceUIView* view = appearance()->findChild<AppearanceUIView*>();
+                ASSERT_NE(view, nullptr);
+                view->setAdvancedLinkIsActive(true);
+                ASSERT_TRUE(waitFor([&] { return view->advancedPage() != nullptr; }));
+                list = view->advancedPage()->findChild<QComboBox*>();
+                ASSERT_NE(list, nullptr);
+                appearance()->activateWindow();
+                list->setFocus();
+                list->showPopup();
+                ASSERT_TRUE(waitFor([&] { return listShown(); }));
+            },
+            { { "list", [&] { return listShown(); } } }, [&]() -> QWidget* { return appearance(); },
+            {
+                { "appearance panel", [&] { return appearance() != nullptr && appearance()->isVisible(); } },
+                { "popover", [&] { return popover->isShown(); } },
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +154,10 @@ TEST_F(EscOrderTest, EachEscClosesTheInnermostOpenThingOnly)
             escape(window);
             for (size_t i = 0; i < c.things.size(); ++i) {
                 EXPECT_EQ(c.things[i].isOpen(), i >= closed) << c.things[i].name;
+            }
+            // What stands behind the things these Esc keys close stays open.
+            for (const Thing& thing : c.behind) {
+                EXPECT_TRUE(thing.isOpen()) << thing.name;
             }
         }
     }

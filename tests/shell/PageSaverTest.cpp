@@ -1,4 +1,4 @@
-#include "PageSaver.h"
+#include "Shell/PageSaver.h"
 
 #include "Platform/PopoverWindow.h"
 

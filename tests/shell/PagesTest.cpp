@@ -1,12 +1,16 @@
+#include "About/AboutUIView.h"
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggUrlEditingUIView.h"
+#include "Appearance/AppearanceButtonRow.h"
+#include "Appearance/AppearanceUIView.h"
 #include "Extensions/DebugBorder.h"
 #include "Extensions/OnboardingButton.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Recorder.h"
 #include "GlobalShortcuts/RecorderCocoa.h"
-#include "GlobalShortcutsEditUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
+#include "Onboarding/OnboardingUIView.h"
 #include "ReleaseNotes/ReleaseNotesUIView.h"
 #include "ShellFixture.h"
 #include "fakes/FakeDialogs.h"
@@ -105,8 +109,8 @@ TEST_F(PagesTest, TheRecordersRefuseEachOthersCombinationAndAClearedOneStopsList
         const char* holder;
     };
     const std::vector<Case> cases = {
-        { "the search-bar recorder, the pop-up's keys", page->shortcutsEditor()->searchBarRecorder()->control(),
-            *popUp, "PopUp" },
+        { "the search-bar recorder, the pop-up's keys",
+            page->shortcutsEditor()->searchBarRecorder()->control(), *popUp, "PopUp" },
         { "the pop-up recorder, the search bar's keys", page->shortcutsEditor()->popUpRecorder()->control(),
             *searchBar, "SearchBar" },
     };
@@ -294,6 +298,71 @@ TEST_F(PagesTest, ReleaseNotesDoneLeadsToTheChatOrBackToTheOnboarding)
     EXPECT_EQ(lastKind(), WebViewSwitchType::onboarding);
 }
 
+// Done on the release notes (opened from either panel) and on the address page hands the popover back
+// closed; it stays closed, and the next opening shows the chat page, or the onboarding while that
+// was never completed.
+TEST_F(PagesTest, DoneClosesThePopoverAndTheNextOpeningShowsThePageThatFollows)
+{
+    make();
+    const auto aboutPage = [this] {
+        controller->aboutClicked();
+        return controller->aboutPanel()->findChild<AboutUIView*>();
+    };
+    const auto appearanceRow = [this] {
+        controller->appearanceClicked();
+        return controller->appearancePanel()->findChild<AppearanceUIView*>()->buttonRow();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        bool onboardingCompleted;
+        WebViewSwitchType next;
+    };
+    const std::vector<Case> cases = {
+        { "About's Release Notes", [&] { aboutPage()->releaseNotesButton()->click(); }, true,
+            WebViewSwitchType::chatgpt },
+        { "Appearance's Release Notes", [&] { appearanceRow()->releaseNotesButton()->click(); }, true,
+            WebViewSwitchType::chatgpt },
+        { "Appearance's Release Notes, onboarding not completed",
+            [&] { appearanceRow()->releaseNotesButton()->click(); }, false, WebViewSwitchType::onboarding },
+        { "Appearance's Shortcuts (the address page)", [&] { appearanceRow()->shortcutsButton()->click(); },
+            true, WebViewSwitchType::chatgpt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        defaults->set("onboardingCompleted", c.onboardingCompleted);
+        c.open();
+        ASSERT_TRUE(popover->isShown());
+        QWidget* page = popover->contentWidget();
+        ASSERT_TRUE(
+            qobject_cast<ReleaseNotesUIView*>(page) || qobject_cast<EasterEggUrlEditingUIView*>(page));
+        page->findChild<OnboardingDoneButton*>()->button()->click();
+        settle();
+        EXPECT_FALSE(popover->isShown());
+        EXPECT_EQ(lastKind(), c.next);
+        if (c.next == WebViewSwitchType::chatgpt) {
+            EXPECT_NE(controller->hostedWebView(), nullptr);
+            EXPECT_EQ(popover->contentWidget(), controller->hostedWebView());
+        } else {
+            EXPECT_NE(shownPage<OnboardingUIView>(), nullptr);
+        }
+        EXPECT_EQ(controller->hostedNotesView(), nullptr);
+
+        // The user opens it again: the page that followed is there.
+        QWidget* next = popover->contentWidget();
+        controller->togglePopover();
+        EXPECT_TRUE(popover->isShown());
+        EXPECT_EQ(popover->contentWidget(), next);
+        controller->togglePopover();
+        for (QWidget* panel : { controller->aboutPanel(), controller->appearancePanel() }) {
+            if (panel != nullptr) {
+                panel->close();
+            }
+        }
+        settle();
+    }
+}
+
 // Whatever way the notes page comes up, the keyboard is in its editor: typed text never goes nowhere.
 TEST_F(PagesTest, TheNotesPageGivesItsEditorTheKeyboardWhenShown)
 {
@@ -344,8 +413,8 @@ TEST_F(PagesTest, TheNotesPageGivesItsEditorTheKeyboardWhenShown)
         QPlainTextEdit* editor = nullptr;
         ASSERT_TRUE(waitFor([&] { return (editor = notesEditor()) != nullptr; }, 30000));
         EXPECT_TRUE(waitFor([&] { return popover->focusWidget() == editor; }, 30000))
-            << "the keyboard is in " << (popover->focusWidget() ? popover->focusWidget()->metaObject()->className()
-                                                                : "nothing");
+            << "the keyboard is in "
+            << (popover->focusWidget() ? popover->focusWidget()->metaObject()->className() : "nothing");
     }
 }
 

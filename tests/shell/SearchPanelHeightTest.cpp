@@ -7,6 +7,7 @@
 #include "SearchBar/SearchButtonRowUIView.h"
 #include "SearchBar/SearchTextFieldUIView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,11 +26,15 @@ protected:
     SearchBarView* bar() const { return panel() ? panel()->findChild<SearchBarView*>() : nullptr; }
     QLineEdit* field() const { return bar()->textField()->lineEdit(); }
 
+    // The height the bar asks for at its width.
+    int wanted() const
+    {
+        return bar()->hasHeightForWidth() ? bar()->heightForWidth(bar()->width()) : bar()->sizeHint().height();
+    }
     // The panel and the bar in it have settled on the bar's own height for what it shows.
     bool fits() const
     {
-        return panel() != nullptr && bar()->height() == bar()->sizeHint().height()
-            && panel()->height() == bar()->sizeHint().height();
+        return panel() != nullptr && bar()->height() == wanted() && panel()->height() == wanted();
     }
     void typeKey()
     {
@@ -98,11 +103,56 @@ TEST_F(SearchPanelHeightTest, ThePanelTakesTheHeightOfWhatItShowsAfterEachWayOfS
         ASSERT_TRUE(waitFor([&] { return bar()->lowerArea() == c.shows; }));
         EXPECT_TRUE(waitFor([&] { return fits(); }, 30000))
             << "the panel is " << panel()->height() << " high, the bar " << bar()->height() << " and it asks for "
-            << bar()->sizeHint().height();
+            << wanted();
         EXPECT_NE(panel()->height(), before);
         controller->handleSearchBarDelegate();
         ASSERT_EQ(panel(), nullptr);
     }
+}
+
+// A keyring that never answers: the key check, and then the key typed and sent with Return, end at
+// their deadlines with a message under the field. The panel takes the height of what the bar shows,
+// and the prompt row keeps its own height: the message is what grows it.
+TEST_F(SearchPanelHeightTest, ASilentKeyringsMessageGrowsThePanelNotThePromptRow)
+{
+    keyring.setBehaviour(FakeCredentialStore::Behaviour::silent);
+    make();
+    firstClicks();
+    controller->handleSearchBarDelegate();
+    ASSERT_NE(bar(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+    panel()->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return fits(); }));
+    const QWidget* divider = bar()->findChild<QWidget*>(QStringLiteral("SearchDivider"));
+    ASSERT_NE(divider, nullptr);
+    const int row = divider->y();
+    const int ready = panel()->height();
+
+    typeKey();
+    QTest::keyClick(field(), Qt::Key_Return);
+    // The message shown (one that was replaced may wait to be deleted).
+    const auto notSaved = [&] {
+        for (const QLabel* message : bar()->findChildren<QLabel*>(QStringLiteral("SearchKeyMessage"))) {
+            if (!message->isHidden() && message->text().startsWith(QStringLiteral("The key was not saved"))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The check, then the storing of the key that Return sent once the check was over, run out their
+    // time.
+    for (int round = 0; round < 4 && !notSaved(); ++round) {
+        ASSERT_TRUE(waitFor([&] { return keyring.pendingCount() > 0 || notSaved(); }));
+        keyring.expirePending();
+        settle();
+    }
+    ASSERT_TRUE(waitFor(notSaved));
+    EXPECT_TRUE(waitFor([&] { return fits(); }, 30000))
+        << "the panel is " << panel()->height() << " high, the bar " << bar()->height() << " and it asks for "
+        << wanted();
+    EXPECT_EQ(divider->y(), row);
+    EXPECT_GT(panel()->height(), ready);
+    controller->handleSearchBarDelegate();
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "Platform/CredentialStore.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/UserDefaults.h"
-#include "TolvaneImpl.h"
+#include "Shell/TolvaneImpl.h"
 #include "WebView/WebViewHelper.h"
 #include "fakes/FakeCredentialStore.h"
 

@@ -2,7 +2,7 @@
 // the page call-backs.
 #include "ShellFixture.h"
 
-#include "ActionUIView.h"
+#include "Shell/ActionUIView.h"
 #include "Appearance/AppearanceButtonRow.h"
 #include "Appearance/AppearanceUIView.h"
 #include "Commands/TolvaneMenuBar.h"

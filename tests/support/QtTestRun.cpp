@@ -1,5 +1,8 @@
 #include "support/QtTestRun.h"
 
+#include "Platform/CredentialStore.h"
+#include "fakes/FakeCredentialStore.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -32,6 +35,11 @@ int runQtTests(int argc, char** argv, const std::function<void()>& beforeApplica
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // An empty keyring that answers at once, for every test that installs none of its own.
+    FakeCredentialStore keyring;
+    Platform::CredentialStore::setDefaultForTesting(&keyring);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    Platform::CredentialStore::setDefaultForTesting(nullptr);
+    return status;
 }

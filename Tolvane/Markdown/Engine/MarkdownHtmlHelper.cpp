@@ -2,9 +2,10 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
-std::atomic<bool> currentAppearanceDark{false};
+std::atomic<bool> currentAppearanceDark { false };
 
 struct Theme {
     const char* table;
@@ -16,15 +17,15 @@ struct Theme {
     const char* quoteText;
 };
 
-constexpr Theme kDark{"#0D1117", "#161B22", "#E6EDF3", "#20242A", "#EEEEEE", "black", "#E6EDF3"};
-constexpr Theme kLight{"#D4D2D1", "#F0F0F4", "#333344", "white", "#333344", "white", "#333344"};
+constexpr Theme kDark { "#0D1117", "#161B22", "#E6EDF3", "#20242A", "#EEEEEE", "black", "#E6EDF3" };
+constexpr Theme kLight { "#D4D2D1", "#F0F0F4", "#333344", "white", "#333344", "white", "#333344" };
 
 // Each list ends with its generic family: where none of the named faces is installed (on Linux,
 // none of them usually is) the page takes the desktop's sans-serif or monospace face, not a serif.
-constexpr const char* kCodeFonts =
-    "-apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica, monospace";
-constexpr const char* kBodyFonts =
-    "-apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica, sans-serif";
+constexpr const char* kCodeFonts
+    = "-apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica, monospace";
+constexpr const char* kBodyFonts
+    = "-apple-system, BlinkMacSystemFont, \"Segoe UI\", Roboto, Helvetica, sans-serif";
 
 void appendStyleSheet(std::string& out, const Theme& theme)
 {
@@ -76,10 +77,15 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     declaration("position", "relative");
     end();
     static constexpr const char* kSyntaxColours[][2] = {
-        {"pre code .keyword", "#e73289"},     {"pre code .type", "#8281ca"},    {"pre code .call", "#348fe5"},
-        {"pre code .property", "#21ab9d"},    {"pre code .number", "#db6f57"},  {"pre code .string", "#fa641e"},
-        {"pre code .comment", "#6b8a94"},     {"pre code .dotAccess", "#92b300"},
-        {"pre code .preprocessing", "#b68a00"},
+        { "pre code .keyword", "#e73289" },
+        { "pre code .type", "#8281ca" },
+        { "pre code .call", "#348fe5" },
+        { "pre code .property", "#21ab9d" },
+        { "pre code .number", "#db6f57" },
+        { "pre code .string", "#fa641e" },
+        { "pre code .comment", "#6b8a94" },
+        { "pre code .dotAccess", "#92b300" },
+        { "pre code .preprocessing", "#b68a00" },
     };
     for (const auto& colour : kSyntaxColours) {
         rule(colour[0]);

@@ -18,8 +18,6 @@ public:
     // of each top-level block ends (see MarkdownParser::parse).
     std::string renderHTML(std::string_view markdown, std::vector<std::size_t>* blockEnds = nullptr) const;
 
-    const MarkdownParser& parser() const { return parser_; }
-
     // The replacement HTML for one code block, given the block's Markdown source (opening fence to
     // closing fence, or to the end of the text when the block is never closed).
     static std::string highlightedCodeBlock(std::string_view blockSource);

@@ -148,7 +148,8 @@ void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool 
     // whose layout shows no notes, never builds it); it loads the notes when it first appears.
     QPointer<SharedState> state(m_state);
     auto makeNotes = [state]() -> QWidget* {
-        return new MarkdownUIView(state, [] {}, [](const QString&) {}, QString());
+        return new MarkdownUIView(
+            state, [] {}, [](const QString&) {}, QString());
     };
     auto* root = new FindableWebView(this, m_state->currentWebView, m_state->bardWebView,
         m_state->bitbucketWebView, m_state->chatWebView, m_state->gitlabWebView, m_state->hemingwayWebView,
@@ -202,7 +203,9 @@ void TolvaneImpl::openSearchPanel()
     content->setFixedWidth(width);
     auto* panel = new SearchPanelWindow(content);
     const QSize size(width, kSearchPanelHeight);
-    panel->resize(size);
+    // Its size is its content's: the window manager is told it has one, so it offers no resizing or
+    // maximising (a maximised panel would be a screen-sized empty sheet).
+    panel->setFixedSize(size);
     panel->setGeometry(searchPanelFrame(size, *screen));
     m_searchPanel = panel;
     panel->show();
@@ -263,14 +266,25 @@ void TolvaneImpl::didEnableDisableEasterEgg()
     switchWebViews(WebViewSwitchType::chatgpt);
 }
 
+void TolvaneImpl::closePopoverForNextOpening()
+{
+    // A page that says it is done hands the popover back closed: the next page waits for the user to
+    // open it again instead of replacing the one just left under the pointer.
+    if (m_popover != nullptr && m_popover->isShown()) {
+        m_popover->performClose();
+    }
+}
+
 void TolvaneImpl::didClickEasterEggUrlEditingDone()
 {
+    closePopoverForNextOpening();
     switchWebViews(WebViewSwitchType::chatgpt);
 }
 
 void TolvaneImpl::didClickReleaseNotesDone()
 {
     m_hostedNotesView = nullptr;
+    closePopoverForNextOpening();
     switchWebViews(
         m_defaults.onboardingCompleted() ? WebViewSwitchType::chatgpt : WebViewSwitchType::onboarding);
 }

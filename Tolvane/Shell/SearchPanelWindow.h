@@ -15,7 +15,8 @@ public:
 
 protected:
     // Once shown, the panel takes the height its content asks for (an answer is taller than the
-    // prompt row alone); its top edge stays where it is.
+    // prompt row alone); its top edge stays where it is. Each size is a fixed one, so a window
+    // manager neither stretches nor maximises the panel.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -1,4 +1,4 @@
-#include "PendingSaves.h"
+#include "Platform/PendingSaves.h"
 
 #include <QGuiApplication>
 #include <QObject>

@@ -61,9 +61,12 @@ bool SearchPanelWindow::eventFilter(QObject* watched, QEvent* event)
             if (m_content == nullptr) {
                 return;
             }
-            const int height = m_content->sizeHint().height();
+            // At the content's own width: a wrapped message is as high as its lines there, where
+            // the plain size hint guessed a narrower, taller one and the prompt row took the rest.
+            const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(m_content->width())
+                                                              : m_content->sizeHint().height();
             if (height > 0 && height != this->height()) {
-                resize(width(), height);
+                setFixedSize(width(), height);
             }
         });
     }

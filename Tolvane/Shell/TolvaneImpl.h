@@ -223,6 +223,7 @@ private:
     void openStartPage();
     void switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown);
     void setPopoverContent(QWidget* page);
+    void closePopoverForNextOpening();
     void toggleSideBar(WebViewSwitchType kind);
     bool flipMenuItem(class QAction* item);
     void openSearchPanel();

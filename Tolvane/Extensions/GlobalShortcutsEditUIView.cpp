@@ -1,4 +1,4 @@
-#include "GlobalShortcutsEditUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
 
 #include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Recorder.h"

@@ -6,7 +6,7 @@ class QGuiApplication;
 
 #include <functional>
 
-// What must be written before the process ends (the notes editor's unsaved text, for one). Quitting,
+// What must be written before the process ends: unsaved data registered by whoever holds it. Quitting,
 // from the menu, a key, the toolbar or the session's SIGTERM, runs every registered save first.
 // A save registered with an owner is dropped when the owner is destroyed.
 class PendingSaves

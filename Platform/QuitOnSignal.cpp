@@ -1,4 +1,4 @@
-#include "QuitOnSignal.h"
+#include "Platform/QuitOnSignal.h"
 
 #include "Platform/Log.h"
 

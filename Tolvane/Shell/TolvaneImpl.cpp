@@ -6,7 +6,7 @@
 #include "GlobalShortcuts/Shortcut.h"
 #include "Commands/TolvaneMenuBar.h"
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
-#include "PendingSaves.h"
+#include "Platform/PendingSaves.h"
 #include "Platform/Log.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
