@@ -6,14 +6,14 @@ function(tolvane_strict target)
 endfunction()
 
 # Precompiled headers: most of our sources include the same few dozen Qt headers (and every test
-# gtest and gmock), and parsing them again for each file was most of a clean build's time. A small
+# gtest and gmock), and parsing them again for each file was a large part of a clean build. A small
 # owner target compiles each set once; the targets that include them reuse that result. Reuse needs
 # the same compiler flags, and every define the owner had must be defined alike where it is reused,
 # so an owner carries nothing but the flags its libraries bring: a target's own defines (added after
 # the headers) do not matter. A header set here is seen by every source of those targets, so a
 # source still includes what it uses: a build with -DTOLVANE_PCH=OFF shows one that forgot. Should
-# the flags of a reusing target ever differ, the compiler says so (invalid-pch) and reads the headers
-# as usual: slower, never wrong.
+# the flags of a reusing target ever differ, GCC says so (invalid-pch) and reads the headers as
+# usual: slower, never wrong. (Clang, used for the fuzz build, stops with an error instead.)
 option(TOLVANE_PCH "Precompile the Qt and test framework headers most sources include" ON)
 set(TOLVANE_QT_PCH_HEADERS
     <QtCore/QByteArray> <QtCore/QCoreApplication> <QtCore/QDir> <QtCore/QEvent> <QtCore/QFile>
@@ -37,8 +37,8 @@ endif()
 
 # tolvane_test_code(<target>): the target is test code. Under RelWithDebInfo (what CI builds) its
 # debug information is line tables only, enough for a backtrace with file and line; full debug
-# information made a third of a test source's compile time and most of the link time. A Debug build
-# keeps everything, for stepping through a test.
+# information made about a third of a test source's compile time. A Debug build keeps everything,
+# for stepping through a test.
 function(tolvane_test_code target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
