@@ -5,6 +5,7 @@
 #include "UserData/UserDefaultsHelper.h"
 #include "Platform/Log.h"
 #include "Platform/Style.h"
+#include "Platform/Timers.h"
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchButtonRowUIView.h"
 #include "SearchBar/SearchRequestFlow.h"
@@ -325,7 +326,7 @@ void SearchBarView::recentSearchClicked(const SearchBarSearch& search)
     setText(QString());
     m_resultHtml.clear();
     rebuildLowerArea();
-    QTimer::singleShot(kRestoreDelayMs, this, [this, search] {
+    Platform::Timers::shared().singleShot(kRestoreDelayMs, this, [this, search] {
         if (isMissingApiKey()) {
             setTextFieldDisabled(false);
             return;

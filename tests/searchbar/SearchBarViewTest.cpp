@@ -14,6 +14,7 @@
 #include "Values/WebViewSwitchType.h"
 #include "fakes/FakeCredentialStore.h"
 #include "fakes/FakeHttpModule.h"
+#include "fakes/FakeTimers.h"
 #include "fakes/FakeUrlOpener.h"
 #include "support/ScopedDefaults.h"
 
@@ -78,18 +79,6 @@ struct ViewFixture : ::testing::Test {
     bool keyIs(const QString& key) { return keyring.item(UserDefaultsHelper::searchKeyAccount()).value_or(QString()) == key; }
     bool waitForKeyring() { return QTest::qWaitFor([&] { return !view->isKeyBusy(); }, 30000); }
     QLineEdit* field() const { return view->textField()->lineEdit(); }
-    // Returns once a restore of a recent search asked for before this call has had its turn: timers
-    // fire in the order they fall due, and this one falls due after the restore's latest moment.
-    void waitPastRestore()
-    {
-        bool due = false;
-        QTimer marker;
-        marker.setSingleShot(true);
-        marker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&marker, &QTimer::timeout, [&due] { due = true; });
-        marker.start(SearchBarView::kRestoreDelayMs * 11 / 10 + 50);
-        ASSERT_TRUE(QTest::qWaitFor([&due] { return due; }, 30000));
-    }
     void type(const QString& text) { QTest::keyClicks(field(), text); }
     void pressReturn() { QTest::keyClick(field(), Qt::Key_Return); }
     void clickField() { QTest::mouseClick(field(), Qt::LeftButton); }
@@ -461,6 +450,7 @@ TEST_F(ViewFixture, AClosedPanelsAnswerIsRecorded)
 
 TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesTheHistory)
 {
+    FakeTimers timers;
     storeKey();
     UserDefaultsHelper().setSearchBarSearches({ { 1.0, QStringLiteral("one"), QStringLiteral("<p>1</p>") },
         { 2.0, QStringLiteral("two"), QStringLiteral("<p>2</p>") },
@@ -474,7 +464,10 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
     EXPECT_TRUE(view->isTextFieldDisabled());
     EXPECT_TRUE(view->isTextEmpty());
     EXPECT_EQ(view->lowerArea(), Area::nothing);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->text() == QStringLiteral("two"); }, 30000));
+    timers.advance(SearchBarView::kRestoreDelayMs - 1);
+    EXPECT_EQ(field()->text(), QString()) << "not before half a second";
+    timers.advance(1);
+    EXPECT_EQ(field()->text(), QStringLiteral("two"));
     EXPECT_EQ(view->resultHtml(), QStringLiteral("<p>2</p>"));
     EXPECT_EQ(view->searchedText(), QStringLiteral("two"));
     EXPECT_EQ(view->lowerArea(), Area::answer);
@@ -485,7 +478,8 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
     EXPECT_TRUE(server.requests.isEmpty());
     // An entry without an answer leaves the lower area empty.
     view->recents()->pickPrompt(QStringLiteral("three"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->text() == QStringLiteral("three"); }, 30000));
+    timers.advance(SearchBarView::kRestoreDelayMs);
+    EXPECT_EQ(field()->text(), QStringLiteral("three"));
     EXPECT_EQ(view->lowerArea(), Area::nothing);
 
     view->recents()->clear();
@@ -497,6 +491,7 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
 
 TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
 {
+    FakeTimers timers;
     UserDefaultsHelper().setSearchBarSearches(
         { { 1.0, QStringLiteral("secret prompt"), QStringLiteral("<p>1</p>") } });
     make();
@@ -504,7 +499,7 @@ TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
     view->recentSearchClicked(view->searches().first());
     // No restore is under way: one would hold the field disabled until it puts the prompt back.
     EXPECT_TRUE(field()->isEnabled());
-    waitPastRestore();
+    timers.advance(SearchBarView::kRestoreDelayMs);
     EXPECT_EQ(field()->text(), QString());
     pressReturn();
     QApplication::processEvents();
@@ -517,7 +512,7 @@ TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
     ASSERT_FALSE(view->isMissingApiKey());
     view->recentSearchClicked(view->searches().first());
     view->didSetApiKey(false);
-    waitPastRestore();
+    timers.advance(SearchBarView::kRestoreDelayMs);
     EXPECT_EQ(field()->text(), QString());
 }
 
