@@ -34,8 +34,9 @@ struct CredentialResult {
 //
 // Every call returns at once: a keyring can take seconds to start, wait for an unlock prompt or never
 // answer at all, and the program must not wait with it. `done` runs later, exactly once, in the thread
-// of `context` and never from inside the call, at the latest `answerDeadline()` after the call (then
-// with `noAnswer`); it does not run once `context` is destroyed. Calls take effect in the order made.
+// of `context` and never from inside the call, at the latest the store's deadline after the call
+// (kAnswerDeadline unless the store was made with another; then with `noAnswer`); it does not run once
+// `context` is destroyed. Calls take effect in the order made.
 class CredentialStore {
 public:
     using Done = std::function<void(const CredentialResult&)>;

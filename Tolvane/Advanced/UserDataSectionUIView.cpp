@@ -7,12 +7,13 @@
 #include "UserData/SettingsImportRules.h"
 #include "UserData/SettingsManager.h"
 
+#include "Platform/Dialogs.h"
 #include "Platform/Log.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -66,37 +67,29 @@ void UserDataSectionUIView::showImportDialog()
 {
     TOLVANE_LOG(QStringLiteral("choosing a settings file to import"));
     delete m_fileDialog.data();
-    auto* dialog = new QFileDialog(this, QStringLiteral("Import Settings"), startFolder(),
-        QStringLiteral("JSON files (*.json);;All files (*)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        // After the dialog is gone, so the confirmation is not stacked under it.
-        QMetaObject::invokeMethod(
-            this, [this, path] { importFile(path); }, Qt::QueuedConnection);
-    });
-    m_fileDialog = dialog;
-    dialog->open();
+    Platform::Dialogs::FileRequest request;
+    request.title = QStringLiteral("Import Settings");
+    request.mode = Platform::Dialogs::FileMode::open;
+    request.folder = startFolder();
+    request.nameFilters = QStringLiteral("JSON files (*.json);;All files (*)");
+    // Answered after the chooser is gone, so the confirmation is not stacked under it.
+    m_fileDialog = Platform::Dialogs::shared().chooseFile(
+        request, this, [this](const QString& path) { importFile(path); });
 }
 
 void UserDataSectionUIView::showExportDialog()
 {
     TOLVANE_LOG(QStringLiteral("choosing where to export the settings"));
     delete m_fileDialog.data();
-    auto* dialog = new QFileDialog(
-        this, QStringLiteral("Export Settings"), startFolder(), QStringLiteral("JSON files (*.json)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setDefaultSuffix(QStringLiteral("json"));
-    dialog->selectFile(m_importExportManager.getFileName());
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        QMetaObject::invokeMethod(
-            this, [this, path] { exportFile(path); }, Qt::QueuedConnection);
-    });
-    m_fileDialog = dialog;
-    dialog->open();
+    Platform::Dialogs::FileRequest request;
+    request.title = QStringLiteral("Export Settings");
+    request.mode = Platform::Dialogs::FileMode::save;
+    request.folder = startFolder();
+    request.nameFilters = QStringLiteral("JSON files (*.json)");
+    request.defaultSuffix = QStringLiteral("json");
+    request.suggestedName = m_importExportManager.getFileName();
+    m_fileDialog = Platform::Dialogs::shared().chooseFile(
+        request, this, [this](const QString& path) { exportFile(path); });
 }
 
 void UserDataSectionUIView::exportFile(const QString& filePath)

@@ -3,7 +3,7 @@
 #include "UserData/ImportExportManager.h"
 #include "UserData/TolvaneSettings.h"
 
-#include <QFileDialog>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -41,7 +41,7 @@ public:
     // The open and save dialogs (what the two buttons open).
     void showImportDialog();
     void showExportDialog();
-    QFileDialog* fileDialog() const { return m_fileDialog; }
+    QDialog* fileDialog() const { return m_fileDialog; }
 
     // A chosen file: read and checked away from the UI thread, then offered in the confirmation (or
     // refused with its reason); importChecked() follows either way.
@@ -79,7 +79,7 @@ private:
     ImportExportManager m_importExportManager;
     MarkdownUIMenuButton* m_importButton = nullptr;
     MarkdownUIMenuButton* m_exportButton = nullptr;
-    QPointer<QFileDialog> m_fileDialog;
+    QPointer<QDialog> m_fileDialog;
     QPointer<QMessageBox> m_confirmation;
     QPointer<QMessageBox> m_message;
     QString m_jsonUrl;

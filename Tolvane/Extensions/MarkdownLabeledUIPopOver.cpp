@@ -1,7 +1,7 @@
 #include "MarkdownLabeledUIPopOver.h"
 
 #include "MarkdownUIButton.h"
-#include "PopOverWindow.h"
+#include "PopOverBubble.h"
 
 #include "Platform/Style.h"
 #include "Platform/Symbols.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 class QLabel;
-#include "PopOverWindow.h"
+#include "PopOverBubble.h"
 
 // A settings row: a small symbol and a title, an optional subtitle below, a hover highlight, and a
 // pop-over of the caller's content. A click opens the pop-over and never closes it; the pop-over
@@ -36,7 +36,7 @@ public:
 
     QWidget* buttons() const;
     void setButtons(QWidget* buttons);
-    PopOverWindow* popOverWindow() const { return m_popOver->bubble(); }
+    PopOverBubble* popOverBubble() const { return m_popOver->bubble(); }
 
     QLabel* iconLabel() const { return m_icon; }
     QLabel* titleLabel() const { return m_title; }

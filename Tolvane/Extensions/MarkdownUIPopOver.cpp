@@ -1,7 +1,7 @@
 #include "MarkdownUIPopOver.h"
 
 #include "MarkdownUIButton.h"
-#include "PopOverWindow.h"
+#include "PopOverBubble.h"
 
 #include "Platform/Style.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 class MarkdownUIButtonIcon;
-#include "PopOverWindow.h"
+#include "PopOverBubble.h"
 
 // An icon cell that opens and closes a pop-over of the caller's content. Whether the pop-over is open
 // is the caller's value: the caller writes it with setShowPopOver(), and the control reports its own
@@ -39,7 +39,7 @@ public:
 
     QWidget* buttons() const;
     void setButtons(QWidget* buttons);
-    PopOverWindow* popOverWindow() const { return m_popOver->bubble(); }
+    PopOverBubble* popOverBubble() const { return m_popOver->bubble(); }
 
     // What a click on the face does: the caller's action first, then the open state flips.
     void runClickSequence();

@@ -1,5 +1,7 @@
 #include "GlobalShortcuts/Utilities.h"
 
+#include "Platform/Dialogs.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -172,16 +174,15 @@ bool blur(QWidget* view)
 int showModal(QWidget* window, const QString& title, const std::optional<QString>& message,
     QMessageBox::Icon style, const QIcon& icon)
 {
-    QMessageBox box(style, QApplication::applicationDisplayName(), title, QMessageBox::Ok,
-        window ? window->window() : nullptr);
-    if (message) {
-        box.setInformativeText(*message);
-    }
-    if (!icon.isNull()) {
-        box.setIconPixmap(icon.pixmap(64, 64));
-    }
-    box.setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    return box.exec();
+    Platform::Dialogs::Alert alert;
+    alert.text = title;
+    alert.details = message.value_or(QString());
+    alert.style = style == QMessageBox::Critical ? Platform::Dialogs::AlertStyle::critical
+        : style == QMessageBox::Warning          ? Platform::Dialogs::AlertStyle::warning
+                                                 : Platform::Dialogs::AlertStyle::information;
+    alert.icon = icon;
+    Platform::Dialogs::shared().alert(alert, window);
+    return QMessageBox::Ok;
 }
 
 QString localized(const QString& key)

@@ -16,7 +16,9 @@ MarkdownTextUIView::MarkdownTextUIView(TextAction onChange, Binding<QString> mar
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    m_editor = new MacEditorTextView(markdown, markdownSelection, controller, true, {}, {}, {}, this);
+    m_editor = new MacEditorTextView(
+        markdown, markdownSelection, controller, true, {}, {}, [this](const QString& text) { report(text); },
+        this);
     m_editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stack->addWidget(m_editor, 1);
     m_readOut = new QLabel(this);
@@ -44,10 +46,15 @@ void MarkdownTextUIView::updateFromBindings()
     m_readOut->setText(readOut(m_markdownSelection.get()));
     const QString now = m_markdown.get();
     if (now != m_lastSeen) {
-        m_lastSeen = now;
-        if (m_onChange) {
-            m_onChange(now);
-        }
+        report(now);
+    }
+}
+
+void MarkdownTextUIView::report(const QString& text)
+{
+    m_lastSeen = text;
+    if (m_onChange) {
+        m_onChange(text);
     }
 }
 

@@ -13,6 +13,11 @@ class QLabel;
 
 // The text half of the notes page: the editor with a one-line caret read-out under it. It tells its
 // owner of every change of the text (whatever made it) and of its own appearance and disappearance.
+//
+// A change made in the editor (typing, an insertion through the controller, undo) is written into the
+// bound text and reported at once, a single call with nothing compared: the owner brings the rest of
+// its page up to date from there, and does not need to come back through the pane. A text the owner
+// puts into the binding itself is reported at the owner's next update of the pane.
 class MarkdownTextUIView : public QWidget
 {
     Q_OBJECT
@@ -24,8 +29,8 @@ public:
     MarkdownTextUIView(TextAction onChange, Binding<QString> markdown, Binding<TextRange> markdownSelection,
         TextEditorController* controller, QWidget* parent = nullptr);
 
-    // Brings the editor and the read-out in step with the bindings; a text different from the one seen
-    // at the previous update is reported once through onChange.
+    // Brings the editor and the read-out in step with the bindings; a text different from the one last
+    // reported is reported once through onChange.
     void updateFromBindings();
 
     void setAppearanceHandlers(Action onAppear, Action onDisappear);
@@ -40,6 +45,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void report(const QString& text);
+
     TextAction m_onChange;
     Binding<QString> m_markdown;
     Binding<TextRange> m_markdownSelection;

@@ -64,7 +64,8 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     m_timer->stop();
     m_saveHelper = std::make_unique<MarkDownSaveHelper>(m_defaults,
         Binding<QString>([this] { return m_markdown; }, [this](const QString& text) { setMarkdown(text); }),
-        Binding<bool>([this] { return m_markdownHasChanged; }, [this](bool value) { m_markdownHasChanged = value; }));
+        Binding<bool>(
+            [this] { return m_markdownHasChanged; }, [this](bool value) { m_markdownHasChanged = value; }));
 
     const Binding<QString> text([this] { return m_markdown; }, [this](const QString& t) { setMarkdown(t); });
     const Binding<TextRange> selection(
@@ -82,8 +83,8 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     m_header = new MarkdownHeaderUIView(m_controller, text, selection,
         Binding<double>([this] { return m_fontSize; }, [this](double v) { setFontSize(v); }),
         Binding<double>([this] { return m_webZoom; }, [this](double v) { setWebZoom(v); }),
-        Binding<bool>(
-            [this] { return m_isShowingPreviewVertically; }, [this](bool v) { setShowingPreviewVertically(v); }),
+        Binding<bool>([this] { return m_isShowingPreviewVertically; },
+            [this](bool v) { setShowingPreviewVertically(v); }),
         Binding<bool>([this] { return m_isShowingPreviewHorizontally; },
             [this](bool v) { setShowingPreviewHorizontally(v); }),
         this);
@@ -93,8 +94,12 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     m_splitter->setObjectName(QStringLiteral("NotesSplitter"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
-    m_textView = new MarkdownTextUIView(
-        [this](const QString& value) { textChanged(value); }, text, selection, m_controller, m_splitter);
+    // The pane writes the editor's text straight into the page's state and reports it through
+    // textChanged, which does the rest: nothing more to do on the write itself.
+    const Binding<QString> editedText(
+        [this] { return m_markdown; }, [this](const QString& t) { m_markdown = t; });
+    m_textView = new MarkdownTextUIView([this](const QString& value) { textChanged(value); }, editedText,
+        selection, m_controller, m_splitter);
     m_textView->setAppearanceHandlers([this] { appeared(); }, [this] { disappeared(); });
     m_webView = new MarkdownWebUIView(
         Binding<double>([this] { return m_webZoom; }, [this](double v) { setWebZoom(v); }),
@@ -128,11 +133,13 @@ MarkdownUIView::~MarkdownUIView()
 
 void MarkdownUIView::setMarkdown(const QString& text)
 {
+    // A text from elsewhere than the editor (the load, Delete without an editor): the editor takes it
+    // on, and its pane reports it as it reports typing.
     if (text == m_markdown) {
         return;
     }
     m_markdown = text;
-    updateChildren();
+    m_textView->updateFromBindings();
 }
 
 void MarkdownUIView::setMarkdownSelection(TextRange range)
@@ -141,34 +148,33 @@ void MarkdownUIView::setMarkdownSelection(TextRange range)
         return;
     }
     m_markdownSelection = range;
-    updateChildren();
+    m_textView->updateFromBindings();
 }
 
 void MarkdownUIView::setFontSize(double size)
 {
     // Nothing on the page follows it; it only must stay a usable size.
     m_fontSize = std::max(1.0, size);
-    updateChildren();
 }
 
 void MarkdownUIView::setWebZoom(double zoom)
 {
     m_webZoom = std::clamp(zoom, MarkdownWebUIView::kMinZoom, MarkdownWebUIView::kMaxZoom);
-    updateChildren();
+    m_webView->updateFromBindings();
 }
 
 void MarkdownUIView::setShowingPreviewVertically(bool value)
 {
     m_isShowingPreviewVertically = value;
     arrangePreview();
-    updateChildren();
+    m_header->updateFromBindings();
 }
 
 void MarkdownUIView::setShowingPreviewHorizontally(bool value)
 {
     m_isShowingPreviewHorizontally = value;
     arrangePreview();
-    updateChildren();
+    m_header->updateFromBindings();
 }
 
 void MarkdownUIView::arrangePreview()
@@ -185,25 +191,6 @@ void MarkdownUIView::arrangePreview()
     }
 }
 
-void MarkdownUIView::updateChildren()
-{
-    // A child's write through a binding lands here while the children are being updated: one more
-    // round then follows, so every child ends up seeing the final state.
-    if (m_updating) {
-        m_updateAgain = true;
-        return;
-    }
-    m_updating = true;
-    do {
-        m_updateAgain = false;
-        m_textView->updateFromBindings();
-        m_header->updateFromBindings();
-        m_footer->updateFromBindings();
-        m_webView->updateFromBindings();
-    } while (m_updateAgain);
-    m_updating = false;
-}
-
 // ---- Text changes and the preview
 
 void MarkdownUIView::textChanged(const QString& newValue)
@@ -211,7 +198,9 @@ void MarkdownUIView::textChanged(const QString& newValue)
     m_markdownHasChanged = true;
     m_markdown = newValue;
     unsaved() = newValue;
+    // The render first: it runs off this thread while the counter below counts the same text.
     requestRender();
+    m_footer->updateFromBindings();
 }
 
 void MarkdownUIView::requestRender()

@@ -26,8 +26,12 @@ class SharedState;
 // The notes page: one Markdown document edited as plain text between a tool row above and a tool row
 // with the counter below, with a live preview beside the text (the default), below it, or hidden.
 //
-// It owns the text, the selection, the zoom and the placement; its children hold bindings to them and
-// are brought up to date after every change. The text is loaded when the page first appears (unsaved
+// It owns the text, the selection, the zoom and the placement; its children hold bindings to them. A
+// keystroke goes one way: the editor pane writes the new text and reports it once (textChanged), and
+// the page brings up to date what follows the text (the counter, the preview and the auto-save's mark
+// of a change), without going back through the children. Any other change is shown by the children
+// that show it: the selection by the editor pane, the zoom by the preview, the placement by the header
+// row. The text is loaded when the page first appears (unsaved
 // text of this run first, then the saved notes, then the default notes text). It is saved on the
 // auto-save timer, which runs while the page is shown, whenever the page disappears, and when the
 // program ends. With auto-save off the text is only kept in memory for the rest of the run, and written
@@ -64,7 +68,8 @@ public:
     void setShowingPreviewHorizontally(bool value);
     bool isInitialLaunch() const { return m_isInitialLaunch; }
 
-    // The editor pane's report of a new text: marks it changed and renders the preview again.
+    // The editor pane's report of a new text: marks it changed, brings the counter up to date and renders
+    // the preview again.
     void textChanged(const QString& newValue);
     void startAutoSaveTimer();
     void stopAutoSaveTimer();
@@ -96,7 +101,6 @@ signals:
     void previewUpdated();
 
 private:
-    void updateChildren();
     void arrangePreview();
     void appeared();
     void disappeared();
@@ -130,8 +134,6 @@ private:
     MarkdownFooterUIView* m_footer = nullptr;
     QSplitter* m_splitter = nullptr;
 
-    bool m_updating = false;
-    bool m_updateAgain = false;
     bool m_renderPending = false;
     bool m_renderInFlight = false;
     bool m_waitingForPage = false;

@@ -3,13 +3,12 @@
 #include "Extensions/AppIconUIView.h"
 #include "Extensions/DebugBorder.h"
 #include "UserData/UserDefaultsHelper.h"
-#include "Markdown/Engine/MarkdownParser.h"
 #include "Platform/Log.h"
 #include "Platform/Style.h"
-#include "SearchBar/SearchApiKey.h"
+#include "Platform/Timers.h"
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchButtonRowUIView.h"
-#include "SearchBar/SearchEndpoint.h"
+#include "SearchBar/SearchRequestFlow.h"
 #include "SearchBar/SearchResultTextUIView.h"
 #include "SearchBar/SearchTextFieldUIView.h"
 
@@ -66,6 +65,7 @@ private:
 SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
     : QWidget(parent)
     , m_useSmallerHeight(useSmallerHeight)
+    , m_flow(new SearchRequestFlow(this))
 {
     setObjectName(QStringLiteral("SearchBarView"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -88,7 +88,7 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
         this);
     m_field->setOnEnable([this] {
         // A key on its way to the keyring stays as offered until the keyring has answered.
-        if (m_isKeyBusy) {
+        if (m_flow->isKeyBusy()) {
             setTextFieldDisabled(true);
             return;
         }
@@ -140,13 +140,13 @@ SearchResultTextUIView* SearchBarView::resultArea() const
 
 SearchBarView::LowerArea SearchBarView::lowerArea() const
 {
-    if (m_isPrompting) {
+    if (isPrompting()) {
         return LowerArea::progress;
     }
-    if (m_isCheckingKey) {
+    if (isCheckingKey()) {
         return LowerArea::nothing;
     }
-    if (m_isMissingApiKey) {
+    if (isMissingApiKey()) {
         return LowerArea::keyEntry;
     }
     // An answer that renders to nothing (white space alone) leaves the panel at its row and divider.
@@ -203,20 +203,9 @@ void SearchBarView::setTextFieldDisabled(bool disabled)
     m_field->setDisabled(disabled);
 }
 
-void SearchBarView::setMessage(const QString& message)
-{
-    m_message = message;
-}
-
 void SearchBarView::checkKey()
 {
-    SearchApiKey::read(this, [this](const SearchApiKey::Read& read) {
-        m_isCheckingKey = false;
-        // Without an answer there is no key to send: the panel takes one, and says why.
-        m_isMissingApiKey = read.failure || SearchApiKey::isMissing(read.key);
-        if (read.failure) {
-            setMessage(*read.failure);
-        }
+    m_flow->checkKey([this] {
         updateControls();
         rebuildLowerArea();
         if (std::exchange(m_commitWhenKeyKnown, false)) {
@@ -228,11 +217,11 @@ void SearchBarView::checkKey()
 void SearchBarView::commit()
 {
     // Return before the keyring said whether there is a key: acted on once it has.
-    if (m_isCheckingKey) {
+    if (isCheckingKey()) {
         m_commitWhenKeyKnown = true;
         return;
     }
-    if (m_isMissingApiKey) {
+    if (isMissingApiKey()) {
         setApiKey();
     } else {
         completeChatQuery();
@@ -242,162 +231,74 @@ void SearchBarView::commit()
 void SearchBarView::completeChatQuery()
 {
     // One request at a time: the field can be clicked back to life while one runs.
-    if (m_text.isEmpty() || m_text == m_searchedText || m_isTextFieldDisabled || m_isPrompting) {
+    if (m_text.isEmpty() || m_text == m_searchedText || m_isTextFieldDisabled || isPrompting()) {
         setTextFieldDisabled(false);
         return;
     }
     // The answer belongs to the prompt sent, whatever the field holds when it arrives.
     const QString prompt = m_text;
-    m_isPrompting = true;
-    setTextFieldDisabled(true);
-    setMessage(QString());
-    rebuildLowerArea();
-
-    // The key is read for each request: it may have been replaced or reset since the panel opened.
-    SearchApiKey::read(this, [this, prompt](const SearchApiKey::Read& read) {
-        if (read.failure) {
-            m_isPrompting = false;
+    m_flow->send(prompt, [this, prompt](const SearchRequestFlow::Outcome& outcome) {
+        if (outcome.kind == SearchRequestFlow::Outcome::Kind::noKey) {
             setTextFieldDisabled(false);
-            setMessage(*read.failure);
             rebuildLowerArea();
             return;
         }
-        const SearchRequestHelper helper(SearchEndpoint::configured());
-        const QPointer<SearchBarView> self(this);
-        helper.chatGPTRequest(prompt, read.key, [self, prompt](const SearchResult& result) {
-            if (self) {
-                self->applyResult(prompt, result);
-            } else if (result.isSuccess()) {
-                // The panel closed meanwhile: its answer still joins the stored history.
-                const MarkdownParser parser;
-                recordAnswer(prompt,
-                    QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString()))));
-            }
-        });
+        applyResult(prompt, outcome);
     });
+    setTextFieldDisabled(true);
+    rebuildLowerArea();
 }
 
-void SearchBarView::applyResult(const QString& prompt, const SearchResult& result)
+void SearchBarView::applyResult(const QString& prompt, const SearchRequestFlow::Outcome& outcome)
 {
-    m_isPrompting = false;
-    if (!result.isSuccess()) {
-        m_resultHtml = failureHtml(result.error);
-    } else {
-        const MarkdownParser parser;
-        m_resultHtml
-            = QString::fromStdString(parser.html(normalizeLineEndings(result.answer->toStdString())));
+    m_resultHtml = outcome.html;
+    if (outcome.kind == SearchRequestFlow::Outcome::Kind::answer) {
         m_searchedText = prompt;
-        m_searches = recordAnswer(prompt, m_resultHtml);
+        m_searches = outcome.searches;
     }
     // The field stays disabled until the user clicks it.
     updateControls();
     rebuildLowerArea();
 }
 
-QString SearchBarView::failureHtml(const QString& error)
-{
-    const QString text = QStringLiteral("Could not complete request.:-( \nError:") + error;
-    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>\n"));
-}
-
-QList<SearchBarSearch> SearchBarView::addingSearch(QList<SearchBarSearch> searches, const SearchBarSearch& entry,
-    qint64 limit, bool* added, qint64 maxBytes)
-{
-    const auto answer = [added](bool value) {
-        if (added) {
-            *added = value;
-        }
-    };
-    for (const SearchBarSearch& search : std::as_const(searches)) {
-        if (search.searchPrompt == entry.searchPrompt) {
-            answer(false);
-            return searches;
-        }
-    }
-    // What each entry adds to the stored text, measured once (a comma and a line break between).
-    const qint64 emptyBytes = SearchBarSearches {}.toJson().size();
-    const auto bytesOf = [emptyBytes](const SearchBarSearch& search) {
-        return SearchBarSearches { { search } }.toJson().size() - emptyBytes + 2;
-    };
-    const qint64 entryBytes = bytesOf(entry);
-    if (emptyBytes + entryBytes > maxBytes) {
-        answer(false);
-        return searches;
-    }
-    while (!searches.isEmpty() && searches.size() >= limit) {
-        searches.removeFirst();
-    }
-    QList<qint64> sizes;
-    qint64 total = emptyBytes + entryBytes;
-    for (const SearchBarSearch& search : std::as_const(searches)) {
-        sizes.append(bytesOf(search));
-        total += sizes.last();
-    }
-    while (total > maxBytes) {
-        total -= sizes.takeFirst();
-        searches.removeFirst();
-    }
-    searches.append(entry);
-    answer(true);
-    return searches;
-}
-
-QList<SearchBarSearch> SearchBarView::recordAnswer(const QString& prompt, const QString& html)
-{
-    UserDefaultsHelper defaults;
-    SearchBarSearch entry;
-    entry.searchPrompt = prompt;
-    entry.resultMarkdown = html;
-    bool added = false;
-    const QList<SearchBarSearch> searches
-        = addingSearch(defaults.getSearchBarSearches(), entry, defaults.searchBarHistoryCount(), &added);
-    if (added) {
-        defaults.setSearchBarSearches(searches);
-    }
-    return searches;
-}
-
 void SearchBarView::setApiKey()
 {
-    if (m_text.isEmpty() || m_isKeyBusy) {
+    if (m_text.isEmpty() || isKeyBusy()) {
         return;
     }
     // The key stays in the field, unchangeable, until the keyring has taken it or said no.
-    setKeyBusy(true);
-    SearchApiKey::storeKey(m_text, this, [this](std::optional<QString> failure) {
-        setKeyBusy(false);
-        if (failure) {
-            setMessage(*failure);
+    m_flow->storeKey(m_text, [this](bool stored) {
+        showKeyBusy();
+        if (!stored) {
             rebuildLowerArea();
             return;
         }
         didSetApiKey(true);
     });
+    showKeyBusy();
 }
 
 void SearchBarView::resetApiKey()
 {
-    if (m_isKeyBusy) {
+    if (isKeyBusy()) {
         return;
     }
-    setKeyBusy(true);
-    SearchApiKey::reset(this, [this](std::optional<QString> failure) {
-        setKeyBusy(false);
-        if (failure) {
-            setMessage(*failure);
+    m_flow->resetKey([this](bool reset) {
+        showKeyBusy();
+        if (!reset) {
             rebuildLowerArea();
             return;
         }
         didSetApiKey(false);
     });
+    showKeyBusy();
 }
 
-void SearchBarView::setKeyBusy(bool busy)
+void SearchBarView::showKeyBusy()
 {
-    m_isKeyBusy = busy;
-    setTextFieldDisabled(busy);
+    setTextFieldDisabled(isKeyBusy());
     if (m_row) {
-        m_row->setKeyBusy(busy);
+        m_row->setKeyBusy(isKeyBusy());
     }
 }
 
@@ -407,8 +308,8 @@ void SearchBarView::didSetApiKey(bool isSet)
         QStringLiteral("API key set: %1").arg(isSet ? QStringLiteral("true") : QStringLiteral("false")));
     setText(QString());
     m_resultHtml.clear();
-    m_isMissingApiKey = !isSet;
-    setMessage(QString());
+    m_flow->setMissingApiKey(!isSet);
+    m_flow->setMessage(QString());
     updateControls();
     rebuildLowerArea();
     m_field->focusField();
@@ -417,7 +318,7 @@ void SearchBarView::didSetApiKey(bool isSet)
 void SearchBarView::recentSearchClicked(const SearchBarSearch& search)
 {
     // A restored prompt must never land in the masked field, where Return would store it as the key.
-    if (m_isMissingApiKey || m_isCheckingKey) {
+    if (isMissingApiKey() || isCheckingKey()) {
         return;
     }
     m_isTextEmpty = true;
@@ -425,8 +326,8 @@ void SearchBarView::recentSearchClicked(const SearchBarSearch& search)
     setText(QString());
     m_resultHtml.clear();
     rebuildLowerArea();
-    QTimer::singleShot(kRestoreDelayMs, this, [this, search] {
-        if (m_isMissingApiKey) {
+    Platform::Timers::shared().singleShot(kRestoreDelayMs, this, [this, search] {
+        if (isMissingApiKey()) {
             setTextFieldDisabled(false);
             return;
         }
@@ -458,15 +359,15 @@ void SearchBarView::updateControls()
 {
     m_recents->setSearches(m_searches);
     // Until the keyring has said whether there is a key, the field is masked: what is typed may be one.
-    m_recents->setBlocked(m_isMissingApiKey || m_isCheckingKey);
-    m_field->setMissingApiKey(m_isMissingApiKey || m_isCheckingKey);
+    m_recents->setBlocked(isMissingApiKey() || isCheckingKey());
+    m_field->setMissingApiKey(isMissingApiKey() || isCheckingKey());
     m_field->setDisabled(m_isTextFieldDisabled);
 }
 
 void SearchBarView::rebuildLowerArea()
 {
     const LowerArea area = lowerArea();
-    if (area == m_shownArea && m_resultHtml == m_shownHtml && m_message == m_shownMessage && m_built) {
+    if (area == m_shownArea && m_resultHtml == m_shownHtml && message() == m_shownMessage && m_built) {
         return;
     }
     m_built = true;
@@ -485,7 +386,7 @@ void SearchBarView::rebuildLowerArea()
     m_messageLabel = nullptr;
     m_shownArea = area;
     m_shownHtml = m_resultHtml;
-    m_shownMessage = m_message;
+    m_shownMessage = message();
 
     auto add = [this](QWidget* widget) {
         m_lower->addWidget(widget);
@@ -499,15 +400,15 @@ void SearchBarView::rebuildLowerArea()
         callbacks.saveKey = [this] { setApiKey(); };
         callbacks.resetKey = [this] { resetApiKey(); };
         m_row = new SearchButtonRowUIView(
-            m_isMissingApiKey, m_isTextEmpty, m_showResetKeyView, callbacks, this);
-        m_row->setKeyBusy(m_isKeyBusy);
+            isMissingApiKey(), m_isTextEmpty, m_showResetKeyView, callbacks, this);
+        m_row->setKeyBusy(isKeyBusy());
         add(m_row);
     };
     auto addMessage = [this, &add] {
-        if (m_message.isEmpty()) {
+        if (message().isEmpty()) {
             return;
         }
-        auto* label = new QLabel(m_message, this);
+        auto* label = new QLabel(message(), this);
         label->setObjectName(QStringLiteral("SearchKeyMessage"));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Values/SearchBarSearch.h"
-#include "SearchBar/SearchRequestHelper.h"
+#include "SearchBar/SearchRequestFlow.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,7 +18,8 @@ class SearchTextFieldUIView;
 // The AI search bar: a one-line prompt field between the recent-searches chevron and the
 // application icon, and below it, by state, a progress indicator, the key hint with the button row,
 // or the button row with the rendered answer. It sends the prompt with the user's key, shows the
-// answer, keeps the history of answered prompts, and takes the key itself while none is stored.
+// answer, keeps the history of answered prompts, and takes the key itself while none is stored. The
+// keyring and the requests are SearchRequestFlow's; the rule of the history is SearchHistory's.
 //
 // Usage: `new SearchBarView(useSmallerHeight, parent)`. The shell puts one into each search panel it
 // opens (720 wide); the onboarding embeds one with `useSmallerHeight` true (480 wide). Each reads and
@@ -58,40 +59,25 @@ public:
     QString text() const { return m_text; }
     QString searchedText() const { return m_searchedText; }
     QString resultHtml() const { return m_resultHtml; }
-    bool isMissingApiKey() const { return m_isMissingApiKey; }
+    bool isMissingApiKey() const { return m_flow->isMissingApiKey(); }
     // The keyring has not yet said whether a key is stored.
-    bool isCheckingKey() const { return m_isCheckingKey; }
+    bool isCheckingKey() const { return m_flow->isCheckingKey(); }
     // A key offered or a reset waits for the keyring's answer.
-    bool isKeyBusy() const { return m_isKeyBusy; }
-    bool isPrompting() const { return m_isPrompting; }
+    bool isKeyBusy() const { return m_flow->isKeyBusy(); }
+    bool isPrompting() const { return m_flow->isPrompting(); }
     bool isTextFieldDisabled() const { return m_isTextFieldDisabled; }
     bool isTextEmpty() const { return m_isTextEmpty; }
     bool showResetKeyView() const { return m_showResetKeyView; }
     bool useSmallerHeight() const { return m_useSmallerHeight; }
     QList<SearchBarSearch> searches() const { return m_searches; }
     // A problem with the key the user should read (not saved, not removed); empty when there is none.
-    QString message() const { return m_message; }
+    QString message() const { return m_flow->message(); }
 
     SearchTextFieldUIView* textField() const { return m_field; }
     SearchBarRecentsUIView* recents() const { return m_recents; }
     QWidget* appIcon() const { return m_icon; }
     SearchButtonRowUIView* buttonRow() const;
     SearchResultTextUIView* resultArea() const;
-
-    // The text shown for a failed request: escaped, so the failure's text is never read as HTML.
-    static QString failureHtml(const QString& error);
-    // The most the stored history may come to, as the settings file stores it: what a settings file
-    // may hold, so every search reads and writes it in a moment.
-    static constexpr qint64 kHistoryBytes = 16 * 1024 * 1024;
-    // `searches` after an answer to `entry`'s prompt: unchanged when that prompt is there already
-    // (`added` false); otherwise the oldest entries dropped while at least `limit` remain, then the
-    // entry appended, then the oldest dropped while the history would come to more than `maxBytes`.
-    // An entry larger than that on its own is not added (`added` false): its answer is only shown.
-    static QList<SearchBarSearch> addingSearch(QList<SearchBarSearch> searches, const SearchBarSearch& entry,
-        qint64 limit, bool* added = nullptr, qint64 maxBytes = kHistoryBytes);
-    // Adds an answer to the stored history as above (with the stored limit) and writes it when it
-    // changed; the stored history afterwards.
-    static QList<SearchBarSearch> recordAnswer(const QString& prompt, const QString& html);
 
 signals:
     // The lower area changed (for containers and tests).
@@ -104,28 +90,24 @@ protected:
 private:
     void checkKey();
     void commit();
-    void setKeyBusy(bool busy);
-    void applyResult(const QString& prompt, const SearchResult& result);
+    void showKeyBusy();
+    void applyResult(const QString& prompt, const SearchRequestFlow::Outcome& outcome);
     void setText(const QString& text);
     void setTextFieldDisabled(bool disabled);
-    void setMessage(const QString& message);
     void rebuildLowerArea();
     void updateControls();
 
     bool m_useSmallerHeight;
+    // The keyring and the requests: what the view shows of them it asks of this.
+    SearchRequestFlow* m_flow;
     bool m_showResetKeyView = false;
     QString m_text;
     QString m_searchedText;
     QString m_resultHtml;
-    bool m_isMissingApiKey = false;
-    bool m_isCheckingKey = true;
     bool m_commitWhenKeyKnown = false;
-    bool m_isKeyBusy = false;
-    bool m_isPrompting = false;
     bool m_isTextFieldDisabled = false;
     bool m_isTextEmpty = true;
     QList<SearchBarSearch> m_searches;
-    QString m_message;
 
 
     SearchBarRecentsUIView* m_recents = nullptr;

@@ -1,15 +1,13 @@
 #include "UserData/AdvancedTolvaneSettings.h"
 
+#include "UserData/SettingsFields.h"
 #include "UserData/SettingsJson.h"
 
 std::optional<QJsonObject> AdvancedTolvaneSettings::toJson(QString* error) const
 {
     SettingsJsonWriter writer;
-    writer.write("sideBarMinWidth", sideBarMinWidth);
-    writer.write("sideBarMinHeight", sideBarMinHeight);
-    writer.write("sideBarMaxWidthPercent", sideBarMaxWidthPercent);
-    writer.write("sideBarMaxHeightPercent", sideBarMaxHeightPercent);
-    writer.write("searchHistoryCount", searchHistoryCount);
+    SettingsFields::forEach(
+        SettingsFields::advanced(), [&](const auto& field) { writer.write(field.key, this->*field.member); });
     if (!writer.ok()) {
         if (error) {
             *error = writer.error();
@@ -24,11 +22,8 @@ std::optional<AdvancedTolvaneSettings> AdvancedTolvaneSettings::fromJson(
 {
     AdvancedTolvaneSettings settings;
     SettingsJsonReader reader(object, QStringLiteral("advancedSettings."));
-    reader.read("sideBarMinWidth", settings.sideBarMinWidth);
-    reader.read("sideBarMinHeight", settings.sideBarMinHeight);
-    reader.read("sideBarMaxWidthPercent", settings.sideBarMaxWidthPercent);
-    reader.read("sideBarMaxHeightPercent", settings.sideBarMaxHeightPercent);
-    reader.read("searchHistoryCount", settings.searchHistoryCount);
+    SettingsFields::forEach(SettingsFields::advanced(),
+        [&](const auto& field) { reader.read(field.key, settings.*field.member); });
     if (!reader.ok()) {
         if (error) {
             *error = reader.error();

@@ -2,7 +2,7 @@
 
 #include "Extensions/MarkdownUIMenuButton.h"
 #include "Extensions/MarkdownUIPopOver.h"
-#include "Extensions/PopOverWindow.h"
+#include "Extensions/PopOverBubble.h"
 #include "UserData/SiteAddresses.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Extensions/OnboardingEditChatUrlUIView.h"

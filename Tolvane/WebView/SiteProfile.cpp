@@ -1,4 +1,4 @@
-#include "WebView/SiteProfile.h"
+#include "WebEngine/SiteProfile.h"
 
 #include "WebView/WebEngineLoader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WebView/WebEngineApi.h"
 #include "Values/WebViewSwitchType.h"
+#include "WebEngine/WebEngineApi.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebView/WebEngineApi.h"
+#include "WebEngine/WebEngineApi.h"
 
 #include <QString>
 #include <QStringList>

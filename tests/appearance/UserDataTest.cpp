@@ -5,6 +5,7 @@
 #include "UserData/SettingsImportNotice.h"
 
 #include "fakes/FakeCredentialStore.h"
+#include "fakes/FakeDialogs.h"
 #include "support/ScopedDefaults.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 namespace
@@ -439,4 +441,41 @@ TEST_F(UserDataTest, AnImportTheSettingsCannotHoldIsRefusedWhole)
     EXPECT_EQ(keys.writeCount(), 0) << "nor the key";
     EXPECT_EQ(imported.count(), 0);
     Platform::UserDefaults::setStandardForTesting(&scoped.defaults());
+}
+
+TEST_F(UserDataTest, TheButtonsAskForAFileAndUseTheOneChosen)
+{
+    FakeDialogs dialogs;
+    UserDataSectionUIView section;
+
+    // Export: a JSON file, with the dated name offered; the one chosen is written.
+    section.showExportDialog();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    const Platform::Dialogs::FileRequest exportRequest = dialogs.fileRequests.last();
+    EXPECT_EQ(exportRequest.title, QStringLiteral("Export Settings"));
+    EXPECT_EQ(exportRequest.mode, Platform::Dialogs::FileMode::save);
+    EXPECT_EQ(exportRequest.nameFilters, QStringLiteral("JSON files (*.json)"));
+    EXPECT_EQ(exportRequest.defaultSuffix, QStringLiteral("json"));
+    EXPECT_TRUE(exportRequest.suggestedName.endsWith(QStringLiteral(".json")))
+        << exportRequest.suggestedName.toStdString();
+    const QString path = dir.filePath(QStringLiteral("chosen.json"));
+    QSignalSpy exported(&section, &UserDataSectionUIView::exportFinished);
+    ASSERT_TRUE(dialogs.choose(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exported.count() == 1; }, 10000));
+    EXPECT_TRUE(QFile::exists(path)) << section.lastMessageText().toStdString();
+
+    // Import: an existing file; the one chosen is checked and offered in the confirmation.
+    section.showImportDialog();
+    ASSERT_EQ(dialogs.fileRequests.size(), 2);
+    EXPECT_EQ(dialogs.fileRequests.last().title, QStringLiteral("Import Settings"));
+    EXPECT_EQ(dialogs.fileRequests.last().mode, Platform::Dialogs::FileMode::open);
+    ASSERT_TRUE(dialogs.choose(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return section.confirmation() != nullptr; }, 30000)) << "never offered";
+    EXPECT_TRUE(answer(section, QMessageBox::RejectRole));
+
+    // A chooser answered after its section is gone reaches nothing.
+    auto gone = std::make_unique<UserDataSectionUIView>();
+    gone->showImportDialog();
+    gone.reset();
+    EXPECT_FALSE(dialogs.choose(path));
 }

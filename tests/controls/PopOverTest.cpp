@@ -2,7 +2,7 @@
 
 #include "Extensions/MarkdownLabeledUIPopOver.h"
 #include "Extensions/MarkdownUIPopOver.h"
-#include "Extensions/PopOverWindow.h"
+#include "Extensions/PopOverBubble.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -51,7 +51,7 @@ struct FaceFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
-    bool open() const { return face->popOverWindow() && face->popOverWindow()->isVisible(); }
+    bool open() const { return face->popOverBubble() && face->popOverBubble()->isVisible(); }
 };
 
 TEST_F(FaceFixture, ClickRunsTheActionFirstThenToggles)
@@ -73,7 +73,7 @@ TEST_F(FaceFixture, WithoutActionAClickOnlyToggles)
     QTest::mouseClick(face, Qt::LeftButton);
     EXPECT_TRUE(caller.showPopOver);
     EXPECT_TRUE(open());
-    EXPECT_TRUE(face->popOverWindow()->content()->isVisible());
+    EXPECT_TRUE(face->popOverBubble()->content()->isVisible());
 }
 
 TEST_F(FaceFixture, CallerOpensAndClosesWithoutAClick)
@@ -93,7 +93,7 @@ TEST_F(FaceFixture, ClickOutsideClosesAndWritesFalse)
     make(true);
     QTest::mouseClick(face, Qt::LeftButton);
     ASSERT_TRUE(open());
-    QTest::mousePress(face->popOverWindow(), Qt::LeftButton, {}, QPoint(-40, -40));
+    QTest::mousePress(face->popOverBubble(), Qt::LeftButton, {}, QPoint(-40, -40));
     EXPECT_FALSE(open());
     EXPECT_FALSE(caller.showPopOver);
     EXPECT_EQ(caller.seenByAction.size(), 1u);
@@ -104,11 +104,11 @@ TEST_F(FaceFixture, EscClosesClicksOnTheContentDoNot)
     make(false);
     QTest::mouseClick(face, Qt::LeftButton);
     ASSERT_TRUE(open());
-    QWidget* entries = face->popOverWindow()->content();
+    QWidget* entries = face->popOverBubble()->content();
     QTest::mouseClick(entries, Qt::LeftButton, {}, entries->rect().center());
     EXPECT_TRUE(open());
     EXPECT_TRUE(caller.showPopOver);
-    QTest::keyClick(face->popOverWindow(), Qt::Key_Escape);
+    QTest::keyClick(face->popOverBubble(), Qt::Key_Escape);
     EXPECT_FALSE(open());
     EXPECT_FALSE(caller.showPopOver);
 }
@@ -118,7 +118,7 @@ TEST_F(FaceFixture, PressOnTheFaceWhileOpenIsTheFacesClick)
     make(true);
     QTest::mouseClick(face, Qt::LeftButton);
     ASSERT_TRUE(open());
-    PopOverWindow* window = face->popOverWindow();
+    PopOverBubble* window = face->popOverBubble();
     // Both halves of the face: the lower one lies beside the bubble's arrow.
     const QPoint onFace = window->mapFromGlobal(face->mapToGlobal(QPoint(4, face->height() - 4)));
     ASSERT_TRUE(window->rect().contains(onFace));
@@ -135,7 +135,7 @@ TEST_F(FaceFixture, HangsBelowTheFaceCentreAndKeepsItsFixedWidth)
     EXPECT_EQ(face->toolTip(), QStringLiteral("Page Settings"));
     face->setShowPopOver(true);
     const QPoint anchor = face->mapToGlobal(face->rect().center());
-    const QRect bubble = face->popOverWindow()->geometry();
+    const QRect bubble = face->popOverBubble()->geometry();
     EXPECT_EQ(bubble.top(), anchor.y());
     EXPECT_LE(std::abs(bubble.center().x() - anchor.x()), 1);
 }
@@ -159,7 +159,7 @@ TEST(PopOverPlacement, HangsBelowItsPointAndStaysOnScreen)
         { "panel at the top", QPoint(960, 10), QRect(0, 28, 1920, 1052), QPoint(792, 28) },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PopOverWindow::placement(size, c.attach, c.available), c.topLeft) << c.name;
+        EXPECT_EQ(PopOverBubble::placement(size, c.attach, c.available), c.topLeft) << c.name;
     }
 }
 
@@ -195,7 +195,7 @@ struct RowFixture : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
-    bool open() const { return row->popOverWindow()->isVisible(); }
+    bool open() const { return row->popOverBubble()->isVisible(); }
 };
 
 TEST_F(RowFixture, ClickOpensAndASecondClickKeepsItOpen)
@@ -213,7 +213,7 @@ TEST_F(RowFixture, ClickOpensAndASecondClickKeepsItOpen)
     EXPECT_TRUE(open());
 
     // Only a click elsewhere or the caller closes it.
-    QTest::mousePress(row->popOverWindow(), Qt::LeftButton, {}, QPoint(-50, -50));
+    QTest::mousePress(row->popOverBubble(), Qt::LeftButton, {}, QPoint(-50, -50));
     EXPECT_FALSE(caller.showPopOver);
     EXPECT_FALSE(open());
 }

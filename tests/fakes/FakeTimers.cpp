@@ -1,5 +1,7 @@
 #include "fakes/FakeTimers.h"
 
+#include "Platform/Clock.h"
+
 #include <algorithm>
 
 namespace
@@ -49,11 +51,21 @@ private:
 FakeTimers::FakeTimers()
 {
     Platform::Timers::setSharedForTesting(this);
+    // The wall clock starts where it stands and from now on moves only with advance().
+    Platform::Clock::setNowForTesting(Platform::Clock::now());
 }
 
 FakeTimers::~FakeTimers()
 {
     Platform::Timers::setSharedForTesting(nullptr);
+    Platform::Clock::setNowForTesting(std::nullopt);
+}
+
+void FakeTimers::moveTo(qint64 ms)
+{
+    // From whatever the wall clock says, so a time a test pinned in between moves on from there.
+    Platform::Clock::setNowForTesting(Platform::Clock::now().addMSecs(ms - m_now));
+    m_now = ms;
 }
 
 void FakeTimers::singleShot(int ms, QObject* context, std::function<void()> work)
@@ -80,7 +92,7 @@ void FakeTimers::advance(qint64 ms)
         if (next == m_entries.end() || next->due > end) {
             break;
         }
-        m_now = next->due;
+        moveTo(next->due);
         std::function<void()> work = next->work;
         if (next->interval > 0) {
             next->due += next->interval;
@@ -89,7 +101,7 @@ void FakeTimers::advance(qint64 ms)
         }
         work();
     }
-    m_now = end;
+    moveTo(end);
 }
 
 int FakeTimers::activeRepeatingCount() const

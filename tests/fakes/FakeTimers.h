@@ -9,7 +9,9 @@
 #include <vector>
 
 // Timers on a virtual clock: nothing runs until advance() moves the clock past a callback's time.
-// Installs itself as the shared timers for its lifetime.
+// The same clock is the wall clock (Platform::Clock) meanwhile: it stands still but for advance(),
+// and a callback sees the time it fell due at. Installs itself as the shared timers and pins the
+// wall clock for its lifetime.
 class FakeTimers : public Platform::Timers
 {
 public:
@@ -36,6 +38,9 @@ public:
 
 private:
     class FakeRepeating;
+
+    // Moves both clocks to `ms` on the virtual clock.
+    void moveTo(qint64 ms);
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::vector<Entry> m_entries;

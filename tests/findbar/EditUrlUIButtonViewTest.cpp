@@ -1,6 +1,6 @@
 #include "Extensions/MarkdownUIMenuButton.h"
 #include "Extensions/MarkdownUIPopOver.h"
-#include "Extensions/PopOverWindow.h"
+#include "Extensions/PopOverBubble.h"
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
 #include "Extensions/OnboardingEditChatUrlUIView.h"

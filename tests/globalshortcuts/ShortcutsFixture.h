@@ -6,7 +6,7 @@
 #include "GlobalShortcuts/Utilities.h"
 #include "Platform/HotKeys/HotKeys.h"
 #include "fakes/FakeHotKeyBackend.h"
-#include "support/ModalAlertCatcher.h"
+#include "fakes/FakeDialogs.h"
 
 #include <QList>
 
@@ -66,8 +66,8 @@ protected:
     FakeShortcutStore store;
     QStringList changes;
     // The alerts the program showed, answered as a user would.
-    ModalAlertCatcher alertCatcher;
-    QStringList& alerts = alertCatcher.alerts;
+    FakeDialogs dialogs;
+    QStringList& alerts = dialogs.alerts;
     QMetaObject::Connection connection;
 };
 

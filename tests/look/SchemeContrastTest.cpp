@@ -19,7 +19,7 @@
 #include "Extensions/MarkdownUIButton.h"
 #include "Extensions/MarkdownUIPopOver.h"
 #include "Extensions/OnboardingEditChatUrlUIView.h"
-#include "Extensions/PopOverWindow.h"
+#include "Extensions/PopOverBubble.h"
 #include "Markdown/MarkdownUIView.h"
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchResultTextUIView.h"
@@ -330,10 +330,10 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                 EditSidebarGroupButtonView* shown = row.get();
                 auto open = [shown] { shown->row()->setShowPopOver(true); };
                 auto opened = [shown] {
-                    PopOverWindow* bubble = shown->row()->popOverWindow();
+                    PopOverBubble* bubble = shown->row()->popOverBubble();
                     return bubble != nullptr && bubble->isVisible();
                 };
-                auto bubble = [shown]() -> QWidget* { return shown->row()->popOverWindow(); };
+                auto bubble = [shown]() -> QWidget* { return shown->row()->popOverBubble(); };
                 return Shown { row, nullptr, {}, open, opened, bubble };
             } },
         { "drop-down list",
@@ -345,7 +345,7 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                 row->resize(320, 60);
                 EditSidebarGroupButtonView* shown = row.get();
                 auto picker = [shown]() -> QComboBox* {
-                    PopOverWindow* bubble = shown->row()->popOverWindow();
+                    PopOverBubble* bubble = shown->row()->popOverBubble();
                     return bubble == nullptr ? nullptr : bubble->findChild<QComboBox*>();
                 };
                 auto open = [shown, picker] {
@@ -402,10 +402,10 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                     bar->recents()->button()->setShowPopOver(true);
                 };
                 auto opened = [bar] {
-                    PopOverWindow* bubble = bar->recents()->button()->popOverWindow();
+                    PopOverBubble* bubble = bar->recents()->button()->popOverBubble();
                     return bubble != nullptr && bubble->isVisible();
                 };
-                auto bubble = [bar]() -> QWidget* { return bar->recents()->button()->popOverWindow(); };
+                auto bubble = [bar]() -> QWidget* { return bar->recents()->button()->popOverBubble(); };
                 return Shown { panel, nullptr, {}, open, opened, bubble };
             } },
         { "onboarding entering an address",

@@ -7,11 +7,14 @@
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchBarView.h"
 #include "SearchBar/SearchButtonRowUIView.h"
+#include "SearchBar/SearchRequestFlow.h"
+#include "SearchBar/SearchRequestHelper.h"
 #include "SearchBar/SearchResultTextUIView.h"
 #include "SearchBar/SearchTextFieldUIView.h"
 #include "Values/WebViewSwitchType.h"
 #include "fakes/FakeCredentialStore.h"
 #include "fakes/FakeHttpModule.h"
+#include "fakes/FakeTimers.h"
 #include "fakes/FakeUrlOpener.h"
 #include "support/ScopedDefaults.h"
 
@@ -76,18 +79,6 @@ struct ViewFixture : ::testing::Test {
     bool keyIs(const QString& key) { return keyring.item(UserDefaultsHelper::searchKeyAccount()).value_or(QString()) == key; }
     bool waitForKeyring() { return QTest::qWaitFor([&] { return !view->isKeyBusy(); }, 30000); }
     QLineEdit* field() const { return view->textField()->lineEdit(); }
-    // Returns once a restore of a recent search asked for before this call has had its turn: timers
-    // fire in the order they fall due, and this one falls due after the restore's latest moment.
-    void waitPastRestore()
-    {
-        bool due = false;
-        QTimer marker;
-        marker.setSingleShot(true);
-        marker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&marker, &QTimer::timeout, [&due] { due = true; });
-        marker.start(SearchBarView::kRestoreDelayMs * 11 / 10 + 50);
-        ASSERT_TRUE(QTest::qWaitFor([&due] { return due; }, 30000));
-    }
     void type(const QString& text) { QTest::keyClicks(field(), text); }
     void pressReturn() { QTest::keyClick(field(), Qt::Key_Return); }
     void clickField() { QTest::mouseClick(field(), Qt::LeftButton); }
@@ -394,7 +385,7 @@ TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
     ASSERT_TRUE(waitForArea(Area::answer));
     EXPECT_EQ(view->resultHtml(),
         QStringLiteral("Could not complete request.:-( <br>\nError:HTTP Status Code: 500"));
-    EXPECT_EQ(SearchBarView::failureHtml(QStringLiteral("<script>x</script> & \"q\"")),
+    EXPECT_EQ(SearchRequestFlow::failureHtml(QStringLiteral("<script>x</script> & \"q\"")),
         QStringLiteral(
             "Could not complete request.:-( <br>\nError:&lt;script&gt;x&lt;/script&gt; &amp; &quot;q&quot;"));
     EXPECT_EQ(view->searchedText(), QString());
@@ -428,7 +419,7 @@ TEST_F(ViewFixture, AnAnswerThatRunsPastItsDeadlineIsShownAsATimeOut)
     network.reply.body = FakeChatServer::answer(QStringLiteral("xxxx"));
     submit(QStringLiteral("slow"));
     ASSERT_TRUE(waitForArea(Area::answer));
-    EXPECT_EQ(view->resultHtml(), SearchBarView::failureHtml(SearchRequestHelper::timedOutText()));
+    EXPECT_EQ(view->resultHtml(), SearchRequestFlow::failureHtml(SearchRequestHelper::timedOutText()));
     EXPECT_TRUE(storedPrompts().isEmpty());
     // The view asks with a deadline for the whole answer, not only one between its pieces.
     ASSERT_EQ(network.requests.size(), 1);
@@ -459,6 +450,7 @@ TEST_F(ViewFixture, AClosedPanelsAnswerIsRecorded)
 
 TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesTheHistory)
 {
+    FakeTimers timers;
     storeKey();
     UserDefaultsHelper().setSearchBarSearches({ { 1.0, QStringLiteral("one"), QStringLiteral("<p>1</p>") },
         { 2.0, QStringLiteral("two"), QStringLiteral("<p>2</p>") },
@@ -472,7 +464,10 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
     EXPECT_TRUE(view->isTextFieldDisabled());
     EXPECT_TRUE(view->isTextEmpty());
     EXPECT_EQ(view->lowerArea(), Area::nothing);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->text() == QStringLiteral("two"); }, 30000));
+    timers.advance(SearchBarView::kRestoreDelayMs - 1);
+    EXPECT_EQ(field()->text(), QString()) << "not before half a second";
+    timers.advance(1);
+    EXPECT_EQ(field()->text(), QStringLiteral("two"));
     EXPECT_EQ(view->resultHtml(), QStringLiteral("<p>2</p>"));
     EXPECT_EQ(view->searchedText(), QStringLiteral("two"));
     EXPECT_EQ(view->lowerArea(), Area::answer);
@@ -483,7 +478,8 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
     EXPECT_TRUE(server.requests.isEmpty());
     // An entry without an answer leaves the lower area empty.
     view->recents()->pickPrompt(QStringLiteral("three"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field()->text() == QStringLiteral("three"); }, 30000));
+    timers.advance(SearchBarView::kRestoreDelayMs);
+    EXPECT_EQ(field()->text(), QStringLiteral("three"));
     EXPECT_EQ(view->lowerArea(), Area::nothing);
 
     view->recents()->clear();
@@ -495,6 +491,7 @@ TEST_F(ViewFixture, ARecentSearchIsRestoredAfterHalfASecondAndClearingEmptiesThe
 
 TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
 {
+    FakeTimers timers;
     UserDefaultsHelper().setSearchBarSearches(
         { { 1.0, QStringLiteral("secret prompt"), QStringLiteral("<p>1</p>") } });
     make();
@@ -502,7 +499,7 @@ TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
     view->recentSearchClicked(view->searches().first());
     // No restore is under way: one would hold the field disabled until it puts the prompt back.
     EXPECT_TRUE(field()->isEnabled());
-    waitPastRestore();
+    timers.advance(SearchBarView::kRestoreDelayMs);
     EXPECT_EQ(field()->text(), QString());
     pressReturn();
     QApplication::processEvents();
@@ -515,7 +512,7 @@ TEST_F(ViewFixture, ARecentSearchNeverReachesTheKeyField)
     ASSERT_FALSE(view->isMissingApiKey());
     view->recentSearchClicked(view->searches().first());
     view->didSetApiKey(false);
-    waitPastRestore();
+    timers.advance(SearchBarView::kRestoreDelayMs);
     EXPECT_EQ(field()->text(), QString());
 }
 

@@ -1,6 +1,6 @@
 #include "UserData/UserDefaultsHelper.h"
 #include "Platform/Clock.h"
-#include "SearchBar/SearchBarView.h"
+#include "SearchBar/SearchHistory.h"
 #include "support/ScopedDefaults.h"
 
 #include <QDir>
@@ -62,7 +62,7 @@ TEST(SearchHistoryRulesTest, AnAnswerIsAddedUnderTheLimitOncePerPrompt)
         SCOPED_TRACE(c.name);
         bool added = !c.added;
         const QList<SearchBarSearch> result
-            = SearchBarView::addingSearch(numbered(c.stored), c.entry, c.limit, &added);
+            = SearchHistory::addingSearch(numbered(c.stored), c.entry, c.limit, &added);
         EXPECT_EQ(added, c.added);
         EXPECT_EQ(prompts(result), c.result);
         if (c.added) {
@@ -96,7 +96,7 @@ TEST(SearchHistoryRulesTest, TheHistoryIsHeldToItsSizeByDroppingTheOldestAnswers
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool added = !c.added;
-        const QList<SearchBarSearch> result = SearchBarView::addingSearch(stored, c.entry, 36, &added, c.maxBytes);
+        const QList<SearchBarSearch> result = SearchHistory::addingSearch(stored, c.entry, 36, &added, c.maxBytes);
         EXPECT_EQ(added, c.added);
         EXPECT_EQ(prompts(result), c.result);
         EXPECT_LE(SearchBarSearches { result }.toJson().size(), c.maxBytes);
@@ -123,7 +123,7 @@ TEST_F(RecordFixture, AnAnswerIsStoredWithTheDateSince2001AndTheStoredLimit)
     // 0 means "not set": the limit is 7.
     defaults.set(0, UserDefault::searchBarHistoryCount);
     const QList<SearchBarSearch> result
-        = SearchBarView::recordAnswer(QStringLiteral("why?"), QStringLiteral("<p>because</p>"));
+        = SearchHistory::recordAnswer(QStringLiteral("why?"), QStringLiteral("<p>because</p>"));
     EXPECT_EQ(prompts(result), QStringList({ "p3", "p4", "p5", "p6", "p7", "p8", "why?" }));
     EXPECT_EQ(defaults.getSearchBarSearches(), result);
     const QJsonObject last = QJsonDocument::fromJson(stored())
@@ -138,10 +138,10 @@ TEST_F(RecordFixture, AnAnswerIsStoredWithTheDateSince2001AndTheStoredLimit)
     // A known prompt writes nothing.
     const QByteArray before = stored();
     defaults.set(3, UserDefault::searchBarHistoryCount);
-    SearchBarView::recordAnswer(QStringLiteral("p5"), QStringLiteral("<p>new</p>"));
+    SearchHistory::recordAnswer(QStringLiteral("p5"), QStringLiteral("<p>new</p>"));
     EXPECT_EQ(stored(), before);
     // The next new one applies a lowered limit.
-    EXPECT_EQ(prompts(SearchBarView::recordAnswer(QStringLiteral("x"), QString())),
+    EXPECT_EQ(prompts(SearchHistory::recordAnswer(QStringLiteral("x"), QString())),
         QStringList({ "p8", "why?", "x" }));
 }
 
@@ -152,7 +152,7 @@ TEST_F(RecordFixture, OneBadEntryLosesTheOldHistoryAndTheNextAnswerStartsANewOne
             R"({"searches":[{"date":1,"searchPrompt":"ok"},{"date":"yesterday","searchPrompt":"bad"}]})"));
     EXPECT_TRUE(UserDefaultsHelper().getSearchBarSearches().isEmpty());
     const QList<SearchBarSearch> result
-        = SearchBarView::recordAnswer(QStringLiteral("q"), QStringLiteral("<p>a</p>"));
+        = SearchHistory::recordAnswer(QStringLiteral("q"), QStringLiteral("<p>a</p>"));
     EXPECT_EQ(prompts(result), QStringList({ "q" }));
     EXPECT_EQ(prompts(UserDefaultsHelper().getSearchBarSearches()), QStringList({ "q" }));
 }
@@ -179,7 +179,7 @@ TEST_F(RecordFixture, LongAnswersNeverMakeTheSettingsUnreadableAtTheNextStart)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.prompt);
-        EXPECT_EQ(prompts(SearchBarView::recordAnswer(QString::fromLatin1(step.prompt), step.answer)), step.history);
+        EXPECT_EQ(prompts(SearchHistory::recordAnswer(QString::fromLatin1(step.prompt), step.answer)), step.history);
         const Platform::UserDefaults restarted(path);
         EXPECT_EQ(restarted.string(QStringLiteral("chatUrl")), QStringLiteral("https://chat.example/"));
         const auto history = SearchBarSearches::fromJson(

@@ -3,8 +3,8 @@
 #include "ShellFixture.h"
 
 #include "Platform/Tray.h"
+#include "WebEngine/SiteProfile.h"
 #include "WebView/LocalPageLoader.h"
-#include "WebView/SiteProfile.h"
 #include "WebView/WebEngineLoader.h"
 
 #include <QFile>

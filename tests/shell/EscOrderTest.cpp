@@ -50,8 +50,8 @@ protected:
     // The control goes with its page or panel: a gone control shows no bubble.
     static bool bubbleShown(const QPointer<MarkdownUIPopOver>& button)
     {
-        return button != nullptr && button->popOverWindow() != nullptr
-            && button->popOverWindow()->isVisible();
+        return button != nullptr && button->popOverBubble() != nullptr
+            && button->popOverBubble()->isVisible();
     }
 };
 

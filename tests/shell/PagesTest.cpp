@@ -13,7 +13,7 @@
 #include "Onboarding/OnboardingUIView.h"
 #include "ReleaseNotes/ReleaseNotesUIView.h"
 #include "ShellFixture.h"
-#include "support/ModalAlertCatcher.h"
+#include "fakes/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,8 +31,8 @@ protected:
     template <typename Page> Page* shownPage() const { return qobject_cast<Page*>(popover->contentWidget()); }
 
     // The alerts the program showed, answered as a user would.
-    ModalAlertCatcher alertCatcher;
-    QStringList& alerts = alertCatcher.alerts;
+    FakeDialogs dialogs;
+    QStringList& alerts = dialogs.alerts;
 };
 
 // The recorders on the address-editing page see the status menu's real keys: a combination the menu

@@ -1,7 +1,7 @@
 // Runs against a private Xvfb display (see run-under-xvfb.sh), where a stand-in compositor comes and
 // goes as the desktop's would.
 #include "Extensions/MarkdownUIPopOver.h"
-#include "Extensions/PopOverWindow.h"
+#include "Extensions/PopOverBubble.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/WindowShape.h"
 #include "support/StandInCompositor.h"
@@ -57,7 +57,7 @@ TEST_F(WindowOutline, WithoutACompositorTheBubbleIsClippedToItsShape)
         SCOPED_TRACE(running);
         ASSERT_TRUE(compositor.setRunning(running));
         face->setShowPopOver(true);
-        PopOverWindow* bubble = face->popOverWindow();
+        PopOverBubble* bubble = face->popOverBubble();
         ASSERT_TRUE(bubble->isVisible());
         const QRegion mask = bubble->mask();
         if (running) {
@@ -69,7 +69,7 @@ TEST_F(WindowOutline, WithoutACompositorTheBubbleIsClippedToItsShape)
             // Corners and the bands beside the arrow would be black: outside.
             EXPECT_FALSE(mask.contains(QPoint(0, r.bottom())));
             EXPECT_FALSE(mask.contains(QPoint(r.right(), r.bottom())));
-            EXPECT_FALSE(mask.contains(QPoint(1, PopOverWindow::kArrowHeight + 1)));
+            EXPECT_FALSE(mask.contains(QPoint(1, PopOverBubble::kArrowHeight + 1)));
             EXPECT_FALSE(mask.contains(QPoint(2, 1)));
             // The body, its outline and the arrow's tip: inside.
             EXPECT_TRUE(mask.contains(r.center()));

@@ -1,6 +1,6 @@
 // Its own program: it must see the process before any page was ever shown.
+#include "WebEngine/SiteProfile.h"
 #include "WebView/FindableWebView.h"
-#include "WebView/SiteProfile.h"
 #include "WebView/WebViewHelper.h"
 #include "../WebTestSupport.h"
 

@@ -10,12 +10,12 @@
 // it is attached to, with its arrow on its top edge, and closes on a click outside it or on Esc.
 // A click on the control that opened it is handed back to that control instead, so the control
 // decides whether that click closes the bubble.
-class PopOverWindow : public QWidget
+class PopOverBubble : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit PopOverWindow(QWidget* anchor);
+    explicit PopOverBubble(QWidget* anchor);
 
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
@@ -71,7 +71,7 @@ public:
     // The control's own write: announced when it changes the state.
     void write(bool open);
 
-    PopOverWindow* bubble() const { return m_window; }
+    PopOverBubble* bubble() const { return m_window; }
     QWidget* content() const;
     void setContent(QWidget* content);
 
@@ -85,5 +85,5 @@ private:
     QWidget* m_face;
     bool m_open;
     std::function<void(bool)> m_announce;
-    QPointer<PopOverWindow> m_window;
+    QPointer<PopOverBubble> m_window;
 };

@@ -1,4 +1,4 @@
-#include "PopOverWindow.h"
+#include "PopOverBubble.h"
 
 #include "Platform/Style.h"
 #include "Platform/WindowShape.h"
@@ -15,7 +15,7 @@ constexpr qreal kCornerRadius = 8;
 constexpr int kBorder = 1;
 } // namespace
 
-PopOverWindow::PopOverWindow(QWidget* anchor)
+PopOverBubble::PopOverBubble(QWidget* anchor)
     : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
     , m_anchor(anchor)
 {
@@ -25,7 +25,7 @@ PopOverWindow::PopOverWindow(QWidget* anchor)
     layout->setSpacing(0);
 }
 
-void PopOverWindow::setContent(QWidget* content)
+void PopOverBubble::setContent(QWidget* content)
 {
     if (m_content == content) {
         return;
@@ -42,7 +42,7 @@ void PopOverWindow::setContent(QWidget* content)
     adjustSize();
 }
 
-void PopOverWindow::present()
+void PopOverBubble::present()
 {
     if (!m_anchor) {
         return;
@@ -57,7 +57,7 @@ void PopOverWindow::present()
     raise();
 }
 
-QPoint PopOverWindow::placement(const QSize& size, const QPoint& attach, const QRect& available)
+QPoint PopOverBubble::placement(const QSize& size, const QPoint& attach, const QRect& available)
 {
     QPoint topLeft(attach.x() - size.width() / 2, attach.y());
     const int right = available.x() + available.width();
@@ -67,7 +67,7 @@ QPoint PopOverWindow::placement(const QSize& size, const QPoint& attach, const Q
     return topLeft;
 }
 
-void PopOverWindow::resizeEvent(QResizeEvent* event)
+void PopOverBubble::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (isVisible()) {
@@ -75,7 +75,7 @@ void PopOverWindow::resizeEvent(QResizeEvent* event)
     }
 }
 
-void PopOverWindow::mousePressEvent(QMouseEvent* event)
+void PopOverBubble::mousePressEvent(QMouseEvent* event)
 {
     // The see-through corners beside the arrow belong to whatever lies below: the control's face.
     if (!shape().contains(event->position())) {
@@ -92,13 +92,13 @@ void PopOverWindow::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void PopOverWindow::hideEvent(QHideEvent* event)
+void PopOverBubble::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     emit dismissed();
 }
 
-QPainterPath PopOverWindow::shape() const
+QPainterPath PopOverBubble::shape() const
 {
     const QRectF body = QRectF(rect()).adjusted(0.5, kArrowHeight + 0.5, -0.5, -0.5);
     QPainterPath path;
@@ -117,7 +117,7 @@ QPainterPath PopOverWindow::shape() const
     return path.united(arrow);
 }
 
-void PopOverWindow::paintEvent(QPaintEvent*)
+void PopOverBubble::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -131,12 +131,12 @@ PopOverState::PopOverState(
     : m_face(face)
     , m_open(open)
     , m_announce(std::move(announce))
-    , m_window(new PopOverWindow(face))
+    , m_window(new PopOverBubble(face))
 {
     m_window->isOnFace
         = [face](const QPoint& global) { return face->rect().contains(face->mapFromGlobal(global)); };
     m_window->onFaceClicked = std::move(onFaceClicked);
-    QObject::connect(m_window, &PopOverWindow::dismissed, face, [this] { write(false); });
+    QObject::connect(m_window, &PopOverBubble::dismissed, face, [this] { write(false); });
 }
 
 PopOverState::~PopOverState()

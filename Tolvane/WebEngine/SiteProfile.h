@@ -13,7 +13,8 @@ namespace SiteProfile
 
 inline constexpr const char* kStorageName = "Tolvane";
 
-// Whether the profile was made (false while the engine module is not even loaded).
+// Whether the profile was made (false while the engine module is not even loaded). Answered on the
+// program's side (WebView/SiteProfile.cpp), which asks the module only once it is loaded.
 bool exists();
 
 } // namespace SiteProfile

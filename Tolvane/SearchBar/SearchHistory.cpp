@@ -1,0 +1,60 @@
+#include "SearchBar/SearchHistory.h"
+
+#include "UserData/UserDefaultsHelper.h"
+
+QList<SearchBarSearch> SearchHistory::addingSearch(
+    QList<SearchBarSearch> searches, const SearchBarSearch& entry, qint64 limit, bool* added, qint64 maxBytes)
+{
+    const auto answer = [added](bool value) {
+        if (added) {
+            *added = value;
+        }
+    };
+    for (const SearchBarSearch& search : std::as_const(searches)) {
+        if (search.searchPrompt == entry.searchPrompt) {
+            answer(false);
+            return searches;
+        }
+    }
+    // What each entry adds to the stored text, measured once (a comma and a line break between).
+    const qint64 emptyBytes = SearchBarSearches {}.toJson().size();
+    const auto bytesOf = [emptyBytes](const SearchBarSearch& search) {
+        return SearchBarSearches { { search } }.toJson().size() - emptyBytes + 2;
+    };
+    const qint64 entryBytes = bytesOf(entry);
+    if (emptyBytes + entryBytes > maxBytes) {
+        answer(false);
+        return searches;
+    }
+    while (!searches.isEmpty() && searches.size() >= limit) {
+        searches.removeFirst();
+    }
+    QList<qint64> sizes;
+    qint64 total = emptyBytes + entryBytes;
+    for (const SearchBarSearch& search : std::as_const(searches)) {
+        sizes.append(bytesOf(search));
+        total += sizes.last();
+    }
+    while (total > maxBytes) {
+        total -= sizes.takeFirst();
+        searches.removeFirst();
+    }
+    searches.append(entry);
+    answer(true);
+    return searches;
+}
+
+QList<SearchBarSearch> SearchHistory::recordAnswer(const QString& prompt, const QString& html)
+{
+    UserDefaultsHelper defaults;
+    SearchBarSearch entry;
+    entry.searchPrompt = prompt;
+    entry.resultMarkdown = html;
+    bool added = false;
+    const QList<SearchBarSearch> searches
+        = addingSearch(defaults.getSearchBarSearches(), entry, defaults.searchBarHistoryCount(), &added);
+    if (added) {
+        defaults.setSearchBarSearches(searches);
+    }
+    return searches;
+}
