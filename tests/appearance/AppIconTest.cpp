@@ -2,6 +2,9 @@
 
 #include "controls/ControlTestSupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +56,43 @@ TEST(AppIcon, MouseClicksCountAsTapsOnlyInsideTheIcon)
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(10, 50));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(view.tapCounter(), 0);
+}
+
+// A window that moves when dragged by its background (as the search panel does) sees the press and
+// the drag that start on the icon too.
+class DragRecorder : public QWidget
+{
+public:
+    int presses = 0;
+    int moves = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+};
+
+TEST(AppIcon, APressAndADragOnTheIconReachTheWindowAndTheReleaseStillCounts)
+{
+    DragRecorder window;
+    window.resize(100, 100);
+    int runs = 0;
+    auto* view = new AppIconUIView(
+        IconSize::small, [&runs] { ++runs; }, 6, &window);
+    auto* field = new QLineEdit(&window);
+    field->move(40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(12, 12), view->mapToGlobal(QPointF(12, 12)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(window.presses, 1);
+    EXPECT_EQ(window.moves, 1);
+    EXPECT_EQ(runs, 1);
+    // A click leaves the keyboard where it was.
+    EXPECT_TRUE(field->hasFocus());
 }
 
 TEST(AppIcon, SizesAndCorners)
