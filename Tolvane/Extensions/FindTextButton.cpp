@@ -2,6 +2,7 @@
 
 #include "Platform/Style.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 FindTextButton::FindTextButton(
@@ -13,7 +14,8 @@ FindTextButton::FindTextButton(
     setText(text);
     setAccessibleName(text);
     setFixedSize(kWidth, kHeight);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the arrow while it can be pressed; a click leaves the keyboard in the find field.
+    setFocusPolicy(Qt::TabFocus);
     QFont semibold = font();
     semibold.setWeight(QFont::DemiBold);
     setFont(semibold);
@@ -45,4 +47,14 @@ void FindTextButton::paintEvent(QPaintEvent*)
     // Two points of room below the text only.
     painter.drawText(
         rect().adjusted(0, 0, 0, -2), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text());
+    if (hasFocus() && m_showsFocus) {
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), 3,
+            Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette()));
+    }
+}
+
+void FindTextButton::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    QAbstractButton::focusInEvent(event);
 }

@@ -30,8 +30,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
     Action m_action;
     QColor m_foreground;
 };

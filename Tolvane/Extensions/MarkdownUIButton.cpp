@@ -4,6 +4,7 @@
 #include "Platform/Symbols.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,19 @@ void paintHoverHighlight(QWidget& widget, qreal cornerRadius, const QColor& colo
     QPainterPath path;
     path.addRoundedRect(QRectF(widget.rect()), cornerRadius, cornerRadius);
     painter.fillPath(path, color);
+}
+
+void paintCellFocusRing(QWidget& widget, qreal cornerRadius, bool lit)
+{
+    // A cell sits on the window, a bar or the search panel's ground, a shade further from the window's
+    // colour: a ring that stands out from that shade stands out from each, and from the highlight
+    // over it while the pointer is there.
+    QColor under = Platform::Style::color(SemanticColor::underPageBackground, widget.palette());
+    if (lit) {
+        under = Platform::Style::composited(Platform::Style::color(SemanticColor::quaternaryLabel), under);
+    }
+    QPainter painter(&widget);
+    Platform::Style::paintFocusRing(painter, QRectF(widget.rect()), widget.palette(), cornerRadius, under);
 }
 
 MarkdownUIButtonIcon::MarkdownUIButtonIcon(
@@ -75,7 +89,9 @@ MarkdownUIButton::MarkdownUIButton(const QString& imageName, const QString& titl
 {
     setToolTip(Platform::Style::plainToolTip(title));
     setAccessibleName(title);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the cell and Space or Return presses it; a click leaves the keyboard where it was
+    // (in the notes being edited, say).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     if (useFixedWidth) {
         setFixedWidth(kFixedWidth);
@@ -135,6 +151,15 @@ void MarkdownUIButton::paintEvent(QPaintEvent*)
         Platform::Symbols::paint(
             painter, MarkdownUIButtonIcon::symbolRect(QRectF(rect()), std::nullopt), m_imageName, color);
     }
+    if (hasFocus() && m_showsFocus) {
+        paintCellFocusRing(*this, kCornerRadius, m_isHovering && isEnabled());
+    }
+}
+
+void MarkdownUIButton::focusInEvent(QFocusEvent* event)
+{
+    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+    QAbstractButton::focusInEvent(event);
 }
 
 void MarkdownUIButton::enterEvent(QEnterEvent* event)

@@ -63,11 +63,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
     QString m_imageName;
     QString m_title;
     bool m_useFixedWidth;
@@ -80,3 +83,5 @@ private:
 
 // Shared drawing of the hover highlight behind the icon cells and pop-over faces.
 void paintHoverHighlight(QWidget& widget, qreal cornerRadius, const QColor& color);
+// The ring of an icon cell or pop-over face that has the keyboard, over its hover highlight when lit.
+void paintCellFocusRing(QWidget& widget, qreal cornerRadius, bool lit);

@@ -84,11 +84,7 @@ void MarkdownUIPopOver::paintEvent(QPaintEvent*)
             *this, kCornerRadius, Platform::Style::color(Platform::Style::SemanticColor::quaternaryLabel));
     }
     if (hasFocus() && m_showsFocus) {
-        // The cell sits on the window or on the search panel's ground, a shade further from the
-        // window's colour: a ring that stands out from that shade stands out from both.
-        QPainter painter(this);
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius,
-            Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette()));
+        paintCellFocusRing(*this, kCornerRadius, m_isHovering && isEnabled());
     }
 }
 

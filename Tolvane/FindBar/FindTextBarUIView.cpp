@@ -5,6 +5,7 @@
 #include "Platform/Style.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -26,7 +27,8 @@ public:
     {
         setFlat(true);
         setFixedSize(52, 21);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the keyboard in the find field.
+        setFocusPolicy(Qt::TabFocus);
         setFont(Platform::Style::font(TextStyle::subheadline));
     }
 
@@ -40,7 +42,24 @@ protected:
         painter.drawText(rect().adjusted(0, 0, 0, -2), Qt::AlignCenter, text());
         painter.setPen(QPen(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 1));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        if (hasFocus() && m_showsFocus) {
+            // Just inside the outline, on the bar: no colour stands out from the bar and from the grey
+            // outline at once, so the outline stays and the ring lies on the bar within it.
+            const QColor bar = Platform::Style::color(SemanticColor::underPageBackground, palette());
+            painter.setPen(QPen(Platform::Style::focusRingColor(palette(), bar), 2.0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 3, 3);
+        }
     }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
+        QPushButton::focusInEvent(event);
+    }
+
+private:
+    // The keyboard came by Tab or was handed over: a ring shows where it is.
+    bool m_showsFocus = false;
 };
 
 } // namespace

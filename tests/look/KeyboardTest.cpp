@@ -16,6 +16,7 @@
 #include "Extensions/MarkdownUIPopOver.h"
 #include "SearchBar/SearchBarRecentsUIView.h"
 #include "SearchBar/SearchBarView.h"
+#include "FindBar/FindTextBarUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/SiteWebView.h"
@@ -91,8 +92,8 @@ struct Shown {
     std::function<QWidget*()> area;
     // A page the engine draws inside the area: its keyboard is the engine's own, and the walk goes past it.
     std::function<QWidget*()> page = {};
-    // Controls the walk must reach by name, whatever keyboard they claim to take.
-    QStringList reached = {};
+    // Controls the walk must reach, whatever keyboard they claim to take: every control a click presses.
+    std::function<QList<QWidget*>()> reached = {};
 };
 
 struct Screen {
@@ -169,7 +170,19 @@ Shown popoverRootView(RecordingShell&)
                 && shown->webViewButtons() != nullptr && shown->webViewButtons()->isVisible();
         },
         {}, [site] { return static_cast<QWidget*>(site.webView.get()); },
-        { QStringLiteral("Page Settings") } };
+        [shown] {
+            // The toolbar's buttons and the find bar's (the page's settings, the arrows, Done).
+            QList<QWidget*> controls;
+            for (QAbstractButton* button : shown->toolbar()->findChildren<QAbstractButton*>()) {
+                controls << button;
+            }
+            for (QAbstractButton* button : shown->findBar()->findChildren<QAbstractButton*>()) {
+                if (button->isEnabled() && button->isVisible()) {
+                    controls << button;
+                }
+            }
+            return controls;
+        } };
 }
 
 // The search panel with a key and two prompts asked before: the recent prompts can be opened.
@@ -183,7 +196,9 @@ Shown searchBarWithRecents(RecordingShell&)
     bar->setFixedWidth(720);
     SearchBarView* shown = bar.get();
     return Shown { bar, {}, [shown] { return shown->recents()->button()->isEnabled(); }, {}, {},
-        { QStringLiteral("Recent Searches"), QStringLiteral("Tolvane") } };
+        [shown] {
+            return QList<QWidget*> { shown->recents()->button(), shown->findChild<AppIconUIView*>() };
+        } };
 }
 
 void show(Shown& shown)
@@ -391,10 +406,13 @@ TEST_F(KeyboardTest, TabReachesEveryControlInReadingOrderAndEachShowsARingThatSt
                                   << nameOf(visited.at(inside.last())).toStdString();
                 }
             }
-            for (const QString& name : shown.reached) {
-                EXPECT_TRUE(std::any_of(visited.cbegin(), visited.cend(),
-                    [&name](QWidget* w) { return w->accessibleName() == name; }))
-                    << name.toStdString() << " is never reached by Tab";
+            if (shown.reached) {
+                const QList<QWidget*> controls = shown.reached();
+                EXPECT_FALSE(controls.isEmpty());
+                for (QWidget* control : controls) {
+                    EXPECT_TRUE(visited.contains(control))
+                        << nameOf(control).toStdString() << " is never reached by Tab";
+                }
             }
             // Every control that takes the keyboard is reached (of a group of radio buttons, one).
             for (QWidget* control : area->findChildren<QWidget*>()) {
