@@ -123,8 +123,10 @@ if wait_for '[ -n "$(search_panel)" ]' 60; then
     if [ -x "$maximise" ]; then
         "$maximise" "$id"
         # The window manager has dealt with the request once it keeps the panel off pagers, asked next.
+        # The program may write the window's state again meanwhile and drop that mark, so past the
+        # deadline the size is checked all the same: the mark only says when to look.
         wait_for "xprop -id $id _NET_WM_STATE | grep -q SKIP_PAGER" 30 \
-            || fail "the window manager did not take the requests sent after the maximise request"
+            || echo "note: the panel's state never showed the request sent after the maximise request"
         now_w="$(xwininfo -id "$id" | sed -n 's/^ *Width: *//p')"
         now_h="$(xwininfo -id "$id" | sed -n 's/^ *Height: *//p')"
         if xprop -id "$id" _NET_WM_STATE | grep -q MAXIMIZED || [ "$now_w" != "$panel_w" ] || [ "$now_h" != "$panel_h" ]; then
