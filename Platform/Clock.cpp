@@ -1,8 +1,10 @@
 #include "Platform/Clock.h"
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 std::optional<QDateTime>& pinnedNow()
 {
     static std::optional<QDateTime> value;

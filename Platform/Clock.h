@@ -4,10 +4,12 @@
 
 #include <optional>
 
-namespace Platform {
+namespace Platform
+{
 
 // The current time, which tests can pin.
-class Clock {
+class Clock
+{
 public:
     // Now in UTC, or the pinned time while a test has set one.
     static QDateTime now();

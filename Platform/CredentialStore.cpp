@@ -18,9 +18,11 @@
 #include <thread>
 #include <utility>
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 
 CredentialStore* installedForTesting = nullptr;
 CredentialStore* defaultForTesting = nullptr;
@@ -31,10 +33,17 @@ const SecretSchema* tolvaneSchema()
         "com.Merrowin.Tolvane",
         SECRET_SCHEMA_NONE,
         {
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+            { "account", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -62,7 +71,8 @@ CredentialOutcome outcomeOf(const GError* error)
 {
     const QByteArray domain = g_quark_to_string(error->domain);
     if (domain == "g-dbus-error-quark") {
-        return error->code == G_DBUS_ERROR_ACCESS_DENIED ? CredentialOutcome::refused : CredentialOutcome::noAnswer;
+        return error->code == G_DBUS_ERROR_ACCESS_DENIED ? CredentialOutcome::refused
+                                                         : CredentialOutcome::noAnswer;
     }
     if (domain == "g-io-error-quark" || domain == "tolvane-secret-service") {
         return CredentialOutcome::noAnswer;
@@ -230,9 +240,9 @@ struct SecretServiceCredentialStore::Private {
             break;
         }
         case Kind::write: {
-            const gboolean stored = secret_password_storev_sync(tolvaneSchema(), attributes.table,
-                SECRET_COLLECTION_DEFAULT, "Tolvane API key", call.secretUtf8.constData(), call.cancellable,
-                &error);
+            const gboolean stored
+                = secret_password_storev_sync(tolvaneSchema(), attributes.table, SECRET_COLLECTION_DEFAULT,
+                    "Tolvane API key", call.secretUtf8.constData(), call.cancellable, &error);
             call.secretUtf8.fill('\0');
             if (!stored && !error) {
                 result.outcome = CredentialOutcome::refused;
@@ -247,8 +257,9 @@ struct SecretServiceCredentialStore::Private {
         if (error) {
             result = { outcomeOf(error), std::nullopt };
             if (!g_cancellable_is_cancelled(call.cancellable)) {
-                TOLVANE_REPORT(QStringLiteral("keyring %1 failed for %2: %3")
-                                   .arg(kindName(call.kind), call.account, QString::fromUtf8(error->message)));
+                TOLVANE_REPORT(
+                    QStringLiteral("keyring %1 failed for %2: %3")
+                        .arg(kindName(call.kind), call.account, QString::fromUtf8(error->message)));
             }
             g_error_free(error);
         }
@@ -306,7 +317,8 @@ void SecretServiceCredentialStore::read(const QString& account, QObject* context
     d->submit(Private::Kind::read, account, QString(), context, std::move(done));
 }
 
-void SecretServiceCredentialStore::write(const QString& account, const QString& secret, QObject* context, Done done)
+void SecretServiceCredentialStore::write(
+    const QString& account, const QString& secret, QObject* context, Done done)
 {
     d->submit(Private::Kind::write, account, secret, context, std::move(done));
 }

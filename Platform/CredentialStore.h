@@ -9,7 +9,8 @@
 
 class QObject;
 
-namespace Platform {
+namespace Platform
+{
 
 // How a call to the credential store ended.
 enum class CredentialOutcome {
@@ -37,7 +38,8 @@ struct CredentialResult {
 // of `context` and never from inside the call, at the latest the store's deadline after the call
 // (kAnswerDeadline unless the store was made with another; then with `noAnswer`); it does not run once
 // `context` is destroyed. Calls take effect in the order made.
-class CredentialStore {
+class CredentialStore
+{
 public:
     using Done = std::function<void(const CredentialResult&)>;
 
@@ -67,7 +69,8 @@ public:
 // answered by its deadline is cancelled and reported as `noAnswer`, and the next one goes ahead.
 // TOLVANE_KEYRING_TEST_DEADLINE_MS replaces the deadline of the shared store (for tests that need a
 // call to stay pending).
-class SecretServiceCredentialStore : public CredentialStore {
+class SecretServiceCredentialStore : public CredentialStore
+{
 public:
     explicit SecretServiceCredentialStore(std::chrono::milliseconds deadline = kAnswerDeadline);
     ~SecretServiceCredentialStore() override;

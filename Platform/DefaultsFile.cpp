@@ -8,13 +8,19 @@
 #include <cmath>
 #include <limits>
 
-namespace Platform::DefaultsFile {
+namespace Platform::DefaultsFile
+{
 
-namespace {
+namespace
+{
 
-class Reader {
+class Reader
+{
 public:
-    explicit Reader(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit Reader(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::optional<QVariantMap> topLevelObject()
     {
@@ -205,14 +211,30 @@ private:
             }
             const char e = m_bytes.at(m_pos++);
             switch (e) {
-            case '"': utf8 += '"'; break;
-            case '\\': utf8 += '\\'; break;
-            case '/': utf8 += '/'; break;
-            case 'b': utf8 += '\b'; break;
-            case 'f': utf8 += '\f'; break;
-            case 'n': utf8 += '\n'; break;
-            case 'r': utf8 += '\r'; break;
-            case 't': utf8 += '\t'; break;
+            case '"':
+                utf8 += '"';
+                break;
+            case '\\':
+                utf8 += '\\';
+                break;
+            case '/':
+                utf8 += '/';
+                break;
+            case 'b':
+                utf8 += '\b';
+                break;
+            case 'f':
+                utf8 += '\f';
+                break;
+            case 'n':
+                utf8 += '\n';
+                break;
+            case 'r':
+                utf8 += '\r';
+                break;
+            case 't':
+                utf8 += '\t';
+                break;
             case 'u': {
                 auto unit = hex4();
                 if (!unit) {
@@ -295,9 +317,10 @@ private:
             }
         }
         const QByteArray span = m_bytes.mid(start, m_pos - start);
-        QJsonParseError parseError{};
+        QJsonParseError parseError {};
         const QJsonDocument wrapped = QJsonDocument::fromJson("[" + span + "]", &parseError);
-        if (parseError.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1) {
+        if (parseError.error != QJsonParseError::NoError || !wrapped.isArray()
+            || wrapped.array().size() != 1) {
             m_pos = start;
             return fail("malformed nested value");
         }
@@ -314,13 +337,27 @@ void appendString(QByteArray& out, const QString& text)
     out += '"';
     for (const char c : text.toUtf8()) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 out += "\\u00";
@@ -358,7 +395,8 @@ void appendValue(QByteArray& out, const QVariant& value)
         break;
     }
     if (value.typeId() == QMetaType::QJsonValue) {
-        QByteArray wrapped = QJsonDocument(QJsonArray{value.value<QJsonValue>()}).toJson(QJsonDocument::Compact);
+        QByteArray wrapped
+            = QJsonDocument(QJsonArray { value.value<QJsonValue>() }).toJson(QJsonDocument::Compact);
         out += wrapped.mid(1, wrapped.size() - 2);
         return;
     }

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace Platform::DefaultsFile {
+namespace Platform::DefaultsFile
+{
 
 // The on-disk form of a defaults domain: one JSON object. Unlike a generic JSON library this keeps
 // whole numbers and floating-point numbers apart (a stored 1.0 stays a double, written "1.0"), so

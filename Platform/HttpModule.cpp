@@ -12,7 +12,8 @@ namespace
 
 Platform::ModuleLoader::OnDemand<HttpApi::Module>& state()
 {
-    static Platform::ModuleLoader::OnDemand<HttpApi::Module> s(kFileName, HttpApi::kEntryName, HttpApi::kVersion);
+    static Platform::ModuleLoader::OnDemand<HttpApi::Module> s(
+        kFileName, HttpApi::kEntryName, HttpApi::kVersion);
     return s;
 }
 

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 
 void writeLine(const char* file, const char* function, const QString& message)
 {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace Platform {
+namespace Platform
+{
 
 // The environment variable that switches the debug lines on (TOLVANE_DEBUG=1). Without it the program
 // writes only the problems a user must know about.

@@ -24,8 +24,7 @@ bool load(const char* fileName, const char* entryName, const std::function<bool(
 
 // A module whose entry gives a `Module*` answering `version()`, loaded once, on the first call of
 // `module()`: a failed attempt is not repeated, so its report reaches the terminal once.
-template <typename Module>
-class OnDemand
+template <typename Module> class OnDemand
 {
 public:
     OnDemand(const char* fileName, const char* entryName, int version)

@@ -19,7 +19,10 @@ namespace
 using Platform::OnDemandLibraries::Library;
 
 struct Handle {
-    explicit Handle(const char* f) : file(f) {}
+    explicit Handle(const char* f)
+        : file(f)
+    {
+    }
     const char* file;
     void* handle = nullptr;
     std::once_flag once;
@@ -47,7 +50,8 @@ template <typename Function> Function symbol(Library library, const char* name)
 }
 
 // `call`: the library's function of the same name as the one being defined, looked up once.
-#define TOLVANE_LIBRARY_FUNCTION(library, name) static const auto call = symbol<decltype(&::name)>(library, #name)
+#define TOLVANE_LIBRARY_FUNCTION(library, name)                                                              \
+    static const auto call = symbol<decltype(&::name)>(library, #name)
 
 void secretServiceMissing(GError** error)
 {
@@ -75,8 +79,9 @@ gchar* secret_password_lookupv_sync(
     return call(schema, attributes, cancellable, error);
 }
 
-gboolean secret_password_storev_sync(const SecretSchema* schema, GHashTable* attributes, const gchar* collection,
-    const gchar* label, const gchar* password, GCancellable* cancellable, GError** error)
+gboolean secret_password_storev_sync(const SecretSchema* schema, GHashTable* attributes,
+    const gchar* collection, const gchar* label, const gchar* password, GCancellable* cancellable,
+    GError** error)
 {
     TOLVANE_LIBRARY_FUNCTION(Library::secretService, secret_password_storev_sync);
     if (call == nullptr) {

@@ -63,6 +63,6 @@ int PendingSaves::registeredCount()
 
 void PendingSaves::runAllWhenTheSessionEnds(QGuiApplication* application)
 {
-    QObject::connect(application, &QGuiApplication::commitDataRequest, application,
-        [](QSessionManager&) { runAll(); });
+    QObject::connect(
+        application, &QGuiApplication::commitDataRequest, application, [](QSessionManager&) { runAll(); });
 }

@@ -142,7 +142,8 @@ void PopoverWindow::resizeEvent(QResizeEvent* event)
 
 void PopoverWindow::onApplicationStateChanged(Qt::ApplicationState state)
 {
-    if (m_behavior == Behavior::Transient && state != Qt::ApplicationActive && isVisible() && m_activeSinceShown) {
+    if (m_behavior == Behavior::Transient && state != Qt::ApplicationActive && isVisible()
+        && m_activeSinceShown) {
         performClose();
     }
 }

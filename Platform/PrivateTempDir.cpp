@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 
 QString baseFolder()
 {
@@ -24,8 +26,8 @@ PrivateTempDir::PrivateTempDir()
 {
     if (m_dir.isValid()) {
         // mkdtemp already makes it 0700; stated here so it holds whatever the platform does.
-        QFile::setPermissions(m_dir.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 

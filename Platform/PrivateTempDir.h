@@ -3,12 +3,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace Platform {
+namespace Platform
+{
 
 // A fresh directory only the user can enter (0700), under the session's runtime directory when there
 // is one, else the temporary directory; it is removed with everything in it when this object goes.
 // Files staged here are out of reach of other local users and cannot be pre-created by them.
-class PrivateTempDir {
+class PrivateTempDir
+{
 public:
     PrivateTempDir();
     ~PrivateTempDir();

@@ -6,9 +6,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl-C, the terminal closing) into a call on the event loop, so the
-// program quits through its ordinary quit path and saves what is pending. The signal handler only
-// writes one byte into a pipe; everything else runs on the main thread.
+// Turns SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl-C, the terminal closing) into a call on the
+// event loop, so the program quits through its ordinary quit path and saves what is pending. The signal
+// handler only writes one byte into a pipe; everything else runs on the main thread.
 class QuitOnSignal : public QObject
 {
     Q_OBJECT

@@ -31,8 +31,8 @@ public:
     static void setSharedForTesting(Reachability* reachability);
 };
 
-// The real check, over the network module (loaded by the first check). Redirects are not followed: a redirect already shows that
-// the site answers.
+// The real check, over the network module (loaded by the first check). Redirects are not followed: a redirect
+// already shows that the site answers.
 class NetworkReachability : public Reachability
 {
 public:

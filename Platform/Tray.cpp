@@ -198,8 +198,10 @@ QPoint Tray::menuPosition(
     if (size.height() > roomBelow && roomAbove > roomBelow) {
         y = icon.y() - size.height();
     }
-    const int x = std::clamp(icon.x(), available.x(), std::max(available.x(), available.x() + available.width() - size.width()));
-    y = std::clamp(y, available.y(), std::max(available.y(), available.y() + available.height() - size.height()));
+    const int x = std::clamp(
+        icon.x(), available.x(), std::max(available.x(), available.x() + available.width() - size.width()));
+    y = std::clamp(
+        y, available.y(), std::max(available.y(), available.y() + available.height() - size.height()));
     return { x, y };
 }
 

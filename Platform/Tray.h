@@ -45,8 +45,8 @@ public:
     // Where a menu of `size` opens: under the icon, its left edge at the icon's (above it when a
     // tray at the bottom leaves more room there), kept inside `available`. Without an icon
     // geometry, at the pointer.
-    static QPoint menuPosition(const QSize& size, const std::optional<QRect>& iconGeometry, const QPoint& cursor,
-        const QRect& available);
+    static QPoint menuPosition(const QSize& size, const std::optional<QRect>& iconGeometry,
+        const QPoint& cursor, const QRect& available);
 
 signals:
     void leftClicked();

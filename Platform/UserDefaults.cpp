@@ -13,9 +13,11 @@
 #include <cmath>
 #include <limits>
 
-namespace Platform {
+namespace Platform
+{
 
-namespace {
+namespace
+{
 
 UserDefaults* installedForTesting = nullptr;
 
@@ -121,8 +123,8 @@ UserDefaults& UserDefaults::standard()
         return *installedForTesting;
     }
     static UserDefaults* defaults = [] {
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tolvane");
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/Tolvane");
         ensureFolder(folder);
         return new UserDefaults(folder + QStringLiteral("/com.Merrowin.Tolvane.json"));
     }();
@@ -195,12 +197,13 @@ void UserDefaults::moveAside(const QString& problem)
     const QString aside = moveUnreadableFileAside(m_filePath);
     if (!aside.isEmpty()) {
         TOLVANE_REPORT(QStringLiteral("settings file %1 %2; moved it to %3 and started with default settings")
-                        .arg(m_filePath, problem, aside));
+                           .arg(m_filePath, problem, aside));
     } else {
         m_blocked = true;
-        TOLVANE_REPORT(QStringLiteral("settings file %1 %2 and could not be moved aside; settings will not be "
-                                   "saved this session")
-                        .arg(m_filePath, problem));
+        TOLVANE_REPORT(
+            QStringLiteral("settings file %1 %2 and could not be moved aside; settings will not be "
+                           "saved this session")
+                .arg(m_filePath, problem));
     }
 }
 
@@ -230,7 +233,8 @@ void UserDefaults::takeKeptOut(QVariantMap& values)
     }
 }
 
-UserDefaults::Release UserDefaults::releaseKeptOut(const QString& key, const QVariant& value, QString* problem)
+UserDefaults::Release UserDefaults::releaseKeptOut(
+    const QString& key, const QVariant& value, QString* problem)
 {
     // An outside edit since the value was found is taken in first, as a change would.
     if (auto disk = changedOnDisk()) {
@@ -404,7 +408,8 @@ float UserDefaults::floatValue(const QString& key) const
 bool UserDefaults::set(const QString& key, const QVariant& value)
 {
     if (m_keptOut.contains(key)) {
-        TOLVANE_REPORT(QStringLiteral("refused to store %1 in the settings file; it belongs in the keyring").arg(key));
+        TOLVANE_REPORT(
+            QStringLiteral("refused to store %1 in the settings file; it belongs in the keyring").arg(key));
         return false;
     }
     if (!value.isValid()) {
@@ -412,8 +417,9 @@ bool UserDefaults::set(const QString& key, const QVariant& value)
     }
     const auto stored = storable(value);
     if (!stored) {
-        TOLVANE_REPORT(QStringLiteral("refused to store %1: a value of type %2 cannot be kept in the settings file")
-                        .arg(key, QString::fromLatin1(value.typeName())));
+        TOLVANE_REPORT(
+            QStringLiteral("refused to store %1: a value of type %2 cannot be kept in the settings file")
+                .arg(key, QString::fromLatin1(value.typeName())));
         return false;
     }
     return change({ { key, stored } }, nullptr);
@@ -433,8 +439,10 @@ bool UserDefaults::setValues(const QVariantMap& values, QString* problem)
         if (keptOut || !stored) {
             if (problem) {
                 *problem = keptOut
-                    ? QStringLiteral("the setting \"%1\" belongs in the keyring, not in the settings file").arg(it.key())
-                    : QStringLiteral("the setting \"%1\" holds a value of a type the settings file cannot keep")
+                    ? QStringLiteral("the setting \"%1\" belongs in the keyring, not in the settings file")
+                          .arg(it.key())
+                    : QStringLiteral(
+                        "the setting \"%1\" holds a value of a type the settings file cannot keep")
                           .arg(it.key());
             }
             return false;

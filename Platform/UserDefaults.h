@@ -14,7 +14,8 @@
 #include <optional>
 #include <utility>
 
-namespace Platform {
+namespace Platform
+{
 
 struct RegularFileRead;
 
@@ -41,7 +42,8 @@ struct UserDefaultsLimits {
 // A write that cannot reach the disk (read-only file, full disk) still changes the value in memory for
 // the rest of the run, so the program goes on working, and writeFailed() says so once; the next write
 // that succeeds stores everything. A value the limits cannot hold is refused and changes nothing.
-class UserDefaults : public QObject {
+class UserDefaults : public QObject
+{
     Q_OBJECT
 
 public:

@@ -88,36 +88,38 @@ public:
                 }
             });
         } else {
-            QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, state, maxBody](qint64 received, qint64) {
-                if (received > maxBody && !state->tooLarge) {
-                    state->tooLarge = true;
-                    reply->abort();
-                }
-            });
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                [reply, state, maxBody](qint64 received, qint64) {
+                    if (received > maxBody && !state->tooLarge) {
+                        state->tooLarge = true;
+                        reply->abort();
+                    }
+                });
         }
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, deliver, headersOnly, maxBody] {
-            reply->deleteLater();
-            HttpApi::Reply answer;
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            answer.status = status.isValid() ? status.toInt() : 0;
-            answer.totalTimeoutPassed = state->timedOut;
-            if (state->tooLarge || (!headersOnly && reply->bytesAvailable() > maxBody)) {
-                answer.outcome = HttpApi::Reply::Outcome::tooLarge;
-            } else if (state->timedOut || reply->error() == QNetworkReply::OperationCanceledError) {
-                // Nothing else cancels a transfer here: a time-out ran out.
-                answer.outcome = HttpApi::Reply::Outcome::timedOut;
-            } else if (reply->error() != QNetworkReply::NoError) {
-                answer.outcome = HttpApi::Reply::Outcome::failed;
-                answer.errorString = reply->errorString();
-            } else {
-                answer.outcome = HttpApi::Reply::Outcome::answered;
-            }
-            // An aborted reply (a deadline ran out) is closed: there is nothing left to read in it.
-            if (!headersOnly && answer.outcome != HttpApi::Reply::Outcome::tooLarge && reply->isOpen()) {
-                answer.body = reply->readAll();
-            }
-            deliver(answer);
-        });
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply, [reply, state, deliver, headersOnly, maxBody] {
+                reply->deleteLater();
+                HttpApi::Reply answer;
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                answer.status = status.isValid() ? status.toInt() : 0;
+                answer.totalTimeoutPassed = state->timedOut;
+                if (state->tooLarge || (!headersOnly && reply->bytesAvailable() > maxBody)) {
+                    answer.outcome = HttpApi::Reply::Outcome::tooLarge;
+                } else if (state->timedOut || reply->error() == QNetworkReply::OperationCanceledError) {
+                    // Nothing else cancels a transfer here: a time-out ran out.
+                    answer.outcome = HttpApi::Reply::Outcome::timedOut;
+                } else if (reply->error() != QNetworkReply::NoError) {
+                    answer.outcome = HttpApi::Reply::Outcome::failed;
+                    answer.errorString = reply->errorString();
+                } else {
+                    answer.outcome = HttpApi::Reply::Outcome::answered;
+                }
+                // An aborted reply (a deadline ran out) is closed: there is nothing left to read in it.
+                if (!headersOnly && answer.outcome != HttpApi::Reply::Outcome::tooLarge && reply->isOpen()) {
+                    answer.body = reply->readAll();
+                }
+                deliver(answer);
+            });
         QObject::connect(context, &QObject::destroyed, reply, [reply] { reply->abort(); });
     }
 

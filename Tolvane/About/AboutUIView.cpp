@@ -178,12 +178,14 @@ void AboutUIView::applyColors()
         // The list's hue, in a shade that reads on the panel in either scheme.
         setTextColor(m_editLink,
             Platform::Style::readableOn(
-                Platform::Style::systemColor(m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, dark),
+                Platform::Style::systemColor(
+                    m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, dark),
                 palette().color(QPalette::Window), Platform::Style::textContrast));
     }
     if (m_line != nullptr) {
         QPalette look = m_line->palette();
-        look.setColor(QPalette::WindowText, Platform::Style::color(Platform::Style::SemanticColor::separator, palette()));
+        look.setColor(QPalette::WindowText,
+            Platform::Style::color(Platform::Style::SemanticColor::separator, palette()));
         m_line->setPalette(look);
     }
     // The blue on the button face, keeping its hue: the face is drawn a shade lighter than the

@@ -80,7 +80,8 @@ void EasterEggEnabledUIView::colourHeading()
             Platform::Style::systemColor(m_isHemingwayEnabled ? Platform::Style::SystemColor::orange
                                                               : Platform::Style::SystemColor::purple,
                 dark),
-            Platform::Style::color(Platform::Style::SemanticColor::windowBackground, palette()), Platform::Style::textContrast));
+            Platform::Style::color(Platform::Style::SemanticColor::windowBackground, palette()),
+            Platform::Style::textContrast));
     m_heading->setPalette(headingPalette);
 }
 

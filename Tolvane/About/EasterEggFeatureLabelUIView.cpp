@@ -66,8 +66,9 @@ QPushButton* glyphButton(const QString& glyph, QWidget* parent)
     button->setFont(Platform::Style::font(TextStyle::body));
     // Reached by Tab only: a click on ✓ or ↺ leaves the keyboard in the field. Without a border the
     // button would not show that it has the keyboard, so it gets a thin ring of the focus colour.
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0px; }"
-                                         "QPushButton:focus { border: 1px solid palette(highlight); border-radius: 3px; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0px; }"
+                       "QPushButton:focus { border: 1px solid palette(highlight); border-radius: 3px; }"));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
@@ -329,7 +330,8 @@ void EasterEggFeatureLabelUIView::refresh()
         Platform::Style::readableOn(
             Platform::Style::color(SemanticColor::secondaryLabel, palette()), background, kTextContrast));
     setTextColor(m_error,
-        Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::red, dark), background, kTextContrast));
+        Platform::Style::readableOn(
+            Platform::Style::systemColor(SystemColor::red, dark), background, kTextContrast));
 
     const QString value = isSecret() ? masked(m_inputText) : m_inputText;
     m_value->setText(m_value->fontMetrics().elidedText(
@@ -345,8 +347,8 @@ void EasterEggFeatureLabelUIView::refresh()
     const QColor grey = Platform::Style::readableOn(
         Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5),
         background, kMarkContrast);
-    const QColor blue
-        = Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::blue, dark), background, kMarkContrast);
+    const QColor blue = Platform::Style::readableOn(
+        Platform::Style::systemColor(SystemColor::blue, dark), background, kMarkContrast);
     const bool sameAsStored = m_inputText == m_storedValue;
     const bool sameAsSaved = m_inputText == m_editedText;
     m_save->setEnabled(!(!sameAsStored && sameAsSaved) && !isWaitingForKeyring());
@@ -378,7 +380,8 @@ void EasterEggFeatureLabelUIView::mouseReleaseEvent(QMouseEvent* event)
 void EasterEggFeatureLabelUIView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (m_isEditable && !isEditing() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (m_isEditable && !isEditing()
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         event->accept();
         emit tapped(m_id);
         return;

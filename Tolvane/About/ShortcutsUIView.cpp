@@ -306,7 +306,8 @@ void ShortcutsUIView::colourEditLink()
     }
     // The list's hue, in a shade that reads on the sheet in either theme.
     setTextColor(m_editLink,
-        Platform::Style::readableOn(m_isHemingwayEnabled ? kOrange : kPurple, palette().color(QPalette::Window), Platform::Style::textContrast),
+        Platform::Style::readableOn(m_isHemingwayEnabled ? kOrange : kPurple,
+            palette().color(QPalette::Window), Platform::Style::textContrast),
         1.0);
 }
 

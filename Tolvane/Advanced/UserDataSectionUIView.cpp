@@ -113,7 +113,8 @@ void UserDataSectionUIView::exportFile(const QString& filePath)
                 }
                 if (written) {
                     self->tell(false, QStringLiteral("Settings Exported"),
-                        QStringLiteral("The settings were saved to %1.").arg(QDir::toNativeSeparators(filePath)));
+                        QStringLiteral("The settings were saved to %1.")
+                            .arg(QDir::toNativeSeparators(filePath)));
                 } else {
                     TOLVANE_LOG(QStringLiteral(" ") + error);
                     // The system's reason alone ("No such file or directory") does not say which file.
@@ -156,8 +157,8 @@ void UserDataSectionUIView::importFile(const QString& filePath)
     });
 }
 
-void UserDataSectionUIView::fileChecked(const QString& filePath, const ImportExportManager::ImportResult& result,
-    const std::optional<TolvaneSettings>& read)
+void UserDataSectionUIView::fileChecked(const QString& filePath,
+    const ImportExportManager::ImportResult& result, const std::optional<TolvaneSettings>& read)
 {
     m_jsonUrl = filePath;
     if (!result.imported || !read) {
@@ -217,16 +218,18 @@ void UserDataSectionUIView::applyPendingImport()
     // The settings are written at once; a key in the file waits for the keyring, which may take a
     // while or not answer at all: the outcome is told once it has (or its deadline passed).
     m_isStoringImport = true;
-    const bool taken = SettingsManager().setUserDefaultSettings(
-        settings, this, [this](bool stored, const QString& error) {
-            m_isStoringImport = false;
-            if (stored) {
-                tell(false, QStringLiteral("Settings Imported"), QStringLiteral("The settings were imported."));
-            } else {
-                tell(true, m_importRefused ? QStringLiteral("Import Failed") : QStringLiteral("Import Incomplete"),
-                    error);
-            }
-        });
+    const bool taken
+        = SettingsManager().setUserDefaultSettings(settings, this, [this](bool stored, const QString& error) {
+              m_isStoringImport = false;
+              if (stored) {
+                  tell(false, QStringLiteral("Settings Imported"),
+                      QStringLiteral("The settings were imported."));
+              } else {
+                  tell(true,
+                      m_importRefused ? QStringLiteral("Import Failed") : QStringLiteral("Import Incomplete"),
+                      error);
+              }
+          });
     // Refused whole: nothing changed, so nothing follows it.
     m_importRefused = !taken;
     if (!taken) {

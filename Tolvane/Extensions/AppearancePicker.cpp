@@ -94,7 +94,8 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
     }
     m_picker->setMinimumContentsLength(0);
     // The width asked for, or what the title and the longest value need when that is more.
-    const int needed = (m_title->isVisible() || !title.isEmpty() ? m_title->sizeHint().width() + row->spacing() : 0)
+    const int needed
+        = (m_title->isVisible() || !title.isEmpty() ? m_title->sizeHint().width() + row->spacing() : 0)
         + m_picker->minimumSizeHint().width();
     setFixedWidth(std::max(width, needed));
     // The mark's colour follows the scheme.

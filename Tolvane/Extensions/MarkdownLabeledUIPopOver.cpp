@@ -59,7 +59,8 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
         // Drawn again in the other scheme's colour when the desktop switches.
         Platform::Style::followPalette(icon, [icon, imageName, side] {
             icon->setPixmap(Platform::Symbols::pixmap(imageName, QSize(side, side),
-                Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, icon->palette()), 0.7),
+                Platform::Style::withAlpha(
+                    Platform::Style::color(SemanticColor::label, icon->palette()), 0.7),
                 icon->devicePixelRatioF()));
         });
         m_icon->setFixedSize(side, side);

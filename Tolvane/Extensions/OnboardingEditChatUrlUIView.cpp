@@ -324,7 +324,8 @@ void OnboardingEditChatUrlUIView::refresh()
                 Platform::Style::color(SemanticColor::secondaryLabel, palette()), background, textContrast));
         m_caption->setText(QStringLiteral("Click here to enter URL"));
         setTextColor(m_caption,
-            Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::blue, dark), background, textContrast));
+            Platform::Style::readableOn(
+                Platform::Style::systemColor(SystemColor::blue, dark), background, textContrast));
     }
     const QColor markColor = text.isEmpty()
         ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5)
@@ -338,7 +339,8 @@ void OnboardingEditChatUrlUIView::refresh()
     m_confirm->setEnabled(!text.isEmpty() && !(isChecking() && m_runningCheckStores));
     m_error->setText(isErrorShown() ? QStringLiteral("URL invalid. Try again.") : QString());
     setTextColor(m_error,
-        Platform::Style::readableOn(Platform::Style::systemColor(SystemColor::red, dark), background, textContrast));
+        Platform::Style::readableOn(
+            Platform::Style::systemColor(SystemColor::red, dark), background, textContrast));
     update();
 }
 

@@ -99,8 +99,8 @@ void registerShortcut(const Shortcut& shortcut, const Name& name)
         s.registeredShortcuts.insert(shortcut);
     } else {
         TOLVANE_REPORT(QStringLiteral("the desktop refused the hot key with key code %1 and modifiers %2")
-                        .arg(shortcut.carbonKeyCode)
-                        .arg(shortcut.carbonModifiers));
+                           .arg(shortcut.carbonKeyCode)
+                           .arg(shortcut.carbonModifiers));
     }
 }
 

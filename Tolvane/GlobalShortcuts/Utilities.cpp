@@ -84,7 +84,8 @@ QString describeModifiers(Qt::KeyboardModifiers modifiers)
     if (modifiers.testFlag(Qt::MetaModifier)) {
         text += QStringLiteral("Super+");
     }
-    const Qt::KeyboardModifiers named = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const Qt::KeyboardModifiers named
+        = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     if (named != Qt::NoModifier) {
         // Qt writes a modifier-only combination as the names followed by "+" and nothing else.
         QString qtNames = QKeySequence(QKeyCombination(named, Qt::Key_A)).toString(QKeySequence::NativeText);
@@ -193,7 +194,8 @@ QString localized(const QString& key)
         { QStringLiteral("keyboard_shortcut_used_by_menu_item"),
             QStringLiteral("This shortcut cannot be used because the menu item “%1” already uses it.") },
         { QStringLiteral("keyboard_shortcut_used_by_shortcut"),
-            QStringLiteral("This shortcut cannot be used because the global shortcut “%1” already uses it.") },
+            QStringLiteral(
+                "This shortcut cannot be used because the global shortcut “%1” already uses it.") },
         { QStringLiteral("keyboard_shortcut_used_by_system"),
             QStringLiteral("This shortcut cannot be used because another application or the desktop already "
                            "uses it.") },

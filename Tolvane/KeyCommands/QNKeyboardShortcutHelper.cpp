@@ -219,8 +219,8 @@ void QNKeyboardShortcutHelper::setKeyPressBool(bool value, const QKeyEvent& even
     default:
         break;
     }
-    if ((code == Code::keypadEnter || code == Code::returnKey) && defaults.experimentalEnabled()
-        && m_delegate && !m_delegate->isSearchBarOpen()) {
+    if ((code == Code::keypadEnter || code == Code::returnKey) && defaults.experimentalEnabled() && m_delegate
+        && !m_delegate->isSearchBarOpen()) {
         keyFlag(KeyFlag::enter) = value;
         return;
     }

@@ -6,8 +6,7 @@
 
 // A read-write handle to a value owned elsewhere (the notes page owns the text and the selection, the
 // tool rows and the editor only hold bindings to them). Copies refer to the same value.
-template <typename T>
-class Binding
+template <typename T> class Binding
 {
 public:
     Binding(std::function<T()> get, std::function<void(const T&)> set)

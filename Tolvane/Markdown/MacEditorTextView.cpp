@@ -1,6 +1,5 @@
 #include "Markdown/MacEditorTextView.h"
 
-
 #include <QEvent>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -136,7 +135,8 @@ void MacEditorTextView::applySelection(TextRange range)
 bool MacEditorTextView::replaceText(TextRange range, const QString& text)
 {
     if (range.location < 0 || range.length < 0 || range.endLocation() > m_viewText.size()
-        || !isCharacterBoundary(m_viewText, range.location) || !isCharacterBoundary(m_viewText, range.endLocation())) {
+        || !isCharacterBoundary(m_viewText, range.location)
+        || !isCharacterBoundary(m_viewText, range.endLocation())) {
         return false;
     }
     // The edit block remembers where its cursor stood when it began, and undo and redo put the caret

@@ -24,9 +24,9 @@ public:
     using Action = std::function<void()>;
     using TextAction = std::function<void(const QString&)>;
 
-    MacEditorTextView(Binding<QString> text, Binding<TextRange> selectedRange, TextEditorController* controller,
-        bool isEditable = true, Action onEditingChanged = {}, Action onCommit = {}, TextAction onTextChange = {},
-        QWidget* parent = nullptr);
+    MacEditorTextView(Binding<QString> text, Binding<TextRange> selectedRange,
+        TextEditorController* controller, bool isEditable = true, Action onEditingChanged = {},
+        Action onCommit = {}, TextAction onTextChange = {}, QWidget* parent = nullptr);
 
     // Brings the view in step with the bindings: a text that differs from the view's replaces it, and a
     // selection that changed since the view last saw it is selected (held within the text).

@@ -10,7 +10,8 @@
 class MarkDownSaveHelper
 {
 public:
-    MarkDownSaveHelper(UserDefaultsHelper defaults, Binding<QString> markdown, Binding<bool> markdownHasChanged);
+    MarkDownSaveHelper(
+        UserDefaultsHelper defaults, Binding<QString> markdown, Binding<bool> markdownHasChanged);
 
     // Writes the bound text when the bound flag says it changed, then clears the flag; true when it
     // wrote. A failed write keeps the flag, so the next save tries again, and keeps the text in the

@@ -75,9 +75,10 @@ MarkdownFooterUIView::MarkdownFooterUIView(TextEditorController* controller, Bin
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto add = [this](QHBoxLayout* into, const char* symbol, const QString& title, MarkdownUIButton::Action action) {
-        auto* button
-            = new MarkdownUIButton(QString::fromLatin1(symbol), title, true, false, kIconSize, std::move(action), this);
+    auto add = [this](QHBoxLayout* into, const char* symbol, const QString& title,
+                   MarkdownUIButton::Action action) {
+        auto* button = new MarkdownUIButton(
+            QString::fromLatin1(symbol), title, true, false, kIconSize, std::move(action), this);
         into->addWidget(button);
         m_buttons << button;
         return button;
@@ -106,7 +107,8 @@ MarkdownFooterUIView::MarkdownFooterUIView(TextEditorController* controller, Bin
             ModifierType::quoteBlock, m_markdownSelection, m_markdown, m_controller);
     });
     add(special, "ellipsis.curlybraces", QStringLiteral("Inline Code"), [this] {
-        m_modifierHelper.modifierClicked(ModifierType::codeInline, m_markdownSelection, m_markdown, m_controller);
+        m_modifierHelper.modifierClicked(
+            ModifierType::codeInline, m_markdownSelection, m_markdown, m_controller);
     });
     add(special, "text.aligncenter", QStringLiteral("Code Block"), [this] {
         m_modifierHelper.modifierCodeBlockClicked(
@@ -116,10 +118,12 @@ MarkdownFooterUIView::MarkdownFooterUIView(TextEditorController* controller, Bin
         m_modifierHelper.modifierDividerClicked(ModifierType::divider, m_markdownSelection, m_controller);
     });
     add(special, "link", QStringLiteral("Link"), [this] {
-        m_modifierHelper.modifierLinkClicked(ModifierType::link, m_markdownSelection, m_markdown, m_controller);
+        m_modifierHelper.modifierLinkClicked(
+            ModifierType::link, m_markdownSelection, m_markdown, m_controller);
     });
     add(special, "photo", QStringLiteral("Image"), [this] {
-        m_modifierHelper.modifierPhotoClicked(ModifierType::photo, m_markdownSelection, m_markdown, m_controller);
+        m_modifierHelper.modifierPhotoClicked(
+            ModifierType::photo, m_markdownSelection, m_markdown, m_controller);
     });
     row->addLayout(special);
     row->addStretch(1);
@@ -157,7 +161,8 @@ QWidget* MarkdownFooterUIView::makeHeaderContent()
     stack->setContentsMargins(8, 8, 8, 8);
     stack->setSpacing(4);
     for (int level = 1; level <= 6; ++level) {
-        auto* entry = new MarkdownUIMenuButton(QStringLiteral("Heading %1").arg(level), QString(), false,
+        auto* entry = new MarkdownUIMenuButton(
+            QStringLiteral("Heading %1").arg(level), QString(), false,
             [this, level] { headerItemClicked(level); }, false, content);
         stack->addWidget(entry, 0, Qt::AlignLeft);
         m_headings << entry;
@@ -171,8 +176,8 @@ QWidget* MarkdownFooterUIView::makeTableContent()
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(8, 8, 8, 8);
     stack->setSpacing(4);
-    m_checkbox = new CheckboxUIView(QStringLiteral("Header: "), QStringLiteral("Check to add header row."),
-        m_isChecked,
+    m_checkbox = new CheckboxUIView(
+        QStringLiteral("Header: "), QStringLiteral("Check to add header row."), m_isChecked,
         [this] {
             m_isChecked = !m_isChecked;
             m_done->setToolTip(doneToolTip());
@@ -295,7 +300,8 @@ qint64 MarkdownFooterUIView::lineCount(const QString& text)
     qsizetype pieceStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         const bool atEnd = i == text.size();
-        const bool split = !atEnd && text.at(i) == QLatin1Char('\n') && !(i > 0 && text.at(i - 1) == QLatin1Char('\r'));
+        const bool split
+            = !atEnd && text.at(i) == QLatin1Char('\n') && !(i > 0 && text.at(i - 1) == QLatin1Char('\r'));
         if (atEnd || split) {
             if (i > pieceStart) {
                 ++lines;

@@ -48,7 +48,8 @@ void MarkdownModifierHelper::updateRange(
     const Binding<TextRange>& selection, TextRange range, TextEditorController* controller) const
 {
     TOLVANE_LOG(QStringLiteral("selection moves to %1, %2").arg(range.location).arg(range.length));
-    Platform::Timers::shared().singleShot(kSelectionDelayMs, controller, [selection, range] { selection.set(range); });
+    Platform::Timers::shared().singleShot(
+        kSelectionDelayMs, controller, [selection, range] { selection.set(range); });
 }
 
 bool MarkdownModifierHelper::replaceInTextView(
@@ -91,7 +92,8 @@ void MarkdownModifierHelper::modifierCodeBlockClicked(ModifierType type, const B
     }
     const QString mark = modifierString(type);
     if (range.length > 0) {
-        if (replaceInTextView(range, QStringLiteral("\n\n") + mark + QLatin1Char('\n') + s + QLatin1Char('\n') + mark,
+        if (replaceInTextView(range,
+                QStringLiteral("\n\n") + mark + QLatin1Char('\n') + s + QLatin1Char('\n') + mark,
                 controller)) {
             updateRange(selection, { range.location + 2 + mark.size() + 1, range.length }, controller);
         }
@@ -120,7 +122,8 @@ void MarkdownModifierHelper::modifierDividerClicked(
     ModifierType type, const Binding<TextRange>& selection, TextEditorController* controller) const
 {
     const TextRange range = selection.get();
-    if (range.location < 0 || range.length < 0 || controller == nullptr || controller->coordinator() == nullptr
+    if (range.location < 0 || range.length < 0 || controller == nullptr
+        || controller->coordinator() == nullptr
         || range.endLocation() > controller->coordinator()->text().size()) {
         return;
     }
@@ -224,8 +227,8 @@ QString MarkdownModifierHelper::tableText(int columns, int rows, bool showHeader
     return table;
 }
 
-void MarkdownModifierHelper::modifierTableClicked(
-    int columns, int rows, bool showHeader, const Binding<TextRange>& selection, TextEditorController* controller) const
+void MarkdownModifierHelper::modifierTableClicked(int columns, int rows, bool showHeader,
+    const Binding<TextRange>& selection, TextEditorController* controller) const
 {
     const QString table = tableText(columns, rows, showHeader);
     if (table.isEmpty()) {

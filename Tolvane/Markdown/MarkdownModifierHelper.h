@@ -6,7 +6,17 @@
 #include <QString>
 
 // The Markdown marks the tool rows insert.
-enum class ModifierType { bold, codeBlock, codeInline, divider, italics, link, photo, quoteBlock, strikethrough };
+enum class ModifierType {
+    bold,
+    codeBlock,
+    codeInline,
+    divider,
+    italics,
+    link,
+    photo,
+    quoteBlock,
+    strikethrough
+};
 
 QString modifierString(ModifierType type);
 
@@ -34,8 +44,8 @@ public:
         ModifierType type, const Binding<TextRange>& selection, TextEditorController* controller) const;
     void modifierHeaderClicked(int level, const Binding<TextRange>& selection, const Binding<QString>& text,
         TextEditorController* controller) const;
-    void modifierLinkClicked(ModifierType type, const Binding<TextRange>& selection, const Binding<QString>& text,
-        TextEditorController* controller) const;
+    void modifierLinkClicked(ModifierType type, const Binding<TextRange>& selection,
+        const Binding<QString>& text, TextEditorController* controller) const;
     void modifierPhotoClicked(ModifierType type, const Binding<TextRange>& selection,
         const Binding<QString>& text, TextEditorController* controller) const;
     void modifierTableClicked(int columns, int rows, bool showHeader, const Binding<TextRange>& selection,
@@ -45,7 +55,8 @@ public:
     static QString tableText(int columns, int rows, bool showHeader);
 
 private:
-    void updateRange(const Binding<TextRange>& selection, TextRange range, TextEditorController* controller) const;
+    void updateRange(
+        const Binding<TextRange>& selection, TextRange range, TextEditorController* controller) const;
     bool replaceInTextView(TextRange range, const QString& text, TextEditorController* controller) const;
     // The selected text, or nothing when the selection does not lie inside `text`.
     static bool selectedText(const QString& text, TextRange selection, QString* selected);

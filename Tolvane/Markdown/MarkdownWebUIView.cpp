@@ -39,7 +39,8 @@ namespace
 // error adds up from block to block. A change of zoom (other units) or of the page's width (other line
 // breaks) has everything measured anew, a moment after the resizing stops, so that groups skipped
 // off screen keep their true heights and the scroll bar stays true.
-constexpr const char* kPatchScript = R"(window.tolvanePreviewPatch || (window.tolvanePreviewPatch = (at, removed, shown, blocks) => {
+constexpr const char* kPatchScript
+    = R"(window.tolvanePreviewPatch || (window.tolvanePreviewPatch = (at, removed, shown, blocks) => {
     const groupSize = 64;
     const body = document.body;
     if (!body) return false;
@@ -274,8 +275,8 @@ constexpr const char* kPatchScript = R"(window.tolvanePreviewPatch || (window.to
 
 } // namespace
 
-MarkdownWebUIView::MarkdownWebUIView(Binding<double> zoomLevel, Binding<PreviewBlocks> blocks,
-    std::optional<bool> isDarkMode, QWidget* parent)
+MarkdownWebUIView::MarkdownWebUIView(
+    Binding<double> zoomLevel, Binding<PreviewBlocks> blocks, std::optional<bool> isDarkMode, QWidget* parent)
     : QWidget(parent)
     , m_zoomLevel(std::move(zoomLevel))
     , m_blocks(std::move(blocks))
@@ -284,9 +285,8 @@ MarkdownWebUIView::MarkdownWebUIView(Binding<double> zoomLevel, Binding<PreviewB
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!isDarkMode) {
-        connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this, [this](bool dark) {
-            setDarkMode(dark);
-        });
+        connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this,
+            [this](bool dark) { setDarkMode(dark); });
     }
     updateFromBindings();
 }
@@ -326,7 +326,8 @@ QString MarkdownWebUIView::pageHtml(bool isDarkMode)
     return QString::fromStdString(MarkdownHtmlHelper(isDarkMode).makeHTMLString(std::string_view()));
 }
 
-QString MarkdownWebUIView::patchScript(const PreviewBlocks& next, const PreviewPatch& patch, qsizetype shownCount)
+QString MarkdownWebUIView::patchScript(
+    const PreviewBlocks& next, const PreviewPatch& patch, qsizetype shownCount)
 {
     QString blocks;
     for (qsizetype i = patch.at; i < patch.at + patch.inserted; ++i) {

@@ -289,7 +289,8 @@ void NotesTextEdit::keyPressEvent(QKeyEvent* event)
     if (!cursor.hasSelection() && modifiers == Qt::NoModifier && !m_softBreaks.empty()) {
         const int position = cursor.position();
         const int key = event->key();
-        if ((key == Qt::Key_Backspace || key == Qt::Key_Left) && position > 0 && isSoftBreakAt(position - 1)) {
+        if ((key == Qt::Key_Backspace || key == Qt::Key_Left) && position > 0
+            && isSoftBreakAt(position - 1)) {
             cursor.setPosition(position - 1);
             setTextCursor(cursor);
         } else if ((key == Qt::Key_Delete || key == Qt::Key_Right) && isSoftBreakAt(position)) {

@@ -49,7 +49,8 @@ std::optional<QString> UnsavedNotesFile::keep(const QString& text, QString* erro
     }
     for (const QString& folder : folders()) {
         const bool home = folder == QDir::homePath();
-        const QString name = home ? QStringLiteral("Tolvane unsaved notes %1.md") : QStringLiteral("Unsaved notes %1.md");
+        const QString name
+            = home ? QStringLiteral("Tolvane unsaved notes %1.md") : QStringLiteral("Unsaved notes %1.md");
         QString path = folder + QLatin1Char('/') + name.arg(m_stamp);
         // Another run in the same second: its notes are not written over.
         for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n) {
@@ -67,7 +68,8 @@ std::optional<QString> UnsavedNotesFile::keep(const QString& text, QString* erro
                 continue;
             }
             // The notes are the user's own: the folder made for them is theirs alone.
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(
+                folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         QString reason;
         if (Platform::saveFile(path, bytes, &reason)) {
@@ -77,8 +79,9 @@ std::optional<QString> UnsavedNotesFile::keep(const QString& text, QString* erro
             m_toldNotKept = false;
             if (path != m_path) {
                 m_path = path;
-                TOLVANE_REPORT(QStringLiteral("the notes could not be saved with the settings; they are kept in %1")
-                                   .arg(path));
+                TOLVANE_REPORT(
+                    QStringLiteral("the notes could not be saved with the settings; they are kept in %1")
+                        .arg(path));
                 emit kept(path);
             }
             return path;

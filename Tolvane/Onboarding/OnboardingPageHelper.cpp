@@ -23,10 +23,7 @@ QList<OnboardingPage> pages(bool withSearchBar)
     list << OnboardingPage(++id, QStringLiteral("Welcome to Tolvane"),
         QStringLiteral(
             "The feature rich AI menu bar app. \nEnter chat URL then Click \"Next\" to get started. :-)"),
-        [] {
-            return new AppIconUIView(
-                IconSize::large, {}, 0);
-        });
+        [] { return new AppIconUIView(IconSize::large, {}, 0); });
     // The picker sets the zoom setting; the page shown in the popover takes it when it is shown again.
     list << OnboardingPage(++id, QStringLiteral("Select Font Size"),
         QStringLiteral("Use shortcuts or Appearance to change later."),

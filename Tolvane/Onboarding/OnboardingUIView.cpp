@@ -126,9 +126,7 @@ OnboardingPage OnboardingUIView::welcomePage(const std::function<QWidget*()>& en
             stack->setContentsMargins(0, 0, 0, 0);
             stack->setSpacing(0);
             // Taps on this icon change nothing: with no action it is a picture, not a Tab stop.
-            stack->addWidget(new AppIconUIView(
-                                 IconSize::large, {}, 0, content),
-                0, Qt::AlignHCenter);
+            stack->addWidget(new AppIconUIView(IconSize::large, {}, 0, content), 0, Qt::AlignHCenter);
             stack->addSpacing(16);
             stack->addWidget(entryBuilder(), 0, Qt::AlignHCenter);
             return content;

@@ -51,13 +51,14 @@ QString keyringResetMessage(CredentialOutcome outcome)
 
 void read(QObject* context, std::function<void(const Read&)> done)
 {
-    UserDefaultsHelper::readSearchKey(context, [done = std::move(done)](const Platform::CredentialResult& result) {
-        if (!result.answered()) {
-            done({ QString(), keyringReadMessage(result.outcome) });
-            return;
-        }
-        done({ result.secret.value_or(QString()), std::nullopt });
-    });
+    UserDefaultsHelper::readSearchKey(
+        context, [done = std::move(done)](const Platform::CredentialResult& result) {
+            if (!result.answered()) {
+                done({ QString(), keyringReadMessage(result.outcome) });
+                return;
+            }
+            done({ result.secret.value_or(QString()), std::nullopt });
+        });
 }
 
 bool isMissing(const QString& key)
@@ -72,16 +73,20 @@ void storeKey(const QString& key, QObject* context, std::function<void(std::opti
         QTimer::singleShot(0, context, [done = std::move(done)] { done(controlCharacterMessage()); });
         return;
     }
-    UserDefaultsHelper::setSearchKey(key, context, [done = std::move(done)](const Platform::CredentialResult& result) {
-        done(result.answered() ? std::nullopt : std::optional<QString>(keyringWriteMessage(result.outcome)));
-    });
+    UserDefaultsHelper::setSearchKey(
+        key, context, [done = std::move(done)](const Platform::CredentialResult& result) {
+            done(result.answered() ? std::nullopt
+                                   : std::optional<QString>(keyringWriteMessage(result.outcome)));
+        });
 }
 
 void reset(QObject* context, std::function<void(std::optional<QString>)> done)
 {
-    UserDefaultsHelper::setSearchKey(QString(), context, [done = std::move(done)](const Platform::CredentialResult& result) {
-        done(result.answered() ? std::nullopt : std::optional<QString>(keyringResetMessage(result.outcome)));
-    });
+    UserDefaultsHelper::setSearchKey(
+        QString(), context, [done = std::move(done)](const Platform::CredentialResult& result) {
+            done(result.answered() ? std::nullopt
+                                   : std::optional<QString>(keyringResetMessage(result.outcome)));
+        });
 }
 
 } // namespace SearchApiKey

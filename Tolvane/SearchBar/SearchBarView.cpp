@@ -79,8 +79,7 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
     m_recents
         = new SearchBarRecentsUIView([this](const SearchBarSearch& search) { recentSearchClicked(search); },
             [this] { clearSearches(); }, this);
-    m_field = new SearchTextFieldUIView(
-        [this] { commit(); },
+    m_field = new SearchTextFieldUIView([this] { commit(); },
         [this](const QString& text) {
             m_text = text;
             handleTextChange(text);
@@ -109,7 +108,8 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
     Platform::Style::followPalette(divider, [this, divider] {
         QPalette dividerLook = divider->palette();
         dividerLook.setColor(QPalette::Window,
-            Platform::Style::withAlpha(Platform::Style::color(Platform::Style::SemanticColor::label, palette()), 0.5));
+            Platform::Style::withAlpha(
+                Platform::Style::color(Platform::Style::SemanticColor::label, palette()), 0.5));
         divider->setPalette(dividerLook);
     });
     stack->addWidget(divider);

@@ -109,7 +109,6 @@ private:
     bool m_isTextEmpty = true;
     QList<SearchBarSearch> m_searches;
 
-
     SearchBarRecentsUIView* m_recents = nullptr;
     SearchTextFieldUIView* m_field = nullptr;
     QWidget* m_icon = nullptr;

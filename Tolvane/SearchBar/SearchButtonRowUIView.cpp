@@ -67,8 +67,9 @@ void SearchButtonUIView::paintEvent(QPaintEvent*)
     painter.fillPath(shape, background);
     // The caption reads on the face as it shows over the panel; a disabled one may be fainter.
     const QColor face = Platform::Style::composited(background, palette().color(QPalette::Window));
-    const QColor caption = Platform::Style::readableOn(Platform::Style::color(Platform::Style::SemanticColor::label, palette()),
-        face, isEnabled() ? Platform::Style::textContrast : 3.0);
+    const QColor caption = Platform::Style::readableOn(
+        Platform::Style::color(Platform::Style::SemanticColor::label, palette()), face,
+        isEnabled() ? Platform::Style::textContrast : 3.0);
     painter.setPen(caption);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
@@ -90,14 +91,11 @@ SearchButtonRowUIView::SearchButtonRowUIView(
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
     m_reset = new SearchButtonUIView(
-        QStringLiteral("Reset Key"), SystemColor::red, [this] { resetKey(); },
-        this);
+        QStringLiteral("Reset Key"), SystemColor::red, [this] { resetKey(); }, this);
     m_getKey = new SearchButtonUIView(
-        QStringLiteral("Get Key"), SystemColor::purple,
-        [this] { openKeyPage(); }, this);
+        QStringLiteral("Get Key"), SystemColor::purple, [this] { openKeyPage(); }, this);
     m_saveKey = new SearchButtonUIView(
-        QStringLiteral("Save Key"), SystemColor::blue, [this] { saveKey(); },
-        this);
+        QStringLiteral("Save Key"), SystemColor::blue, [this] { saveKey(); }, this);
     m_copy = new SearchButtonUIView(
         QStringLiteral("Copy"), SystemColor::blue, [this] { copy(); }, this);
     row->addWidget(m_reset);

@@ -2,7 +2,6 @@
 
 #include "Platform/Log.h"
 
-
 #ifndef TOLVANE_SEARCH_API_HOST
 #define TOLVANE_SEARCH_API_HOST "api.openai.com"
 #endif
@@ -65,8 +64,9 @@ SearchEndpoint SearchEndpoint::configured()
     if (auto local = loopback(QUrl(value, QUrl::StrictMode))) {
         return *local;
     }
-    TOLVANE_REPORT(QStringLiteral("%1 refused: only http://127.0.0.1:<port> or http://[::1]:<port> may replace "
-                               "the API host")
-                    .arg(QString::fromLatin1(kTestEndpointVariable)));
+    TOLVANE_REPORT(
+        QStringLiteral("%1 refused: only http://127.0.0.1:<port> or http://[::1]:<port> may replace "
+                       "the API host")
+            .arg(QString::fromLatin1(kTestEndpointVariable)));
     return provider();
 }

@@ -47,7 +47,8 @@ public:
     // `timeout` is how long the transfer may go without any data before it is given up; `deadline` how
     // long the whole answer may take, however steadily it trickles in.
     explicit SearchRequestHelper(SearchEndpoint endpoint = SearchEndpoint::configured(),
-        std::chrono::milliseconds timeout = kDefaultTimeout, std::chrono::milliseconds deadline = kDefaultDeadline);
+        std::chrono::milliseconds timeout = kDefaultTimeout,
+        std::chrono::milliseconds deadline = kDefaultDeadline);
 
     // Reads the model setting now, sends the prompt unchanged with `apiKey`, and returns at once.
     void chatGPTRequest(const QString& prompt, const QString& apiKey, Completion completion) const;

@@ -205,7 +205,8 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     qsizetype from = 0;
     for (std::size_t n = 0; n < blocks.size(); ++n) {
         answer += withoutClippingElements(fragment.mid(from, blocks[n].start - from));
-        answer += QStringLiteral("<pre class=\"%1\">\n<a class=\"copy-button\" href=\"%2\">Copy</a><code class=\"%1\">")
+        answer += QStringLiteral(
+            "<pre class=\"%1\">\n<a class=\"copy-button\" href=\"%2\">Copy</a><code class=\"%1\">")
                       .arg(kAnswerCodeClass,
                           kCopyLinkPrefix.mid(1) + copyKey + QLatin1Char('/') + QString::number(n));
         answer += blocks[n].code.toHtmlEscaped();
@@ -320,9 +321,8 @@ SearchResultTextUIView::SearchResultTextUIView(
         m_loader->load(answerPage(m_resultHtml, Platform::Appearance::shared().isDark(), m_copyKey));
         // The answer stays open while the desktop switches between light and dark: it is shown again
         // in the new scheme, as a page made then would be.
-        connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this, [this](bool dark) {
-            m_loader->load(answerPage(m_resultHtml, dark, m_copyKey));
-        });
+        connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this,
+            [this](bool dark) { m_loader->load(answerPage(m_resultHtml, dark, m_copyKey)); });
         watchClicks(m_pageView);
     }
     setFixedHeight(getHeight());

@@ -39,15 +39,15 @@ SettingsWriteAlert::~SettingsWriteAlert()
 void SettingsWriteAlert::settingsNotSaved(const QString& filePath, const QString& problem)
 {
     show(QStringLiteral("Settings Not Saved"),
-        QStringLiteral("Tolvane could not save its settings to %1: %2.")
-            .arg(shown(filePath), problem));
+        QStringLiteral("Tolvane could not save its settings to %1: %2.").arg(shown(filePath), problem));
 }
 
 void SettingsWriteAlert::notesKept(const QString& path)
 {
-    m_notes = QStringLiteral("Your notes could not be saved with the settings, so they are kept in %1. Tolvane "
-                             "goes on trying to save them with the settings; this file stays.")
-                  .arg(shown(path));
+    m_notes
+        = QStringLiteral("Your notes could not be saved with the settings, so they are kept in %1. Tolvane "
+                         "goes on trying to save them with the settings; this file stays.")
+              .arg(shown(path));
     if (m_box) {
         updateDetail();
     } else {
@@ -96,8 +96,9 @@ void SettingsWriteAlert::updateDetail()
     }
     QString detail;
     if (m_box->windowTitle() == QStringLiteral("Settings Not Saved")) {
-        detail = QStringLiteral("Changes you make now apply until Tolvane quits, and are saved as soon as the "
-                                "file can be written again.");
+        detail
+            = QStringLiteral("Changes you make now apply until Tolvane quits, and are saved as soon as the "
+                             "file can be written again.");
         if (!m_notes.isEmpty()) {
             detail += QStringLiteral("\n\n") + m_notes;
         }

@@ -56,8 +56,8 @@ void drawDiamondGear(QPainter& painter)
     teeth.addRect(9, 17.2, 2, 2.6);
     teeth.addRect(0.2, 9, 2.6, 2);
     teeth.addRect(17.2, 9, 2.6, 2);
-    for (const QPointF centre : { QPointF(5.4, 5.4), QPointF(14.6, 5.4), QPointF(5.4, 14.6),
-             QPointF(14.6, 14.6) }) {
+    for (const QPointF centre :
+        { QPointF(5.4, 5.4), QPointF(14.6, 5.4), QPointF(5.4, 14.6), QPointF(14.6, 14.6) }) {
         QPainterPath square;
         square.addRect(-1, -1, 2, 2);
         teeth.addPath(QTransform().translate(centre.x(), centre.y()).rotate(45).map(square));
@@ -348,8 +348,8 @@ void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)
     TOLVANE_LOG(QStringLiteral("start at login: %1").arg(enabled ? "on" : "off"));
     if (!m_services.autostart->setEnabled(enabled)) {
         TOLVANE_REPORT(QStringLiteral("could not %1 the login item %2")
-                        .arg(enabled ? QStringLiteral("write") : QStringLiteral("remove"),
-                            m_services.autostart->entryPath()));
+                           .arg(enabled ? QStringLiteral("write") : QStringLiteral("remove"),
+                               m_services.autostart->entryPath()));
     }
     // The tick and the setting follow what is really there now.
     const bool real = m_services.autostart->isEnabled();

@@ -310,7 +310,8 @@ static void openPanel(TolvaneImpl& controller, QPointer<QWidget>& panel, QPointe
     delete panel.data();
     // The screen's free area when the screen is the one the program runs on, else all of it.
     const QScreen* shownOn = QGuiApplication::screenAt(screen->center());
-    const QRect area = shownOn != nullptr && shownOn->geometry() == *screen ? shownOn->availableGeometry() : *screen;
+    const QRect area
+        = shownOn != nullptr && shownOn->geometry() == *screen ? shownOn->availableGeometry() : *screen;
     auto* window = new PanelWindow(
         view, QString::fromUtf8(spec.title), area, [&controller] { controller.windowWillClose(); });
     panel = window;

@@ -61,10 +61,11 @@ ImportExportManager::ExportResult ImportExportManager::getSettingsDocument() con
     }
     // A file the import would refuse is no backup: say so instead of writing it.
     if (text->size() > kMaxFileBytes) {
-        result.error = QStringLiteral("The settings come to %1, more than the %2 a settings file may hold, so "
-                                      "the file could not be imported again. The notes take up most of it: keep "
-                                      "a copy of them elsewhere and shorten them, then export again.")
-                           .arg(Platform::byteCount(text->size()), Platform::byteCount(kMaxFileBytes));
+        result.error
+            = QStringLiteral("The settings come to %1, more than the %2 a settings file may hold, so "
+                             "the file could not be imported again. The notes take up most of it: keep "
+                             "a copy of them elsewhere and shorten them, then export again.")
+                  .arg(Platform::byteCount(text->size()), Platform::byteCount(kMaxFileBytes));
         return result;
     }
     result.document = JsonDocument { QString::fromUtf8(*text) };

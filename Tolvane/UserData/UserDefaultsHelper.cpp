@@ -430,7 +430,8 @@ void UserDefaultsHelper::readSearchKey(QObject* context, Platform::CredentialSto
     Platform::CredentialStore::shared().read(searchKeyAccount(), context, std::move(done));
 }
 
-void UserDefaultsHelper::setSearchKey(const QString& key, QObject* context, Platform::CredentialStore::Done done)
+void UserDefaultsHelper::setSearchKey(
+    const QString& key, QObject* context, Platform::CredentialStore::Done done)
 {
     // The key lives only in the keyring; without one it is not kept anywhere.
     Platform::CredentialStore::shared().write(searchKeyAccount(), key, context, std::move(done));

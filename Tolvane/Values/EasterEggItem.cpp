@@ -48,7 +48,8 @@ QString keyString(EasterEggItem item)
     case EasterEggItem::jira:
         return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier, Qt::Key_J));
     case EasterEggItem::search:
-        return GlobalShortcuts::describeKeys(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P));
+        return GlobalShortcuts::describeKeys(
+            QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P));
     }
     return {};
 }

@@ -72,9 +72,8 @@ QStringList DialogFileUploadChooser::chooseFiles(
     dialog->setNameFilters(nameFilter(acceptedMimeTypes).split(QStringLiteral(";;")));
     QStringList chosen;
     QEventLoop wait;
-    QObject::connect(dialog, &QFileDialog::filesSelected, &wait, [&chosen](const QStringList& files) {
-        chosen = files;
-    });
+    QObject::connect(
+        dialog, &QFileDialog::filesSelected, &wait, [&chosen](const QStringList& files) { chosen = files; });
     QObject::connect(dialog, &QDialog::finished, &wait, &QEventLoop::quit);
     // The page's window going away takes the dialog with it: the choice is then cancelled.
     QObject::connect(dialog, &QObject::destroyed, &wait, &QEventLoop::quit);

@@ -193,8 +193,8 @@ FindableWebView::FindableWebView(MenuHelperDelegate* menuDelegate, std::optional
     WebView hemingwayWebView, WebView jiraWebView, std::function<QWidget*()> makeMarkdownView,
     SharedState* sharedState, QWidget* parent)
     : FindableWebView(menuDelegate, std::move(webView), std::move(bardWebView), std::move(bitBucketWebView),
-          std::move(chatWebView), std::move(gitLabWebView), std::move(hemingwayWebView), std::move(jiraWebView),
-          static_cast<QWidget*>(nullptr), nullptr, parent)
+        std::move(chatWebView), std::move(gitLabWebView), std::move(hemingwayWebView), std::move(jiraWebView),
+        static_cast<QWidget*>(nullptr), nullptr, parent)
 {
     // Laid out once more, now with the notes in the plan (made only once the layout places them).
     m_makeMarkdownView = std::move(makeMarkdownView);

@@ -106,7 +106,8 @@ void ScriptingHelper::startFindingIn(const QString& text, Page* webView, std::fu
         });
 }
 
-template <typename Page> void ScriptingHelper::runFind(const QString& text, Page* webView, WebViewFindType type)
+template <typename Page>
+void ScriptingHelper::runFind(const QString& text, Page* webView, WebViewFindType type)
 {
     if (webView != nullptr) {
         webView->runJavaScript(getFindScript(text, type), this);

@@ -35,14 +35,16 @@ ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
             &MenuHelperDelegate::openClicked);
         // Home has no key command: its tooltip names none.
         add("house.circle", QStringLiteral("Return to Home"), &MenuHelperDelegate::homeClicked);
-        add("arrow.triangle.2.circlepath.circle", withKeys(QStringLiteral("Reload Page"), QNKeyboardShortcuts::reload),
+        add("arrow.triangle.2.circlepath.circle",
+            withKeys(QStringLiteral("Reload Page"), QNKeyboardShortcuts::reload),
             &MenuHelperDelegate::reloadClicked);
     }
     row->addStretch(1);
     // Each tooltip names the keys of the command it runs, from the command catalogue.
     add("gearshape", withKeys(QStringLiteral("Appearance Setting"), QNKeyboardShortcuts::appearance),
         &MenuHelperDelegate::appearanceClicked);
-    add("x.circle", withKeys(QStringLiteral("Quit"), QNKeyboardShortcuts::quit), &MenuHelperDelegate::quitClicked);
+    add("x.circle", withKeys(QStringLiteral("Quit"), QNKeyboardShortcuts::quit),
+        &MenuHelperDelegate::quitClicked);
 
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

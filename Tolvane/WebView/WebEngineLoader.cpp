@@ -10,7 +10,8 @@ namespace
 
 Platform::ModuleLoader::OnDemand<WebEngineApi::Module>& state()
 {
-    static Platform::ModuleLoader::OnDemand<WebEngineApi::Module> s(kFileName, WebEngineApi::kEntryName, WebEngineApi::kVersion);
+    static Platform::ModuleLoader::OnDemand<WebEngineApi::Module> s(
+        kFileName, WebEngineApi::kEntryName, WebEngineApi::kVersion);
     return s;
 }
 

@@ -8,8 +8,8 @@
 // Finds and loads the browser-engine module on first need. It is looked for beside the executable
 // first (the build tree), then in the installation's library folder found relative to the executable
 // (bin/../lib/tolvane), so a moved or packaged installation finds its own module. Never in a place
-// named by the environment, so nothing but the user's own files decides which code runs. A module that is missing,
-// broken or of another version is reported once and the program goes on without pages.
+// named by the environment, so nothing but the user's own files decides which code runs. A module that is
+// missing, broken or of another version is reported once and the program goes on without pages.
 namespace WebEngineLoader
 {
 

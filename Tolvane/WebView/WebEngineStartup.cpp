@@ -21,7 +21,8 @@ QtMessageHandler g_previousHandler = nullptr;
 void dropExpectedStartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     static const QStringList expected {
-        QStringLiteral("QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"),
+        QStringLiteral(
+            "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"),
         QStringLiteral("No suitable graphics backend found"),
         QStringLiteral("Sandboxing disabled by user."),
     };

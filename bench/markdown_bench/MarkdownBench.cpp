@@ -639,7 +639,8 @@ std::vector<RealFile> realFiles(const std::filesystem::path& root, std::size_t l
             if (!folder)
                 continue;
             readable = fs::path(folder) / std::to_string(files.size());
-            const std::string command = "gzip -dc '" + path.string() + "' > '" + readable.string() + "' 2>/dev/null";
+            const std::string command
+                = "gzip -dc '" + path.string() + "' > '" + readable.string() + "' 2>/dev/null";
             if (path.string().find('\'') != std::string::npos || std::system(command.c_str()) != 0)
                 continue;
         }
@@ -704,11 +705,13 @@ double listMemory(Converter c, std::size_t bytes, std::size_t& inputSize)
     return pclose(pipe) == 0 && read == 3 ? double(grown) : -1;
 }
 
-void printSpreadRow(const char* what, const Spread& ours, const Spread& theirs, const char* unit, double scale)
+void printSpreadRow(
+    const char* what, const Spread& ours, const Spread& theirs, const char* unit, double scale)
 {
-    std::printf("  %-44s tolvane %8.3f / %8.3f / %8.3f %s   md4c %8.3f / %8.3f / %8.3f %s   ratio %.2fx\n", what,
-        ours.min * scale, ours.median * scale, ours.max * scale, unit, theirs.min * scale, theirs.median * scale,
-        theirs.max * scale, unit, theirs.median > 0 ? ours.median / theirs.median : -1.0);
+    std::printf("  %-44s tolvane %8.3f / %8.3f / %8.3f %s   md4c %8.3f / %8.3f / %8.3f %s   ratio %.2fx\n",
+        what, ours.min * scale, ours.median * scale, ours.max * scale, unit, theirs.min * scale,
+        theirs.median * scale, theirs.max * scale, unit,
+        theirs.median > 0 ? ours.median / theirs.median : -1.0);
 }
 
 // Times both parsers on `text` in turn, round by round, and prints the row; the first of several rounds
@@ -731,8 +734,9 @@ int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& 
 {
     const int rounds = smoke ? 1 : 7; // the first is a warm-up and not counted
     const double minimum = smoke ? 0.0 : 0.002;
-    std::printf("\nFigures against md4c (min / median / max over %d interleaved rounds after a warm-up; ratio of "
-                "medians, time ratio above 1 is slower)\n",
+    std::printf(
+        "\nFigures against md4c (min / median / max over %d interleaved rounds after a warm-up; ratio of "
+        "medians, time ratio above 1 is slower)\n",
         std::max(1, rounds - 1));
 
     // The mixed corpus.
@@ -760,7 +764,8 @@ int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& 
             while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at])
                 ++at;
             const std::size_t from = at > 6 ? at - 6 : 0;
-            std::printf("  differs: %s at block tag %zu\n    tolvane: ... %s | %s\n    md4c:    ... %s | %s\n",
+            std::printf(
+                "  differs: %s at block tag %zu\n    tolvane: ... %s | %s\n    md4c:    ... %s | %s\n",
                 file.name.c_str(), at, joined(ours, from, at).c_str(), joined(ours, at, at + 6).c_str(),
                 joined(theirs, from, at).c_str(), joined(theirs, at, at + 6).c_str());
         }
@@ -768,8 +773,9 @@ int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& 
     std::size_t agreeingBytes = 0;
     for (const RealFile* file : agreeing)
         agreeingBytes += file->text.size();
-    std::printf("  real files under %s: %zu, structure differs from md4c's in %zu, compared on the other %zu (%zu "
-                "bytes)\n",
+    std::printf(
+        "  real files under %s: %zu, structure differs from md4c's in %zu, compared on the other %zu (%zu "
+        "bytes)\n",
         docs.string().c_str(), files.size(), differing.size(), agreeing.size(), agreeingBytes);
     if (!agreeing.empty()) {
         std::vector<double> ours, theirs;
@@ -801,8 +807,8 @@ int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& 
         std::sort(sorted.begin(), sorted.end());
         const auto below = std::count_if(sorted.begin(), sorted.end(), [](double r) { return r <= 1.0; });
         std::printf("  %-44s median %.2fx, 90th percentile %.2fx, %zu of %zu files at or below 1.0x\n",
-            "per file, time ratio", sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], std::size_t(below),
-            sorted.size());
+            "per file, time ratio", sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10],
+            std::size_t(below), sorted.size());
         for (std::size_t k = 0; k < std::min<std::size_t>(3, slowest.size()); ++k)
             std::printf("    slowest: %.2fx %s\n", slowest[k].first, slowest[k].second.c_str());
 
@@ -821,7 +827,8 @@ int printFigures(bool smoke, bool showDifferences, const std::filesystem::path& 
             ours.push_back(listMemory(Converter::tolvane, bytes, inputSize));
             theirs.push_back(listMemory(Converter::md4c, bytes, inputSize));
         }
-        if (*std::min_element(ours.begin(), ours.end()) < 0 || *std::min_element(theirs.begin(), theirs.end()) < 0) {
+        if (*std::min_element(ours.begin(), ours.end()) < 0
+            || *std::min_element(theirs.begin(), theirs.end()) < 0) {
             std::printf("  list memory: could not be measured\n");
             return 1;
         }
@@ -849,7 +856,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--list-memory-child" && i + 2 < argc) {
-            const Converter c = std::string_view(argv[i + 1]) == "md4c" ? Converter::md4c : Converter::tolvane;
+            const Converter c
+                = std::string_view(argv[i + 1]) == "md4c" ? Converter::md4c : Converter::tolvane;
             return measureListMemoryChild(c, std::strtoull(argv[i + 2], nullptr, 10));
         }
         if (arg == "--smoke")

@@ -35,11 +35,15 @@ struct NotesPage {
     {
         MarkdownUIView::forgetUnsavedTextForTesting();
         UserDefaultsHelper().set(note, UserDefault::markdownAutoSavedText);
-        page = std::make_unique<MarkdownUIView>(nullptr, [] {}, [](const QString&) {}, QString());
+        page = std::make_unique<MarkdownUIView>(
+            nullptr, [] {}, [](const QString&) {}, QString());
         page->resize(1200, 800);
         page->show();
         ready = QTest::qWaitFor(
-            [&] { return !page->html().isEmpty() && !page->isPreviewUpdating() && (!alsoReady || alsoReady(*page)); },
+            [&] {
+                return !page->html().isEmpty() && !page->isPreviewUpdating()
+                    && (!alsoReady || alsoReady(*page));
+            },
             120000);
     }
 

@@ -39,7 +39,10 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 }
 
 struct NotesPage : notes_bench::NotesPage {
-    NotesPage() : notes_bench::NotesPage(QStringLiteral("# Notes\n\n")) { }
+    NotesPage()
+        : notes_bench::NotesPage(QStringLiteral("# Notes\n\n"))
+    {
+    }
     // Waits for the preview of the latest text; false when it never came.
     bool settle() const
     {
@@ -113,8 +116,8 @@ void BareEditorPaste(benchmark::State& state)
 int main(int argc, char** argv)
 {
     return notes_bench::run(argc, argv, [](bool smoke) {
-        const std::vector<int64_t> sizes = smoke ? std::vector<int64_t> { 600000 }
-                                                 : std::vector<int64_t> { 600000, 10 * 1000 * 1000 };
+        const std::vector<int64_t> sizes
+            = smoke ? std::vector<int64_t> { 600000 } : std::vector<int64_t> { 600000, 10 * 1000 * 1000 };
         for (int64_t size : sizes) {
             for (int64_t spaces : { 1, 0 }) {
                 benchmark::RegisterBenchmark("PasteFrame", PasteFrame)

@@ -45,13 +45,14 @@ constexpr int kWaitMs = 120000;
 // blocks, tables and quotes, ending in a paragraph, so a key typed at its end shows.
 std::string makeNote(std::size_t bytes)
 {
-    static const std::string block = "## Section\n\n"
-                                     "Some *notes* with **bold** words, `inline code`, a [link](https://example.com)\n"
-                                     "and a second line of the same paragraph.\n\n"
-                                     "- first point\n- second point with `code`\n  - nested point\n\n"
-                                     "```swift\nlet total = items.reduce(0) { $0 + $1.price }\nprint(total)\n```\n\n"
-                                     "| Name | Value |\n|------|-------|\n| a | 1 |\n| b | 2 |\n\n"
-                                     "> A quoted remark that runs on for a while.\n\n";
+    static const std::string block
+        = "## Section\n\n"
+          "Some *notes* with **bold** words, `inline code`, a [link](https://example.com)\n"
+          "and a second line of the same paragraph.\n\n"
+          "- first point\n- second point with `code`\n  - nested point\n\n"
+          "```swift\nlet total = items.reduce(0) { $0 + $1.price }\nprint(total)\n```\n\n"
+          "| Name | Value |\n|------|-------|\n| a | 1 |\n| b | 2 |\n\n"
+          "> A quoted remark that runs on for a while.\n\n";
     std::string note;
     note.reserve(bytes + block.size());
     while (note.size() + 40 < bytes) {
@@ -72,7 +73,8 @@ int middleOf(const std::string& note)
 
 double wallMs()
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 double median(std::vector<double> values)
@@ -118,7 +120,7 @@ struct NotesPage : notes_bench::NotesPage {
 
     explicit NotesPage(const std::string& note)
         : notes_bench::NotesPage(QString::fromStdString(note),
-              [](MarkdownUIView& page) { return page.markdownWebView()->loader() != nullptr; })
+            [](MarkdownUIView& page) { return page.markdownWebView()->loader() != nullptr; })
     {
     }
 
@@ -142,7 +144,8 @@ struct NotesPage : notes_bench::NotesPage {
         double bestTrip = 1e9;
         for (int i = 0; i < 30; ++i) {
             const double before = wallMs();
-            const double pageNow = evaluate(QStringLiteral("performance.timeOrigin + performance.now()")).toDouble();
+            const double pageNow
+                = evaluate(QStringLiteral("performance.timeOrigin + performance.now()")).toDouble();
             const double after = wallMs();
             if (after - before < bestTrip) {
                 bestTrip = after - before;
@@ -175,8 +178,9 @@ struct NotesPage : notes_bench::NotesPage {
         double drawn = -1;
         (void)QTest::qWaitFor(
             [&] {
-                const QVariantList w = evaluate(QStringLiteral("[window.__frameWatch.seq, window.__frameWatch.drawn]"))
-                                           .toList();
+                const QVariantList w
+                    = evaluate(QStringLiteral("[window.__frameWatch.seq, window.__frameWatch.drawn]"))
+                          .toList();
                 if (w.size() == 2 && w.at(0).toDouble() > armedSeq) {
                     drawn = w.at(1).toDouble() - clockOffset;
                     return true;
@@ -228,8 +232,9 @@ std::unique_ptr<NotesPage> openPage(benchmark::State& state, std::string& note)
         state.SkipWithError("the first preview never came");
         return nullptr;
     }
-    notes->placeCursor(state.range(1) == 0 ? static_cast<int>(QString::fromStdString(note).size())
-                                           : static_cast<int>(QString::fromStdString(note.substr(0, middleOf(note))).size()));
+    notes->placeCursor(state.range(1) == 0
+            ? static_cast<int>(QString::fromStdString(note).size())
+            : static_cast<int>(QString::fromStdString(note.substr(0, middleOf(note))).size()));
     return notes;
 }
 
@@ -282,9 +287,10 @@ void ToFrame(benchmark::State& state)
         }
         // The body holds the blocks in groups.
         auto replaceBy = [&](QStringView html) {
-            return QStringLiteral("((k, html) => { for (const g of document.body.children) {"
-                                  " if (k < g.childElementCount) { g.children[k].innerHTML = html; return true; }"
-                                  " k -= g.childElementCount; } return false; })(%1, %2)")
+            return QStringLiteral(
+                "((k, html) => { for (const g of document.body.children) {"
+                " if (k < g.childElementCount) { g.children[k].innerHTML = html; return true; }"
+                " k -= g.childElementCount; } return false; })(%1, %2)")
                 .arg(patch.at)
                 .arg(ScriptingHelper::javaScriptStringLiteral(html.toString()));
         };
@@ -331,8 +337,9 @@ void ToFrame(benchmark::State& state)
 int main(int argc, char** argv)
 {
     return notes_bench::run(argc, argv, [](bool smoke) {
-        const std::vector<int64_t> sizes = smoke ? std::vector<int64_t> { 10 * 1024 }
-                                                 : std::vector<int64_t> { 10 * 1024, 100 * 1024, 1024 * 1024 };
+        const std::vector<int64_t> sizes = smoke
+            ? std::vector<int64_t> { 10 * 1024 }
+            : std::vector<int64_t> { 10 * 1024, 100 * 1024, 1024 * 1024 };
         for (int64_t size : sizes) {
             benchmark::RegisterBenchmark("Engine", Engine)->Arg(size)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("Render", Render)->Arg(size)->Unit(benchmark::kMillisecond);

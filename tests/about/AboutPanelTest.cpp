@@ -112,7 +112,8 @@ TEST_F(AboutPanelTest, TheBlueButtonTextsReadOnTheirButtonsInBothThemes)
     const QPalette original = QApplication::palette();
     for (const bool dark : { false, true }) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        QApplication::setPalette(dark ? Platform::Appearance::darkPalette() : QApplication::style()->standardPalette());
+        QApplication::setPalette(
+            dark ? Platform::Appearance::darkPalette() : QApplication::style()->standardPalette());
         AboutUIView panel(&delegate, false);
         for (QPushButton* button : { panel.releaseNotesButton(), panel.onboardingButton() }) {
             const QPalette palette = button->palette();
@@ -121,7 +122,8 @@ TEST_F(AboutPanelTest, TheBlueButtonTextsReadOnTheirButtonsInBothThemes)
                 4.5)
                 << button->text().toStdString();
             // Still blue: the hue says "this opens a page".
-            EXPECT_GT(palette.color(QPalette::ButtonText).blueF(), palette.color(QPalette::ButtonText).redF());
+            EXPECT_GT(
+                palette.color(QPalette::ButtonText).blueF(), palette.color(QPalette::ButtonText).redF());
         }
     }
     QApplication::setPalette(original);

@@ -329,7 +329,8 @@ TEST_F(HiddenFeatureListTest, AKeyRowWhoseKeyringIsSlowKeepsWhatIsTypedAndSavesO
     keyring.answerPending();
     EXPECT_FALSE(row.isWaitingForKeyring());
     EXPECT_EQ(row.inputText(), QStringLiteral("sk-typed")) << "the late answer replaced what was typed";
-    EXPECT_EQ(row.field()->placeholderText(), EasterEggFeatureLabelUIView::masked(QStringLiteral("sk-stored")));
+    EXPECT_EQ(
+        row.field()->placeholderText(), EasterEggFeatureLabelUIView::masked(QStringLiteral("sk-stored")));
 
     row.saveValue();
     ASSERT_EQ(keyring.pendingCount(), 1);
@@ -383,8 +384,8 @@ double contrast(const QColor& a, const QColor& b)
 QColor over(const QColor& top, const QColor& bottom)
 {
     const double a = top.alphaF();
-    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
-        top.blueF() * a + bottom.blueF() * (1 - a));
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a),
+        top.greenF() * a + bottom.greenF() * (1 - a), top.blueF() * a + bottom.blueF() * (1 - a));
 }
 
 TEST_F(HiddenFeatureListTest, RowsAreReadableOnTheLightAndTheDarkPanel)
@@ -404,7 +405,9 @@ TEST_F(HiddenFeatureListTest, RowsAreReadableOnTheLightAndTheDarkPanel)
                 EasterEggEnabledUIView list(editable, hidden);
                 list.show();
                 QApplication::processEvents();
-                EXPECT_GE(contrast(over(list.heading()->palette().color(QPalette::WindowText), window), window), 4.5);
+                EXPECT_GE(
+                    contrast(over(list.heading()->palette().color(QPalette::WindowText), window), window),
+                    4.5);
                 EasterEggFeatureLabelUIView* row = list.rows()[0];
                 // The weakest background behind the text: an editable row's hover highlight.
                 QColor background = window;
@@ -426,7 +429,8 @@ TEST_F(HiddenFeatureListTest, RowsAreReadableOnTheLightAndTheDarkPanel)
                 }
                 // The open row's marks, grey (nothing to do) and blue (something to do).
                 list.tap(1);
-                for (const QString& text : { url(EasterEggItem::chatGPT), QStringLiteral("https://new.example.org") }) {
+                for (const QString& text :
+                    { url(EasterEggItem::chatGPT), QStringLiteral("https://new.example.org") }) {
                     SCOPED_TRACE(text.toStdString());
                     row->field()->setText(text);
                     emit row->field()->textEdited(text);

@@ -38,7 +38,9 @@ int fieldWidth(QComboBox* box)
     option.initFrom(box);
     option.editable = false;
     option.frame = true;
-    return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    return box->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+        .width();
 }
 
 TEST(PickerWidth, EveryPickerShowsItsLongestValueWithoutTheMark)

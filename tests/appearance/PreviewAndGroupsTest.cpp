@@ -140,7 +140,8 @@ TEST(SidebarGroupEditor, RowsLoadStoredGroupsWithoutInventingSideBars)
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(pickers[i]->currentText(), EditSidebarGroupButtonView::getPickerText(indexes[i]));
         }
-        EXPECT_EQ(row->doneButton()->isEnabled(), EditSidebarGroupButtonView::isValidGroup(c.main, c.side1, c.side2));
+        EXPECT_EQ(row->doneButton()->isEnabled(),
+            EditSidebarGroupButtonView::isValidGroup(c.main, c.side1, c.side2));
         EXPECT_EQ(row->row()->titleLabel()->text(), QString::fromUtf8(c.title));
         EXPECT_EQ(row->row()->subTitleLabel()->text(), QString::fromUtf8(c.subTitle));
         // Being shown writes nothing.

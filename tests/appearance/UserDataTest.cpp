@@ -387,12 +387,14 @@ TEST_F(UserDataTest, AnImportOfLongNotesIsReadBackWholeAtTheNextStart)
     // Long notes already stored plus long notes imported used to make a settings file the next start
     // moved aside, losing every setting.
     UserDefaultsHelper defaults;
-    ASSERT_TRUE(defaults.set(QString(3 * 1024 * 1024, QLatin1Char('d')), UserDefault::markdownNotesDefaultText));
+    ASSERT_TRUE(
+        defaults.set(QString(3 * 1024 * 1024, QLatin1Char('d')), UserDefault::markdownNotesDefaultText));
     QString notes;
     while (notes.size() < 14 * 1024 * 1024) {
         notes += QStringLiteral("- [ ] a \"task\" of the long list\n");
     }
-    QJsonObject object { { "chatUrl", "https://chat.example/" }, { "stickyMenu", true }, { "markdownString", notes } };
+    QJsonObject object { { "chatUrl", "https://chat.example/" }, { "stickyMenu", true },
+        { "markdownString", notes } };
     const QByteArray text = QJsonDocument(object).toJson();
     ASSERT_LT(text.size(), 16 * 1024 * 1024);
 
@@ -422,7 +424,8 @@ TEST_F(UserDataTest, AnImportTheSettingsCannotHoldIsRefusedWhole)
     }();
     QJsonObject object { { "stickyMenu", true }, { "searchKey", "sk-from-file" } };
     for (const char* key : { "chatUrl", "bardUrl", "bitUrl", "gitUrl", "hemingwayUrl", "jiraUrl" }) {
-        object.insert(QLatin1String(key), QStringLiteral("https://example.com/") + QString(900, QLatin1Char('p')));
+        object.insert(
+            QLatin1String(key), QStringLiteral("https://example.com/") + QString(900, QLatin1Char('p')));
     }
     UserDataSectionUIView section;
     QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);

@@ -86,8 +86,8 @@ int main(int argc, char** argv)
                 continue;
             }
             portal.scheme = scheme;
-            QDBusMessage signal = QDBusMessage::createSignal(
-                QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"));
+            QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath),
+                QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"));
             signal << QString::fromLatin1(kNamespace) << QString::fromLatin1(kKey)
                    << QVariant::fromValue(QDBusVariant(scheme));
             bus.send(signal);

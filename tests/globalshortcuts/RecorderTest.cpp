@@ -411,7 +411,8 @@ TEST_F(RecorderWindow, ActivationRecordsOnlyWhereRecordingWasLeft)
         const char* label;
         bool recordingWhenLeft;
     };
-    for (const Case& c : { Case { "a window opened", false }, Case { "coming back while recording", true } }) {
+    for (const Case& c :
+        { Case { "a window opened", false }, Case { "coming back while recording", true } }) {
         SCOPED_TRACE(c.label);
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());

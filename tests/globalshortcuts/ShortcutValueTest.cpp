@@ -69,8 +69,10 @@ TEST(ShortcutValue, DescriptionNamesTheModifiersThenTheKeyAsLinuxDoes)
         Shortcut shortcut;
         QString text;
     } cases[] = {
-        { Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier), QStringLiteral("Ctrl+Shift+T") },
-        { Shortcut::fromKey(Key::space, Qt::MetaModifier | Qt::AltModifier), QStringLiteral("Super+Alt+Space") },
+        { Shortcut::fromKey(Key::t, Qt::ShiftModifier | Qt::ControlModifier),
+            QStringLiteral("Ctrl+Shift+T") },
+        { Shortcut::fromKey(Key::space, Qt::MetaModifier | Qt::AltModifier),
+            QStringLiteral("Super+Alt+Space") },
         { Shortcut::fromKey(Key::f5, Qt::ControlModifier), QStringLiteral("Ctrl+F5") },
         { Shortcut::fromKey(Key::returnKey), QStringLiteral("Return") },
         { Shortcut::fromKey(Key::comma, Qt::ControlModifier), QStringLiteral("Ctrl+,") },

@@ -213,8 +213,8 @@ TEST(X11GlobalShortcuts, AKeyboardNoticeThatChangesNothingKeepsTheHotKeyHeld)
     // keyboard), with the same keys as before.
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const char* extension = "XKEYBOARD";
-    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection,
-        xcb_query_extension(connection, quint16(std::strlen(extension)), extension), nullptr);
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, quint16(std::strlen(extension)), extension), nullptr);
     ASSERT_TRUE(reply && reply->present);
     quint8 notice[32] = { reply->first_event, 0 };
     std::free(reply);
@@ -222,7 +222,8 @@ TEST(X11GlobalShortcuts, AKeyboardNoticeThatChangesNothingKeepsTheHotKeyHeld)
     backend->nativeEventFilter("xcb_generic_event_t", notice, nullptr);
     // The backend takes the grabs anew from the event loop; what it posted runs before this.
     bool settled = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { settled = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { settled = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(waitFor([&] { return settled; }));
 
     ASSERT_TRUE(

@@ -149,7 +149,8 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
         { "Esc", Qt::Key_Escape, None, plain, { "handleEsc" }, true },
         { "Shift-Esc", Qt::Key_Escape, Sh, plain, { "handleEsc" }, true },
         { "Option-Esc", Qt::Key_Escape, Opt, plain, { "handleEsc" }, true },
-        { "Esc with the status menu up closes the menu", Qt::Key_Escape, None, { .menuShown = true }, {}, false },
+        { "Esc with the status menu up closes the menu", Qt::Key_Escape, None, { .menuShown = true }, {},
+            false },
         { "Cmd-Esc, full screen not allowed", Qt::Key_Escape, Cmd, plain, {}, false },
         { "Cmd-Esc, full screen allowed", Qt::Key_Escape, Cmd, { .cmdEscToFullScreen = true },
             { "handleWindowFullScreen" }, true },
@@ -235,8 +236,8 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
         { "Down with the menu up", Qt::Key_Down, None, { .menuShown = true }, {}, false },
         { "Left with the menu up", Qt::Key_Left, None, { .menuShown = true }, {}, false },
         { "Right with the menu up", Qt::Key_Right, None, { .menuShown = true }, {}, false },
-        { "Ctl-Cmd-Up with the menu up", Qt::Key_Up, Ctl | Cmd, { .menuShown = true }, { "handleWindowTaller" },
-            true },
+        { "Ctl-Cmd-Up with the menu up", Qt::Key_Up, Ctl | Cmd, { .menuShown = true },
+            { "handleWindowTaller" }, true },
         { "Cmd-Q with the menu up", Qt::Key_Q, Cmd, { .menuShown = true }, { "quitClicked" }, true },
         { "Backspace", Qt::Key_Backspace, None, plain, { "send:deleteBackward" }, true },
         { "Backspace nobody takes", Qt::Key_Backspace, None, { .responderTakes = false },
@@ -512,7 +513,11 @@ TEST_F(DispatcherTest, TypedCharactersNeverReachTheDebugOutput)
 TEST_F(DispatcherTest, KeysWriteNothingWithoutTheDebugSwitch)
 {
     const std::pair<int, Qt::KeyboardModifiers> keys[] = {
-        { Qt::Key_J, None }, { Qt::Key_W, Sh }, { Qt::Key_J, Cmd }, { Qt::Key_A, Cmd }, { Qt::Key_Q, Cmd },
+        { Qt::Key_J, None },
+        { Qt::Key_W, Sh },
+        { Qt::Key_J, Cmd },
+        { Qt::Key_A, Cmd },
+        { Qt::Key_Q, Cmd },
     };
     for (const auto& [key, mods] : keys) {
         SCOPED_TRACE(key);
@@ -580,7 +585,6 @@ TEST_F(DispatcherTest, ReturnOnAFocusedButtonIsLeftToTheButton)
     }
     EXPECT_EQ(clicks, 2);
 }
-
 
 // The editing keys reach the focused text field itself when no test sender stands in.
 TEST_F(DispatcherTest, EditingKeysActOnTheFocusedField)

@@ -157,7 +157,8 @@ TEST_F(ShortcutsSheetTest, KeyCombinationsAreDescribedWithLinuxNames)
 // A tooltip that names a command names the keys the catalogue gives that command.
 TEST_F(ShortcutsSheetTest, TextsNamingACommandNameItsKeys)
 {
-    EXPECT_EQ(withKeys("Appearance Setting", QNKeyboardShortcuts::appearance), "Appearance Setting (Ctrl+Shift+A)");
+    EXPECT_EQ(
+        withKeys("Appearance Setting", QNKeyboardShortcuts::appearance), "Appearance Setting (Ctrl+Shift+A)");
     EXPECT_EQ(withKeys("Sticky", QNKeyboardShortcuts::stickyMenu), "Sticky (Ctrl+Shift+S)");
     EXPECT_EQ(withKeys("Full", QNKeyboardShortcuts::windowFullScreen), "Full (Super+Ctrl+F)");
     EXPECT_EQ(withKeys("PopUp", QNKeyboardShortcuts::keyboardShortcut), "PopUp (Ctrl+Shift+T)");
@@ -202,13 +203,16 @@ TEST_F(ShortcutsSheetTest, ThePanelsSheetListsTheCatalogue)
             { { "Back", "Ctrl+[" }, { "Forward", "Ctrl+]" }, { "Reload", "Ctrl+R" },
                 { "Reload From Origin", "Ctrl+Alt+R" } } },
         { "View",
-            { { "Find", "Ctrl+F" }, { "Actual Size", "Ctrl+0" }, { "Zoom In", "Ctrl+=" }, { "Zoom Out", "Ctrl+-" } } },
+            { { "Find", "Ctrl+F" }, { "Actual Size", "Ctrl+0" }, { "Zoom In", "Ctrl+=" },
+                { "Zoom Out", "Ctrl+-" } } },
         { "Misc",
-            { { "Appearance...", "Ctrl+Shift+A" }, { "Open In Browser", "Ctrl+O" }, { "Toggle Menu", "Ctrl+," },
-                { "Show Toolbar", "Ctrl+Alt+T" }, { "Make Menu Sticky", "Ctrl+Shift+S" }, { "Quit", "Ctrl+Q" } } },
+            { { "Appearance...", "Ctrl+Shift+A" }, { "Open In Browser", "Ctrl+O" },
+                { "Toggle Menu", "Ctrl+," }, { "Show Toolbar", "Ctrl+Alt+T" },
+                { "Make Menu Sticky", "Ctrl+Shift+S" }, { "Quit", "Ctrl+Q" } } },
         { "Window",
-            { { "Taller", "Super+Ctrl+Down" }, { "Shorter", "Super+Ctrl+Up" }, { "Slimmer", "Super+Ctrl+Right" },
-                { "Wider", "Super+Ctrl+Left" }, { "Toggle Full Screen", "Super+Ctrl+F" }, { "Clear SideBars", "Ctrl+`" } } },
+            { { "Taller", "Super+Ctrl+Down" }, { "Shorter", "Super+Ctrl+Up" },
+                { "Slimmer", "Super+Ctrl+Right" }, { "Wider", "Super+Ctrl+Left" },
+                { "Toggle Full Screen", "Super+Ctrl+F" }, { "Clear SideBars", "Ctrl+`" } } },
         { "Global", { { "PopUp", "Ctrl+Shift+T" }, { "SearchBar", "Ctrl+Shift+R" } } },
     };
     EXPECT_EQ(content(sheet), expected);
@@ -227,14 +231,15 @@ TEST_F(ShortcutsSheetTest, HiddenFeaturesAddTheSideBarSection)
     EXPECT_EQ(headings(sheet), (QStringList { "Navigation", "View", "Misc", "Window", "SideBar", "Global" }));
     const Rows sideBar = content(sheet)[4].second;
     EXPECT_EQ(sideBar,
-        (Rows { { "Bard", "Super+Ctrl+Shift+D" }, { "BitBucket", "Super+Ctrl+B" }, { "ChatGPT", "Super+Ctrl+T" },
-            { "GitLab", "Super+Ctrl+G" }, { "Hemingway", "Super+Ctrl+H" }, { "Jira", "Super+Ctrl+J" } }));
+        (Rows { { "Bard", "Super+Ctrl+Shift+D" }, { "BitBucket", "Super+Ctrl+B" },
+            { "ChatGPT", "Super+Ctrl+T" }, { "GitLab", "Super+Ctrl+G" }, { "Hemingway", "Super+Ctrl+H" },
+            { "Jira", "Super+Ctrl+J" } }));
     EXPECT_EQ(shownText(sheet.editLink()), "-- Edit URLs & API Key --");
     EXPECT_NE(sheet.editLink()->palette().color(QPalette::ButtonText),
         ShortcutsUIView(&controller, false, false, true).editLink()->palette().color(QPalette::ButtonText));
     // The small orange link still reads on the sheet's light grey.
-    EXPECT_GE(Platform::Style::contrastRatio(
-                  sheet.editLink()->palette().color(QPalette::ButtonText), sheet.palette().color(QPalette::Window)),
+    EXPECT_GE(Platform::Style::contrastRatio(sheet.editLink()->palette().color(QPalette::ButtonText),
+                  sheet.palette().color(QPalette::Window)),
         4.5);
 }
 

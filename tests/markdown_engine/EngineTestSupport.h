@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-namespace EngineTest {
+namespace EngineTest
+{
 
 inline std::string html(std::string_view markdown)
 {
@@ -30,7 +31,7 @@ inline InlineResult readInline(std::string_view source)
     MarkdownEngine::ParseContext context(source);
     MarkdownEngine::Reader reader(source, context);
     const MarkdownEngine::FormattedText text = MarkdownEngine::FormattedText::read(reader);
-    return {text.html({}, {}), text.plainText(), reader.position()};
+    return { text.html({}, {}), text.plainText(), reader.position() };
 }
 
 // One Markdown text and the HTML it must give.
@@ -99,7 +100,8 @@ inline std::string codeBlockHTML(std::string_view code)
 
 inline std::string lightQuote(std::string_view body)
 {
-    return "<blockquote \n    style=\"background: white;\n    border-radius: 10px;\n    border-left: 3px solid "
+    return "<blockquote \n    style=\"background: white;\n    border-radius: 10px;\n    border-left: 3px "
+           "solid "
            "#834C49;\n    color: #333344;\n    padding: 0.2em 0.2em 0.2em;\n    line-height: 1.2;\">\n    <p>"
         + std::string(body) + "</p>\n</blockquote>";
 }

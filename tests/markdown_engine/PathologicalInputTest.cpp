@@ -8,7 +8,8 @@
 
 using EngineTest::html;
 
-namespace {
+namespace
+{
 
 std::string repeated(std::string_view piece, std::size_t count)
 {
@@ -23,7 +24,8 @@ std::string repeated(std::string_view piece, std::size_t count)
 std::size_t occurrences(const std::string& text, std::string_view piece)
 {
     std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) {
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size())) {
         ++count;
     }
     return count;
@@ -80,7 +82,7 @@ TEST(PathologicalInputTest, BacktickRunsOfEveryLengthPairUp)
     const Markdown heading = MarkdownParser().parse("# " + line);
     EXPECT_EQ(heading.html, "<h1>" + inner + "</h1>");
     std::string title = inner;
-    for (const std::string_view tag : {"<code>", "</code>"}) {
+    for (const std::string_view tag : { "<code>", "</code>" }) {
         for (std::size_t at = title.find(tag); at != std::string::npos; at = title.find(tag, at)) {
             title.erase(at, tag.size());
         }
@@ -121,8 +123,8 @@ TEST(PathologicalInputTest, ReferencesRepeatALongURLOnlyWithinABudget)
     const std::string url(100000, 'u');
     const std::string markdown = "[r]: " + url + "\n\n" + repeated("[a][r] ", 100000);
     const std::string result = html(markdown);
-    EXPECT_LE(result.size(), 12 * markdown.size() + (std::size_t{1} << 20));
-    EXPECT_EQ(result.find("<a href=\"" + url + "\">a</a>"), 3u);       // the first ones resolve
+    EXPECT_LE(result.size(), 12 * markdown.size() + (std::size_t { 1 } << 20));
+    EXPECT_EQ(result.find("<a href=\"" + url + "\">a</a>"), 3u); // the first ones resolve
     EXPECT_NE(result.find("<a href=\"r\">a</a>"), std::string::npos); // later ones fall back to the name
 }
 

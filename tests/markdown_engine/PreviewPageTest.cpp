@@ -49,8 +49,9 @@ TEST(PreviewPageTest, ThemesDifferOnlyInTheirColours)
     EXPECT_NE(dark, light);
     // Dark to light, colour by colour: table, page, text, code block, button.
     std::string converted = dark;
-    const std::vector<std::pair<std::string, std::string>> colours = { { "#0D1117", "#D4D2D1" },
-        { "#161B22", "#F0F0F4" }, { "#E6EDF3", "#333344" }, { "#20242A", "white" }, { "#EEEEEE", "#333344" } };
+    const std::vector<std::pair<std::string, std::string>> colours
+        = { { "#0D1117", "#D4D2D1" }, { "#161B22", "#F0F0F4" }, { "#E6EDF3", "#333344" },
+              { "#20242A", "white" }, { "#EEEEEE", "#333344" } };
     for (const auto& [from, to] : colours) {
         converted = replacingAll(converted, from, to);
     }

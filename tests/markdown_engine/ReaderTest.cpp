@@ -5,10 +5,15 @@
 using MarkdownEngine::ParseContext;
 using MarkdownEngine::Reader;
 
-namespace {
+namespace
+{
 
 struct ReaderFixture {
-    explicit ReaderFixture(std::string_view text) : context(text), reader(text, context) {}
+    explicit ReaderFixture(std::string_view text)
+        : context(text)
+        , reader(text, context)
+    {
+    }
     ParseContext context;
     Reader reader;
 };
@@ -59,17 +64,18 @@ TEST(ReaderTest, ReadUntilHonoursItsStopConditions)
         std::size_t positionAfter;
     };
     const Case cases[] = {
-        {"ab]c", ']', true, true, 0, "ab", 3},
-        {"ab\n]", ']', true, true, 0, std::nullopt, 2},   // a line break stops a required read
-        {"ab\n]", ']', false, true, 0, "ab", 2},          // not required: the text so far, line break unread
-        {"a b]", ']', true, false, 0, std::nullopt, 1},   // whitespace not allowed
-        {"a(b)c)d", ')', true, true, '(', "a(b)c", 6},    // nested pairs are skipped
-        {"a(b(c)d)e)f", ')', true, true, '(', "a(b(c)d)e", 10},
-        {"a(b", ')', true, true, '(', std::nullopt, 3},
+        { "ab]c", ']', true, true, 0, "ab", 3 },
+        { "ab\n]", ']', true, true, 0, std::nullopt, 2 }, // a line break stops a required read
+        { "ab\n]", ']', false, true, 0, "ab", 2 }, // not required: the text so far, line break unread
+        { "a b]", ']', true, false, 0, std::nullopt, 1 }, // whitespace not allowed
+        { "a(b)c)d", ')', true, true, '(', "a(b)c", 6 }, // nested pairs are skipped
+        { "a(b(c)d)e)f", ')', true, true, '(', "a(b(c)d)e", 10 },
+        { "a(b", ')', true, true, '(', std::nullopt, 3 },
     };
     for (const Case& c : cases) {
         ReaderFixture fixture(c.text);
-        const auto result = fixture.reader.readUntil(c.terminator, c.required, c.allowWhitespace, false, c.balance);
+        const auto result
+            = fixture.reader.readUntil(c.terminator, c.required, c.allowWhitespace, false, c.balance);
         EXPECT_EQ(result, c.result) << c.text;
         EXPECT_EQ(fixture.reader.position(), c.positionAfter) << c.text;
     }

@@ -18,50 +18,51 @@ using EngineTest::expectHtml;
 using EngineTest::html;
 using EngineTest::lightQuote;
 
-namespace {
+namespace
+{
 
 TEST(SimpleBlocksTest, Headings)
 {
     expectHtml({
-        {"# Title", "<h1>Title</h1>"},
-        {"###### Six", "<h6>Six</h6>"},
-        {"####### Seven", "<p>####### Seven</p>"},
-        {"#NoSpace", "<p>#NoSpace</p>"},
-        {"# Title ##", "<h1>Title</h1>"},
-        {"# Title##", "<h1>Titl</h1>"},
-        {"# Use C#", "<h1>Use </h1>"},
-        {"# ##", "<h1></h1>"},
-        {"# #", "<h1>#</h1>"},
-        {"# \nnext", "<h1></h1><p>next</p>"},
-        {"## *a* b", "<h2><em>a</em> b</h2>"},
-        {"# a\\\nb", "<h1>a<br>b</h1>"},
+        { "# Title", "<h1>Title</h1>" },
+        { "###### Six", "<h6>Six</h6>" },
+        { "####### Seven", "<p>####### Seven</p>" },
+        { "#NoSpace", "<p>#NoSpace</p>" },
+        { "# Title ##", "<h1>Title</h1>" },
+        { "# Title##", "<h1>Titl</h1>" },
+        { "# Use C#", "<h1>Use </h1>" },
+        { "# ##", "<h1></h1>" },
+        { "# #", "<h1>#</h1>" },
+        { "# \nnext", "<h1></h1><p>next</p>" },
+        { "## *a* b", "<h2><em>a</em> b</h2>" },
+        { "# a\\\nb", "<h1>a<br>b</h1>" },
     });
 }
 
 TEST(SimpleBlocksTest, HorizontalLines)
 {
     expectHtml({
-        {"---", "<hr>"},
-        {"***", "<hr>"},
-        {"*****", "<hr>"},
-        {"a\n\n--", "<p>a</p><p>--</p>"},
-        {"a\n\n---x", "<p>a</p><p>---x</p>"},
-        {"a\n\n--- ", "<p>a</p><p>---</p>"},
-        {"-*-", "<p>-*-</p>"},
-        {"**bold**", "<p><strong>bold</strong></p>"},
-        {"- - -", "<ul><li>- -</li></ul>"},
+        { "---", "<hr>" },
+        { "***", "<hr>" },
+        { "*****", "<hr>" },
+        { "a\n\n--", "<p>a</p><p>--</p>" },
+        { "a\n\n---x", "<p>a</p><p>---x</p>" },
+        { "a\n\n--- ", "<p>a</p><p>---</p>" },
+        { "-*-", "<p>-*-</p>" },
+        { "**bold**", "<p><strong>bold</strong></p>" },
+        { "- - -", "<ul><li>- -</li></ul>" },
     });
 }
 
 TEST(SimpleBlocksTest, Paragraphs)
 {
     expectHtml({
-        {"Line one\nline two", "<p>Line one line two</p>"},
-        {"Line one\n# H", "<p>Line one</p><h1>H</h1>"},
-        {"Line one\n> q", "<p>Line one &gt; q</p>"},
-        {"Line one\n| t |", "<p>Line one | t |</p>"},
-        {"a\n\nb", "<p>a</p><p>b</p>"},
-        {"a\n  b", "<p>a b</p>"},
+        { "Line one\nline two", "<p>Line one line two</p>" },
+        { "Line one\n# H", "<p>Line one</p><h1>H</h1>" },
+        { "Line one\n> q", "<p>Line one &gt; q</p>" },
+        { "Line one\n| t |", "<p>Line one | t |</p>" },
+        { "a\n\nb", "<p>a</p><p>b</p>" },
+        { "a\n  b", "<p>a b</p>" },
     });
 }
 
@@ -70,25 +71,25 @@ TEST(SimpleBlocksTest, Paragraphs)
 TEST(SimpleBlocksTest, BlankLineAlwaysEndsAParagraph)
 {
     expectHtml({
-        {"Some text  \n\n## Next", "<p>Some text</p><h2>Next</h2>"},
-        {"Some text  \n\nNext", "<p>Some text</p><p>Next</p>"},
-        {"Some text  \r\n\r\n## Next", "<p>Some text</p><h2>Next</h2>"},
-        {"a\n   \nb", "<p>a</p><p>b</p>"},
-        {"a\n\t\n## b", "<p>a</p><h2>b</h2>"},
-        {"a  \nb", "<p>a<br>b</p>"},
+        { "Some text  \n\n## Next", "<p>Some text</p><h2>Next</h2>" },
+        { "Some text  \n\nNext", "<p>Some text</p><p>Next</p>" },
+        { "Some text  \r\n\r\n## Next", "<p>Some text</p><h2>Next</h2>" },
+        { "a\n   \nb", "<p>a</p><p>b</p>" },
+        { "a\n\t\n## b", "<p>a</p><h2>b</h2>" },
+        { "a  \nb", "<p>a<br>b</p>" },
     });
 }
 
 TEST(SimpleBlocksTest, Blockquotes)
 {
     expectHtml({
-        {"> a\n> b", lightQuote("a b")},
-        {"> a\nb", lightQuote("ab")},
-        {"> a\n\n> b", lightQuote("a") + lightQuote("b")},
-        {">> a", "<p>&gt;&gt; a</p>"},
-        {"> > a", lightQuote("&gt; a")},
-        {"> a\n>> b", lightQuote("a&gt; b")},
-        {"> *a*", lightQuote("<em>a</em>")},
+        { "> a\n> b", lightQuote("a b") },
+        { "> a\nb", lightQuote("ab") },
+        { "> a\n\n> b", lightQuote("a") + lightQuote("b") },
+        { ">> a", "<p>&gt;&gt; a</p>" },
+        { "> > a", lightQuote("&gt; a") },
+        { "> a\n>> b", lightQuote("a&gt; b") },
+        { "> *a*", lightQuote("<em>a</em>") },
     });
 }
 
@@ -106,36 +107,38 @@ TEST(SimpleBlocksTest, BlockquotesFollowTheAppearance)
 TEST(SimpleBlocksTest, CodeBlocks)
 {
     expectHtml({
-        {"```swift\nlet a = 1 < 2\n```", codeBlockHTML("let a = 1 &lt; 2\n")},
-        {"```\n```\nx\n```", codeBlockHTML("```\nx\n")},
-        {"````\na\n```\n````", codeBlockHTML("a\n```\n")},
-        {"```\na\n  ```\n```", codeBlockHTML("a\n  ```\n")},
-        {"```\nnever closed\n# not a heading", codeBlockHTML("never closed\n# not a heading")},
-        {"```\na & b > c\n```\nafter", codeBlockHTML("a &amp; b &gt; c\n") + "<p>after</p>"},
-        {"``x``", "<p><code></code>x<code></code></p>"},
+        { "```swift\nlet a = 1 < 2\n```", codeBlockHTML("let a = 1 &lt; 2\n") },
+        { "```\n```\nx\n```", codeBlockHTML("```\nx\n") },
+        { "````\na\n```\n````", codeBlockHTML("a\n```\n") },
+        { "```\na\n  ```\n```", codeBlockHTML("a\n  ```\n") },
+        { "```\nnever closed\n# not a heading", codeBlockHTML("never closed\n# not a heading") },
+        { "```\na & b > c\n```\nafter", codeBlockHTML("a &amp; b &gt; c\n") + "<p>after</p>" },
+        { "``x``", "<p><code></code>x<code></code></p>" },
         // A fence indented under a list item closes at a fence indented as far, and its lines lose that
         // indentation; the text after it is text again.
-        {"1. Install:\n\n   ```sh\n   make <all>\n   ```\n\n2. Run it",
-         "<ol><li>Install:</li></ol>" + codeBlockHTML("make &lt;all&gt;\n") + "<ol start=\"2\"><li>Run it</li></ol>"},
-        {"- a\n\n  ```\n  one\n\n    two\n  ```\n- b",
-         "<ul><li>a</li></ul>" + codeBlockHTML("one\n\n  two\n") + "<ul><li>b</li></ul>"},
-        {"  ```\n  a\n```\nb", codeBlockHTML("a\n") + "<p>b</p>"},
-        {"  ```\n  a\n    ```\n  ```", codeBlockHTML("a\n  ```\n")},
-        {" ```\nx\n   y\n ```", codeBlockHTML("x\n  y\n")},
-        {"\t```\n\ta\n\t```\nb", codeBlockHTML("a\n") + "<p>b</p>"},
-        {"  ```\n  ```\n  a\n  ```", codeBlockHTML("```\na\n")},
-        {"  ````\n  a\n  ```\n  ````", codeBlockHTML("a\n```\n")},
-        {"  ```\n  never closed\n  # not a heading", codeBlockHTML("never closed\n# not a heading")},
+        { "1. Install:\n\n   ```sh\n   make <all>\n   ```\n\n2. Run it",
+            "<ol><li>Install:</li></ol>" + codeBlockHTML("make &lt;all&gt;\n")
+                + "<ol start=\"2\"><li>Run it</li></ol>" },
+        { "- a\n\n  ```\n  one\n\n    two\n  ```\n- b",
+            "<ul><li>a</li></ul>" + codeBlockHTML("one\n\n  two\n") + "<ul><li>b</li></ul>" },
+        { "  ```\n  a\n```\nb", codeBlockHTML("a\n") + "<p>b</p>" },
+        { "  ```\n  a\n    ```\n  ```", codeBlockHTML("a\n  ```\n") },
+        { " ```\nx\n   y\n ```", codeBlockHTML("x\n  y\n") },
+        { "\t```\n\ta\n\t```\nb", codeBlockHTML("a\n") + "<p>b</p>" },
+        { "  ```\n  ```\n  a\n  ```", codeBlockHTML("```\na\n") },
+        { "  ````\n  a\n  ```\n  ````", codeBlockHTML("a\n```\n") },
+        { "  ```\n  never closed\n  # not a heading", codeBlockHTML("never closed\n# not a heading") },
     });
 }
 
 TEST(SimpleBlocksTest, CodeBlockLanguageReachesModifiersThroughTheSource)
 {
     std::string source;
-    MarkdownParser parser({Modifier(Modifier::Target::codeBlocks, [&](std::string html, std::string_view markdown) {
-        source = markdown;
-        return html;
-    })});
+    MarkdownParser parser(
+        { Modifier(Modifier::Target::codeBlocks, [&](std::string html, std::string_view markdown) {
+            source = markdown;
+            return html;
+        }) });
     const std::string result = parser.html("```swift  \nlet a = 1\n```\n");
     EXPECT_EQ(result, codeBlockHTML("let a = 1\n"));
     EXPECT_EQ(source, "```swift  \nlet a = 1\n```");
@@ -148,11 +151,11 @@ TEST(SimpleBlocksTest, PlainTextOfBlocksFeedsTheTitle)
         std::optional<std::string> title;
     };
     const Case cases[] = {
-        {"# *Hello* `x<y` [w](u) ##", "Hello x&lt;y w"},
-        {"# One\n# Two", "One"},
-        {"## Only\n### Lower", std::nullopt},
-        {"text\n\n# Later", "Later"},
-        {"# a\\\nb", "a\nb"},
+        { "# *Hello* `x<y` [w](u) ##", "Hello x&lt;y w" },
+        { "# One\n# Two", "One" },
+        { "## Only\n### Lower", std::nullopt },
+        { "text\n\n# Later", "Later" },
+        { "# a\\\nb", "a\nb" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MarkdownParser().parse(c.markdown).title(), c.title) << c.markdown;
@@ -169,13 +172,13 @@ TEST(SimpleBlocksTest, PlainTextOfEachBlockKind)
         const char* plainText;
     };
     const Case cases[] = {
-        {"a *b* & `c<`", [](Reader& r) { return Paragraph::read(r); }, "a b &amp; c&lt;"},
-        {"## Title ##", [](Reader& r) { return Heading::read(r); }, "Title"},
-        {"> a\n> **b**", [](Reader& r) { return Blockquote::read(r); }, "a b"},
-        {"```\nx < y\n```", [](Reader& r) { return CodeBlock::read(r); }, "x &lt; y\n"},
-        {"---", [](Reader& r) { return HorizontalLine::read(r); }, ""},
-        {"<div>text</div>", [](Reader& r) { return HTML::read(r); }, ""},
-        {"![an *image*](u)", [](Reader& r) { return MarkdownImage::Image::read(r, 0); }, "an image"},
+        { "a *b* & `c<`", [](Reader& r) { return Paragraph::read(r); }, "a b &amp; c&lt;" },
+        { "## Title ##", [](Reader& r) { return Heading::read(r); }, "Title" },
+        { "> a\n> **b**", [](Reader& r) { return Blockquote::read(r); }, "a b" },
+        { "```\nx < y\n```", [](Reader& r) { return CodeBlock::read(r); }, "x &lt; y\n" },
+        { "---", [](Reader& r) { return HorizontalLine::read(r); }, "" },
+        { "<div>text</div>", [](Reader& r) { return HTML::read(r); }, "" },
+        { "![an *image*](u)", [](Reader& r) { return MarkdownImage::Image::read(r, 0); }, "an image" },
     };
     for (const Case& c : cases) {
         ParseContext context(c.markdown);

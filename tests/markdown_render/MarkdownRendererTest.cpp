@@ -43,8 +43,8 @@ const BlockCase kBlockCases[] = {
     { "a hostile language cannot leave the class attribute", "```\"><script>alert(1)</script>\nx\n```",
         "&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;", "x" },
     { "quotes and ampersands in the language are escaped", "```a'b&c\nx\n```", "a&#39;b&amp;c", "x" },
-    { "a fence indented under a list item takes its indentation off the code", "```sh\n   make\n     all\n   ```",
-        "sh", "make\n  all" },
+    { "a fence indented under a list item takes its indentation off the code",
+        "```sh\n   make\n     all\n   ```", "sh", "make\n  all" },
     { "lines indented less than the fence keep what they have", "```\n  x\n\ty\n    ```", "", "x\ny" },
     { "an unclosed block keeps its lines as they are", "```\n   make\n   more", "", "   make" },
 };
@@ -149,14 +149,16 @@ TEST(MarkdownRenderer, CutsTheHtmlIntoTheTopLevelBlocks)
         { "a reference in an image keeps its block and the ones after it for the end",
             "before\n\n![i][x]\n\n```\ncode\n```\n\nafter [l][x]\n\n[x]: https://example.org/declared",
             { "before", "![i][x]", "```\ncode\n```", "after [l][x]" } },
-        { "unclosed code fence runs to the end", "text\n\n```\ncode\n\nmore", { "text", "```\ncode\n\nmore" } },
+        { "unclosed code fence runs to the end", "text\n\n```\ncode\n\nmore",
+            { "text", "```\ncode\n\nmore" } },
     };
     for (const BlocksCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> expected;
         for (std::string_view source : c.blockSources) {
             std::string alone(source);
-            if (c.markdown.find(kDeclaration) != std::string_view::npos && alone.find("][x]") != std::string::npos) {
+            if (c.markdown.find(kDeclaration) != std::string_view::npos
+                && alone.find("][x]") != std::string::npos) {
                 alone += kDeclaration;
             }
             expected.push_back(renderer.renderHTML(alone));

@@ -11,9 +11,11 @@
 TEST(EditorTextView, TextReadBackIsExactlyWhatWasWritten)
 {
     const QString texts[] = {
-        QString::fromUtf8("non\xC2\xA0" "breaking"),             // U+00A0 stays, no plain space
-        QString::fromUtf8("line\xE2\x80\xA8separator"),          // U+2028 stays, no line feed
-        QString::fromUtf8("tab\there\nand \xF0\x9F\x98\x80 emoji\n"), // two-unit character, trailing line feed
+        QString::fromUtf8("non\xC2\xA0"
+                          "breaking"), // U+00A0 stays, no plain space
+        QString::fromUtf8("line\xE2\x80\xA8separator"), // U+2028 stays, no line feed
+        QString::fromUtf8(
+            "tab\there\nand \xF0\x9F\x98\x80 emoji\n"), // two-unit character, trailing line feed
         QStringLiteral("\n\n  \n"),
     };
     for (const QString& text : texts) {
@@ -34,8 +36,12 @@ TEST(EditorTextView, TypedNonBreakingSpaceIsReportedAsOne)
     EditorRig rig;
     rig.editor->show();
     rig.editor->textView()->setFocus();
-    QTest::keyClicks(rig.editor->textView(), QString::fromUtf8("a\xC2\xA0" "b"));
-    EXPECT_EQ(rig.text, QString::fromUtf8("a\xC2\xA0" "b"));
+    QTest::keyClicks(rig.editor->textView(),
+        QString::fromUtf8("a\xC2\xA0"
+                          "b"));
+    EXPECT_EQ(rig.text,
+        QString::fromUtf8("a\xC2\xA0"
+                          "b"));
     EXPECT_EQ(rig.selection, (TextRange { 3, 0 }));
 }
 
@@ -54,7 +60,8 @@ TEST(EditorTextView, ReplacingRanges)
             QStringLiteral("abc**def") },
         { "append at the end", QStringLiteral("abc"), { 3, 0 }, QStringLiteral("!"), QStringLiteral("abc!") },
         { "delete a range", QStringLiteral("abcdef"), { 1, 3 }, QString(), QStringLiteral("aef") },
-        { "end one past the text", QStringLiteral("abc"), { 2, 2 }, QStringLiteral("x"), QStringLiteral("abc") },
+        { "end one past the text", QStringLiteral("abc"), { 2, 2 }, QStringLiteral("x"),
+            QStringLiteral("abc") },
         { "negative start", QStringLiteral("abc"), { -1, 1 }, QStringLiteral("x"), QStringLiteral("abc") },
         { "end inside a character", emoji, { 0, 1 }, QStringLiteral("x"), emoji },
         { "a whole character", emoji, { 0, 2 }, QStringLiteral("x"), QStringLiteral("x") },

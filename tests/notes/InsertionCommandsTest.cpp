@@ -99,8 +99,8 @@ TEST(InsertionCommands, CaretAndSelectionRows)
             QStringLiteral("```\n\n```"), { 3, 0 } },
         { "code block around a letter", QStringLiteral("x"), { 0, 1 }, mark(ModifierType::codeBlock),
             QStringLiteral("\n\n```\nx\n```"), { 6, 1 } },
-        { "block quote at a caret", QString(), { 0, 0 }, mark(ModifierType::quoteBlock), QStringLiteral("\n > "),
-            { 4, 0 } },
+        { "block quote at a caret", QString(), { 0, 0 }, mark(ModifierType::quoteBlock),
+            QStringLiteral("\n > "), { 4, 0 } },
         { "block quote before a word", QStringLiteral("said"), { 0, 4 }, mark(ModifierType::quoteBlock),
             QStringLiteral("\n > said"), { 8, 0 } },
         { "divider drops the selection", QStringLiteral("a gone b"), { 2, 4 }, mark(ModifierType::divider),
@@ -108,18 +108,21 @@ TEST(InsertionCommands, CaretAndSelectionRows)
         { "heading 3 at a caret", QString(), { 0, 0 }, heading(3), QStringLiteral("### "), { 4, 0 } },
         { "heading 3 around a word", QStringLiteral("title"), { 0, 5 }, heading(3),
             QStringLiteral("\n\n### title"), { 6, 5 } },
-        { "heading 6 at a caret", QStringLiteral("x"), { 1, 0 }, heading(6), QStringLiteral("x###### "), { 8, 0 } },
-        { "link at a caret", QString(), { 0, 0 }, mark(ModifierType::link), QStringLiteral("[]()"), { 1, 0 } },
+        { "heading 6 at a caret", QStringLiteral("x"), { 1, 0 }, heading(6), QStringLiteral("x###### "),
+            { 8, 0 } },
+        { "link at a caret", QString(), { 0, 0 }, mark(ModifierType::link), QStringLiteral("[]()"),
+            { 1, 0 } },
         { "link around a word", QStringLiteral("site"), { 0, 4 }, mark(ModifierType::link),
             QStringLiteral("[site]()"), { 7, 0 } },
-        { "image at a caret", QString(), { 0, 0 }, mark(ModifierType::photo), QStringLiteral("![]()"), { 2, 0 } },
+        { "image at a caret", QString(), { 0, 0 }, mark(ModifierType::photo), QStringLiteral("![]()"),
+            { 2, 0 } },
         { "image around a word", QStringLiteral("cat"), { 0, 3 }, mark(ModifierType::photo),
             QStringLiteral("![cat]()"), { 7, 0 } },
         { "bold keeps a two-unit character whole", kEmoji, { 0, 2 }, mark(ModifierType::bold),
             QStringLiteral("**") + kEmoji + QStringLiteral("**"), { 2, 2 } },
 
-        { "a selection inside a character changes nothing", kEmoji, { 1, 0 }, mark(ModifierType::bold), kEmoji,
-            { 1, 0 } },
+        { "a selection inside a character changes nothing", kEmoji, { 1, 0 }, mark(ModifierType::bold),
+            kEmoji, { 1, 0 } },
         { "a heading level out of range changes nothing", QStringLiteral("abc"), { 0, 0 }, heading(0),
             QStringLiteral("abc"), { 0, 0 } },
     };
@@ -212,7 +215,8 @@ TEST(InsertionCommands, Tables)
         MarkdownModifierHelper().modifierTableClicked(
             c.columns, c.rows, c.header, rig.selectionBinding(), &rig.controller);
         EXPECT_EQ(rig.text, QStringLiteral("a") + c.expected + QStringLiteral("b"));
-        undoAndRedo(rig, QStringLiteral("ab"), { 1, 0 }, QStringLiteral("a") + c.expected + QStringLiteral("b"));
+        undoAndRedo(
+            rig, QStringLiteral("ab"), { 1, 0 }, QStringLiteral("a") + c.expected + QStringLiteral("b"));
     }
     // Counts the pickers never offer change nothing and do not stop the program.
     FakeTimers timers;

@@ -31,7 +31,10 @@ QString line(qsizetype length, const QString& alphabet)
 const QString kNoSpaces = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789+/");
 const QString kWords = QStringLiteral("lorem ipsum dolor sit amet ");
 // Two-unit characters and a letter with a combining mark: no piece may end inside one.
-const QString kWide = QString::fromUtf8("\xF0\x9F\x98\x80" "e\xCC\x81" "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD" "x");
+const QString kWide = QString::fromUtf8("\xF0\x9F\x98\x80"
+                                        "e\xCC\x81"
+                                        "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"
+                                        "x");
 
 int longestBlock(const NotesTextEdit& view)
 {
@@ -52,10 +55,10 @@ int longestBlock(const NotesTextEdit& view)
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
         ++at;
     }
-    return ::testing::AssertionFailure() << "lengths " << actual.size() << " and " << expected.size()
-                                         << ", first difference at " << at << ": \""
-                                         << actual.mid(at, 20).toStdString() << "\" instead of \""
-                                         << expected.mid(at, 20).toStdString() << "\"";
+    return ::testing::AssertionFailure()
+        << "lengths " << actual.size() << " and " << expected.size() << ", first difference at " << at
+        << ": \"" << actual.mid(at, 20).toStdString() << "\" instead of \""
+        << expected.mid(at, 20).toStdString() << "\"";
 }
 
 void paste(EditorRig& rig, const QString& text)
@@ -75,8 +78,9 @@ std::vector<Shape> shapes()
         { "600,000 characters without a space", line(600000, kNoSpaces) },
         { "600,000 characters of words", line(600000, kWords) },
         { "wide characters and combining marks", line(100000, kWide) },
-        { "short and long lines mixed", QStringLiteral("# Title\n\n") + line(20000, kNoSpaces)
-                + QStringLiteral("\nshort\n\n") + line(9001, kWords) + QStringLiteral("\n") },
+        { "short and long lines mixed",
+            QStringLiteral("# Title\n\n") + line(20000, kNoSpaces) + QStringLiteral("\nshort\n\n")
+                + line(9001, kWords) + QStringLiteral("\n") },
         { "exactly one piece", line(NotesTextEdit::kLongestBlock, kNoSpaces) },
         { "one more than a piece", line(NotesTextEdit::kLongestBlock + 1, kNoSpaces) },
     };
@@ -94,20 +98,23 @@ TEST(LongLines, EveryShapeReadsBackExactlyAndIsLaidOutInPieces)
         };
         const Way ways[] = {
             { "pasted", [](EditorRig& rig, const QString& text) { paste(rig, text); } },
-            { "loaded as the first text", [](EditorRig& rig, const QString& text) {
-                 rig.text = text;
-                 rig.update();
-             } },
-            { "replacing an older text", [](EditorRig& rig, const QString& text) {
-                 paste(rig, QStringLiteral("older text"));
-                 rig.text = text;
-                 rig.update();
-             } },
-            { "pasted in two halves, the second at the end", [](EditorRig& rig, const QString& text) {
-                 paste(rig, text.left(text.size() / 2 + 1));
-                 rig.editor->textView()->moveCursor(QTextCursor::End);
-                 paste(rig, text.mid(text.size() / 2 + 1));
-             } },
+            { "loaded as the first text",
+                [](EditorRig& rig, const QString& text) {
+                    rig.text = text;
+                    rig.update();
+                } },
+            { "replacing an older text",
+                [](EditorRig& rig, const QString& text) {
+                    paste(rig, QStringLiteral("older text"));
+                    rig.text = text;
+                    rig.update();
+                } },
+            { "pasted in two halves, the second at the end",
+                [](EditorRig& rig, const QString& text) {
+                    paste(rig, text.left(text.size() / 2 + 1));
+                    rig.editor->textView()->moveCursor(QTextCursor::End);
+                    paste(rig, text.mid(text.size() / 2 + 1));
+                } },
         };
         for (const Way& way : ways) {
             SCOPED_TRACE(way.name);
@@ -155,13 +162,14 @@ TEST(LongLines, KeysAtAPieceBoundaryActOnTheCharactersBesideIt)
     const Case cases[] = {
         { Qt::Key_Backspace, [&](qint64 b) { return longLine.left(b - 1) + longLine.mid(b); } },
         { Qt::Key_Delete, [&](qint64 b) { return longLine.left(b) + longLine.mid(b + 1); } },
-        { Qt::Key_Return, [&](qint64 b) { return longLine.left(b) + QStringLiteral("\n") + longLine.mid(b); } },
+        { Qt::Key_Return,
+            [&](qint64 b) { return longLine.left(b) + QStringLiteral("\n") + longLine.mid(b); } },
         { Qt::Key_Z, [&](qint64 b) { return longLine.left(b) + QStringLiteral("z") + longLine.mid(b); } },
     };
     for (const Case& c : cases) {
         for (const bool afterTheBreak : { false, true }) {
-            SCOPED_TRACE(::testing::Message() << "key " << c.key << (afterTheBreak ? " after" : " before")
-                                              << " the break");
+            SCOPED_TRACE(::testing::Message()
+                << "key " << c.key << (afterTheBreak ? " after" : " before") << " the break");
             EditorRig rig;
             paste(rig, longLine);
             NotesTextEdit* view = rig.editor->textView();

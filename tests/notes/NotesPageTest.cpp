@@ -41,7 +41,8 @@ struct NotesPage : ::testing::Test {
 
     MarkdownUIView& open()
     {
-        page = std::make_unique<MarkdownUIView>(nullptr, [] {}, [](const QString&) {}, QString());
+        page = std::make_unique<MarkdownUIView>(
+            nullptr, [] {}, [](const QString&) {}, QString());
         page->resize(900, 600);
         page->show();
         return *page;
@@ -137,7 +138,8 @@ TEST_F(NotesPage, SigtermSavesPendingText)
     open();
     type(QStringLiteral(" before the signal"));
     std::raise(SIGTERM);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return stored() == QStringLiteral("abc before the signal"); }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return stored() == QStringLiteral("abc before the signal"); }, 30000));
 }
 
 TEST_F(NotesPage, WithAutoSaveOffTextSurvivesASwitchAndIsWrittenAtTheEnd)
@@ -207,12 +209,12 @@ TEST_F(NotesPage, PreviewPlacementFromTheHeader)
         bool beside;
     };
     const Step steps[] = {
-        { right, false, false },  // beside (the start) -> none
-        { right, false, true },   // none -> beside
-        { bottom, true, false },  // beside -> below
+        { right, false, false }, // beside (the start) -> none
+        { right, false, true }, // none -> beside
+        { bottom, true, false }, // beside -> below
         { bottom, false, false }, // below -> none
-        { bottom, true, false },  // none -> below
-        { right, false, true },   // below -> beside
+        { bottom, true, false }, // none -> below
+        { right, false, true }, // below -> beside
     };
     for (const Step& step : steps) {
         step.click->click();

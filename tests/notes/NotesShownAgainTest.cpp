@@ -59,7 +59,8 @@ TEST(NotesShownAgain, TenShowsAndHidesWithAutoSaveOn)
         SharedState state({}, {}, {}, {}, {}, {}, {});
         QWidget window;
         window.resize(1200, 700);
-        auto* notes = new MarkdownUIView(&state, [] {}, [](const QString&) {}, QString());
+        auto* notes = new MarkdownUIView(
+            &state, [] {}, [](const QString&) {}, QString());
         QPointer<MarkdownUIView> guard(notes);
         placement.place(window, notes, state);
         ASSERT_FALSE(guard.isNull());

@@ -65,7 +65,8 @@ TEST(PreviewBlocks, ThePatchKeepsWhatBothListsShareAtTheirEnds)
 TEST(PreviewBlocks, RenderedBlocksJoinIntoTheWholeRenderAndKeepTheirCharacters)
 {
     const MarkdownRenderer renderer;
-    const std::string note = "# Überschrift 🙂\n\nnaïve café — “quoted”\n\n```swift\nlet ü = \"😀\"\n```\n\n- ä\n- ö";
+    const std::string note = "# Überschrift 🙂\n\nnaïve café — “quoted”\n\n```swift\nlet ü = "
+                             "\"😀\"\n```\n\n- ä\n- ö";
     const PreviewBlocks blocks = PreviewBlocks::render(renderer, note);
     EXPECT_EQ(blocks.html(), QString::fromStdString(renderer.renderHTML(note)));
     ASSERT_EQ(blocks.count(), 4);
@@ -74,6 +75,7 @@ TEST(PreviewBlocks, RenderedBlocksJoinIntoTheWholeRenderAndKeepTheirCharacters)
     EXPECT_TRUE(blocks.block(1).contains(QStringLiteral("naïve café — “quoted”")));
     EXPECT_TRUE(blocks.block(2).startsWith(u"<pre"));
     EXPECT_TRUE(blocks.block(3).startsWith(u"<ul"));
-    EXPECT_FALSE(PreviewBlocks::render(renderer, "").html().isNull()) << "a render of nothing is still a render";
+    EXPECT_FALSE(PreviewBlocks::render(renderer, "").html().isNull())
+        << "a render of nothing is still a render";
     EXPECT_EQ(PreviewBlocks::render(renderer, "").count(), 0);
 }

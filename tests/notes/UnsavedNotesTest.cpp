@@ -62,11 +62,13 @@ struct UnsavedNotes : ::testing::Test {
         MarkdownUIView::forgetUnsavedTextForTesting();
         UnsavedNotesFile::shared().resetForTesting();
         Platform::UserDefaults::setStandardForTesting(nullptr);
-        QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     void open()
     {
-        page = std::make_unique<MarkdownUIView>(nullptr, [] {}, [](const QString&) {}, QString());
+        page = std::make_unique<MarkdownUIView>(
+            nullptr, [] {}, [](const QString&) {}, QString());
         page->resize(900, 600);
         page->show();
     }
@@ -163,7 +165,8 @@ TEST_F(UnsavedNotes, NotesTheSettingsCannotTakeAreKeptInAFileAndTheUserIsToldOnc
 
         // Once writing works again, the notes are saved where they belong.
         timers.advance(15000);
-        EXPECT_EQ(Platform::UserDefaults(settingsPath()).string(QStringLiteral("markdownAutoSavedText")), expected);
+        EXPECT_EQ(
+            Platform::UserDefaults(settingsPath()).string(QStringLiteral("markdownAutoSavedText")), expected);
         TearDown();
         QFile::remove(kept);
     }

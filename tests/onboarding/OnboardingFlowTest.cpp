@@ -71,7 +71,8 @@ protected:
     {
         QList<OnboardingPage> pages;
         for (int i = 1; i <= count; ++i) {
-            pages << OnboardingPage(i, QStringLiteral("Page %1").arg(i), QString(), [] { return new QLabel("x"); });
+            pages << OnboardingPage(
+                i, QStringLiteral("Page %1").arg(i), QString(), [] { return new QLabel("x"); });
         }
         auto view = std::make_unique<OnboardingUIView>(&delegate, pages);
         view->resize(600, 600);
@@ -107,10 +108,12 @@ TEST_F(OnboardingFlowTest, TheListsFollowTheStoredHiddenFeatures)
         QStringList titles;
     };
     const std::vector<Case> cases = {
-        { false, { "Welcome to Tolvane", "Select Font Size", "Select Window Size", "Keyboard Shortcuts",
-                     "Right Click Menu", "" } },
-        { true, { "Welcome to Tolvane", "Select Font Size", "Select Window Size", "Quick Search Bar",
-                    "Keyboard Shortcuts", "Right Click Menu", "" } },
+        { false,
+            { "Welcome to Tolvane", "Select Font Size", "Select Window Size", "Keyboard Shortcuts",
+                "Right Click Menu", "" } },
+        { true,
+            { "Welcome to Tolvane", "Select Font Size", "Select Window Size", "Quick Search Bar",
+                "Keyboard Shortcuts", "Right Click Menu", "" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hidden);
@@ -143,21 +146,28 @@ TEST_F(OnboardingFlowTest, TheGuideGoesOnOnlyWithAnAnsweringAddress)
     const std::vector<Step> steps = {
         { "fresh", [](auto&) {}, 0, false, "Next", false },
         { "a dot with no text does nothing", [](auto& v) { v.tapDot(2); }, 0, false, "Next", false },
-        { "Next before a confirmed address does nothing", [](auto& v) { v.nextOrDone(); }, 0, false, "Next", false },
-        { "an address that does not answer", [this](auto& v) {
-             network.answer = false;
-             confirm(v, "https://down.example.org");
-         }, 0, false, "Next", false },
-        { "typed but not confirmed: a dot moves", [](auto& v) {
-             v.chatUrlEntry()->field()->setText("https://typed.example.org");
-             v.tapDot(2);
-         }, 2, true, "Next", false },
+        { "Next before a confirmed address does nothing", [](auto& v) { v.nextOrDone(); }, 0, false, "Next",
+            false },
+        { "an address that does not answer",
+            [this](auto& v) {
+                network.answer = false;
+                confirm(v, "https://down.example.org");
+            },
+            0, false, "Next", false },
+        { "typed but not confirmed: a dot moves",
+            [](auto& v) {
+                v.chatUrlEntry()->field()->setText("https://typed.example.org");
+                v.tapDot(2);
+            },
+            2, true, "Next", false },
         { "back to the first page", [](auto& v) { v.tapDot(0); }, 0, false, "Next", false },
-        { "a confirmed address enables Next", [this](auto& v) {
-             network.answer = true;
-             v.chatUrlEntry()->setEditable(true);
-             confirm(v, "https://chat.example.org");
-         }, 0, false, "Next", true },
+        { "a confirmed address enables Next",
+            [this](auto& v) {
+                network.answer = true;
+                v.chatUrlEntry()->setEditable(true);
+                confirm(v, "https://chat.example.org");
+            },
+            0, false, "Next", true },
         { "Next", [](auto& v) { v.nextOrDone(); }, 1, true, "Next", true },
         { "Previous", [](auto& v) { v.previous(); }, 0, false, "Next", true },
         { "a dot to the last page", [](auto& v) { v.tapDot(3); }, 3, true, "Done", true },
@@ -409,16 +419,19 @@ TEST_F(OnboardingFlowTest, TheControlRowLiesOnTheSecondaryColourAtThirtyPercent)
         ASSERT_NE(band, nullptr);
         const QImage shot = view->grab().toImage();
         // Between "Previous" and the first dot nothing but the band is drawn.
-        const int gapLeft = view->previousButton()->mapTo(view.get(), QPoint(view->previousButton()->width(), 0)).x();
+        const int gapLeft
+            = view->previousButton()->mapTo(view.get(), QPoint(view->previousButton()->width(), 0)).x();
         const int gapRight = view->dots().first()->mapTo(view.get(), QPoint(0, 0)).x();
         ASSERT_GT(gapRight - gapLeft, 4);
-        const QPoint sample((gapLeft + gapRight) / 2, band->mapTo(view.get(), QPoint(0, band->height() / 2)).y());
+        const QPoint sample(
+            (gapLeft + gapRight) / 2, band->mapTo(view.get(), QPoint(0, band->height() / 2)).y());
         const QColor expected = Platform::Style::composited(
             Platform::Style::withAlpha(
                 Platform::Style::color(Platform::Style::SemanticColor::secondaryLabel, palette), 0.3),
             palette.color(QPalette::Window));
         const QColor seen = shot.pixelColor(sample * shot.devicePixelRatio());
-        EXPECT_NEAR(seen.red(), expected.red(), 2) << seen.name().toStdString() << " " << expected.name().toStdString();
+        EXPECT_NEAR(seen.red(), expected.red(), 2)
+            << seen.name().toStdString() << " " << expected.name().toStdString();
         EXPECT_NEAR(seen.green(), expected.green(), 2);
         EXPECT_NEAR(seen.blue(), expected.blue(), 2);
         // The band spans the row at no less than its minimum height.
@@ -467,8 +480,8 @@ TEST(OnboardingSearchBarSample, ShowsTheWholeBar)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isCheckingKey(); }, 30000));
         if (keyStored) {
             bar->recentSearchClicked(stored);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return bar->lowerArea() == SearchBarView::LowerArea::answer; }, 30000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return bar->lowerArea() == SearchBarView::LowerArea::answer; }, 30000));
         } else {
             ASSERT_EQ(bar->lowerArea(), SearchBarView::LowerArea::keyEntry);
         }

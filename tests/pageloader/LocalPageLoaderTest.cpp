@@ -224,28 +224,32 @@ TEST_F(LoaderFixture, OwnStylesApplyNothingElseDoes)
 {
     const QString sheet = QStringLiteral("\n#own { color: rgb(1, 2, 3); }\n");
     const QString attribute = QStringLiteral("color: rgb(4, 5, 6);\n    font-size: 20px;");
-    const QString html = QStringLiteral("<!DOCTYPE html><html><head><style>%1</style></head><body>"
-                                        "<p id=\"own\">own</p><p id=\"declared\" style=\"%2\">declared</p>"
-                                        "<style>#foreign { display: none; } #own::before { content: 'x'; }</style>"
-                                        "<p id=\"foreign\">foreign</p>"
-                                        "<p id=\"inline\" style=\"font-size: 0; color: rgb(7, 8, 9)\">inline</p>"
-                                        "</body></html>")
-                             .arg(sheet, attribute);
-    const QString look = QStringLiteral(
-        "JSON.stringify(['own', 'declared', 'foreign', 'inline'].map(id => { const e = document.getElementById(id);"
-        " const s = getComputedStyle(e); return [s.color, s.fontSize, s.display]; })"
-        ".concat([getComputedStyle(document.getElementById('own'), '::before').content]))");
+    const QString html
+        = QStringLiteral("<!DOCTYPE html><html><head><style>%1</style></head><body>"
+                         "<p id=\"own\">own</p><p id=\"declared\" style=\"%2\">declared</p>"
+                         "<style>#foreign { display: none; } #own::before { content: 'x'; }</style>"
+                         "<p id=\"foreign\">foreign</p>"
+                         "<p id=\"inline\" style=\"font-size: 0; color: rgb(7, 8, 9)\">inline</p>"
+                         "</body></html>")
+              .arg(sheet, attribute);
+    const QString look
+        = QStringLiteral("JSON.stringify(['own', 'declared', 'foreign', 'inline'].map(id => { const e = "
+                         "document.getElementById(id);"
+                         " const s = getComputedStyle(e); return [s.color, s.fontSize, s.display]; })"
+                         ".concat([getComputedStyle(document.getElementById('own'), '::before').content]))");
 
     ASSERT_TRUE(show({ html, {}, {}, QStringList { sheet, attribute } }));
     EXPECT_EQ(evaluate(look).toString(),
-        QStringLiteral("[[\"rgb(1, 2, 3)\",\"16px\",\"block\"],[\"rgb(4, 5, 6)\",\"20px\",\"block\"],"
-                       "[\"rgb(0, 0, 0)\",\"16px\",\"block\"],[\"rgb(0, 0, 0)\",\"16px\",\"block\"],\"none\"]"));
+        QStringLiteral(
+            "[[\"rgb(1, 2, 3)\",\"16px\",\"block\"],[\"rgb(4, 5, 6)\",\"20px\",\"block\"],"
+            "[\"rgb(0, 0, 0)\",\"16px\",\"block\"],[\"rgb(0, 0, 0)\",\"16px\",\"block\"],\"none\"]"));
 
     // Without a list every inline style applies, as before.
     ASSERT_TRUE(show({ html, {}, {} }));
     EXPECT_EQ(evaluate(look).toString(),
-        QStringLiteral("[[\"rgb(1, 2, 3)\",\"16px\",\"block\"],[\"rgb(4, 5, 6)\",\"20px\",\"block\"],"
-                       "[\"rgb(0, 0, 0)\",\"16px\",\"none\"],[\"rgb(7, 8, 9)\",\"0px\",\"block\"],\"\\\"x\\\"\"]"));
+        QStringLiteral(
+            "[[\"rgb(1, 2, 3)\",\"16px\",\"block\"],[\"rgb(4, 5, 6)\",\"20px\",\"block\"],"
+            "[\"rgb(0, 0, 0)\",\"16px\",\"none\"],[\"rgb(7, 8, 9)\",\"0px\",\"block\"],\"\\\"x\\\"\"]"));
 }
 
 TEST(LocalPagePolicy, HashesTheDeclaredTextsOnly)
@@ -277,7 +281,8 @@ TEST(LocalPagePolicy, HashesTheDeclaredTextsOnly)
         EXPECT_TRUE(policy.contains(QStringLiteral("style-src 'unsafe-inline';")));
     }
     // A page that names its styles allows those only.
-    const QString own = LocalPageLoader::contentSecurityPolicy({ QString(), {}, {}, QStringList { QString() } });
+    const QString own
+        = LocalPageLoader::contentSecurityPolicy({ QString(), {}, {}, QStringList { QString() } });
     EXPECT_TRUE(own.contains(
         QStringLiteral("style-src 'unsafe-hashes' 'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=';")))
         << own.toStdString();

@@ -12,7 +12,8 @@ using Platform::CredentialOutcome;
 using Platform::CredentialResult;
 using Platform::CredentialStore;
 
-namespace {
+namespace
+{
 
 // One call's answer, waited for with a generous limit; `inside` tells whether it came from inside the
 // call, which a caller must never see.
@@ -51,7 +52,8 @@ Answer remove(CredentialStore& store, const QString& account)
 
 bool answered(const Answer& a, std::optional<QString> secret = std::nullopt)
 {
-    return a.result && !a.inside && a.result->outcome == CredentialOutcome::answered && a.result->secret == secret;
+    return a.result && !a.inside && a.result->outcome == CredentialOutcome::answered
+        && a.result->secret == secret;
 }
 
 } // namespace

@@ -18,18 +18,19 @@ TEST(DefaultsFile, ReadsEachValueWithItsType)
         QVariant expected;
     };
     const std::vector<Case> cases = {
-        {"whole number", R"({"v": 600})", QVariant(qint64(600))},
-        {"negative zero stays whole", R"({"v": -0})", QVariant(qint64(0))},
-        {"decimal", R"({"v": 0.85})", QVariant(0.85)},
-        {"whole-valued decimal stays a double", R"({"v": 1.0})", QVariant(1.0)},
-        {"exponent", R"({"v": 1e2})", QVariant(100.0)},
-        {"whole number beyond 64 bits", R"({"v": 18446744073709551616})", QVariant(18446744073709551616.0)},
-        {"true", R"({"v": true})", QVariant(true)},
-        {"false", R"({"v":false})", QVariant(false)},
-        {"text with escapes", R"({"v": "a\"b\\c\/d\n\te\u00e9"})", QVariant(QString("a\"b\\c/d\n\te\u00e9"))},
-        {"surrogate pair", R"({"v": "\ud83d\ude00"})", QVariant(QString::fromUtf8("\xF0\x9F\x98\x80"))},
-        {"raw UTF-8", "{\"v\": \"caf\xc3\xa9\"}", QVariant(QString::fromUtf8("caf\xc3\xa9"))},
-        {"last duplicate wins", R"({"v": 1, "v": 2})", QVariant(qint64(2))},
+        { "whole number", R"({"v": 600})", QVariant(qint64(600)) },
+        { "negative zero stays whole", R"({"v": -0})", QVariant(qint64(0)) },
+        { "decimal", R"({"v": 0.85})", QVariant(0.85) },
+        { "whole-valued decimal stays a double", R"({"v": 1.0})", QVariant(1.0) },
+        { "exponent", R"({"v": 1e2})", QVariant(100.0) },
+        { "whole number beyond 64 bits", R"({"v": 18446744073709551616})", QVariant(18446744073709551616.0) },
+        { "true", R"({"v": true})", QVariant(true) },
+        { "false", R"({"v":false})", QVariant(false) },
+        { "text with escapes", R"({"v": "a\"b\\c\/d\n\te\u00e9"})",
+            QVariant(QString("a\"b\\c/d\n\te\u00e9")) },
+        { "surrogate pair", R"({"v": "\ud83d\ude00"})", QVariant(QString::fromUtf8("\xF0\x9F\x98\x80")) },
+        { "raw UTF-8", "{\"v\": \"caf\xc3\xa9\"}", QVariant(QString::fromUtf8("caf\xc3\xa9")) },
+        { "last duplicate wins", R"({"v": 1, "v": 2})", QVariant(qint64(2)) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,10 +45,26 @@ TEST(DefaultsFile, ReadsEachValueWithItsType)
 TEST(DefaultsFile, RejectsWhatIsNotOneJsonObject)
 {
     const std::vector<QByteArray> cases = {
-        "", "   ", "null", "[]", "42", R"({"a": })", R"({"a" 1})", R"({"a": 1,})", R"({a: 1})",
-        R"({"a": tru})", R"({"a": 1.})", R"({"a": -})", R"({"a": 1e})", R"({"a": "\x"})",
-        R"({"a": "\u12"})", R"({"a": "\udc00"})", "{\"a\": \"tab\there\"}", R"({"a": [1, 2})",
-        R"({"a": 1e999})", R"({} {})",
+        "",
+        "   ",
+        "null",
+        "[]",
+        "42",
+        R"({"a": })",
+        R"({"a" 1})",
+        R"({"a": 1,})",
+        R"({a: 1})",
+        R"({"a": tru})",
+        R"({"a": 1.})",
+        R"({"a": -})",
+        R"({"a": 1e})",
+        R"({"a": "\x"})",
+        R"({"a": "\u12"})",
+        R"({"a": "\udc00"})",
+        "{\"a\": \"tab\there\"}",
+        R"({"a": [1, 2})",
+        R"({"a": 1e999})",
+        R"({} {})",
     };
     for (const auto& json : cases) {
         SCOPED_TRACE(json.constData());
@@ -67,7 +84,7 @@ TEST(DefaultsFile, WrittenFileReadsBackTheSameTypedValuesAndIsPlainJson)
     values.insert("tiny", 5e-324);
     values.insert("text", QString::fromUtf8("line\nbreak \"quoted\" \x01 caf\xc3\xa9 \xF0\x9F\x98\x80"));
     values.insert("empty", QString());
-    values.insert("nested", QVariant::fromValue(QJsonValue(QJsonObject{{"x", 1}})));
+    values.insert("nested", QVariant::fromValue(QJsonValue(QJsonObject { { "x", 1 } })));
 
     const QByteArray bytes = DefaultsFile::serialize(values);
     QString error;
@@ -80,7 +97,7 @@ TEST(DefaultsFile, WrittenFileReadsBackTheSameTypedValuesAndIsPlainJson)
         EXPECT_EQ(back->value(key).typeId(), values.value(key).typeId());
     }
 
-    QJsonParseError jsonError{};
+    QJsonParseError jsonError {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &jsonError);
     ASSERT_EQ(jsonError.error, QJsonParseError::NoError);
     EXPECT_EQ(document.object().value("text").toString(), values.value("text").toString());

@@ -20,7 +20,8 @@ int main(int argc, char** argv)
     // Continue from what survived the last kill, so the test can tell that nothing went back.
     for (qint64 counter = defaults.integer("counter") + 1;; ++counter) {
         defaults.set(QStringLiteral("counter"), counter);
-        defaults.set(QStringLiteral("text%1").arg(counter % 8), QString(200 + counter % 300, QLatin1Char('x')));
+        defaults.set(
+            QStringLiteral("text%1").arg(counter % 8), QString(200 + counter % 300, QLatin1Char('x')));
         defaults.set(QStringLiteral("ratio"), counter * 0.25);
         // Long enough to be kept in a file of its own; it names the round that wrote it.
         defaults.set(QStringLiteral("notes"),

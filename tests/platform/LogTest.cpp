@@ -5,7 +5,8 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 void logFromHere(const QString& message)
 {
     TOLVANE_LOG(message);
@@ -51,10 +52,10 @@ TEST(Log, EachMessageIsOneLineNamingItsFileAndFunction)
         QByteArray line;
     };
     const std::vector<Case> cases = {
-        {"autoSaveEnabled=true", "Q$: LogTest.logFromHere autoSaveEnabled=true\n"},
-        {" leading space kept single", "Q$: LogTest.logFromHere leading space kept single\n"},
-        {"two\nlines\r", "Q$: LogTest.logFromHere two\\nlines\\r\n"},
-        {QString::fromUtf8("caf\xc3\xa9"), "Q$: LogTest.logFromHere caf\xc3\xa9\n"},
+        { "autoSaveEnabled=true", "Q$: LogTest.logFromHere autoSaveEnabled=true\n" },
+        { " leading space kept single", "Q$: LogTest.logFromHere leading space kept single\n" },
+        { "two\nlines\r", "Q$: LogTest.logFromHere two\\nlines\\r\n" },
+        { QString::fromUtf8("caf\xc3\xa9"), "Q$: LogTest.logFromHere caf\xc3\xa9\n" },
     };
     DebugSwitch on(QByteArray("1"));
     for (const auto& c : cases) {
@@ -73,11 +74,11 @@ TEST(Log, DebugLinesNeedTheSwitchWhileReportsAreAlwaysWritten)
         bool debug;
     };
     const Case cases[] = {
-        {"unset", std::nullopt, false},
-        {"empty", QByteArray(""), false},
-        {"zero", QByteArray("0"), false},
-        {"one", QByteArray("1"), true},
-        {"any other text", QByteArray("yes"), true},
+        { "unset", std::nullopt, false },
+        { "empty", QByteArray(""), false },
+        { "zero", QByteArray("0"), false },
+        { "one", QByteArray("1"), true },
+        { "any other text", QByteArray("yes"), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 struct RuntimeDirOverride {
     explicit RuntimeDirOverride(const QByteArray& value)
         : m_saved(qgetenv("XDG_RUNTIME_DIR"))
@@ -41,9 +42,10 @@ TEST(PrivateTempDir, IsPrivateLivesUnderTheRuntimeFolderAndGoesAwayWithItsFiles)
         QString expectedParent;
     };
     const std::vector<Case> cases = {
-        {"runtime folder", runtime.path().toUtf8(), QFileInfo(runtime.path()).canonicalFilePath()},
-        {"no runtime folder", QByteArray(), QFileInfo(QDir::tempPath()).canonicalFilePath()},
-        {"runtime folder missing", runtime.filePath("gone").toUtf8(), QFileInfo(QDir::tempPath()).canonicalFilePath()},
+        { "runtime folder", runtime.path().toUtf8(), QFileInfo(runtime.path()).canonicalFilePath() },
+        { "no runtime folder", QByteArray(), QFileInfo(QDir::tempPath()).canonicalFilePath() },
+        { "runtime folder missing", runtime.filePath("gone").toUtf8(),
+            QFileInfo(QDir::tempPath()).canonicalFilePath() },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,10 +58,10 @@ TEST(PrivateTempDir, IsPrivateLivesUnderTheRuntimeFolderAndGoesAwayWithItsFiles)
             const QFileInfo info(path);
             EXPECT_TRUE(info.isDir());
             EXPECT_EQ(QFileInfo(info.canonicalFilePath()).absolutePath(), c.expectedParent);
-            EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                            | QFileDevice::ExeOther),
-                      QFileDevice::Permissions());
+            EXPECT_EQ(info.permissions()
+                    & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                QFileDevice::Permissions());
             QFile file(dir.filePath("export.json"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("{}");

@@ -18,7 +18,8 @@
 #include <functional>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using Platform::CredentialOutcome;
 using Platform::CredentialResult;
@@ -36,9 +37,9 @@ void check(bool passed, const char* step)
 
 // What one call gave, and what the caller's thread did meanwhile.
 struct Outcome {
-    bool answered = false;        // the answer came at all (within a generous limit)
+    bool answered = false; // the answer came at all (within a generous limit)
     bool answeredInsideCall = false;
-    int ticksWhilePending = 0;    // turns of a 10 ms timer of the caller while it waited
+    int ticksWhilePending = 0; // turns of a 10 ms timer of the caller while it waited
     CredentialResult result;
 };
 
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
         return call([&](QObject* c, CredentialStore::Done d) { store.read(name, c, std::move(d)); });
     };
     const auto write = [&](const QString& secret) {
-        return call([&](QObject* c, CredentialStore::Done d) { store.write(account, secret, c, std::move(d)); });
+        return call(
+            [&](QObject* c, CredentialStore::Done d) { store.write(account, secret, c, std::move(d)); });
     };
     const auto remove = [&] {
         return call([&](QObject* c, CredentialStore::Done d) { store.remove(account, c, std::move(d)); });
@@ -152,7 +154,8 @@ int main(int argc, char** argv)
         const Outcome r = read(account);
         const Outcome w = write(first);
         const Outcome d = remove();
-        check(answeredWith(r, CredentialOutcome::noAnswer) && !r.result.secret, "read: not answered, no item");
+        check(
+            answeredWith(r, CredentialOutcome::noAnswer) && !r.result.secret, "read: not answered, no item");
         check(answeredWith(w, CredentialOutcome::noAnswer), "write: not answered");
         check(answeredWith(d, CredentialOutcome::noAnswer), "remove: not answered");
         if (silent) {

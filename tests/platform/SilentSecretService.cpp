@@ -5,8 +5,10 @@
 
 #include <cstdio>
 
-namespace {
-class Silent : public QDBusVirtualObject {
+namespace
+{
+class Silent : public QDBusVirtualObject
+{
 public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }

@@ -17,12 +17,14 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
-class Portal : public QDBusVirtualObject {
+class Portal : public QDBusVirtualObject
+{
 public:
     Portal(QString mode, QString log)
         : m_mode(std::move(mode))
@@ -61,11 +63,13 @@ public:
             QFile log(m_log);
             if (log.open(QIODevice::Append)) {
                 for (const Platform::PortalShortcut& shortcut : shortcuts) {
-                    log.write(QStringLiteral("bind\t%1\t%2\t%3\t%4\n")
-                                  .arg(shortcut.id, shortcut.properties.value(QStringLiteral("description")).toString(),
-                                      shortcut.properties.value(QStringLiteral("preferred_trigger")).toString(),
-                                      arguments.value(0).value<QDBusObjectPath>().path())
-                                  .toUtf8());
+                    log.write(
+                        QStringLiteral("bind\t%1\t%2\t%3\t%4\n")
+                            .arg(shortcut.id,
+                                shortcut.properties.value(QStringLiteral("description")).toString(),
+                                shortcut.properties.value(QStringLiteral("preferred_trigger")).toString(),
+                                arguments.value(0).value<QDBusObjectPath>().path())
+                            .toUtf8());
                 }
             }
             bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
@@ -76,7 +80,8 @@ public:
             Platform::PortalShortcuts bound;
             for (const Platform::PortalShortcut& shortcut : shortcuts) {
                 QVariantMap properties;
-                properties.insert(QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description")));
+                properties.insert(
+                    QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description")));
                 properties.insert(QStringLiteral("trigger_description"),
                     shortcut.properties.value(QStringLiteral("preferred_trigger")));
                 bound.append({ shortcut.id, properties });
@@ -85,10 +90,11 @@ public:
             return true;
         }
         if (member == QLatin1String("Activate") || member == QLatin1String("Deactivate")) {
-            QDBusMessage signal = QDBusMessage::createSignal(
-                kPath, kInterface, member == QLatin1String("Activate") ? QStringLiteral("Activated") : QStringLiteral("Deactivated"));
-            signal << QVariant::fromValue(QDBusObjectPath(m_session)) << message.arguments().value(0).toString()
-                   << qulonglong(0) << QVariantMap();
+            QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface,
+                member == QLatin1String("Activate") ? QStringLiteral("Activated")
+                                                    : QStringLiteral("Deactivated"));
+            signal << QVariant::fromValue(QDBusObjectPath(m_session))
+                   << message.arguments().value(0).toString() << qulonglong(0) << QVariantMap();
             bus.send(signal);
             bus.send(message.createReply());
             return true;
@@ -96,8 +102,10 @@ public:
         if (member == QLatin1String("ChangeTrigger")) {
             QVariantMap properties;
             properties.insert(QStringLiteral("trigger_description"), message.arguments().value(1).toString());
-            const Platform::PortalShortcuts changed { { message.arguments().value(0).toString(), properties } };
-            QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("ShortcutsChanged"));
+            const Platform::PortalShortcuts changed { { message.arguments().value(0).toString(),
+                properties } };
+            QDBusMessage signal
+                = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("ShortcutsChanged"));
             signal << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(changed);
             bus.send(signal);
             bus.send(message.createReply());
@@ -127,10 +135,11 @@ private:
         return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
             .arg(sender, options.value(QStringLiteral("handle_token")).toString());
     }
-    static void respond(const QDBusConnection& bus, const QString& request, uint code, const QVariantMap& results)
+    static void respond(
+        const QDBusConnection& bus, const QString& request, uint code, const QVariantMap& results)
     {
-        QDBusMessage signal
-            = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
         signal << code << results;
         QDBusConnection(bus).send(signal);
     }

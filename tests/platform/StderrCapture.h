@@ -11,7 +11,8 @@
 // what the program logged. A pipe rather than a file: a test that limits file sizes must still see
 // the whole log. Meant for a few lines (the pipe holds 64 KiB). The program's debug lines are switched
 // on for the capture (TOLVANE_DEBUG=1) unless the test asks to keep the switch as it is.
-class StderrCapture {
+class StderrCapture
+{
 public:
     enum class DebugLines { on, asSet };
 
@@ -78,7 +79,7 @@ private:
         }
     }
 
-    int m_pipe[2] = {-1, -1};
+    int m_pipe[2] = { -1, -1 };
     int m_saved = -1;
     bool m_setDebug = false;
     bool m_hadDebug = false;

@@ -26,7 +26,8 @@
 
 using Platform::UserDefaults;
 
-namespace {
+namespace
+{
 
 QByteArray readBytes(const QString& path)
 {
@@ -44,7 +45,8 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-class UserDefaultsTest : public ::testing::Test {
+class UserDefaultsTest : public ::testing::Test
+{
 protected:
     QString path() const { return m_dir.filePath("domain.json"); }
     QTemporaryDir m_dir;
@@ -61,33 +63,33 @@ struct ReadCase {
 
 // Every typed read of every stored form, as the original platform converts them.
 const std::vector<ReadCase> kReadCases = {
-    {"bool true", true, "1", true, 1, 1.0f},
-    {"bool false", false, "0", false, 0, 0.0f},
-    {"integer", qint64(42), "42", true, 42, 42.0f},
-    {"integer zero", qint64(0), "0", false, 0, 0.0f},
-    {"negative integer", qint64(-7), "-7", true, -7, -7.0f},
-    {"large integer", qint64(9007199254740993LL), "9007199254740993", true, 9007199254740993LL,
-     static_cast<float>(9007199254740993LL)},
-    {"double", 0.85, "0.85", true, 0, 0.85f},
-    {"whole double", 1.0, "1", true, 1, 1.0f},
-    {"negative double truncates toward zero", -2.9, "-2.9", true, -2, -2.9f},
-    {"double zero", 0.0, "0", false, 0, 0.0f},
-    {"huge double saturates", 1e300, "1e+300", true, std::numeric_limits<qint64>::max(),
-     std::numeric_limits<float>::infinity()},
-    {"text", QString("hello"), "hello", false, 0, 0.0f},
-    {"empty text", QString(""), "", false, 0, 0.0f},
-    {"text true", QString("true"), "true", true, 0, 0.0f},
-    {"text TRUE", QString("TRUE"), "TRUE", true, 0, 0.0f},
-    {"text YES", QString("YES"), "YES", true, 0, 0.0f},
-    {"text yes", QString("yes"), "yes", true, 0, 0.0f},
-    {"text no", QString("no"), "no", false, 0, 0.0f},
-    {"text false", QString("false"), "false", false, 0, 0.0f},
-    {"text 1", QString("1"), "1", true, 1, 1.0f},
-    {"text 0", QString("0"), "0", false, 0, 0.0f},
-    {"text 12", QString("12"), "12", true, 12, 12.0f},
-    {"text decimal with spaces", QString(" 3.7 "), " 3.7 ", true, 3, 3.7f},
-    {"text negative fraction", QString("-0.5"), "-0.5", true, 0, -0.5f},
-    {"text with a number inside", QString("12abc"), "12abc", false, 0, 0.0f},
+    { "bool true", true, "1", true, 1, 1.0f },
+    { "bool false", false, "0", false, 0, 0.0f },
+    { "integer", qint64(42), "42", true, 42, 42.0f },
+    { "integer zero", qint64(0), "0", false, 0, 0.0f },
+    { "negative integer", qint64(-7), "-7", true, -7, -7.0f },
+    { "large integer", qint64(9007199254740993LL), "9007199254740993", true, 9007199254740993LL,
+        static_cast<float>(9007199254740993LL) },
+    { "double", 0.85, "0.85", true, 0, 0.85f },
+    { "whole double", 1.0, "1", true, 1, 1.0f },
+    { "negative double truncates toward zero", -2.9, "-2.9", true, -2, -2.9f },
+    { "double zero", 0.0, "0", false, 0, 0.0f },
+    { "huge double saturates", 1e300, "1e+300", true, std::numeric_limits<qint64>::max(),
+        std::numeric_limits<float>::infinity() },
+    { "text", QString("hello"), "hello", false, 0, 0.0f },
+    { "empty text", QString(""), "", false, 0, 0.0f },
+    { "text true", QString("true"), "true", true, 0, 0.0f },
+    { "text TRUE", QString("TRUE"), "TRUE", true, 0, 0.0f },
+    { "text YES", QString("YES"), "YES", true, 0, 0.0f },
+    { "text yes", QString("yes"), "yes", true, 0, 0.0f },
+    { "text no", QString("no"), "no", false, 0, 0.0f },
+    { "text false", QString("false"), "false", false, 0, 0.0f },
+    { "text 1", QString("1"), "1", true, 1, 1.0f },
+    { "text 0", QString("0"), "0", false, 0, 0.0f },
+    { "text 12", QString("12"), "12", true, 12, 12.0f },
+    { "text decimal with spaces", QString(" 3.7 "), " 3.7 ", true, 3, 3.7f },
+    { "text negative fraction", QString("-0.5"), "-0.5", true, 0, -0.5f },
+    { "text with a number inside", QString("12abc"), "12abc", false, 0, 0.0f },
 };
 
 void expectReads(const UserDefaults& defaults, const ReadCase& c)
@@ -123,7 +125,7 @@ TEST_F(UserDefaultsTest, AbsentAndUnusableValuesReadAsNothing)
 {
     writeBytes(path(), R"({"list": [1, 2], "map": {"a": true}, "nothing": null})");
     UserDefaults defaults(path());
-    for (const char* key : {"absent", "list", "map", "nothing"}) {
+    for (const char* key : { "absent", "list", "map", "nothing" }) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(defaults.object(key).isValid());
         EXPECT_EQ(defaults.string(key), std::nullopt);
@@ -148,14 +150,14 @@ TEST_F(UserDefaultsTest, SetAcceptsPlatformNumberTypesAndRefusesOthers)
         std::optional<QVariant> stored; // nullopt: refused
     };
     const std::vector<Case> cases = {
-        {"int", QVariant(int(5)), QVariant(qint64(5))},
-        {"unsigned", QVariant(uint(6)), QVariant(qint64(6))},
-        {"float widened", QVariant(0.5f), QVariant(0.5)},
-        {"too large unsigned", QVariant(std::numeric_limits<quint64>::max()), std::nullopt},
-        {"not a number", QVariant(std::nan("")), std::nullopt},
-        {"infinity", QVariant(std::numeric_limits<double>::infinity()), std::nullopt},
-        {"bytes", QVariant(QByteArray("x")), std::nullopt},
-        {"list", QVariant(QStringList{"a"}), std::nullopt},
+        { "int", QVariant(int(5)), QVariant(qint64(5)) },
+        { "unsigned", QVariant(uint(6)), QVariant(qint64(6)) },
+        { "float widened", QVariant(0.5f), QVariant(0.5) },
+        { "too large unsigned", QVariant(std::numeric_limits<quint64>::max()), std::nullopt },
+        { "not a number", QVariant(std::nan("")), std::nullopt },
+        { "infinity", QVariant(std::numeric_limits<double>::infinity()), std::nullopt },
+        { "bytes", QVariant(QByteArray("x")), std::nullopt },
+        { "list", QVariant(QStringList { "a" }), std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +174,7 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsApplyUntilAValueIsStoredAndAreNeverWr
 {
     UserDefaults defaults(path());
     EXPECT_FALSE(defaults.boolValue("showToolBar"));
-    defaults.registerDefaults({{"showToolBar", true}, {"count", 7}, {"name", QString("x")}});
+    defaults.registerDefaults({ { "showToolBar", true }, { "count", 7 }, { "name", QString("x") } });
     EXPECT_TRUE(defaults.boolValue("showToolBar"));
     EXPECT_EQ(defaults.integer("count"), 7);
     EXPECT_EQ(defaults.string("name"), QString("x"));
@@ -185,7 +187,7 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsApplyUntilAValueIsStoredAndAreNeverWr
     EXPECT_TRUE(defaults.keys().isEmpty());
     ASSERT_TRUE(defaults.set("other", qint64(1)));
     const QJsonObject onDisk = QJsonDocument::fromJson(readBytes(path())).object();
-    EXPECT_EQ(onDisk.keys(), QStringList{"other"});
+    EXPECT_EQ(onDisk.keys(), QStringList { "other" });
     EXPECT_FALSE(UserDefaults(path()).boolValue("showToolBar"));
 }
 
@@ -198,10 +200,10 @@ TEST_F(UserDefaultsTest, ChangesReachAnotherInstanceAndAnnounceThemselves)
     ASSERT_TRUE(first.set("b", 2.5));
     ASSERT_TRUE(first.remove("a"));
     ASSERT_TRUE(first.remove("never-stored"));
-    EXPECT_EQ(announced, (QStringList{"a", "b", "a"}));
+    EXPECT_EQ(announced, (QStringList { "a", "b", "a" }));
 
     UserDefaults second(path());
-    EXPECT_EQ(second.keys(), QStringList{"b"});
+    EXPECT_EQ(second.keys(), QStringList { "b" });
     EXPECT_EQ(second.object("b"), QVariant(2.5));
     EXPECT_EQ(second.filePath(), path());
 }
@@ -222,15 +224,15 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideReportedAndReplacedByDefaults)
         QByteArray bytes;
     };
     const std::vector<Case> cases = {
-        {"not JSON", "this is not json"},
-        {"empty file", ""},
-        {"cut off", R"({"viewWidth": 600, "zoom)"},
-        {"array at the top", "[1, 2, 3]"},
-        {"text at the top", R"("just text")"},
-        {"trailing data", R"({"a": 1} {"b": 2})"},
-        {"invalid UTF-8", "{\"a\": \"\xff\xfe\"}"},
-        {"lone surrogate", R"({"a": "\ud800"})"},
-        {"leading zero", R"({"a": 01})"},
+        { "not JSON", "this is not json" },
+        { "empty file", "" },
+        { "cut off", R"({"viewWidth": 600, "zoom)" },
+        { "array at the top", "[1, 2, 3]" },
+        { "text at the top", R"("just text")" },
+        { "trailing data", R"({"a": 1} {"b": 2})" },
+        { "invalid UTF-8", "{\"a\": \"\xff\xfe\"}" },
+        { "lone surrogate", R"({"a": "\ud800"})" },
+        { "leading zero", R"({"a": 01})" },
     };
     Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
     for (const auto& c : cases) {
@@ -250,7 +252,7 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideReportedAndReplacedByDefaults)
         EXPECT_TRUE(logged.contains(aside.toUtf8())) << logged.constData();
 
         EXPECT_TRUE(defaults.keys().isEmpty());
-        defaults.registerDefaults({{"showToolBar", true}});
+        defaults.registerDefaults({ { "showToolBar", true } });
         EXPECT_TRUE(defaults.boolValue("showToolBar"));
         ASSERT_TRUE(defaults.set("k", qint64(3)));
         EXPECT_EQ(UserDefaults(path()).integer("k"), 3);
@@ -263,9 +265,13 @@ TEST_F(UserDefaultsTest, SecondCorruptFileInTheSameSecondDoesNotReplaceTheFirst)
 {
     Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
     writeBytes(path(), "first");
-    { UserDefaults defaults(path()); }
+    {
+        UserDefaults defaults(path());
+    }
     writeBytes(path(), "second");
-    { UserDefaults defaults(path()); }
+    {
+        UserDefaults defaults(path());
+    }
     Platform::Clock::setNowForTesting(std::nullopt);
     EXPECT_EQ(readBytes(path() + ".corrupt-20261217-010203"), "first");
     EXPECT_EQ(readBytes(path() + ".corrupt-20261217-010203-2"), "second");
@@ -279,9 +285,9 @@ TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSuccee
         Failure failure;
     };
     const std::vector<Case> cases = {
-        {"read-only folder", Failure::ReadOnlyFolder},
-        {"folder is a file", Failure::FolderIsAFile},
-        {"disk full", Failure::DiskFull},
+        { "read-only folder", Failure::ReadOnlyFolder },
+        { "folder is a file", Failure::FolderIsAFile },
+        { "disk full", Failure::DiskFull },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +304,7 @@ TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSuccee
         const QByteArray before = readBytes(file);
         UserDefaults defaults(file);
 
-        rlimit savedLimit{};
+        rlimit savedLimit {};
         getrlimit(RLIMIT_FSIZE, &savedLimit);
         switch (c.failure) {
         case Failure::ReadOnlyFolder:
@@ -332,7 +338,8 @@ TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSuccee
             QFile::remove(folder);
             QDir().rename(folder + ".moved", folder);
         }
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         EXPECT_FALSE(first);
         EXPECT_FALSE(second);
@@ -365,7 +372,8 @@ TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSuccee
 // The atomic write puts a new file in place, so the inode tells whether the file was written.
 ino_t inodeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
@@ -413,7 +421,7 @@ TEST_F(UserDefaultsTest, AFileStartingWithAByteOrderMarkIsRead)
     EXPECT_TRUE(capture.text().isEmpty()) << capture.text().constData();
     EXPECT_EQ(defaults.integer("viewWidth"), 640);
     EXPECT_EQ(defaults.string("name"), QString::fromUtf8("caf\xC3\xA9"));
-    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.corrupt-*"}).isEmpty()) << "nothing moved aside";
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({ "*.corrupt-*" }).isEmpty()) << "nothing moved aside";
 }
 
 TEST_F(UserDefaultsTest, WhatIsNoRegularFileOrTooLargeIsMovedAsideWithoutBeingRead)
@@ -425,18 +433,19 @@ TEST_F(UserDefaultsTest, WhatIsNoRegularFileOrTooLargeIsMovedAsideWithoutBeingRe
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"named pipe", [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
-         "named pipe"},
-        {"link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
-         "character device"},
-        {"folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, "folder"},
-        {"oversized file",
-         [](const QString& p) {
-             QFile file(p);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             ASSERT_TRUE(file.resize(UserDefaults::kMaxFileBytes + 1)); // sparse: no real disk use
-         },
-         "larger than"},
+        { "named pipe",
+            [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+            "named pipe" },
+        { "link to /dev/zero", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+            "character device" },
+        { "folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, "folder" },
+        { "oversized file",
+            [](const QString& p) {
+                QFile file(p);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(file.resize(UserDefaults::kMaxFileBytes + 1)); // sparse: no real disk use
+            },
+            "larger than" },
     };
     Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
     for (const auto& c : cases) {
@@ -481,7 +490,7 @@ TEST_F(UserDefaultsTest, EditsMadeToTheFileDuringARunSurviveTheNextWrite)
     EXPECT_FALSE(reread.keys().contains("dropped"));
     EXPECT_EQ(defaults.string("shared"), QString("edited")) << "the running program sees the edit too";
     announced.sort();
-    EXPECT_EQ(announced, (QStringList{"added", "dropped", "ours", "shared"}));
+    EXPECT_EQ(announced, (QStringList { "added", "dropped", "ours", "shared" }));
 
     // Without an outside edit nothing is read back: the program's own writes are recognised.
     ASSERT_TRUE(defaults.remove("added"));

@@ -84,7 +84,8 @@ TEST(ReleaseNotesContent, TheHistoryHasEveryBuildNewestFirst)
     // opens. The program's own lines go in as written: the build-24 line opens a code element.
     const QString all = RN::debugNotesText(builds);
     EXPECT_TRUE(all.contains("new SearchBar (Ctrl+&lt;b&gt;&amp;).</li>"));
-    EXPECT_TRUE(all.contains("<li>Markdown: Added syntax highlighting to markdown <code> blocks.</code></li>"));
+    EXPECT_TRUE(
+        all.contains("<li>Markdown: Added syntax highlighting to markdown <code> blocks.</code></li>"));
     EXPECT_EQ(all.count("<code>"), 1);
     EXPECT_FALSE(all.contains("<b>"));
     EXPECT_TRUE(all.startsWith("<h1><br></h1>\n<h2>1.0 (024) Initial Release :-):</h2>\n"));
@@ -101,8 +102,8 @@ TEST(ReleaseNotesContent, LinesTheProgramWritesUseTheWordsOfALinuxDesktop)
         "App: Lowered minimum macOS requirement to macOS 11.0 (Big Sur).",
         "Advanced - User Data: New section for handling Import/Export of Tolvane configuration and settings",
     };
-    const QStringList otherDesktopsWords
-        = { "Command", "⌘", "menu bar", "Menu bar", "dock", "Dock", "macOS", "Spotlight", "Finder", "Option" };
+    const QStringList otherDesktopsWords = { "Command", "⌘", "menu bar", "Menu bar", "dock", "Dock", "macOS",
+        "Spotlight", "Finder", "Option" };
     for (const RN::Build& build : RN::history("Ctrl+Shift+T", "Ctrl+Shift+R")) {
         for (const QString& line : build.features + build.fixes) {
             if (keptAsTheyWere.contains(line)) {

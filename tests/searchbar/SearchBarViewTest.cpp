@@ -76,8 +76,14 @@ struct ViewFixture : ::testing::Test {
         }
     }
     void storeKey(const QString& key = kKey) { keyring.setItem(UserDefaultsHelper::searchKeyAccount(), key); }
-    bool keyIs(const QString& key) { return keyring.item(UserDefaultsHelper::searchKeyAccount()).value_or(QString()) == key; }
-    bool waitForKeyring() { return QTest::qWaitFor([&] { return !view->isKeyBusy(); }, 30000); }
+    bool keyIs(const QString& key)
+    {
+        return keyring.item(UserDefaultsHelper::searchKeyAccount()).value_or(QString()) == key;
+    }
+    bool waitForKeyring()
+    {
+        return QTest::qWaitFor([&] { return !view->isKeyBusy(); }, 30000);
+    }
     QLineEdit* field() const { return view->textField()->lineEdit(); }
     void type(const QString& text) { QTest::keyClicks(field(), text); }
     void pressReturn() { QTest::keyClick(field(), Qt::Key_Return); }
@@ -155,10 +161,14 @@ TEST_F(ViewFixture, AKeyThatCannotBeKeptIsReportedAndTheFieldStaysInKeyEntry)
     const Case cases[] = {
         { "pasted line break, Save Key", kKey + QStringLiteral("\n"), B::answering, false,
             SearchApiKey::controlCharacterMessage() },
-        { "tab, Return", QStringLiteral("a\tb"), B::answering, true, SearchApiKey::controlCharacterMessage() },
-        { "no keyring, Save Key", kKey, B::absent, false, SearchApiKey::keyringWriteMessage(CredentialOutcome::noAnswer) },
-        { "no keyring, Return", kKey, B::absent, true, SearchApiKey::keyringWriteMessage(CredentialOutcome::noAnswer) },
-        { "locked keyring, Save Key", kKey, B::refusing, false, SearchApiKey::keyringWriteMessage(CredentialOutcome::refused) },
+        { "tab, Return", QStringLiteral("a\tb"), B::answering, true,
+            SearchApiKey::controlCharacterMessage() },
+        { "no keyring, Save Key", kKey, B::absent, false,
+            SearchApiKey::keyringWriteMessage(CredentialOutcome::noAnswer) },
+        { "no keyring, Return", kKey, B::absent, true,
+            SearchApiKey::keyringWriteMessage(CredentialOutcome::noAnswer) },
+        { "locked keyring, Save Key", kKey, B::refusing, false,
+            SearchApiKey::keyringWriteMessage(CredentialOutcome::refused) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,8 +408,7 @@ TEST_F(ViewFixture, AFailureIsShownEscapedAndTheSamePromptCanBeSentAgain)
     EXPECT_EQ(server.requests.size(), 1);
     clickField();
     pressReturn();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return server.requests.size() == 2 && !view->isPrompting(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 2 && !view->isPrompting(); }, 30000));
     // A blank answer replaces the failure text with nothing: only the prompt row and the divider.
     EXPECT_TRUE(view->resultHtml().isEmpty());
     EXPECT_EQ(view->lowerArea(), Area::nothing);

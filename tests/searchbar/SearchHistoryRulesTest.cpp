@@ -96,7 +96,8 @@ TEST(SearchHistoryRulesTest, TheHistoryIsHeldToItsSizeByDroppingTheOldestAnswers
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool added = !c.added;
-        const QList<SearchBarSearch> result = SearchHistory::addingSearch(stored, c.entry, 36, &added, c.maxBytes);
+        const QList<SearchBarSearch> result
+            = SearchHistory::addingSearch(stored, c.entry, 36, &added, c.maxBytes);
         EXPECT_EQ(added, c.added);
         EXPECT_EQ(prompts(result), c.result);
         EXPECT_LE(SearchBarSearches { result }.toJson().size(), c.maxBytes);
@@ -179,7 +180,8 @@ TEST_F(RecordFixture, LongAnswersNeverMakeTheSettingsUnreadableAtTheNextStart)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.prompt);
-        EXPECT_EQ(prompts(SearchHistory::recordAnswer(QString::fromLatin1(step.prompt), step.answer)), step.history);
+        EXPECT_EQ(prompts(SearchHistory::recordAnswer(QString::fromLatin1(step.prompt), step.answer)),
+            step.history);
         const Platform::UserDefaults restarted(path);
         EXPECT_EQ(restarted.string(QStringLiteral("chatUrl")), QStringLiteral("https://chat.example/"));
         const auto history = SearchBarSearches::fromJson(

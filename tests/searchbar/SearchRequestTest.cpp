@@ -119,7 +119,8 @@ TEST_F(RequestFixture, AnAnswerThatTricklesInStopsAtTheDeadlineForTheWhole)
 {
     // A byte every 100 ms never lets the time-out between bytes run out; only the deadline for the whole
     // answer ends the wait, and says so as a time-out.
-    server.next = { 200, FakeChatServer::answer(QString(2000, QLatin1Char('x'))), {}, FakeChatServer::Mode::trickling };
+    server.next = { 200, FakeChatServer::answer(QString(2000, QLatin1Char('x'))), {},
+        FakeChatServer::Mode::trickling };
     server.trickleIntervalMs = 100;
     StderrCapture terminal(StderrCapture::DebugLines::asSet);
     const std::optional<SearchResult> result = send(QStringLiteral("hello"), 60s, kKey, 1500ms);

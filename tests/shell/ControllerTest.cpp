@@ -74,7 +74,8 @@ TEST_F(ShellFixture, AHotKeyBeforeStartUpFinishedFindsTheStartPage)
         Kind lastAfter;
     } cases[] = {
         { "pop-up key", true, [](TolvaneImpl& c) { c.didUseGlobalHotKeys(); }, true, false, Kind::chatgpt },
-        { "search key", true, [](TolvaneImpl& c) { c.handleSearchBarDelegate(); }, false, true, Kind::search },
+        { "search key", true, [](TolvaneImpl& c) { c.handleSearchBarDelegate(); }, false, true,
+            Kind::search },
         { "pop-up key on a first run", false, [](TolvaneImpl& c) { c.didUseGlobalHotKeys(); }, true, false,
             Kind::onboarding },
     };
@@ -559,7 +560,8 @@ TEST_F(SearchPanelTest, TheSearchKindIsStoredOnlyWhenAPanelOpensAndThePopoverKee
 {
     TolvaneImpl::Services services;
     bool give = false;
-    services.searchBarView = [&give]() -> QWidget* { return give ? new QLabel(QStringLiteral("search")) : nullptr; };
+    services.searchBarView
+        = [&give]() -> QWidget* { return give ? new QLabel(QStringLiteral("search")) : nullptr; };
     make(std::move(services));
     firstClicks();
     const Kind before = lastKind();

@@ -39,7 +39,8 @@ TEST_F(ShellFixture, WithoutTheEngineModuleThePageAreaSaysWhy)
     QString archiveError;
     chat->saveArchive(dir.filePath("page.mhtml"), [&](const QString& error) { archiveError = error; });
     EXPECT_EQ(archiveError, chat->engineFailureText());
-    chat->runJavaScript(QStringLiteral("1"), nullptr, [](const QVariant&) { ADD_FAILURE() << "a script ran"; });
+    chat->runJavaScript(
+        QStringLiteral("1"), nullptr, [](const QVariant&) { ADD_FAILURE() << "a script ran"; });
 
     // A generated page gets the message in place of its view; a loader over it shows nothing.
     std::unique_ptr<QWidget> view(LocalPageLoader::makeView());

@@ -48,7 +48,8 @@ TEST_F(ShellFixture, TheEngineModuleLoadsOnTheFirstShownPageOnly)
 
     // The first shown page loads the module from beside the executable, and the page works.
     controller->togglePopover();
-    ASSERT_TRUE(waitFor([&] { return site(Kind::chatgpt)->hasEngine(); })) << WebEngineLoader::errorString().toStdString();
+    ASSERT_TRUE(waitFor([&] { return site(Kind::chatgpt)->hasEngine(); }))
+        << WebEngineLoader::errorString().toStdString();
     EXPECT_TRUE(engineIsMapped());
     EXPECT_TRUE(SiteProfile::exists());
     EXPECT_TRUE(site(Kind::chatgpt)->engineFailureText().isEmpty());

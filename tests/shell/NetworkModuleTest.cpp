@@ -35,9 +35,8 @@ TEST(NetworkModule, LoadsOnTheFirstRequestOnly)
     Platform::NetworkReachability reachability(30000);
     QObject context;
     std::optional<bool> reachable;
-    reachability.isReachable(QUrl(QStringLiteral("http://127.0.0.1:9/")), &context, [&](bool answer) {
-        reachable = answer;
-    });
+    reachability.isReachable(
+        QUrl(QStringLiteral("http://127.0.0.1:9/")), &context, [&](bool answer) { reachable = answer; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return reachable.has_value(); }, 60000));
     EXPECT_FALSE(*reachable);
     EXPECT_TRUE(HttpModule::isLoaded()) << HttpModule::errorString().toStdString();

@@ -29,7 +29,8 @@ protected:
     // The height the bar asks for at its width.
     int wanted() const
     {
-        return bar()->hasHeightForWidth() ? bar()->heightForWidth(bar()->width()) : bar()->sizeHint().height();
+        return bar()->hasHeightForWidth() ? bar()->heightForWidth(bar()->width())
+                                          : bar()->sizeHint().height();
     }
     // The panel and the bar in it have settled on the bar's own height for what it shows.
     bool fits() const
@@ -75,13 +76,15 @@ TEST_F(SearchPanelHeightTest, ThePanelTakesTheHeightOfWhatItShowsAfterEachWayOfS
     };
     const Case cases[] = {
         { "Save Key clicked", false, [this] { typeKey(); },
-            [this] { QTest::mouseClick(bar()->buttonRow()->saveKeyButton(), Qt::LeftButton); }, Area::nothing },
+            [this] { QTest::mouseClick(bar()->buttonRow()->saveKeyButton(), Qt::LeftButton); },
+            Area::nothing },
         { "Save Key with Return", false, [this] { typeKey(); },
             [this] { QTest::keyClick(field(), Qt::Key_Return); }, Area::nothing },
         { "Return typed into the panel's window", false, [this] { typeKey(); },
             [this] { QTest::keyClick(panel()->windowHandle(), Qt::Key_Return); }, Area::nothing },
         { "Reset Key under an answer", true, [this] { showStoredAnswer(); },
-            [this] { QTest::mouseClick(bar()->buttonRow()->resetButton(), Qt::LeftButton); }, Area::keyEntry },
+            [this] { QTest::mouseClick(bar()->buttonRow()->resetButton(), Qt::LeftButton); },
+            Area::keyEntry },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,8 +105,8 @@ TEST_F(SearchPanelHeightTest, ThePanelTakesTheHeightOfWhatItShowsAfterEachWayOfS
         c.act();
         ASSERT_TRUE(waitFor([&] { return bar()->lowerArea() == c.shows; }));
         EXPECT_TRUE(waitFor([&] { return fits(); }, 30000))
-            << "the panel is " << panel()->height() << " high, the bar " << bar()->height() << " and it asks for "
-            << wanted();
+            << "the panel is " << panel()->height() << " high, the bar " << bar()->height()
+            << " and it asks for " << wanted();
         EXPECT_NE(panel()->height(), before);
         controller->handleSearchBarDelegate();
         ASSERT_EQ(panel(), nullptr);

@@ -229,4 +229,3 @@ TEST(PopoverWindow, ReplacingTheContentDisposesOfTheOldOneButNotWhatWasMovedOut)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(popover.contentWidget(), second);
 }
-

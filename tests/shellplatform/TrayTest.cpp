@@ -62,8 +62,8 @@ TEST(Tray, AQuickSecondRightClickOnTheIconStillAsksForTheMenu)
         QObject::connect(&tray, &Tray::rightClicked, [&right] { ++right; });
         QWidget widget;
         widget.setObjectName(QString::fromLatin1(c.widget));
-        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), c.button, c.button,
-            Qt::NoModifier);
+        QMouseEvent doubleClick(
+            QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), c.button, c.button, Qt::NoModifier);
         QCoreApplication::sendEvent(&widget, &doubleClick);
         EXPECT_EQ(right, c.right) << c.widget << " " << c.button;
     }
@@ -123,8 +123,9 @@ TEST(Tray, WorkAfterTheIconRunsOnceItIsShownInTheOrderAsked)
     while (ran.size() < 3 && waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    EXPECT_EQ(ran, (std::vector<QString> { QStringLiteral("first"), QStringLiteral("last"),
-                       QStringLiteral("asked while running") }));
+    EXPECT_EQ(ran,
+        (std::vector<QString> {
+            QStringLiteral("first"), QStringLiteral("last"), QStringLiteral("asked while running") }));
 
     // Once the icon is up, new work still waits for the event loop.
     bool later = false;

@@ -189,7 +189,8 @@ TEST_F(SettingsManagerTest, AnImportedApiKeyTheKeyringDoesNotTakeIsReportedAndTh
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
         EXPECT_FALSE(outcome->first);
-        EXPECT_TRUE(outcome->second.contains(QStringLiteral("API key could not be saved"))) << outcome->second.toStdString();
+        EXPECT_TRUE(outcome->second.contains(QStringLiteral("API key could not be saved")))
+            << outcome->second.toStdString();
         EXPECT_TRUE(outcome->second.contains(QString::fromLatin1(c.reason))) << outcome->second.toStdString();
         EXPECT_FALSE(outcome->second.contains(QStringLiteral("sk-lost")));
         EXPECT_FALSE(defaultsFileBytes().contains("sk-lost-without-keyring"));

@@ -290,7 +290,8 @@ TEST_F(UserDefaultsHelperTest, ApiKeyWithoutAKeyringReportsFailureAndIsKeptNowhe
 {
     const QString secret = QStringLiteral("sk-test-no-keyring");
     ASSERT_TRUE(UserDefaultsHelper().set(true, UserDefault::experimentalEnabled));
-    for (const auto behaviour : { FakeCredentialStore::Behaviour::absent, FakeCredentialStore::Behaviour::refusing }) {
+    for (const auto behaviour :
+        { FakeCredentialStore::Behaviour::absent, FakeCredentialStore::Behaviour::refusing }) {
         keyring().setBehaviour(behaviour);
         const auto stored = storeKey(secret);
         ASSERT_TRUE(stored.has_value());

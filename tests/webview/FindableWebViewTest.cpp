@@ -179,8 +179,8 @@ TEST_F(FindableWebViewTest, ANotesPageMadeOnDemandIsMadeOnlyWhenTheLayoutFirstPl
         notesView = new QLabel(QStringLiteral("notes"));
         return notesView;
     };
-    auto root = std::make_unique<FindableWebView>(nullptr, sites.chat, sites.bard, sites.bitbucket, sites.chat,
-        sites.gitlab, sites.hemingway, sites.jira, makeNotes, state.get());
+    auto root = std::make_unique<FindableWebView>(nullptr, sites.chat, sites.bard, sites.bitbucket,
+        sites.chat, sites.gitlab, sites.hemingway, sites.jira, makeNotes, state.get());
     EXPECT_EQ(made, 0) << "a layout without the notes made them";
     EXPECT_EQ(root->markdownView(), nullptr);
 

@@ -81,8 +81,9 @@ private:
 // Input reaches a page only once it has put frames on screen: waits for two frames and a moment.
 void settle(QWebEnginePage* page)
 {
-    page->runJavaScript(QStringLiteral("window.__settled = false; requestAnimationFrame(() => "
-                                       "requestAnimationFrame(() => setTimeout(() => { window.__settled = true; }, 20)));"),
+    page->runJavaScript(
+        QStringLiteral("window.__settled = false; requestAnimationFrame(() => "
+                       "requestAnimationFrame(() => setTimeout(() => { window.__settled = true; }, 20)));"),
         QWebEngineScript::ApplicationWorld);
     bool settled = false;
     QObject context;

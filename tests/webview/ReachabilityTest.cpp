@@ -12,9 +12,14 @@ namespace
 {
 
 // Collects what Qt warns about while it lives: a check of a site must leave the terminal quiet.
-class QtWarnings {
+class QtWarnings
+{
 public:
-    QtWarnings() { s_lines.clear(); m_previous = qInstallMessageHandler(&QtWarnings::collect); }
+    QtWarnings()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&QtWarnings::collect);
+    }
     ~QtWarnings() { qInstallMessageHandler(m_previous); }
     QtWarnings(const QtWarnings&) = delete;
     QtWarnings& operator=(const QtWarnings&) = delete;

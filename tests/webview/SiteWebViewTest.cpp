@@ -30,8 +30,8 @@
 namespace
 {
 
-using webtest::evaluate;
 using httptest::FakeHttpServer;
+using webtest::evaluate;
 using webtest::fixtureUrl;
 using webtest::showAndLoad;
 using webtest::waitUntil;
@@ -364,10 +364,11 @@ TEST_F(SiteWebViewTest, APageWhoseRendererIsKilledSaysSoAndComesBackOnShowAndOnR
         std::function<void(SiteWebView&)> bringBack;
     };
     const Case cases[] = {
-        { "shown again", [](SiteWebView& view) {
-             view.hide();
-             view.show();
-         } },
+        { "shown again",
+            [](SiteWebView& view) {
+                view.hide();
+                view.show();
+            } },
         { "reloaded (Ctrl+R)", [](SiteWebView& view) { view.reload(); } },
     };
     auto view = showAndLoad(fixtureUrl("site.html"));
@@ -433,7 +434,8 @@ TEST_F(SiteWebViewTest, AnArchiveThatNeverStartsReportsAnError)
 {
     tolvane_web_engine_set_archive_start_timeout_for_testing(2000);
     const auto restore = qScopeGuard([] { tolvane_web_engine_set_archive_start_timeout_for_testing(60000); });
-    auto view = std::make_unique<SiteWebView>(WebViewSwitchType::jira, SiteWebView::Configuration {}, QSize(400, 300));
+    auto view = std::make_unique<SiteWebView>(
+        WebViewSwitchType::jira, SiteWebView::Configuration {}, QSize(400, 300));
     view->show();
     ASSERT_TRUE(waitUntil([&] { return view->hasEngine(); }));
     QTemporaryDir dir;

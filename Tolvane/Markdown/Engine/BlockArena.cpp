@@ -15,12 +15,14 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
-namespace {
+namespace
+{
 
 // At most this much spare memory stays with a thread between parses (enough for texts of several MB).
-constexpr std::size_t kMaxStockedBlocks = (std::size_t{64} << 20) / BlockArena::kBlockSize;
+constexpr std::size_t kMaxStockedBlocks = (std::size_t { 64 } << 20) / BlockArena::kBlockSize;
 
 struct BlockStock {
     std::vector<void*> blocks;
@@ -102,7 +104,7 @@ void* BlockArena::allocateSlowly(std::size_t bytes, std::size_t alignment)
         const std::size_t align = std::max(alignment, alignof(std::max_align_t));
         large_.reserve(large_.size() + 1);
         void* pointer = ::operator new(bytes, std::align_val_t(align));
-        large_.push_back({pointer, align});
+        large_.push_back({ pointer, align });
         return pointer;
     }
     void* block;

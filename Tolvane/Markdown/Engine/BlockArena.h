@@ -5,16 +5,19 @@
 #include <memory_resource>
 #include <vector>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // The memory of one parse: everything is carved from fixed-size blocks and released at once when the
-// arena goes or is reset (after each block that was written out, so the blocks get reused). Blocks come from a per-thread stock that outlives the parse, so converting the same large
-// text again (the notes preview does on every keystroke) reuses memory the last conversion touched
-// instead of mapping and zeroing fresh pages each time. The stock keeps no more blocks than the latest
-// parse on the thread used (and never more than a fixed ceiling), so it shrinks with the documents.
-class BlockArena final : public std::pmr::memory_resource {
+// arena goes or is reset (after each block that was written out, so the blocks get reused). Blocks come from
+// a per-thread stock that outlives the parse, so converting the same large text again (the notes preview does
+// on every keystroke) reuses memory the last conversion touched instead of mapping and zeroing fresh pages
+// each time. The stock keeps no more blocks than the latest parse on the thread used (and never more than a
+// fixed ceiling), so it shrinks with the documents.
+class BlockArena final : public std::pmr::memory_resource
+{
 public:
-    static constexpr std::size_t kBlockSize = std::size_t{128} << 10;
+    static constexpr std::size_t kBlockSize = std::size_t { 128 } << 10;
 
     BlockArena() = default;
     BlockArena(const BlockArena&) = delete;
@@ -39,8 +42,11 @@ private:
         return allocateSlowly(bytes, alignment);
     }
     // Nothing is given back before the arena goes.
-    void do_deallocate(void*, std::size_t, std::size_t) override {}
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    void do_deallocate(void*, std::size_t, std::size_t) override { }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
+    {
+        return this == &other;
+    }
 
     void* allocateSlowly(std::size_t bytes, std::size_t alignment);
     // Under AddressSanitizer memory taken back stays unusable until it is handed out again, so a piece

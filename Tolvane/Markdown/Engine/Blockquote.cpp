@@ -2,7 +2,8 @@
 
 #include "Tolvane/Markdown/Engine/MarkdownHtmlHelper.h"
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 std::shared_ptr<const Blockquote> Blockquote::read(Reader& reader)
 {
@@ -27,8 +28,8 @@ std::shared_ptr<const Blockquote> Blockquote::read(Reader& reader)
     return quote;
 }
 
-void Blockquote::appendHTML(std::string& out, const NamedURLCollection& urls,
-                            const ModifierCollection& modifiers) const
+void Blockquote::appendHTML(
+    std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     // The helper wraps the body as it stands; the body is written in place between the wrapper's two
     // halves, found around a character that the wrapper itself never contains.

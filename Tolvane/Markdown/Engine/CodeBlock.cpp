@@ -1,8 +1,10 @@
 #include "Tolvane/Markdown/Engine/CodeBlock.h"
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
-namespace {
+namespace
+{
 
 // How far the fence at the reader's position is indented, in whitespace characters: 0 unless only
 // whitespace stands between it and the start of its line.

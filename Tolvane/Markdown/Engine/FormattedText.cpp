@@ -10,9 +10,11 @@
 #include <memory>
 #include <span>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kSpace = " ";
 constexpr std::string_view kLessThan = "<";
@@ -53,7 +55,7 @@ std::uint8_t bit(TextStyle style)
 // ASCII characters that no inline rule treats specially: they simply join the pending text.
 constexpr std::array<bool, 128> makePlainTable()
 {
-    std::array<bool, 128> table{};
+    std::array<bool, 128> table {};
     for (int c = 0x21; c < 0x7F; ++c) {
         table[static_cast<std::size_t>(c)] = true;
     }
@@ -69,7 +71,7 @@ constexpr std::uint8_t kRunPlain = 1;
 constexpr std::uint8_t kRunSpace = 2;
 constexpr std::array<std::uint8_t, 256> makeRunTable()
 {
-    std::array<std::uint8_t, 256> table{};
+    std::array<std::uint8_t, 256> table {};
     for (std::size_t c = 0; c < 128; ++c) {
         table[c] = kPlain[c] ? kRunPlain : 0;
     }
@@ -82,10 +84,11 @@ constexpr std::array<std::uint8_t, 256> kRun = makeRunTable();
 // first ones; the rest of a huge text goes into blocks of the parse's memory, which the text then keeps
 // as they are. So a text of millions of components is written into memory once, in blocks that the
 // next parse reuses, instead of being copied at every doubling of one buffer and once more at the end.
-class ComponentBuffer {
+class ComponentBuffer
+{
 public:
     using Component = FormattedText::Component;
-    static constexpr std::size_t kKept = std::size_t{1} << 16;
+    static constexpr std::size_t kKept = std::size_t { 1 } << 16;
     // A quarter of an arena block: the largest piece the arena carves from its blocks.
     static constexpr std::size_t kBlock = BlockArena::kBlockSize / 4 / sizeof(Component);
 
@@ -135,16 +138,13 @@ public:
         std::pmr::polymorphic_allocator<std::span<const Component>> allocator(resource_);
         auto* list = allocator.allocate(stretches.size());
         std::uninitialized_copy(stretches.begin(), stretches.end(), list);
-        blocks = {list, stretches.size()};
+        blocks = { list, stretches.size() };
         head_.clear();
         blocks_.clear();
     }
 
 private:
-    Component* newBlock()
-    {
-        return std::pmr::polymorphic_allocator<Component>(resource_).allocate(kBlock);
-    }
+    Component* newBlock() { return std::pmr::polymorphic_allocator<Component>(resource_).allocate(kBlock); }
 
     std::vector<Component> head_;
     std::vector<Component*> blocks_;
@@ -193,7 +193,8 @@ void TextStyleMarker::appendHTML(std::string& out) const
         return;
     }
     // The whole tag in one piece: markers come by the thousand in long texts.
-    static constexpr std::string_view tags[2][3] = {{"<em>", "<strong>", "<s>"}, {"</em>", "</strong>", "</s>"}};
+    static constexpr std::string_view tags[2][3]
+        = { { "<em>", "<strong>", "<s>" }, { "</em>", "</strong>", "</s>" } };
     if (prefix) {
         out += prefix;
     }
@@ -205,18 +206,19 @@ void TextStyleMarker::appendHTML(std::string& out) const
 
 // One left-to-right pass over inline text. Ordinary characters are never copied one by one: the
 // pending range of source characters is emitted as one slice whenever something else is emitted.
-class InlineParser {
+class InlineParser
+{
 public:
     InlineParser(const Reader& reader, InlineTerminators terminators, int depth, bool isLabel)
-        : reader_(reader),
-          text_(reader.text()),
-          terminators_(terminators),
-          depth_(depth),
-          isLabel_(isLabel),
-          result_(reader.context().resource()),
-          scratch_(scratchFor(depth, reader.context().resource())),
-          pending_(reader.position()),
-          readStart_(reader.position())
+        : reader_(reader)
+        , text_(reader.text())
+        , terminators_(terminators)
+        , depth_(depth)
+        , isLabel_(isLabel)
+        , result_(reader.context().resource())
+        , scratch_(scratchFor(depth, reader.context().resource()))
+        , pending_(reader.position())
+        , readStart_(reader.position())
     {
     }
 
@@ -242,7 +244,8 @@ private:
         while (!text.empty()) {
             const std::size_t piece = std::min(text.size(), maxPiece);
             FormattedText::Component component;
-            component.kind = isSource ? FormattedText::Component::Kind::text : FormattedText::Component::Kind::literal;
+            component.kind
+                = isSource ? FormattedText::Component::Kind::text : FormattedText::Component::Kind::literal;
             component.data = text.data();
             component.size = static_cast<std::uint32_t>(piece);
             scratch_.components.push_back(component);
@@ -288,7 +291,7 @@ private:
         }
         return i == text_.size() || text_[i] == '\n' || text_[i] == '\r';
     }
-        bool isStyleMarkerCharacter() const
+    bool isStyleMarkerCharacter() const
     {
         return reader_.currentIs('*') || reader_.currentIs('_') || reader_.currentIs('~');
     }
@@ -346,7 +349,7 @@ private:
     bool pendingMayNeedEscaping_ = false;
     std::size_t readStart_;
     std::uint8_t activeStyles_ = 0;
-    std::array<std::uint32_t, 3> activeMarkers_{};
+    std::array<std::uint32_t, 3> activeMarkers_ {};
     int activeCount_ = 0;
     int spaceCount_ = 0;
 };
@@ -393,7 +396,9 @@ bool InlineParser::parse(CompactText* compact)
                 }
                 // Whitespace past ASCII starts with one of these bytes (U+0085, U+00A0, U+1680,
                 // U+2000 to U+205F, U+3000).
-                if (b < 0x80 || ((b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3) && Unicode::isWhitespace(text_, i))) {
+                if (b < 0x80
+                    || ((b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3)
+                        && Unicode::isWhitespace(text_, i))) {
                     break;
                 }
                 i += Unicode::decode(text_, i).length;
@@ -494,8 +499,8 @@ bool InlineParser::parse(CompactText* compact)
         }
 
         const char opener = text_[reader_.position()];
-        const bool isOpener = (opener == '`' || opener == '[' || opener == '!' || opener == '<')
-            && reader_.currentIs(opener);
+        const bool isOpener
+            = (opener == '`' || opener == '[' || opener == '!' || opener == '<') && reader_.currentIs(opener);
         if (!isOpener) {
             parseNonTriggeringCharacter();
             continue;
@@ -541,7 +546,8 @@ bool InlineParser::parse(CompactText* compact)
             FormattedText::Component component;
             component.kind = FormattedText::Component::Kind::fragment;
             component.size = static_cast<std::uint32_t>(scratch_.fragments.size());
-            scratch_.fragments.push_back({std::move(fragment), reader_.characters(start, reader_.position())});
+            scratch_.fragments.push_back(
+                { std::move(fragment), reader_.characters(start, reader_.position()) });
             scratch_.components.push_back(component);
             pending_ = reader_.position();
             continue;
@@ -644,8 +650,8 @@ void InlineParser::closeStyle(std::uint32_t markerIndex)
     auto& markers = scratch_.markers;
     {
         TextStyleMarker& marker = markers[markerIndex];
-        if (marker.style == TextStyle::bold && (activeStyles_ & bit(TextStyle::italic)) && !reader_.didReachEnd()
-            && (reader_.currentIs('*') || reader_.currentIs('_'))) {
+        if (marker.style == TextStyle::bold && (activeStyles_ & bit(TextStyle::italic))
+            && !reader_.didReachEnd() && (reader_.currentIs('*') || reader_.currentIs('_'))) {
             marker.style = TextStyle::italic;
             marker.rawLength = 1;
             reader_.rewind();
@@ -829,7 +835,7 @@ bool CompactText::appendSlice(std::string& out) const
     case Form::empty:
         return true;
     case Form::text:
-        appendEscapedSourceText(out, {static_cast<const char*>(data_), size_});
+        appendEscapedSourceText(out, { static_cast<const char*>(data_), size_ });
         return true;
     case Form::literal:
         out.append(static_cast<const char*>(data_), size_);
@@ -840,8 +846,8 @@ bool CompactText::appendSlice(std::string& out) const
     return false;
 }
 
-void CompactText::appendHTML(std::string& out, const NamedURLCollection& urls,
-                             const ModifierCollection& modifiers) const
+void CompactText::appendHTML(
+    std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     if (!appendSlice(out)) {
         full().appendHTML(out, urls, modifiers);
@@ -882,8 +888,8 @@ void FormattedText::append(FormattedText&& other, std::string_view separator)
     });
 }
 
-void FormattedText::appendHTML(std::string& out, const NamedURLCollection& urls,
-                               const ModifierCollection& modifiers) const
+void FormattedText::appendHTML(
+    std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     // A text of very many pieces (a line of short code spans) writes HTML several times its length:
     // room for it is made once, instead of the output being copied at every doubling on the way.

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 enum class TextStyle : std::uint8_t { italic, bold, strikethrough };
 
@@ -27,14 +28,14 @@ struct TextStyleMarker {
     std::uint32_t rangeStart = 0;
     std::uint32_t rangeEnd = 0;
     TextStyle style = TextStyle::italic;
-    char rawMarkers[2] = {0, 0};
+    char rawMarkers[2] = { 0, 0 };
     std::uint8_t rawLength = 0;
     Kind kind = Kind::opening;
     bool isValid = true;
     char prefix = 0;
     char suffix = 0;
 
-    std::string_view raw() const { return {rawMarkers, rawLength}; }
+    std::string_view raw() const { return { rawMarkers, rawLength }; }
     void appendHTML(std::string& out) const;
 };
 
@@ -49,7 +50,8 @@ struct InlineTerminators {
 
 // The inline text of paragraphs, headings, quotes, list items, table cells and link labels: plain text
 // slices of the source, emphasis markers, inline fragments and hard line breaks.
-class FormattedText {
+class FormattedText
+{
 public:
     // Kept small: long texts of escapes or markers make one component per character.
     struct Component {
@@ -60,7 +62,7 @@ public:
         std::uint32_t size = 0; // length of the text, or the index into the markers or the fragments
         Kind kind = Kind::text;
 
-        std::string_view text() const { return {data, size}; }
+        std::string_view text() const { return { data, size }; }
         std::uint32_t index() const { return size; }
     };
     struct EmbeddedFragment {
@@ -69,7 +71,9 @@ public:
     };
 
     explicit FormattedText(std::pmr::memory_resource* resource = std::pmr::get_default_resource())
-        : components_(resource), markers_(resource), fragments_(resource)
+        : components_(resource)
+        , markers_(resource)
+        , fragments_(resource)
     {
     }
 
@@ -87,7 +91,8 @@ public:
     // Appends the separator (when not empty) and then all of other.
     void append(FormattedText&& other, std::string_view separator = {});
 
-    void appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const;
+    void appendHTML(
+        std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const;
     void appendPlainText(std::string& out) const;
     std::string html(const NamedURLCollection& urls, const ModifierCollection& modifiers) const
     {
@@ -109,8 +114,7 @@ private:
     friend class CompactText;
 
     // Calls body with each stretch of the components, in order.
-    template <typename Body>
-    void forEachStretch(Body&& body) const
+    template <typename Body> void forEachStretch(Body&& body) const
     {
         for (std::span<const Component> block : blocks_) {
             body(block);
@@ -130,7 +134,8 @@ private:
 // Inline text in as little room as possible, for texts kept by the million (list items): a single slice
 // of text is held in place, anything else as a FormattedText in the parse's memory. Lives no longer
 // than the parse it was read in.
-class CompactText {
+class CompactText
+{
 public:
     CompactText() = default;
     CompactText(const CompactText&) = delete;
@@ -145,7 +150,8 @@ public:
     // Appends the separator (when not empty) and then all of other.
     void append(FormattedText&& other, std::string_view separator, ParseContext& context);
 
-    void appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const;
+    void appendHTML(
+        std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const;
     void appendPlainText(std::string& out) const;
     bool isEmpty() const { return form_ == Form::empty; }
 

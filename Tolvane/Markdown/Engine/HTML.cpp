@@ -5,9 +5,11 @@
 #include <optional>
 #include <vector>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
-namespace {
+namespace
+{
 
 struct Element {
     std::string_view name;
@@ -38,9 +40,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 // Elements that never have an end tag: waiting for one would swallow the rest of the document.
 bool isVoidElement(std::string_view name)
 {
-    static constexpr std::array<std::string_view, 16> kVoid = {
-        "area", "base", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta", "param", "source",
-        "track", "wbr", "basefont"};
+    static constexpr std::array<std::string_view, 16> kVoid = { "area", "base", "br", "col", "embed", "hr",
+        "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr", "basefont" };
     // Every tag of a long element passes here: lower-case the name once instead of per candidate.
     constexpr std::size_t longest = 8;
     if (name.size() < 2 || name.size() > longest) {
@@ -134,7 +135,7 @@ std::shared_ptr<const HTML> HTML::read(Reader& reader)
             reader.moveTo(start);
             return nullptr;
         }
-        std::vector<std::size_t> open{start};
+        std::vector<std::size_t> open { start };
         while (!reader.didReachEnd() && !open.empty()) {
             const std::size_t from = reader.position();
             if (from > lastEnd) {
@@ -161,7 +162,7 @@ std::shared_ptr<const HTML> HTML::read(Reader& reader)
             if (equalsIgnoringCase(element->name, root->name)) {
                 open.push_back(tagStart);
             } else if (!element->name.empty() && element->name.front() == '/'
-                       && equalsIgnoringCase(element->name.substr(1), root->name)) {
+                && equalsIgnoringCase(element->name.substr(1), root->name)) {
                 context.htmlEnds[open.back()] = reader.position();
                 open.pop_back();
             }

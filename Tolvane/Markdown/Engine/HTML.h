@@ -6,13 +6,18 @@
 #include <memory>
 #include <string_view>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // HTML written in the source, passed through unchanged: the first element up to the end tag that
 // balances it (or to the end of the text when none does).
-class HTML final : public Fragment {
+class HTML final : public Fragment
+{
 public:
-    explicit HTML(std::string_view string) : string(string) {}
+    explicit HTML(std::string_view string)
+        : string(string)
+    {
+    }
 
     // Reads at "<"; nullptr when no element starts there.
     static std::shared_ptr<const HTML> read(Reader& reader);
@@ -22,7 +27,7 @@ public:
     {
         out += string;
     }
-    void appendPlainText(std::string&) const override {}
+    void appendPlainText(std::string&) const override { }
 
     std::string_view string;
 };

@@ -1,6 +1,7 @@
 #include "Tolvane/Markdown/Engine/Heading.h"
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 std::shared_ptr<const Heading> Heading::read(Reader& reader)
 {
@@ -32,7 +33,8 @@ std::string_view Heading::stripTrailingMarkers(std::string_view text)
     return text.substr(0, j);
 }
 
-void Heading::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
+void Heading::appendHTML(
+    std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     const char digit = static_cast<char>('0' + level);
     out += "<h";

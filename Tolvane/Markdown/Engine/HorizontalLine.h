@@ -5,10 +5,12 @@
 
 #include <memory>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // Three or more "-" or "*" alone on their line.
-class HorizontalLine final : public Fragment {
+class HorizontalLine final : public Fragment
+{
 public:
     static std::shared_ptr<const HorizontalLine> read(Reader& reader)
     {
@@ -34,7 +36,7 @@ public:
     {
         out += "<hr>";
     }
-    void appendPlainText(std::string&) const override {}
+    void appendPlainText(std::string&) const override { }
 };
 
 } // namespace MarkdownEngine

@@ -2,9 +2,11 @@
 
 #include <array>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
-namespace {
+namespace
+{
 
 // Scans the code after the opening backtick at `start`. `append(slice)` receives the code a slice at a
 // time, with the escape of "&", "<" and ">" as slices of their own. Returns the position just past the
@@ -14,11 +16,10 @@ namespace {
 // character here (no mark is ASCII, and a CR ends the scan), and a backtick, "&", "<" or ">" counts
 // only when no mark follows it. Every decision looks only forward, and never past the closing
 // backtick, so a scan of the raw string alone decides the same as a scan of the whole text.
-template <typename Append>
-std::size_t scanCode(std::string_view text, std::size_t start, Append&& append)
+template <typename Append> std::size_t scanCode(std::string_view text, std::size_t start, Append&& append)
 {
     static constexpr auto stops = [] {
-        std::array<bool, 256> table{};
+        std::array<bool, 256> table {};
         for (int b = 0x0A; b <= 0x0D; ++b) {
             table[static_cast<std::size_t>(b)] = true;
         }
@@ -58,7 +59,9 @@ std::size_t scanCode(std::string_view text, std::size_t start, Append&& append)
         if (b == '`') {
             return i + 1;
         }
-        append(b == '&' ? std::string_view("&amp;") : b == '<' ? std::string_view("&lt;") : std::string_view("&gt;"));
+        append(b == '&'    ? std::string_view("&amp;")
+                : b == '<' ? std::string_view("&lt;")
+                           : std::string_view("&gt;"));
         runStart = ++i;
     }
     return std::string_view::npos;
@@ -73,7 +76,7 @@ std::shared_ptr<const InlineCode> InlineCode::read(Reader& reader)
     }
     auto result = reader.context().make<InlineCode>(reader.context().resource());
     const std::size_t end = scanCode(reader.text(), reader.position(),
-                                     [&code = result->code](std::string_view slice) { code.append(slice); });
+        [&code = result->code](std::string_view slice) { code.append(slice); });
     if (end == std::string_view::npos) {
         reader.moveTo(reader.endIndex());
         return nullptr;
@@ -92,7 +95,8 @@ void InlineCode::appendEscapedCode(std::string& out, std::string_view raw)
     scanCode(raw, 0, [&out](std::string_view slice) { out.append(slice); });
 }
 
-void InlineCode::appendModifiedHTML(std::string& out, std::string_view raw, const ModifierCollection& modifiers)
+void InlineCode::appendModifiedHTML(
+    std::string& out, std::string_view raw, const ModifierCollection& modifiers)
 {
     if (!modifiers.hasModifiers(Modifier::Target::inlineCode)) {
         out += "<code>";

@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // Code between two single backticks on one line, escaped for HTML while it is read.
-class InlineCode final : public Fragment {
+class InlineCode final : public Fragment
+{
 public:
     // Reads at a backtick; nullptr (position unspecified) when no closing backtick follows on the line.
     static std::shared_ptr<const InlineCode> read(Reader& reader);
@@ -25,14 +27,18 @@ public:
     // by end()), escaped exactly as read() escapes it.
     static void appendEscapedCode(std::string& out, std::string_view raw);
     // The HTML of a span given as its raw string, passed through the modifiers of inline code.
-    static void appendModifiedHTML(std::string& out, std::string_view raw, const ModifierCollection& modifiers);
+    static void appendModifiedHTML(
+        std::string& out, std::string_view raw, const ModifierCollection& modifiers);
 
     Modifier::Target modifierTarget() const override { return Modifier::Target::inlineCode; }
-    void appendHTML(std::string& out, const NamedURLCollection& urls,
-                    const ModifierCollection& modifiers) const override;
+    void appendHTML(
+        std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const override;
     void appendPlainText(std::string& out) const override { out += std::string_view(code); }
 
-    explicit InlineCode(std::pmr::memory_resource* resource) : code(resource) {}
+    explicit InlineCode(std::pmr::memory_resource* resource)
+        : code(resource)
+    {
+    }
 
     std::pmr::string code;
 };

@@ -1,6 +1,7 @@
 #include "Tolvane/Markdown/Engine/Link.h"
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 std::string_view Link::Target::url(const NamedURLCollection& urls) const
 {
@@ -49,11 +50,11 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     if (label && reader.read(']') && !reader.didReachEnd()) {
         if (reader.read('(')) {
             if (auto address = reader.readUntil(')', true, true, false, '(')) {
-                link = context.make<Link>(Target{Target::Kind::url, *address}, std::move(*label));
+                link = context.make<Link>(Target { Target::Kind::url, *address }, std::move(*label));
             }
         } else if (reader.read('[')) {
             if (auto name = reader.readUntil(']', true, true, false)) {
-                link = context.make<Link>(Target{Target::Kind::reference, *name}, std::move(*label));
+                link = context.make<Link>(Target { Target::Kind::reference, *name }, std::move(*label));
                 context.noteReference();
             }
         }
@@ -61,13 +62,13 @@ std::shared_ptr<const Link> Link::read(Reader& reader, int depth)
     if (depth > 0) {
         // Only links inside labels are ever tried again (when the enclosing link fails); text outside any
         // label is read once.
-        context.rememberLink(start,
-                             ParseContext::LinkMemo{link, reader.position(), labelHoldsReference});
+        context.rememberLink(start, ParseContext::LinkMemo { link, reader.position(), labelHoldsReference });
     }
     return link;
 }
 
-void Link::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
+void Link::appendHTML(
+    std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<a href=\"";
     target.appendEscapedURL(out, urls);
@@ -76,7 +77,8 @@ void Link::appendHTML(std::string& out, const NamedURLCollection& urls, const Mo
     out += "</a>";
 }
 
-namespace MarkdownImage {
+namespace MarkdownImage
+{
 
 std::shared_ptr<const Image> Image::read(Reader& reader, int depth)
 {
@@ -96,7 +98,8 @@ std::shared_ptr<const Image> Image::read(Reader& reader, int depth)
     return context.make<Image>(std::move(link));
 }
 
-void Image::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
+void Image::appendHTML(
+    std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<img src=\"";
     link->target.appendEscapedURL(out, urls);

@@ -4,9 +4,11 @@
 #include <new>
 #include <string>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kItemSeparator = " ";
 
@@ -119,7 +121,8 @@ std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int de
             const std::size_t lineStart = reader.position();
             const auto number = reader.readNumericCharacters(9);
             if (number && (reader.currentIs('.') || reader.currentIs(')'))) {
-                const std::string_view delimiter = reader.characters(reader.position(), reader.position() + 1);
+                const std::string_view delimiter
+                    = reader.characters(reader.position(), reader.position() + 1);
                 reader.advance();
                 if (delimiter != list->listMarker) {
                     reader.moveTo(lineStart);
@@ -136,7 +139,8 @@ std::unique_ptr<List> List::read(Reader& reader, std::size_t indentation, int de
             }
             continue;
         }
-        if (isBullet(reader) && reader.hasNext() && Unicode::isSameLineWhitespace(reader.text(), reader.nextPosition())) {
+        if (isBullet(reader) && reader.hasNext()
+            && Unicode::isSameLineWhitespace(reader.text(), reader.nextPosition())) {
             if (reader.characters(reader.position(), reader.nextPosition()) != list->listMarker) {
                 break;
             }
@@ -175,11 +179,12 @@ void List::addItem(CompactText text)
         (last_ ? last_->next : first_) = chunk;
         last_ = chunk;
     }
-    new (last_->items() + last_->count) Item{std::move(text), nullptr};
+    new (last_->items() + last_->count) Item { std::move(text), nullptr };
     ++last_->count;
 }
 
-void List::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
+void List::appendHTML(
+    std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     const char* tag = isOrdered ? "ol" : "ul";
     out += '<';

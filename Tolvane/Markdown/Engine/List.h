@@ -7,19 +7,24 @@
 #include <memory_resource>
 #include <string_view>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // Bulleted ("-", "*", "+") and numbered ("1." or "1)") lists, nested by indentation. A list may hold
 // millions of items, so an item is kept small and items are stored in chunks of the parse's memory that
 // never move: adding one copies nothing.
-class List final : public Fragment {
+class List final : public Fragment
+{
 public:
     struct Item {
         CompactText text;
         std::unique_ptr<List> nestedList;
     };
 
-    explicit List(std::pmr::memory_resource* resource) : resource_(resource) {}
+    explicit List(std::pmr::memory_resource* resource)
+        : resource_(resource)
+    {
+    }
     List(const List&) = delete;
     List& operator=(const List&) = delete;
     ~List() override;
@@ -27,8 +32,8 @@ public:
     static std::shared_ptr<const List> read(Reader& reader);
 
     Modifier::Target modifierTarget() const override { return Modifier::Target::lists; }
-    void appendHTML(std::string& out, const NamedURLCollection& urls,
-                    const ModifierCollection& modifiers) const override;
+    void appendHTML(
+        std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const override;
     void appendPlainText(std::string& out) const override;
 
     std::string_view listMarker; // the bullet, or the delimiter after the number
@@ -38,8 +43,7 @@ public:
     bool hasItems() const { return last_ != nullptr; }
     Item& lastItem() { return last_->items()[last_->count - 1]; }
     void addItem(CompactText text);
-    template <typename Visit>
-    void forEachItem(Visit&& visit) const
+    template <typename Visit> void forEachItem(Visit&& visit) const
     {
         for (const Chunk* chunk = first_; chunk; chunk = chunk->next) {
             for (std::uint32_t k = 0; k < chunk->count; ++k) {

@@ -7,7 +7,8 @@
 
 // The result of one parse: the HTML fragment, the front-matter pairs and the document title (the plain
 // text of the first level-1 heading unless overridden).
-class Markdown {
+class Markdown
+{
 public:
     std::string html;
     std::map<std::string, std::string> metadata;
@@ -20,8 +21,10 @@ public:
 private:
     friend class MarkdownParser;
     Markdown(std::string html, std::optional<std::string> headingTitle,
-             std::map<std::string, std::string> metadata)
-        : html(std::move(html)), metadata(std::move(metadata)), headingTitle_(std::move(headingTitle))
+        std::map<std::string, std::string> metadata)
+        : html(std::move(html))
+        , metadata(std::move(metadata))
+        , headingTitle_(std::move(headingTitle))
     {
     }
 

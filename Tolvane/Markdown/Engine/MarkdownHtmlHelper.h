@@ -6,7 +6,10 @@
 // Wraps an HTML fragment into the preview page (style sheet in the dark or light theme, and the script
 // behind the code blocks' Copy buttons), and makes the styled element block quotes render to.
 struct MarkdownHtmlHelper {
-    explicit MarkdownHtmlHelper(bool isDarkMode) : isDarkMode(isDarkMode) {}
+    explicit MarkdownHtmlHelper(bool isDarkMode)
+        : isDarkMode(isDarkMode)
+    {
+    }
 
     // The whole page around the fragment, which is inserted unchanged.
     std::string makeHTMLString(std::string_view markdown) const;

@@ -19,7 +19,8 @@
 
 using namespace MarkdownEngine;
 
-namespace {
+namespace
+{
 
 struct ParsedFragment {
     std::shared_ptr<const Fragment> fragment;
@@ -50,7 +51,8 @@ std::shared_ptr<const Fragment> readBlock(Reader& reader, const Heading** headin
     if ((reader.currentIs('-') && reader.nextIs('-')) || (reader.currentIs('*') && reader.nextIs('*'))) {
         return HorizontalLine::read(reader);
     }
-    if (reader.currentIs('-') || reader.currentIs('*') || reader.currentIs('+') || reader.currentIsNumeric()) {
+    if (reader.currentIs('-') || reader.currentIs('*') || reader.currentIs('+')
+        || reader.currentIsNumeric()) {
         return List::read(reader);
     }
     if (reader.currentIs('|')) {
@@ -61,7 +63,10 @@ std::shared_ptr<const Fragment> readBlock(Reader& reader, const Heading** headin
 
 } // namespace
 
-MarkdownParser::MarkdownParser(std::vector<Modifier> modifiers) : modifiers_(std::move(modifiers)) {}
+MarkdownParser::MarkdownParser(std::vector<Modifier> modifiers)
+    : modifiers_(std::move(modifiers))
+{
+}
 
 void MarkdownParser::addModifier(Modifier modifier)
 {
@@ -93,9 +98,9 @@ Markdown MarkdownParser::parse(std::string_view markdown, std::vector<std::size_
         hasModifiers = hasModifiers || modifiers_.hasModifiers(static_cast<Modifier::Target>(target));
     }
     bool modifiersSeeReferences = false;
-    for (Modifier::Target target : {Modifier::Target::paragraphs, Modifier::Target::headings,
-                                    Modifier::Target::blockquotes, Modifier::Target::lists, Modifier::Target::tables,
-                                    Modifier::Target::links, Modifier::Target::images}) {
+    for (Modifier::Target target : { Modifier::Target::paragraphs, Modifier::Target::headings,
+             Modifier::Target::blockquotes, Modifier::Target::lists, Modifier::Target::tables,
+             Modifier::Target::links, Modifier::Target::images }) {
         modifiersSeeReferences = modifiersSeeReferences || modifiers_.hasModifiers(target);
     }
     bool writeAtOnce = true;
@@ -180,11 +185,11 @@ Markdown MarkdownParser::parse(std::string_view markdown, std::vector<std::size_
             gaps.takeBackGaps(gapCount);
             writeAtOnce = false;
         }
-        fragments.push_back({std::move(fragment), reader.characters(start, reader.position())});
+        fragments.push_back({ std::move(fragment), reader.characters(start, reader.position()) });
     }
 
     // References may repeat declared URLs up to ten times the text's length in all (at least 1 MB).
-    const std::size_t expansionBudget = std::max<std::size_t>(std::size_t{1} << 20, markdown.size() * 10);
+    const std::size_t expansionBudget = std::max<std::size_t>(std::size_t { 1 } << 20, markdown.size() * 10);
     const NamedURLCollection urls(std::move(declarations), expansionBudget);
     gaps.fillGaps(html, urls, blockEnds);
     for (const ParsedFragment& parsed : fragments) {
@@ -192,7 +197,7 @@ Markdown MarkdownParser::parse(std::string_view markdown, std::vector<std::size_
         endBlock();
     }
     return Markdown(std::move(html), std::move(title),
-                    metadata ? std::move(metadata->values) : std::map<std::string, std::string>());
+        metadata ? std::move(metadata->values) : std::map<std::string, std::string>());
 }
 
 std::string normalizeLineEndings(std::string_view text)

@@ -10,7 +10,8 @@
 
 // Converts Markdown text (UTF-8, line ends already normalised to LF) into an HTML fragment. A parser
 // keeps only its modifiers; every parse starts afresh, never fails and reports nothing.
-class MarkdownParser {
+class MarkdownParser
+{
 public:
     explicit MarkdownParser(std::vector<Modifier> modifiers = {});
 

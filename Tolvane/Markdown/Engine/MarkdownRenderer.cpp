@@ -107,7 +107,8 @@ std::string MarkdownRenderer::highlightedCodeBlock(std::string_view blockSource)
         const std::string_view closing = blockSource.substr(lastBreak + 1);
         const std::size_t indentation = closing.find_first_not_of(" \t");
         const bool indentedFence = indentation != std::string_view::npos && indentation > 0
-            && closing.size() - indentation >= 3 && closing.find_first_not_of('`', indentation) == std::string_view::npos;
+            && closing.size() - indentation >= 3
+            && closing.find_first_not_of('`', indentation) == std::string_view::npos;
         if (indentedFence && !code.empty()) {
             dedented.reserve(code.size());
             for (std::size_t lineStart = 0; lineStart <= code.size();) {
@@ -115,7 +116,8 @@ std::string MarkdownRenderer::highlightedCodeBlock(std::string_view blockSource)
                 if (lineEnd == std::string_view::npos)
                     lineEnd = code.size();
                 std::size_t from = lineStart;
-                while (from < lineEnd && from - lineStart < indentation && (code[from] == ' ' || code[from] == '\t'))
+                while (from < lineEnd && from - lineStart < indentation
+                    && (code[from] == ' ' || code[from] == '\t'))
                     ++from;
                 dedented.append(code.substr(from, lineEnd - from));
                 if (lineEnd < code.size())

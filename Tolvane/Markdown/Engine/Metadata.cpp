@@ -1,6 +1,7 @@
 #include "Tolvane/Markdown/Engine/Metadata.h"
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 std::string Metadata::trim(std::string_view text)
 {

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // Key-value pairs between two lines of exactly three dashes at the top of a text.
-class Metadata {
+class Metadata
+{
 public:
     // Reads a whole front-matter block; nullopt (position unspecified) when the text is not one.
     static std::optional<Metadata> read(Reader& reader);

@@ -30,14 +30,19 @@ struct Modifier {
 
     using Closure = std::function<std::string(std::string html, std::string_view markdown)>;
 
-    Modifier(Target target, Closure closure) : target(target), closure(std::move(closure)) {}
+    Modifier(Target target, Closure closure)
+        : target(target)
+        , closure(std::move(closure))
+    {
+    }
 
     Target target;
     Closure closure;
 };
 
 // The modifiers of a parser grouped by target, each group in the order the modifiers were given.
-class ModifierCollection {
+class ModifierCollection
+{
 public:
     ModifierCollection() = default;
     explicit ModifierCollection(std::vector<Modifier> modifiers);
@@ -53,8 +58,7 @@ public:
     bool hasModifiers(Modifier::Target target) const { return !modifiers(target).empty(); }
 
     // Calls body once per modifier of the target, in order.
-    template <typename Body>
-    void applyModifiers(Modifier::Target target, Body&& body) const
+    template <typename Body> void applyModifiers(Modifier::Target target, Body&& body) const
     {
         for (const Modifier& modifier : modifiers(target)) {
             body(modifier);

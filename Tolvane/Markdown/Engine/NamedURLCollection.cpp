@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 std::optional<std::string_view> NamedURLCollection::url(std::string_view name) const
 {
@@ -24,14 +25,14 @@ void NamedURLCollection::appendEscapedURL(std::string& out, std::string_view nam
     if (!gapOutput_) {
         Unicode::appendEscapedAttribute(out, url(name).value_or(name));
     } else if (&out == gapOutput_) {
-        gaps_.push_back({out.size(), name});
+        gaps_.push_back({ out.size(), name });
     } else {
         wroteReferenceAside_ = true;
     }
 }
 
-void NamedURLCollection::fillGaps(std::string& output, const NamedURLCollection& urls,
-                                  std::vector<std::size_t>* offsets) const
+void NamedURLCollection::fillGaps(
+    std::string& output, const NamedURLCollection& urls, std::vector<std::size_t>* offsets) const
 {
     if (gaps_.empty()) {
         return;

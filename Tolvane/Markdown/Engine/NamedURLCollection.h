@@ -8,18 +8,21 @@
 #include <unordered_map>
 #include <vector>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // The reference declarations of one parse, by lower-cased name.
-class NamedURLCollection {
+class NamedURLCollection
+{
 public:
     NamedURLCollection() = default;
     // `expansionBudget` bounds the total length of declared URLs handed out: a long URL used by many
     // short references would otherwise make the output grow with their product. Once it is spent,
     // references resolve as if undeclared.
-    explicit NamedURLCollection(std::unordered_map<std::string, std::string_view> urlsByName,
-                                std::size_t expansionBudget = SIZE_MAX)
-        : urlsByName_(std::move(urlsByName)), budget_(expansionBudget)
+    explicit NamedURLCollection(
+        std::unordered_map<std::string, std::string_view> urlsByName, std::size_t expansionBudget = SIZE_MAX)
+        : urlsByName_(std::move(urlsByName))
+        , budget_(expansionBudget)
     {
     }
 
@@ -50,7 +53,7 @@ public:
     // Writes into `output` the address of every gap, in order, resolved by `urls`. `offsets` (ascending
     // places in `output`, or none) are moved on with the text that follows them.
     void fillGaps(std::string& output, const NamedURLCollection& urls,
-                  std::vector<std::size_t>* offsets = nullptr) const;
+        std::vector<std::size_t>* offsets = nullptr) const;
 
 private:
     struct Gap {

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <limits>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t npos = std::string_view::npos;
 
@@ -68,9 +70,8 @@ std::size_t ParseContext::nextExact(char c, std::size_t from, std::size_t limit)
     }
     }
     // An ASCII byte always starts a character; it is the whole character unless a mark attaches to it.
-    return find(*cache, from, [&](std::size_t i) {
-        return text_[i] == c && Unicode::characterEnd(text_, i) == i + 1;
-    });
+    return find(*cache, from,
+        [&](std::size_t i) { return text_[i] == c && Unicode::characterEnd(text_, i) == i + 1; });
 }
 
 std::size_t ParseContext::nextWhitespaceOrCloseAngle(std::size_t from)
@@ -88,7 +89,8 @@ std::size_t ParseContext::nextWhitespaceOrCloseAngle(std::size_t from)
     });
 }
 
-namespace {
+namespace
+{
 
 std::string lowercased(std::string_view name)
 {
@@ -112,7 +114,7 @@ std::size_t ParseContext::lastEndTag(std::string_view name)
             const std::size_t nameStart = at + 2;
             std::size_t end = nameStart;
             while (end < text_.size() && text_[end] != '>' && text_[end] != ' ' && text_[end] != '\t'
-                   && text_[end] != '\n' && text_[end] != '\r') {
+                && text_[end] != '\n' && text_[end] != '\r') {
                 ++end;
             }
             if (end > nameStart) {
@@ -168,7 +170,7 @@ std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)
         // Addresses are short: scan directly, and build the table for the line only once a scan has run
         // to the end of the line without finding its parenthesis.
         static constexpr auto stops = [] {
-            std::array<bool, 256> table{};
+            std::array<bool, 256> table {};
             for (unsigned char c : std::string_view("\n\r\v\f()")) {
                 table[c] = true;
             }
@@ -236,7 +238,8 @@ std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)
         std::vector<std::uint32_t> firstAt(2 * count + 3, none);
         parenAnswers_.assign(lineEnd - from + 1, none);
         for (std::size_t k = count; k-- > 0;) {
-            firstAt[static_cast<std::size_t>(sumAfter[k] + offset)] = static_cast<std::uint32_t>(starts[k] - from);
+            firstAt[static_cast<std::size_t>(sumAfter[k] + offset)]
+                = static_cast<std::uint32_t>(starts[k] - from);
             const int before = k == 0 ? 0 : sumAfter[k - 1];
             parenAnswers_[starts[k] - from] = firstAt[static_cast<std::size_t>(before - 1 + offset)];
         }
@@ -253,7 +256,8 @@ std::optional<std::size_t> ParseContext::balancedCloseParen(std::size_t from)
     return parenLineStart_ + answer;
 }
 
-namespace {
+namespace
+{
 
 // Positions tried close together land in neighbouring slots, which keeps runs of "[" cache friendly.
 std::size_t slotFor(std::size_t position, std::size_t mask)
@@ -308,16 +312,16 @@ void ParseContext::rememberLink(std::size_t position, LinkMemo memo)
         if (failedLinks_.empty()) {
             failedLinks_.assign(text_.size() / 64 + 1, 0);
         }
-        failedLinks_[position / 64] |= std::uint64_t{1} << (position % 64);
+        failedLinks_[position / 64] |= std::uint64_t { 1 } << (position % 64);
         return;
     }
     if (memo.link && position / 64 < failedLinks_.size()) {
-        failedLinks_[position / 64] &= ~(std::uint64_t{1} << (position % 64));
+        failedLinks_[position / 64] &= ~(std::uint64_t { 1 } << (position % 64));
     }
     furthestLink_ = std::max(furthestLink_, position);
     if ((linkMemos_.size() + 1) * 2 > linkSlots_.size()) {
         std::vector<std::pair<std::size_t, std::uint32_t>> old = std::move(linkSlots_);
-        linkSlots_.assign(old.empty() ? 64 : old.size() * 2, {0, 0});
+        linkSlots_.assign(old.empty() ? 64 : old.size() * 2, { 0, 0 });
         const std::size_t mask = linkSlots_.size() - 1;
         for (const auto& entry : old) {
             if (entry.first != 0) {
@@ -338,7 +342,7 @@ void ParseContext::rememberLink(std::size_t position, LinkMemo memo)
         linkMemos_[linkSlots_[slot].second] = std::move(memo);
         return;
     }
-    linkSlots_[slot] = {position + 1, static_cast<std::uint32_t>(linkMemos_.size())};
+    linkSlots_[slot] = { position + 1, static_cast<std::uint32_t>(linkMemos_.size()) };
     linkMemos_.push_back(std::move(memo));
 }
 
@@ -389,8 +393,8 @@ std::string_view Reader::readUntilEndOfLine()
     return line;
 }
 
-std::optional<std::string_view> Reader::readUntil(char terminator, bool required, bool allowWhitespace,
-                                                  bool allowLineBreaks, char balance)
+std::optional<std::string_view> Reader::readUntil(
+    char terminator, bool required, bool allowWhitespace, bool allowLineBreaks, char balance)
 {
     const std::size_t start = position_;
     const bool terminatorIsSpace = terminator == ' ' || (terminator >= 0x09 && terminator <= 0x0D);

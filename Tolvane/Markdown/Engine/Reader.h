@@ -13,28 +13,32 @@
 #include <unordered_map>
 #include <vector>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 class Link;
 
 // State shared by every reader of one parse: memos that keep the scans for unmatched brackets, angle
 // brackets and parentheses linear in the length of the text. Each answer depends only on the source
 // position it is asked for, so remembering it changes no output.
-class ParseContext {
+class ParseContext
+{
     // Declared first so that it goes last, after every memo that still holds fragments.
     BlockArena arena_;
 
 public:
-    explicit ParseContext(std::string_view text) : text_(text) {}
+    explicit ParseContext(std::string_view text)
+        : text_(text)
+    {
+    }
 
     // Everything one parse builds comes from this arena and goes when the parse ends (or earlier, see
     // releaseBefore), so fragments must not outlive their context.
     std::pmr::memory_resource* resource() { return &arena_; }
-    template <typename T, typename... Arguments>
-    std::shared_ptr<T> make(Arguments&&... arguments)
+    template <typename T, typename... Arguments> std::shared_ptr<T> make(Arguments&&... arguments)
     {
-        return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&arena_),
-                                       std::forward<Arguments>(arguments)...);
+        return std::allocate_shared<T>(
+            std::pmr::polymorphic_allocator<T>(&arena_), std::forward<Arguments>(arguments)...);
     }
 
     // Counts the reference links handed out so far (read or found remembered), so a caller can tell
@@ -88,8 +92,7 @@ private:
         std::size_t from = std::string_view::npos;
         std::size_t result = 0;
     };
-    template <typename Predicate>
-    std::size_t find(Cache& cache, std::size_t from, Predicate&& matches);
+    template <typename Predicate> std::size_t find(Cache& cache, std::size_t from, Predicate&& matches);
     const LinkMemo* linkInTable(std::size_t position) const;
 
     std::string_view text_;
@@ -113,9 +116,14 @@ private:
 // A cursor over the source text that moves by characters. Copies are independent cursors over the same
 // text. Reads that do not match return false or nullopt and leave the position as documented; undoing
 // a partial read is the caller's job (save `position`, restore it).
-class Reader {
+class Reader
+{
 public:
-    Reader(std::string_view text, ParseContext& context) : text_(text), context_(&context) {}
+    Reader(std::string_view text, ParseContext& context)
+        : text_(text)
+        , context_(&context)
+    {
+    }
 
     std::string_view text() const { return text_; }
     ParseContext& context() const { return *context_; }
@@ -153,7 +161,10 @@ public:
         }
     }
     void rewind() { position_ = Unicode::characterStartBefore(text_, position_); }
-    std::string_view characters(std::size_t from, std::size_t to) const { return text_.substr(from, to - from); }
+    std::string_view characters(std::size_t from, std::size_t to) const
+    {
+        return text_.substr(from, to - from);
+    }
 
     // Consumes c when it is the current character.
     bool read(char c)
@@ -186,8 +197,8 @@ public:
     // Reads up to the terminator (consumed, not returned). Stops at same-line whitespace unless allowed,
     // at newlines unless allowed; with `balance`, nested balance/terminator pairs are skipped. When it
     // stops or meets the end: nullopt if required (position where it stopped), else the text so far.
-    std::optional<std::string_view> readUntil(char terminator, bool required = true, bool allowWhitespace = true,
-                                              bool allowLineBreaks = false, char balance = 0);
+    std::optional<std::string_view> readUntil(char terminator, bool required = true,
+        bool allowWhitespace = true, bool allowLineBreaks = false, char balance = 0);
 
 private:
     std::string_view text_;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
-namespace {
+namespace
+{
 
 bool readTableDelimiter(Reader& reader)
 {
@@ -116,13 +118,13 @@ void Table::formHeaderAndColumnAlignmentsIfNeeded()
 }
 
 void Table::appendRowHTML(std::string& out, const Row& row, const char* cellElementName,
-                          const NamedURLCollection& urls, const ModifierCollection& modifiers) const
+    const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<tr>";
     const std::size_t columns = renderedColumns(row);
     for (std::size_t column = 0; column < columns; ++column) {
-        const ColumnAlignment alignment =
-            column < columnAlignments.size() ? columnAlignments[column] : ColumnAlignment::none;
+        const ColumnAlignment alignment
+            = column < columnAlignments.size() ? columnAlignments[column] : ColumnAlignment::none;
         out += '<';
         out += cellElementName;
         out += attribute(alignment);
@@ -137,7 +139,8 @@ void Table::appendRowHTML(std::string& out, const Row& row, const char* cellElem
     out += "</tr>";
 }
 
-void Table::appendHTML(std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
+void Table::appendHTML(
+    std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<table>";
     if (header) {

@@ -7,11 +7,13 @@
 #include <optional>
 #include <vector>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // Consecutive lines that start and end with "|"; a second line of only "-" and ":" cells makes the
 // first line the header and gives the columns their alignment.
-class Table final : public Fragment {
+class Table final : public Fragment
+{
 public:
     enum class ColumnAlignment { none, left, center, right };
     using Row = std::vector<FormattedText>;
@@ -19,8 +21,8 @@ public:
     static std::shared_ptr<const Table> read(Reader& reader);
 
     Modifier::Target modifierTarget() const override { return Modifier::Target::tables; }
-    void appendHTML(std::string& out, const NamedURLCollection& urls,
-                    const ModifierCollection& modifiers) const override;
+    void appendHTML(
+        std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const override;
     void appendPlainText(std::string& out) const override;
 
     std::optional<Row> header;
@@ -38,8 +40,8 @@ private:
         return std::max(row.size(), std::min(columnCount, maxFilledColumns));
     }
     void formHeaderAndColumnAlignmentsIfNeeded();
-    void appendRowHTML(std::string& out, const Row& row, const char* cellElementName, const NamedURLCollection& urls,
-                       const ModifierCollection& modifiers) const;
+    void appendRowHTML(std::string& out, const Row& row, const char* cellElementName,
+        const NamedURLCollection& urls, const ModifierCollection& modifiers) const;
     void appendRowPlainText(std::string& out, const Row& row) const;
 };
 

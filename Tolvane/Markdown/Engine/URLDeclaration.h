@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace MarkdownEngine {
+namespace MarkdownEngine
+{
 
 // "[name]:", whitespace and a URL to the end of the line: a target that links can name.
 struct URLDeclaration {
@@ -20,7 +21,7 @@ struct URLDeclaration {
         if (!name || !reader.read(':') || reader.readWhitespaces() == 0) {
             return std::nullopt;
         }
-        return URLDeclaration{Unicode::lowercased(*name), reader.readUntilEndOfLine()};
+        return URLDeclaration { Unicode::lowercased(*name), reader.readUntilEndOfLine() };
     }
 
     std::string name; // lower-cased

@@ -5,9 +5,11 @@
 
 #include <memory>
 
-namespace MarkdownEngine::Unicode {
+namespace MarkdownEngine::Unicode
+{
 
-namespace {
+namespace
+{
 
 bool isContinuation(unsigned char b)
 {
@@ -62,7 +64,7 @@ Decoded decodeBefore(std::string_view text, std::size_t i)
     if (k + d.length == i) {
         return d;
     }
-    return {0xFFFD, 1};
+    return { 0xFFFD, 1 };
 }
 
 } // namespace
@@ -71,7 +73,7 @@ Decoded decode(std::string_view text, std::size_t i)
 {
     const auto b0 = static_cast<unsigned char>(text[i]);
     if (b0 < 0x80) {
-        return {b0, 1};
+        return { b0, 1 };
     }
     std::size_t length = 0;
     char32_t c = 0;
@@ -85,23 +87,23 @@ Decoded decode(std::string_view text, std::size_t i)
         length = 4;
         c = b0 & 0x07;
     } else {
-        return {0xFFFD, 1};
+        return { 0xFFFD, 1 };
     }
     if (i + length > text.size()) {
-        return {0xFFFD, 1};
+        return { 0xFFFD, 1 };
     }
     for (std::size_t k = 1; k < length; ++k) {
         const auto b = static_cast<unsigned char>(text[i + k]);
         if (!isContinuation(b)) {
-            return {0xFFFD, 1};
+            return { 0xFFFD, 1 };
         }
         c = (c << 6) | (b & 0x3F);
     }
     const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
     if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return {0xFFFD, 1};
+        return { 0xFFFD, 1 };
     }
-    return {c, length};
+    return { c, length };
 }
 
 std::size_t characterEndSlow(std::string_view text, std::size_t i)
@@ -212,12 +214,12 @@ std::string lowercased(std::string_view text)
     std::string lowered(text.size() + 16, '\0');
     status = U_ZERO_ERROR;
     int32_t length = ucasemap_utf8ToLower(map.get(), lowered.data(), static_cast<int32_t>(lowered.size()),
-                                          text.data(), static_cast<int32_t>(text.size()), &status);
+        text.data(), static_cast<int32_t>(text.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         lowered.assign(static_cast<std::size_t>(length), '\0');
         status = U_ZERO_ERROR;
         length = ucasemap_utf8ToLower(map.get(), lowered.data(), static_cast<int32_t>(lowered.size()),
-                                      text.data(), static_cast<int32_t>(text.size()), &status);
+            text.data(), static_cast<int32_t>(text.size()), &status);
     }
     if (U_FAILURE(status)) {
         return result;
@@ -226,7 +228,8 @@ std::string lowercased(std::string_view text)
     return lowered;
 }
 
-namespace {
+namespace
+{
 
 bool isAsciiDigit(char c)
 {
@@ -255,7 +258,8 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t i)
         }
         const std::size_t digitsStart = k;
         const std::size_t maxDigits = hex ? 6 : 7;
-        while (k < n && k - digitsStart < maxDigits && (hex ? isAsciiHexDigit(text[k]) : isAsciiDigit(text[k]))) {
+        while (k < n && k - digitsStart < maxDigits
+            && (hex ? isAsciiHexDigit(text[k]) : isAsciiDigit(text[k]))) {
             ++k;
         }
         if (k == digitsStart || k >= n || text[k] != ';') {

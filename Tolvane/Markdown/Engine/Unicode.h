@@ -9,7 +9,8 @@
 // Character handling of the engine. A character is a user-perceived character (a base code point with
 // the marks and joiners that attach to it, or a CR LF pair). Text is UTF-8 held as bytes; malformed
 // bytes count as one character each. Everything here has an ASCII fast path.
-namespace MarkdownEngine::Unicode {
+namespace MarkdownEngine::Unicode
+{
 
 struct Decoded {
     char32_t codePoint;
@@ -78,7 +79,8 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t i);
 
 // Byte scans that test eight bytes at a time: each returns the position of the first byte at or after
 // `from` that may be what the caller looks for (an exact hit for the ASCII characters), or the end.
-namespace Scan {
+namespace Scan
+{
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
@@ -89,8 +91,7 @@ constexpr std::uint64_t hasZeroByte(std::uint64_t word)
     return (word - kOnes) & ~word & kHighs;
 }
 
-template <char... Characters>
-std::size_t findAny(std::string_view text, std::size_t from)
+template <char... Characters> std::size_t findAny(std::string_view text, std::size_t from)
 {
     const std::size_t n = text.size();
     const char* data = text.data();

@@ -67,7 +67,8 @@ void checkPanelAndAdvancedPage(bool dark)
     ASSERT_TRUE(waitFor([&] {
         shot = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (ZoomTextSelectionUIView* tile : zoom->tiles()) {
-            if (!screenshots::near(screenshots::dominant(shot, in(tile->sample(), &panel)), sampleBackground, 8)) {
+            if (!screenshots::near(
+                    screenshots::dominant(shot, in(tile->sample(), &panel)), sampleBackground, 8)) {
                 return false;
             }
         }

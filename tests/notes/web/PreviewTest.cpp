@@ -55,7 +55,8 @@ struct Preview : ::testing::Test {
     void open(const QString& notes)
     {
         UserDefaultsHelper().set(notes, UserDefault::markdownAutoSavedText);
-        page = std::make_unique<MarkdownUIView>(nullptr, [] {}, [](const QString&) {}, QString());
+        page = std::make_unique<MarkdownUIView>(
+            nullptr, [] {}, [](const QString&) {}, QString());
         page->resize(1000, 700);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -84,8 +85,7 @@ struct Preview : ::testing::Test {
     // What the page's blocks hold, one after the other.
     QString shownBlocks()
     {
-        return evaluate(kBlocks + QStringLiteral(".map(e => e.innerHTML).join('')"))
-            .toString();
+        return evaluate(kBlocks + QStringLiteral(".map(e => e.innerHTML).join('')")).toString();
     }
     // `html` parsed in this page as one piece, as a page holding the whole fragment would show it.
     QString parsedWhole(const QString& html)
@@ -102,15 +102,15 @@ struct Preview : ::testing::Test {
 TEST_F(Preview, HostileNoteRunsNothingAndLoadsNothing)
 {
     CountingServer server;
-    const QString note = QStringLiteral(
-        "# Notes\n\n"
-        "<script>document.title = 'script ran';</script>\n\n"
-        "<img src=\"%1/x.gif\" onerror=\"document.title = 'onerror ran'\">\n\n"
-        "```js\" onmouseover=\"document.title = 'attribute ran'\n"
-        "let x = 1\n"
-        "```\n\n"
-        "[a link](javascript:document.title='link ran') and ![remote](%1/y.png)\n")
-                             .arg(server.base());
+    const QString note
+        = QStringLiteral("# Notes\n\n"
+                         "<script>document.title = 'script ran';</script>\n\n"
+                         "<img src=\"%1/x.gif\" onerror=\"document.title = 'onerror ran'\">\n\n"
+                         "```js\" onmouseover=\"document.title = 'attribute ran'\n"
+                         "let x = 1\n"
+                         "```\n\n"
+                         "[a link](javascript:document.title='link ran') and ![remote](%1/y.png)\n")
+              .arg(server.base());
     open(note);
     ASSERT_NE(view(), nullptr);
     settle();
@@ -119,20 +119,25 @@ TEST_F(Preview, HostileNoteRunsNothingAndLoadsNothing)
                             "new MouseEvent('mouseover', {bubbles: true})));"));
     settle();
     EXPECT_EQ(evaluate(QStringLiteral("document.title")).toString(), QString());
-    EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('h1').textContent")).toString(), QStringLiteral("Notes"));
+    EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('h1').textContent")).toString(),
+        QStringLiteral("Notes"));
     // The fence language stays inside the class attribute.
-    EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('pre code').hasAttribute('onmouseover')")).toBool(),
+    EXPECT_EQ(
+        evaluate(QStringLiteral("document.querySelector('pre code').hasAttribute('onmouseover')")).toBool(),
         false);
     EXPECT_EQ(server.connections, 0);
 
     // The same through an update of the shown page (its body is written anew, the page stays).
-    const QString more = QStringLiteral("\n\n<img src=\"%1/z.gif\" onerror=\"document.title = 'late onerror'\">\n\n"
-                                        "<script>document.title = 'late script';</script>\n\nlate words\n")
-                             .arg(server.base());
+    const QString more
+        = QStringLiteral("\n\n<img src=\"%1/z.gif\" onerror=\"document.title = 'late onerror'\">\n\n"
+                         "<script>document.title = 'late script';</script>\n\nlate words\n")
+              .arg(server.base());
     type(more);
     ASSERT_TRUE(waitForPreviewOf(note + more));
     settle();
-    EXPECT_TRUE(evaluate(QStringLiteral("document.body.textContent")).toString().contains(QStringLiteral("late words")));
+    EXPECT_TRUE(evaluate(QStringLiteral("document.body.textContent"))
+                    .toString()
+                    .contains(QStringLiteral("late words")));
     EXPECT_EQ(evaluate(QStringLiteral("document.title")).toString(), QString());
     EXPECT_EQ(server.connections, 0);
 }
@@ -162,27 +167,32 @@ TEST_F(Preview, CopyButtonPutsTheCodeOnTheClipboard)
 TEST_F(Preview, CopyButtonSitsClearOfTheCodeAndEveryFontListEndsWithAGenericFamily)
 {
     // A first line long enough to run under a button placed in the block's top right corner.
-    open(QStringLiteral("Some code:\n\n```swift\nlet answer = 42 // and a comment long enough to reach the right edge "
-                        "of the block and further\nlet second = 43\n```\n"));
+    open(QStringLiteral(
+        "Some code:\n\n```swift\nlet answer = 42 // and a comment long enough to reach the right edge "
+        "of the block and further\nlet second = 43\n```\n"));
     settle();
-    const QVariantList overlap = evaluate(QStringLiteral(
-        "(() => { const b = document.querySelector('.copy-button').getBoundingClientRect();"
-        " const range = document.createRange(); range.selectNodeContents(document.querySelector('pre code'));"
-        " const line = range.getClientRects()[0];"
-        " return [b.bottom <= line.top || b.top >= line.bottom || b.right <= line.left || b.left >= line.right,"
-        " b.top, b.bottom, line.top, line.bottom]; })()")).toList();
+    const QVariantList overlap = evaluate(
+        QStringLiteral("(() => { const b = document.querySelector('.copy-button').getBoundingClientRect();"
+                       " const range = document.createRange(); "
+                       "range.selectNodeContents(document.querySelector('pre code'));"
+                       " const line = range.getClientRects()[0];"
+                       " return [b.bottom <= line.top || b.top >= line.bottom || b.right <= line.left || "
+                       "b.left >= line.right,"
+                       " b.top, b.bottom, line.top, line.bottom]; })()"))
+                                     .toList();
     ASSERT_EQ(overlap.size(), 5);
-    EXPECT_TRUE(overlap.at(0).toBool()) << "button " << overlap.at(1).toDouble() << ".." << overlap.at(2).toDouble()
-                                        << ", first line " << overlap.at(3).toDouble() << ".."
-                                        << overlap.at(4).toDouble();
+    EXPECT_TRUE(overlap.at(0).toBool())
+        << "button " << overlap.at(1).toDouble() << ".." << overlap.at(2).toDouble() << ", first line "
+        << overlap.at(3).toDouble() << ".." << overlap.at(4).toDouble();
     struct Case {
         const char* selector;
         const char* generic;
     };
-    for (const Case& c : { Case { "body", "sans-serif" }, Case { "pre", "monospace" }, Case { "code", "monospace" } }) {
-        const QString family
-            = evaluate(QStringLiteral("getComputedStyle(document.querySelector('%1')).fontFamily").arg(c.selector))
-                  .toString();
+    for (const Case& c :
+        { Case { "body", "sans-serif" }, Case { "pre", "monospace" }, Case { "code", "monospace" } }) {
+        const QString family = evaluate(
+            QStringLiteral("getComputedStyle(document.querySelector('%1')).fontFamily").arg(c.selector))
+                                   .toString();
         EXPECT_TRUE(family.endsWith(QLatin1String(c.generic))) << c.selector << ": " << family.toStdString();
     }
 }
@@ -200,7 +210,8 @@ TEST_F(Preview, UpdatesAreCoalescedAndTheNewestTextWins)
     EXPECT_LT(page->renderCount() - rendersBefore, 40);
     EXPECT_TRUE(page->html().contains(QStringLiteral("w39")));
     settle();
-    EXPECT_TRUE(evaluate(QStringLiteral("document.body.textContent")).toString().contains(QStringLiteral("w39")));
+    EXPECT_TRUE(
+        evaluate(QStringLiteral("document.body.textContent")).toString().contains(QStringLiteral("w39")));
 }
 
 TEST_F(Preview, ScrollPositionSurvivesAnUpdate)
@@ -217,7 +228,8 @@ TEST_F(Preview, ScrollPositionSurvivesAnUpdate)
     type(QStringLiteral("one more line"));
     ASSERT_TRUE(waitForPreviewOf(note + QStringLiteral("one more line")));
     settle();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return evaluate(QStringLiteral("window.scrollY")).toDouble() > 1000; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return evaluate(QStringLiteral("window.scrollY")).toDouble() > 1000; }, kWaitMs));
 }
 
 TEST_F(Preview, ScrollPositionSurvivesANewPageForAnotherAppearance)
@@ -242,10 +254,13 @@ TEST_F(Preview, ScrollPositionSurvivesANewPageForAnotherAppearance)
         ASSERT_TRUE(loaded.wait(kWaitMs));
         EXPECT_EQ(page->markdownWebView()->pageLoadCount(), loads + 1);
         double scrolled = 0;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            scrolled = evaluate(QStringLiteral("window.scrollY")).toDouble();
-            return std::abs(scrolled - 2000) <= 1;
-        }, kWaitMs)) << scrolled;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                scrolled = evaluate(QStringLiteral("window.scrollY")).toDouble();
+                return std::abs(scrolled - 2000) <= 1;
+            },
+            kWaitMs))
+            << scrolled;
     }
 }
 
@@ -270,15 +285,19 @@ TEST_F(Preview, AnEditReplacesOnlyTheBlocksItChangedAndTheResultIsTheWholeRender
     };
     const QString fence = QStringLiteral("```");
     const Case cases[] = {
-        { "a key typed in the last block", QStringLiteral("# T\n\none\n\ntwo"), QStringLiteral("# T\n\none\n\ntwo!"), 1 },
-        { "a key typed in the first block", QStringLiteral("# T\n\none\n\ntwo"), QStringLiteral("# Ta\n\none\n\ntwo"), 1 },
-        { "a block inserted in the middle", QStringLiteral("one\n\nthree"), QStringLiteral("one\n\ntwo\n\nthree"), 1 },
+        { "a key typed in the last block", QStringLiteral("# T\n\none\n\ntwo"),
+            QStringLiteral("# T\n\none\n\ntwo!"), 1 },
+        { "a key typed in the first block", QStringLiteral("# T\n\none\n\ntwo"),
+            QStringLiteral("# Ta\n\none\n\ntwo"), 1 },
+        { "a block inserted in the middle", QStringLiteral("one\n\nthree"),
+            QStringLiteral("one\n\ntwo\n\nthree"), 1 },
         { "a block deleted", QStringLiteral("one\n\ntwo\n\nthree"), QStringLiteral("one\n\nthree"), 0 },
         { "the first block deleted", QStringLiteral("one\n\ntwo"), QStringLiteral("two"), 0 },
-        { "a paragraph split in two", QStringLiteral("a\n\nleft right\n\nz"), QStringLiteral("a\n\nleft\n\nright\n\nz"), 2 },
-        { "two paragraphs joined", QStringLiteral("a\n\nleft\n\nright\n\nz"), QStringLiteral("a\n\nleft right\n\nz"), 1 },
-        { "an edit inside a closed code fence",
-            QStringLiteral("a\n\n%1swift\nlet x = 1\n%1\n\nz").arg(fence),
+        { "a paragraph split in two", QStringLiteral("a\n\nleft right\n\nz"),
+            QStringLiteral("a\n\nleft\n\nright\n\nz"), 2 },
+        { "two paragraphs joined", QStringLiteral("a\n\nleft\n\nright\n\nz"),
+            QStringLiteral("a\n\nleft right\n\nz"), 1 },
+        { "an edit inside a closed code fence", QStringLiteral("a\n\n%1swift\nlet x = 1\n%1\n\nz").arg(fence),
             QStringLiteral("a\n\n%1swift\nlet x = 12\n%1\n\nz").arg(fence), 1 },
         { "a fence opened swallows the blocks after it", QStringLiteral("a\n\nb\n\nc"),
             QStringLiteral("a\n\n%1\nb\n\nc").arg(fence), 1 },
@@ -288,11 +307,15 @@ TEST_F(Preview, AnEditReplacesOnlyTheBlocksItChangedAndTheResultIsTheWholeRender
             QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\nafter"), 1 },
         { "a table cell changed", QStringLiteral("before\n\n| a | b |\n|---|---|\n| 1 | 2 |"),
             QStringLiteral("before\n\n| a | b |\n|---|---|\n| 1 | 25 |"), 1 },
-        { "an item added to a list", QStringLiteral("- one\n- two\n\nend"), QStringLiteral("- one\n- two\n- three\n\nend"), 1 },
-        { "an item nested", QStringLiteral("- one\n- two\n\nend"), QStringLiteral("- one\n  - two\n\nend"), 1 },
+        { "an item added to a list", QStringLiteral("- one\n- two\n\nend"),
+            QStringLiteral("- one\n- two\n- three\n\nend"), 1 },
+        { "an item nested", QStringLiteral("- one\n- two\n\nend"), QStringLiteral("- one\n  - two\n\nend"),
+            1 },
         { "a declaration added at the end changes a link at the start",
-            QStringLiteral("[l][x] start\n\nmiddle"), QStringLiteral("[l][x] start\n\nmiddle\n\n[x]: https://example.org/x"), 1 },
-        { "a repeated block removed", QStringLiteral("same\n\nsame\n\nsame"), QStringLiteral("same\n\nsame"), 0 },
+            QStringLiteral("[l][x] start\n\nmiddle"),
+            QStringLiteral("[l][x] start\n\nmiddle\n\n[x]: https://example.org/x"), 1 },
+        { "a repeated block removed", QStringLiteral("same\n\nsame\n\nsame"), QStringLiteral("same\n\nsame"),
+            0 },
         { "everything deleted", QStringLiteral("one\n\ntwo"), QString(), 0 },
         { "text again on an empty page", QString(), QStringLiteral("one\n\ntwo"), 2 },
         { "separators and quotes that would end a script", QStringLiteral("a\n\nb"),
@@ -313,9 +336,11 @@ TEST_F(Preview, AnEditReplacesOnlyTheBlocksItChangedAndTheResultIsTheWholeRender
         const PreviewBlocks& blocks = page->previewBlocks();
         EXPECT_EQ(shownBlocks(), parsedWhole(blocks.html()));
         EXPECT_EQ(evaluate(kBlocks + QStringLiteral(".length")).toInt(), blocks.count());
-        EXPECT_EQ(evaluate(QStringLiteral("document.body.lastElementChild.localName")).toString(), QStringLiteral("script"));
-        EXPECT_EQ(evaluate(kBlocks + QStringLiteral(".filter(e => e.firstChild && e.firstChild.keptByTest).length"))
-                      .toInt(),
+        EXPECT_EQ(evaluate(QStringLiteral("document.body.lastElementChild.localName")).toString(),
+            QStringLiteral("script"));
+        EXPECT_EQ(
+            evaluate(kBlocks + QStringLiteral(".filter(e => e.firstChild && e.firstChild.keptByTest).length"))
+                .toInt(),
             blocks.count() - c.fresh);
         EXPECT_EQ(evaluate(QStringLiteral("document.title")).toString(), QString());
     }
@@ -346,12 +371,14 @@ TEST_F(Preview, EveryKindOfBlockSitsWhereTheWholeFragmentWouldPutIt)
         "<div><p>an HTML block</p></div>\n\n"
         "<!-- a comment -->\n\n"
         "<details><summary>more</summary>hidden</details>\n\n"
-        "The last paragraph.\n").arg(fence);
+        "The last paragraph.\n")
+                             .arg(fence);
     QString longNote;
     for (int i = 0; i < 60; ++i) {
-        longNote += QStringLiteral("## Part %1\n\nA paragraph of part %1, long enough to take two lines or more on a narrow "
-                                   "page: it runs on with a few more words, and then a few more again.\n\n"
-                                   "- an item\n- another\n\n> a quote\n\n")
+        longNote += QStringLiteral(
+            "## Part %1\n\nA paragraph of part %1, long enough to take two lines or more on a narrow "
+            "page: it runs on with a few more words, and then a few more again.\n\n"
+            "- an item\n- another\n\n> a quote\n\n")
                         .arg(i);
     }
     struct Case {
@@ -362,18 +389,23 @@ TEST_F(Preview, EveryKindOfBlockSitsWhereTheWholeFragmentWouldPutIt)
         { "every kind of block", everything },
         { "a table first and a code block last (no margins at either end)",
             QStringLiteral("| a |\n|---|\n| 1 |\n\ntext\n\n%1\ncode\n%1").arg(fence) },
-        { "comments first, between blocks and last", QStringLiteral("<!-- a -->\n\n# Title\n\nfirst\n\n<!-- b -->\n\n"
-                                                                    "<!-- c -->\n\nsecond\n\n<!-- d -->") },
+        { "comments first, between blocks and last",
+            QStringLiteral("<!-- a -->\n\n# Title\n\nfirst\n\n<!-- b -->\n\n"
+                           "<!-- c -->\n\nsecond\n\n<!-- d -->") },
         { "an empty element between two paragraphs", QStringLiteral("first\n\n<p></p>\n\nsecond") },
-        { "an anchor alone between two headings", QStringLiteral("# first\n\n<a name=\"here\"></a>\n\n## second") },
-        { "a comment turned into a paragraph", QStringLiteral("<!-- a -->\n\n# Title\n\nfirst\n\n<p>b</p>\n\n"
-                                                              "<!-- c -->\n\nsecond\n\n<!-- d -->") },
-        { "a block with its own margins", QStringLiteral("first\n\n<div style=\"margin: 40px 0 -5px\"><p>own</p></div>\n\n"
-                                                         "<h2 style=\"margin-top: 0\">no top margin</h2>\n\nlast") },
+        { "an anchor alone between two headings",
+            QStringLiteral("# first\n\n<a name=\"here\"></a>\n\n## second") },
+        { "a comment turned into a paragraph",
+            QStringLiteral("<!-- a -->\n\n# Title\n\nfirst\n\n<p>b</p>\n\n"
+                           "<!-- c -->\n\nsecond\n\n<!-- d -->") },
+        { "a block with its own margins",
+            QStringLiteral("first\n\n<div style=\"margin: 40px 0 -5px\"><p>own</p></div>\n\n"
+                           "<h2 style=\"margin-top: 0\">no top margin</h2>\n\nlast") },
         { "a word too long for the line",
             QStringLiteral("before\n\nhttps://example.org/%1\n\nafter").arg(QString(400, QLatin1Char('x'))) },
         { "a note far longer than the page", longNote },
-        { "the same with its first block gone", longNote.mid(longNote.indexOf(QLatin1String("A paragraph"))) },
+        { "the same with its first block gone",
+            longNote.mid(longNote.indexOf(QLatin1String("A paragraph"))) },
     };
     // Every element of the blocks (not the block elements themselves) that takes room: its box in the
     // document; and the document's scrollable size. (An element of no height draws nothing; where it
@@ -387,8 +419,10 @@ TEST_F(Preview, EveryKindOfBlockSitsWhereTheWholeFragmentWouldPutIt)
         "   for (const e of blocks.flatMap(b => [...b.querySelectorAll('*')])) {"
         "     const r = e.getBoundingClientRect();"
         "     if (r.height === 0) continue;"
-        "     out.push(e.localName + ' ' + [r.top + scrollY, r.bottom + scrollY, r.left, r.right].join(' ')); }"
-        "   out.push('document ' + [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth,"
+        "     out.push(e.localName + ' ' + [r.top + scrollY, r.bottom + scrollY, r.left, r.right].join(' "
+        "')); }"
+        "   out.push('document ' + [document.scrollingElement.scrollHeight, "
+        "document.scrollingElement.scrollWidth,"
         "     0, 0].join(' '));"
         "   return out; };"
         " const ours = place();"
@@ -435,7 +469,8 @@ TEST_F(Preview, EveryKindOfBlockSitsWhereTheWholeFragmentWouldPutIt)
     std::string last;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (last = misplaced()).empty(); }, kWaitMs)) << "zoomed: " << last;
     page->resize(700, 700);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (last = misplaced()).empty(); }, kWaitMs)) << "narrower: " << last;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (last = misplaced()).empty(); }, kWaitMs))
+        << "narrower: " << last;
 }
 
 TEST_F(Preview, MarkupInOneBlockCannotReachTheOthers)
@@ -443,12 +478,14 @@ TEST_F(Preview, MarkupInOneBlockCannotReachTheOthers)
     // A stray end tag or an element left open is parsed inside its own block, so the blocks after it
     // stay where they are and later edits still find them.
     open(QStringLiteral("first\n\n<div><b>open\n\nsecond"));
-    const QString note = QStringLiteral("first\n\n</div></div></body><p>after stray ends</p>\n\n<span>\n\nlast");
+    const QString note
+        = QStringLiteral("first\n\n</div></div></body><p>after stray ends</p>\n\n<span>\n\nlast");
     edit(note);
     ASSERT_TRUE(waitForPreviewOf(note));
     const int blocks = static_cast<int>(page->previewBlocks().count());
     EXPECT_EQ(evaluate(kBlocks + QStringLiteral(".length")).toInt(), blocks);
-    EXPECT_EQ(evaluate(QStringLiteral("document.body.lastElementChild.localName")).toString(), QStringLiteral("script"));
+    EXPECT_EQ(evaluate(QStringLiteral("document.body.lastElementChild.localName")).toString(),
+        QStringLiteral("script"));
     type(QStringLiteral(" words"));
     ASSERT_TRUE(waitForPreviewOf(note + QStringLiteral(" words")));
     EXPECT_TRUE(evaluate(kBlocks + QStringLiteral(".pop().textContent"))
@@ -483,17 +520,23 @@ TEST_F(Preview, BlocksReachThePageAsTextWhateverTheyHold)
         preview.updateFromBindings();
         ASSERT_TRUE(loaded.wait(kWaitMs));
         EXPECT_TRUE(loaded.takeFirst().at(0).toBool());
-        const QString shown = pagetest::evaluate(webView->page(),
-            kBlocks + QStringLiteral("[%1].innerHTML").arg(i), kWaitMs).toString();
-        EXPECT_EQ(shown, pagetest::evaluate(webView->page(),
-            QStringLiteral("(h => { const d = document.createElement('div'); d.innerHTML = h; return d.innerHTML; })(%1)")
-                .arg(ScriptingHelper::javaScriptStringLiteral(texts.at(i))), kWaitMs).toString());
+        const QString shown
+            = pagetest::evaluate(webView->page(), kBlocks + QStringLiteral("[%1].innerHTML").arg(i), kWaitMs)
+                  .toString();
+        EXPECT_EQ(shown,
+            pagetest::evaluate(webView->page(),
+                QStringLiteral("(h => { const d = document.createElement('div'); d.innerHTML = h; return "
+                               "d.innerHTML; })(%1)")
+                    .arg(ScriptingHelper::javaScriptStringLiteral(texts.at(i))),
+                kWaitMs)
+                .toString());
         EXPECT_TRUE(shown.contains(i == 0 ? QStringLiteral("separator") : QStringLiteral("document.title")))
             << shown.toStdString();
     }
     EXPECT_TRUE(pagetest::evaluate(webView->page(), QStringLiteral("document.body.textContent"), kWaitMs)
                     .toString()
                     .contains(QStringLiteral("line\u2028separator")));
-    EXPECT_EQ(pagetest::evaluate(webView->page(), QStringLiteral("document.title"), kWaitMs).toString(), QString());
+    EXPECT_EQ(
+        pagetest::evaluate(webView->page(), QStringLiteral("document.title"), kWaitMs).toString(), QString());
     EXPECT_EQ(preview.pageLoadCount(), 1);
 }
