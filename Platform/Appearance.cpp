@@ -1,7 +1,7 @@
 #include "Platform/Appearance.h"
 
 #include "Platform/Log.h"
-#include "Platform/Style.h"
+#include "Platform/Contrast.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
