@@ -111,6 +111,19 @@ e2e_private_home() {
 
 # The virtual display (1920x1080, or the size in E2E_SCREEN such as 1366x768x24) with a system tray
 # at the top right.
+# e2e_start_keyring: a throw-away Secret Service on the private bus, unlocked with a password (so its
+# file is encrypted) and kept under the private HOME; ended with the test's other processes. A bus
+# that started one on demand would use the real HOME and outlive the test.
+e2e_start_keyring() {
+    mkdir -p "$XDG_DATA_HOME"
+    # Not a pipeline: the daemon itself must be the job, so the clean-up at exit finds and ends it.
+    gnome-keyring-daemon --foreground --unlock --components=secrets <<<'e2e-password' >"$work/keyring.log" 2>&1 &
+    pids+=("$!")
+    wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"' 60 \
+        || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
+}
+
 e2e_start_desktop() {
     start_xvfb "${E2E_SCREEN:-1920x1080x24}" || { echo "FAIL: Xvfb did not start"; exit 1; }
     pids+=("$XVFB_PID")

@@ -30,12 +30,7 @@ chat="$site/chat.html"
 # A throw-away keyring for the API-key row of the hidden list, started with the private HOME (the
 # bus would start one with the real HOME otherwise).
 if command -v gnome-keyring-daemon >/dev/null 2>&1; then
-    mkdir -p "$XDG_DATA_HOME"
-    gnome-keyring-daemon --foreground --unlock --components=secrets <<<'e2e-password' >"$work/keyring.log" 2>&1 &
-    pids+=("$!")
-    wait_for 'dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-        string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"' 20 \
-        || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
+    e2e_start_keyring
 fi
 build="${TOLVANE_BUILD_NUMBER:-1}"
 e2e_start_desktop

@@ -19,16 +19,8 @@ key="sk-e2e-$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')"
 export E2E_EXPECTED_KEY="$key"
 key_in() { grep -rqsFf <(printf '%s\n' "$key") "$@"; }
 
-# ---- The throw-away keyring, unlocked with a password so its file is encrypted.
-mkdir -p "$XDG_DATA_HOME"
-# Not a pipeline: the daemon itself must be the job, so the clean-up at exit finds and ends it.
-gnome-keyring-daemon --foreground --unlock --components=secrets <<<'e2e-password' >"$work/keyring.log" 2>&1 &
-pids+=("$!")
-has_secrets() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-        string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
-}
-wait_for has_secrets 60 || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
+# ---- The throw-away keyring.
+e2e_start_keyring
 
 # ---- The fake endpoint.
 python3 -u "$(dirname "${BASH_SOURCE[0]}")/fake_chat_server.py" >"$work/chat.log" 2>&1 &

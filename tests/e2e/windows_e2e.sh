@@ -59,14 +59,7 @@ window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1;
 
 # The search panel asks the Secret Service for the key: a throw-away keyring, unlocked, answers it, so
 # that no keyring started on demand can put up a prompt that takes the focus from the windows here.
-mkdir -p "$XDG_DATA_HOME"
-gnome-keyring-daemon --foreground --unlock --components=secrets <<<'e2e-password' >"$work/keyring.log" 2>&1 &
-pids+=("$!")
-has_secrets() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-        string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
-}
-wait_for has_secrets 60 || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
+e2e_start_keyring
 
 start_program || { echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1; }
 

@@ -1,6 +1,7 @@
 // Notes typed while the settings cannot be written: kept in a file of their own, and the user is told
 // on screen, once, why the settings were not saved and where the notes are.
 #include "UserData/UserDefaultsHelper.h"
+#include "support/FileBytes.h"
 #include "Markdown/MarkdownUIView.h"
 #include "Markdown/UnsavedNotesFile.h"
 #include "Platform/PendingSaves.h"
@@ -26,12 +27,6 @@
 
 namespace
 {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A path as the alert shows it: the home folder as "~".
 QString shown(const QString& path)
@@ -145,7 +140,7 @@ TEST_F(UnsavedNotes, NotesTheSettingsCannotTakeAreKeptInAFileAndTheUserIsToldOnc
         ASSERT_FALSE(kept.isEmpty()) << "the notes were kept nowhere";
         EXPECT_TRUE(kept.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)))
             << kept.toStdString();
-        EXPECT_EQ(readBytes(kept), expected.toUtf8()) << "the latest notes, whole";
+        EXPECT_EQ(filebytes::read(kept), expected.toUtf8()) << "the latest notes, whole";
         EXPECT_EQ(QFileInfo(kept).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
         ASSERT_NE(alert.box(), nullptr) << "nothing on screen";
@@ -182,7 +177,7 @@ TEST_F(UnsavedNotes, EachRunKeepsItsOwnFileAndAFileThatCannotBeWrittenMovesOn)
     ASSERT_TRUE(first.has_value());
     EXPECT_TRUE(first->startsWith(folders.at(0) + QLatin1Char('/'))) << first->toStdString();
     EXPECT_EQ(firstRun.keep(QStringLiteral("first run, later")), first) << "one file a run";
-    EXPECT_EQ(readBytes(*first), "first run, later");
+    EXPECT_EQ(filebytes::read(*first), "first run, later");
 
     // The next run, when the data folder cannot take a file: the home folder does.
     UnsavedNotesFile secondRun;
@@ -198,15 +193,15 @@ TEST_F(UnsavedNotes, EachRunKeepsItsOwnFileAndAFileThatCannotBeWrittenMovesOn)
     ASSERT_TRUE(second.has_value());
     EXPECT_TRUE(second->startsWith(folders.at(1) + QLatin1Char('/'))) << second->toStdString();
     EXPECT_EQ(told, QStringList { *second });
-    EXPECT_EQ(readBytes(*second), "second run");
+    EXPECT_EQ(filebytes::read(*second), "second run");
 
     // A third run within the same second does not write over the second's notes.
     UnsavedNotesFile thirdRun;
     const auto third = thirdRun.keep(QStringLiteral("third run"));
     ASSERT_TRUE(third.has_value());
     EXPECT_NE(*third, *second);
-    EXPECT_EQ(readBytes(*second), "second run");
-    EXPECT_EQ(readBytes(*third), "third run");
+    EXPECT_EQ(filebytes::read(*second), "second run");
+    EXPECT_EQ(filebytes::read(*third), "third run");
     Platform::Clock::setNowForTesting(std::nullopt);
     QFile::remove(data);
     QFile::remove(*second);

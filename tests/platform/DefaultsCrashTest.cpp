@@ -1,4 +1,5 @@
 #include "Platform/DefaultsFile.h"
+#include "support/FileBytes.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDir>
@@ -21,12 +22,6 @@
 namespace
 {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Waits until the writer has saved `counter` + 2, that is, one full round of values after `counter`;
 // false if it never gets there.
 bool waitForProgress(const QString& path, qint64 counter)
@@ -34,7 +29,7 @@ bool waitForProgress(const QString& path, qint64 counter)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 30000) {
-        const auto values = Platform::DefaultsFile::parse(readBytes(path), nullptr);
+        const auto values = Platform::DefaultsFile::parse(filebytes::read(path), nullptr);
         if (values && values->value("counter").toLongLong() > counter + 1) {
             return true;
         }
@@ -62,7 +57,7 @@ TEST(DefaultsCrash, KilledWriterAlwaysLeavesACompleteFile)
         ASSERT_TRUE(writer.waitForFinished());
         EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
 
-        const QByteArray bytes = readBytes(path);
+        const QByteArray bytes = filebytes::read(path);
         QString error;
         const auto values = Platform::DefaultsFile::parse(bytes, &error);
         ASSERT_TRUE(values.has_value()) << error.toStdString();
@@ -83,7 +78,7 @@ TEST(DefaultsCrash, KilledWriterAlwaysLeavesACompleteFile)
     // a text written whole that the settings file never came to name is moved aside, not lost.
     Platform::UserDefaults(path).removeLeftoversOfInterruptedWrites();
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    const QString named = Platform::DefaultsFile::parse(readBytes(path), nullptr)
+    const QString named = Platform::DefaultsFile::parse(filebytes::read(path), nullptr)
                               ->value("notes")
                               .value<QJsonValue>()
                               .toObject()
@@ -96,7 +91,7 @@ TEST(DefaultsCrash, KilledWriterAlwaysLeavesACompleteFile)
             continue;
         }
         EXPECT_TRUE(movedAside.match(name).hasMatch()) << "no temporary file stays";
-        const QByteArray text = readBytes(dir.filePath(name));
+        const QByteArray text = filebytes::read(dir.filePath(name));
         EXPECT_TRUE(text.startsWith("round ") && text.endsWith(QByteArray(300 * 1024, 'n'))) << "whole";
     }
     EXPECT_TRUE(left.contains("domain.json"));
@@ -139,7 +134,7 @@ TEST(DefaultsCrash, WhatAWriteKilledMidwayLeavesIsRemovedAtStartAndTheUsersOwnFi
     restarted.removeLeftoversOfInterruptedWrites();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(temporary.first()))) << "removed at start";
     for (const QString& name : own) {
-        EXPECT_EQ(readBytes(dir.filePath(name)), "mine: " + name.toUtf8())
+        EXPECT_EQ(filebytes::read(dir.filePath(name)), "mine: " + name.toUtf8())
             << name.toStdString() << " is kept";
     }
     EXPECT_EQ(restarted.integer("counter"), 1) << "the settings written before the kill are whole";

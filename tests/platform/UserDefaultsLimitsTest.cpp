@@ -1,4 +1,5 @@
 #include "Platform/Clock.h"
+#include "support/FileBytes.h"
 #include "Platform/DefaultsFile.h"
 #include "Platform/UserDefaults.h"
 #include "platform/StderrCapture.h"
@@ -23,19 +24,6 @@ using Platform::UserDefaultsLimits;
 namespace
 {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // Small limits, so every rule shows with small values.
 const UserDefaultsLimits kSmall { 4096, 256, 64 * 1024 };
 
@@ -47,7 +35,7 @@ protected:
     // The entries of the settings file as written, without reading texts kept apart.
     QVariantMap onDisk() const
     {
-        return Platform::DefaultsFile::parse(readBytes(path()), nullptr).value_or(QVariantMap());
+        return Platform::DefaultsFile::parse(filebytes::read(path()), nullptr).value_or(QVariantMap());
     }
     // The file name the settings file gives for `key`, or the empty text when the value is inline.
     QString keptInFile(const QString& key) const
@@ -86,7 +74,7 @@ TEST_F(UserDefaultsLimitsTest, ANoteLargerThanTheSettingsFileLimitSurvivesAResta
     EXPECT_LE(QFileInfo(path()).size(), UserDefaults::kMaxFileBytes);
     const QString file = keptInFile("markdownAutoSavedText");
     EXPECT_EQ(file, "domain.markdownAutoSavedText.1.txt");
-    EXPECT_EQ(readBytes(beside(file)), note.toUtf8()) << "kept as plain text a user can open";
+    EXPECT_EQ(filebytes::read(beside(file)), note.toUtf8()) << "kept as plain text a user can open";
 
     StderrCapture capture;
     UserDefaults restarted(path());
@@ -126,7 +114,7 @@ TEST_F(UserDefaultsLimitsTest, ATextMovesBetweenTheSettingsFileAndAFileOfItsOwnA
         const QStringList expected = *step.file ? QStringList { step.file } : QStringList {};
         EXPECT_EQ(filesBeside(), expected) << "the file no longer named is gone";
         if (*step.file) {
-            EXPECT_EQ(readBytes(beside(step.file)), step.text.toUtf8());
+            EXPECT_EQ(filebytes::read(beside(step.file)), step.text.toUtf8());
         } else {
             EXPECT_EQ(onDisk().value("notes"), QVariant(step.text));
         }
@@ -175,7 +163,7 @@ TEST_F(UserDefaultsLimitsTest, WhatTheLimitsCannotHoldIsRefusedAndChangesNothing
         UserDefaults defaults(path(), nullptr, kSmall);
         ASSERT_TRUE(defaults.set("kept", QString("before")));
         ASSERT_TRUE(defaults.set("notes", QString("old notes")));
-        const QByteArray before = readBytes(path());
+        const QByteArray before = filebytes::read(path());
         QStringList told;
         QObject::connect(&defaults, &UserDefaults::writeFailed,
             [&](const QString&, const QString& problem) { told << problem; });
@@ -188,7 +176,7 @@ TEST_F(UserDefaultsLimitsTest, WhatTheLimitsCannotHoldIsRefusedAndChangesNothing
             << defaults.lastWriteProblem().toStdString();
         EXPECT_EQ(told.size(), 1) << "the user hears of it";
 
-        EXPECT_EQ(readBytes(path()), before);
+        EXPECT_EQ(filebytes::read(path()), before);
         EXPECT_TRUE(filesBeside().isEmpty());
         EXPECT_EQ(defaults.string("notes"), QString("old notes")) << "not even in memory";
         EXPECT_FALSE(defaults.object("k0").isValid());
@@ -204,7 +192,7 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
     // Stands for a file outside the settings folder that must never be read or written, such as the
     // system's password file.
     const QString outside = m_dir.filePath("outside.txt");
-    writeBytes(outside, "root:x:0:0:OUTSIDE");
+    filebytes::write(outside, "root:x:0:0:OUTSIDE");
     const auto link = [outside](const QString& at) { ASSERT_TRUE(QFile::link(outside, at)); };
     struct Case {
         const char* name;
@@ -217,16 +205,16 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
     };
     const std::vector<Case> cases = {
         { "a name with a folder in it", "../secret.txt",
-            [](const QString& folder) { writeBytes(folder + "/../secret.txt", "secret"); }, true, "",
+            [](const QString& folder) { filebytes::write(folder + "/../secret.txt", "secret"); }, true, "",
             "not where settings keep it" },
         { "an absolute path", "/etc/hostname", [](const QString&) {}, true, "",
             "not where settings keep it" },
         { "the name of another key", "domain.other.1.txt",
-            [](const QString& folder) { writeBytes(folder + "/domain.other.1.txt", "other"); }, true,
+            [](const QString& folder) { filebytes::write(folder + "/domain.other.1.txt", "other"); }, true,
             "domain.other.1.txt.corrupt-20261217-010203", "not where settings keep it" },
         { "missing", "domain.notes.1.txt", [](const QString&) {}, false, "", "which is missing" },
         { "missing, with the other file holding the note", "domain.notes.1.txt",
-            [](const QString& folder) { writeBytes(folder + "/domain.notes.2.txt", "the whole note"); },
+            [](const QString& folder) { filebytes::write(folder + "/domain.notes.2.txt", "the whole note"); },
             false, "domain.notes.2.txt.corrupt-20261217-010203", "which is missing" },
         { "a named pipe", "domain.notes.2.txt",
             [](const QString& folder) {
@@ -241,20 +229,20 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
             "domain.notes.1.txt.corrupt-20261217-010203", "symbolic link" },
         { "a link at the unused name", "domain.notes.1.txt",
             [link](const QString& folder) {
-                writeBytes(folder + "/domain.notes.1.txt", "the note");
+                filebytes::write(folder + "/domain.notes.1.txt", "the note");
                 link(folder + "/domain.notes.2.txt");
             },
             true, "domain.notes.2.txt.corrupt-20261217-010203", "not named by the settings file",
             "the note" },
         { "a folder at the unused name", "domain.notes.1.txt",
             [](const QString& folder) {
-                writeBytes(folder + "/domain.notes.1.txt", "the note");
+                filebytes::write(folder + "/domain.notes.1.txt", "the note");
                 ASSERT_TRUE(QDir().mkdir(folder + "/domain.notes.2.txt"));
             },
             true, "domain.notes.2.txt.corrupt-20261217-010203", "not named by the settings file",
             "the note" },
         { "not UTF-8", "domain.notes.1.txt",
-            [](const QString& folder) { writeBytes(folder + "/domain.notes.1.txt", "caf\xE9"); }, false,
+            [](const QString& folder) { filebytes::write(folder + "/domain.notes.1.txt", "caf\xE9"); }, false,
             "domain.notes.1.txt.corrupt-20261217-010203", "not UTF-8" },
         { "too large", "domain.notes.1.txt",
             [](const QString& folder) {
@@ -274,7 +262,7 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
             };
             if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
                 && QFileInfo(path).fileName() != "domain.json") {
-                texts << QString::fromUtf8(readBytes(path));
+                texts << QString::fromUtf8(filebytes::read(path));
             }
         }
         return texts;
@@ -287,7 +275,7 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
         QDir().mkpath(folder);
         const QString settings = folder + "/domain.json";
         c.make(folder);
-        writeBytes(
+        filebytes::write(
             settings, QByteArray(R"({"kept": "yes", "notes": {"keptInFile": ")") + c.keptInFile + R"("}})");
         const QStringList notesBefore = textsIn(folder);
 
@@ -301,7 +289,7 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
         }
         EXPECT_TRUE(QFileInfo::exists(settings)) << "the settings file itself is fine";
         ASSERT_TRUE(defaults.set("kept", QString("still")));
-        EXPECT_EQ(readBytes(settings).contains(c.keptInFile), c.entryKept);
+        EXPECT_EQ(filebytes::read(settings).contains(c.keptInFile), c.entryKept);
 
         // The user edits the notes; at the next start the program tidies up.
         const QString edited(300, QLatin1Char('e'));
@@ -314,12 +302,12 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
         }
         EXPECT_TRUE(capture.text().contains(c.reason)) << capture.text().constData();
         EXPECT_FALSE(capture.text().contains("OUTSIDE")) << "nothing outside the folder is read";
-        EXPECT_FALSE(readBytes(settings).contains("OUTSIDE"));
+        EXPECT_FALSE(filebytes::read(settings).contains("OUTSIDE"));
 
-        EXPECT_EQ(readBytes(outside), "root:x:0:0:OUTSIDE") << "nothing outside the folder is written";
+        EXPECT_EQ(filebytes::read(outside), "root:x:0:0:OUTSIDE") << "nothing outside the folder is written";
         EXPECT_TRUE(QFileInfo(outside).isFile() && !QFileInfo(outside).isSymLink());
         if (QFileInfo::exists(m_dir.filePath("secret.txt"))) {
-            EXPECT_EQ(readBytes(m_dir.filePath("secret.txt")), "secret");
+            EXPECT_EQ(filebytes::read(m_dir.filePath("secret.txt")), "secret");
         }
         const QStringList notesAfter = textsIn(folder);
         for (const QString& note : notesBefore) {
@@ -333,7 +321,7 @@ TEST_F(UserDefaultsLimitsTest, AFileOfAKeptTextIsReadOnlyWhereTheProgramPutsItAn
         }
         // The edited notes are in a file of the folder's own, no link.
         const auto entry
-            = Platform::DefaultsFile::parse(readBytes(settings), nullptr).value_or(QVariantMap());
+            = Platform::DefaultsFile::parse(filebytes::read(settings), nullptr).value_or(QVariantMap());
         const QFileInfo notesFile(folder + "/"
             + entry.value("notes").value<QJsonValue>().toObject().value("keptInFile").toString());
         EXPECT_TRUE(notesFile.isFile() && !notesFile.isSymLink()) << notesFile.filePath().toStdString();
@@ -378,11 +366,11 @@ TEST_F(UserDefaultsLimitsTest, LeftoversOfAnInterruptedWriteAreRemovedAtStartAnd
     };
     for (const Case& c : cases) {
         if (!QFileInfo::exists(beside(c.name))) {
-            writeBytes(beside(c.name), QByteArray("a note in ") + c.name);
+            filebytes::write(beside(c.name), QByteArray("a note in ") + c.name);
         }
     }
     // A link with a leftover's name is not followed, and not what a writer leaves.
-    writeBytes(m_dir.filePath("target.txt"), "target");
+    filebytes::write(m_dir.filePath("target.txt"), "target");
     ASSERT_TRUE(QFile::link(m_dir.filePath("target.txt"), beside("domain.json.tolvane-temp-Lnk123")));
 
     StderrCapture capture;
@@ -394,14 +382,14 @@ TEST_F(UserDefaultsLimitsTest, LeftoversOfAnInterruptedWriteAreRemovedAtStartAnd
         const QString aside = beside(c.name + QStringLiteral(".corrupt-20261217-010203"));
         EXPECT_EQ(QFileInfo::exists(aside), c.after == After::movedAside);
         if (c.after == After::movedAside) {
-            EXPECT_EQ(readBytes(aside), QByteArray("a note in ") + c.name) << "kept whole";
+            EXPECT_EQ(filebytes::read(aside), QByteArray("a note in ") + c.name) << "kept whole";
             EXPECT_TRUE(capture.text().contains(aside.toUtf8()))
                 << "and reported: " << capture.text().constData();
         }
     }
-    EXPECT_EQ(readBytes(beside("domain.json.backup")), "a note in domain.json.backup");
+    EXPECT_EQ(filebytes::read(beside("domain.json.backup")), "a note in domain.json.backup");
     EXPECT_TRUE(QFileInfo(beside("domain.json.tolvane-temp-Lnk123")).isSymLink());
-    EXPECT_EQ(readBytes(m_dir.filePath("target.txt")), "target");
+    EXPECT_EQ(filebytes::read(m_dir.filePath("target.txt")), "target");
     EXPECT_EQ(defaults.string("notes"), QString(300, QLatin1Char('n')));
     EXPECT_EQ(defaults.integer("k"), 1);
     Platform::Clock::setNowForTesting(std::nullopt);
@@ -413,9 +401,9 @@ TEST_F(UserDefaultsLimitsTest, TextsBesideABrokenSettingsFileAreKeptWithIt)
         UserDefaults defaults(path(), nullptr, kSmall);
         ASSERT_TRUE(defaults.set("notes", QString(300, QLatin1Char('n'))));
     }
-    QByteArray broken = readBytes(path());
+    QByteArray broken = filebytes::read(path());
     broken.chop(3);
-    writeBytes(path(), broken);
+    filebytes::write(path(), broken);
     StderrCapture capture;
     UserDefaults defaults(path(), nullptr, kSmall);
     defaults.removeLeftoversOfInterruptedWrites();

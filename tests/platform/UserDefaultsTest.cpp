@@ -1,4 +1,5 @@
 #include "Platform/Clock.h"
+#include "support/FileBytes.h"
 #include "Platform/UserDefaults.h"
 #include "platform/StderrCapture.h"
 #include "support/FileSizeLimit.h"
@@ -28,22 +29,6 @@ using Platform::UserDefaults;
 
 namespace
 {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class UserDefaultsTest : public ::testing::Test
 {
@@ -123,7 +108,7 @@ TEST_F(UserDefaultsTest, TypedReadsConvertEveryStoredFormAndSurviveAReload)
 
 TEST_F(UserDefaultsTest, AbsentAndUnusableValuesReadAsNothing)
 {
-    writeBytes(path(), R"({"list": [1, 2], "map": {"a": true}, "nothing": null})");
+    filebytes::write(path(), R"({"list": [1, 2], "map": {"a": true}, "nothing": null})");
     UserDefaults defaults(path());
     for (const char* key : { "absent", "list", "map", "nothing" }) {
         SCOPED_TRACE(key);
@@ -135,7 +120,7 @@ TEST_F(UserDefaultsTest, AbsentAndUnusableValuesReadAsNothing)
     }
     // Values it does not use are written back untouched with the next change.
     ASSERT_TRUE(defaults.set("added", qint64(1)));
-    const QJsonObject onDisk = QJsonDocument::fromJson(readBytes(path())).object();
+    const QJsonObject onDisk = QJsonDocument::fromJson(filebytes::read(path())).object();
     EXPECT_EQ(onDisk.value("list").toArray().size(), 2);
     EXPECT_TRUE(onDisk.value("map").toObject().value("a").toBool());
     EXPECT_TRUE(onDisk.value("nothing").isNull());
@@ -186,7 +171,7 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsApplyUntilAValueIsStoredAndAreNeverWr
 
     EXPECT_TRUE(defaults.keys().isEmpty());
     ASSERT_TRUE(defaults.set("other", qint64(1)));
-    const QJsonObject onDisk = QJsonDocument::fromJson(readBytes(path())).object();
+    const QJsonObject onDisk = QJsonDocument::fromJson(filebytes::read(path())).object();
     EXPECT_EQ(onDisk.keys(), QStringList { "other" });
     EXPECT_FALSE(UserDefaults(path()).boolValue("showToolBar"));
 }
@@ -239,14 +224,14 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideReportedAndReplacedByDefaults)
         SCOPED_TRACE(c.name);
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        writeBytes(path(), c.bytes);
+        filebytes::write(path(), c.bytes);
 
         StderrCapture capture;
         UserDefaults defaults(path());
         const QByteArray logged = capture.text();
 
         const QString aside = path() + ".corrupt-20261217-010203";
-        EXPECT_EQ(readBytes(aside), c.bytes) << "the user's bytes are kept";
+        EXPECT_EQ(filebytes::read(aside), c.bytes) << "the user's bytes are kept";
         EXPECT_FALSE(QFileInfo::exists(path()));
         EXPECT_TRUE(logged.startsWith("Q$: UserDefaults.")) << logged.constData();
         EXPECT_TRUE(logged.contains(aside.toUtf8())) << logged.constData();
@@ -256,7 +241,7 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideReportedAndReplacedByDefaults)
         EXPECT_TRUE(defaults.boolValue("showToolBar"));
         ASSERT_TRUE(defaults.set("k", qint64(3)));
         EXPECT_EQ(UserDefaults(path()).integer("k"), 3);
-        EXPECT_EQ(readBytes(aside), c.bytes);
+        EXPECT_EQ(filebytes::read(aside), c.bytes);
     }
     Platform::Clock::setNowForTesting(std::nullopt);
 }
@@ -264,17 +249,17 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideReportedAndReplacedByDefaults)
 TEST_F(UserDefaultsTest, SecondCorruptFileInTheSameSecondDoesNotReplaceTheFirst)
 {
     Platform::Clock::setNowForTesting(QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3), Qt::UTC));
-    writeBytes(path(), "first");
+    filebytes::write(path(), "first");
     {
         UserDefaults defaults(path());
     }
-    writeBytes(path(), "second");
+    filebytes::write(path(), "second");
     {
         UserDefaults defaults(path());
     }
     Platform::Clock::setNowForTesting(std::nullopt);
-    EXPECT_EQ(readBytes(path() + ".corrupt-20261217-010203"), "first");
-    EXPECT_EQ(readBytes(path() + ".corrupt-20261217-010203-2"), "second");
+    EXPECT_EQ(filebytes::read(path() + ".corrupt-20261217-010203"), "first");
+    EXPECT_EQ(filebytes::read(path() + ".corrupt-20261217-010203-2"), "second");
 }
 
 TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSucceeds)
@@ -301,7 +286,7 @@ TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSuccee
             UserDefaults seed(file);
             ASSERT_TRUE(seed.set("k", QString("kept")));
         }
-        const QByteArray before = readBytes(file);
+        const QByteArray before = filebytes::read(file);
         UserDefaults defaults(file);
 
         rlimit savedLimit {};
@@ -313,7 +298,7 @@ TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSuccee
         case Failure::FolderIsAFile:
             // The folder went away and a plain file took its name.
             ASSERT_TRUE(QDir().rename(folder, folder + ".moved"));
-            writeBytes(folder, "x");
+            filebytes::write(folder, "x");
             break;
         case Failure::DiskFull: {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -352,7 +337,7 @@ TEST_F(UserDefaultsTest, FailedWriteIsToldOnceAndTheChangeHoldsUntilAWriteSuccee
         EXPECT_TRUE(told.first().startsWith(file + " | ")) << told.first().toStdString();
         EXPECT_FALSE(problem.isEmpty());
         EXPECT_TRUE(told.first().endsWith(problem)) << told.first().toStdString();
-        EXPECT_EQ(readBytes(file), before);
+        EXPECT_EQ(filebytes::read(file), before);
 
         // Once writing works again, every change of the run is saved, and a later failure is told again.
         ASSERT_TRUE(defaults.set("third", true));
@@ -415,7 +400,7 @@ TEST_F(UserDefaultsTest, AValueTheFileAlreadyHoldsIsNotWrittenAgainUnlessChanges
 
 TEST_F(UserDefaultsTest, AFileStartingWithAByteOrderMarkIsRead)
 {
-    writeBytes(path(), "\xEF\xBB\xBF{\"viewWidth\": 640, \"name\": \"caf\xC3\xA9\"}\n");
+    filebytes::write(path(), "\xEF\xBB\xBF{\"viewWidth\": 640, \"name\": \"caf\xC3\xA9\"}\n");
     StderrCapture capture;
     UserDefaults defaults(path());
     EXPECT_TRUE(capture.text().isEmpty()) << capture.text().constData();
@@ -480,7 +465,7 @@ TEST_F(UserDefaultsTest, EditsMadeToTheFileDuringARunSurviveTheNextWrite)
     QObject::connect(&defaults, &UserDefaults::valueChanged, [&](const QString& key) { announced << key; });
 
     // A hand edit: one key changed, one added, one removed.
-    writeBytes(path(), R"({"ours": 1, "shared": "edited", "added": 7})");
+    filebytes::write(path(), R"({"ours": 1, "shared": "edited", "added": 7})");
 
     ASSERT_TRUE(defaults.set("ours", qint64(2)));
     UserDefaults reread(path());
@@ -497,7 +482,7 @@ TEST_F(UserDefaultsTest, EditsMadeToTheFileDuringARunSurviveTheNextWrite)
     EXPECT_FALSE(UserDefaults(path()).keys().contains("added"));
 
     // An edit that left the file broken is moved aside, not lost, and the program's values are written.
-    writeBytes(path(), R"({"ours": 3, "sha)");
+    filebytes::write(path(), R"({"ours": 3, "sha)");
     StderrCapture capture;
     ASSERT_TRUE(defaults.set("more", true));
     EXPECT_TRUE(capture.text().contains("moved it to")) << capture.text().constData();

@@ -1,4 +1,5 @@
 #include "UserData/ApiKeyMigration.h"
+#include "support/FileBytes.h"
 
 #include "Platform/CredentialStore.h"
 #include "Platform/UserDefaults.h"
@@ -16,22 +17,6 @@ using Platform::UserDefaults;
 
 namespace
 {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class ApiKeyMigrationTest : public ::testing::Test
 {
@@ -56,7 +41,7 @@ TEST_F(ApiKeyMigrationTest, TheApiKeyAccountIsNeverWrittenToTheFile)
     EXPECT_FALSE(defaults.object("searchBarKey").isValid());
     EXPECT_TRUE(logged.contains("searchBarKey")) << "the refusal is logged";
     EXPECT_FALSE(logged.contains(secret.toUtf8())) << "without the value";
-    EXPECT_FALSE(readBytes(path()).contains("searchBarKey"));
+    EXPECT_FALSE(filebytes::read(path()).contains("searchBarKey"));
 }
 
 TEST_F(ApiKeyMigrationTest, AnApiKeyFoundInTheFileMovesIntoTheSecretServiceOrStaysInTheFile)
@@ -83,7 +68,7 @@ TEST_F(ApiKeyMigrationTest, AnApiKeyFoundInTheFileMovesIntoTheSecretServiceOrSta
         FakeCredentialStore keyring;
         keyring.setBehaviour(c.behaviour);
         Platform::CredentialStore::setSharedForTesting(&keyring);
-        writeBytes(path(), R"({"searchBarKey": ")" + secret + R"(", "viewWidth": 800})");
+        filebytes::write(path(), R"({"searchBarKey": ")" + secret + R"(", "viewWidth": 800})");
 
         StderrCapture capture;
         UserDefaults defaults(path());
@@ -91,7 +76,8 @@ TEST_F(ApiKeyMigrationTest, AnApiKeyFoundInTheFileMovesIntoTheSecretServiceOrSta
         // The settings are there at once, whatever the keyring does; a write meanwhile keeps the key.
         EXPECT_EQ(defaults.integer("viewWidth"), 800);
         ASSERT_TRUE(defaults.set("viewHeight", qint64(600)));
-        EXPECT_TRUE(readBytes(path()).contains(secret)) << "the key left the file before the keyring had it";
+        EXPECT_TRUE(filebytes::read(path()).contains(secret))
+            << "the key left the file before the keyring had it";
         if (c.behaviour == Behaviour::silent) {
             QCoreApplication::processEvents();
             ASSERT_EQ(keyring.pendingCount(), 1);
@@ -108,7 +94,7 @@ TEST_F(ApiKeyMigrationTest, AnApiKeyFoundInTheFileMovesIntoTheSecretServiceOrSta
         EXPECT_FALSE(defaults.keys().contains("searchBarKey"));
         EXPECT_FALSE(logged.contains(secret)) << logged.constData();
         EXPECT_TRUE(logged.contains(c.reported)) << logged.constData();
-        const QByteArray onDisk = readBytes(path());
+        const QByteArray onDisk = filebytes::read(path());
         EXPECT_TRUE(onDisk.contains("\"viewHeight\": 600"));
         EXPECT_TRUE(onDisk.contains("\"viewWidth\": 800"));
         if (c.moved) {
@@ -121,7 +107,7 @@ TEST_F(ApiKeyMigrationTest, AnApiKeyFoundInTheFileMovesIntoTheSecretServiceOrSta
             keyring.setBehaviour(Behaviour::answering);
             UserDefaults later(path());
             ApiKeyMigration::install(later);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !readBytes(path()).contains(secret); }, 30000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !filebytes::read(path()).contains(secret); }, 30000));
             EXPECT_EQ(keyring.item("searchBarKey"), QString::fromUtf8(secret));
             EXPECT_EQ(later.integer("viewHeight"), 600);
         }
