@@ -33,6 +33,27 @@ QVariant evaluate(QWebEngineView* view, const QString& script)
     return pagetest::evaluate(view->page(), script, kWaitMs);
 }
 
+// The answer area shown at the given size with its page loaded whole; null when the page never
+// finished loading.
+QWebEngineView* shownAndLoaded(SearchResultTextUIView& area, int width, int height)
+{
+    auto* view = qobject_cast<QWebEngineView*>(area.pageView());
+    if (view == nullptr) {
+        return nullptr;
+    }
+    area.resize(width, height);
+    area.show();
+    const bool loaded = QTest::qWaitForWindowExposed(&area)
+        && QTest::qWaitFor(
+            [&] {
+                return view->url() == area.loader()->currentUrl()
+                    && evaluate(view, QStringLiteral("document.readyState")).toString()
+                    == QStringLiteral("complete");
+            },
+            kWaitMs);
+    return loaded ? view : nullptr;
+}
+
 // An answer from the endpoint is text from outside: whatever HTML it holds, its page runs nothing
 // and fetches nothing.
 TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
@@ -55,18 +76,8 @@ TEST(AnswerPageTest, AHostileAnswerRunsNoScriptAndLoadsNothing)
     EXPECT_EQ(page.count(QStringLiteral("<script>")), 1);
 
     SearchResultTextUIView area(false, false, fragment);
-    auto* view = qobject_cast<QWebEngineView*>(area.pageView());
+    QWebEngineView* view = shownAndLoaded(area, 600, 400);
     ASSERT_NE(view, nullptr);
-    area.resize(600, 400);
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return view->url() == area.loader()->currentUrl()
-                && evaluate(view, QStringLiteral("document.readyState")).toString()
-                == QStringLiteral("complete");
-        },
-        kWaitMs));
     EXPECT_EQ(evaluate(view, QStringLiteral("document.querySelector('strong').textContent")).toString(),
         QStringLiteral("bold"));
     evaluate(view, QStringLiteral("document.querySelector('a').click()"));
@@ -143,18 +154,8 @@ TEST(AnswerPageTest, CopyPutsExactlyThatBlocksCodeOnTheClipboard)
     };
 
     SearchResultTextUIView area(false, false, fragment);
-    auto* view = qobject_cast<QWebEngineView*>(area.pageView());
+    QWebEngineView* view = shownAndLoaded(area, 700, 500);
     ASSERT_NE(view, nullptr);
-    area.resize(700, 500);
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return view->url() == area.loader()->currentUrl()
-                && evaluate(view, QStringLiteral("document.readyState")).toString()
-                == QStringLiteral("complete");
-        },
-        kWaitMs));
     EXPECT_EQ(
         evaluate(view, QStringLiteral("document.querySelectorAll('[onclick], script').length")).toInt(), 0);
     const QUrl page = view->url();
@@ -314,18 +315,8 @@ TEST(AnswerPageTest, CopyGivesWhatTheBlockShowsWhateverTheAnswerHolds)
         const QString fragment
             = c.stored ? c.answer : QString::fromStdString(MarkdownParser().html(c.answer.toStdString()));
         SearchResultTextUIView area(false, false, fragment);
-        auto* view = qobject_cast<QWebEngineView*>(area.pageView());
+        QWebEngineView* view = shownAndLoaded(area, 700, 500);
         ASSERT_NE(view, nullptr);
-        area.resize(700, 500);
-        area.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return view->url() == area.loader()->currentUrl()
-                    && evaluate(view, QStringLiteral("document.readyState")).toString()
-                    == QStringLiteral("complete");
-            },
-            kWaitMs));
         pagetest::settle(view->page(), kWaitMs);
 
         // The Copy the reader can see and click: the first one drawn on top of everything else.
