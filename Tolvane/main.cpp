@@ -35,8 +35,6 @@ int main(int argc, char** argv)
     }
     // The program's own widgets follow the desktop's light or dark scheme, their marks visible in both.
     Platform::DesktopStyle::install();
-    // Signs of its texts that a desktop's fonts may lack are drawn from the program's own font.
-    Platform::Style::addBundledFonts();
     // An API key found in the settings file goes into the keyring; the settings never read it.
     ApiKeyMigration::install(Platform::UserDefaults::standard());
     // From now on, settings that cannot be saved are told on screen.
@@ -49,6 +47,9 @@ int main(int argc, char** argv)
         Platform::UserDefaults::standard().removeLeftoversOfInterruptedWrites();
         // Asking the desktop for its colour scheme waits for an answer over the bus.
         Platform::Appearance::shared().followWithApplicationPalette();
+        // Signs of its texts that a desktop's fonts may lack are drawn from the program's own font.
+        // Adding a font loads the desktop's font list, which the tray icon does not need.
+        Platform::Style::addBundledFonts();
     });
 
     int status = 0;
