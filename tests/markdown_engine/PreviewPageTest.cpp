@@ -77,8 +77,9 @@ TEST(PreviewPageTest, StyleSheetRulesComeInOrderWithTheirThemeColours)
     };
     EXPECT_NE(rule("body").find("background-color: #161B22;"), std::string::npos);
     EXPECT_NE(rule("pre").find("background-color: #20242A;"), std::string::npos);
-    EXPECT_NE(rule("pre").find("padding: 2.4em 0.5em 0;"), std::string::npos);
+    EXPECT_NE(rule("pre").find("padding: 0.5em 0.5em 0;"), std::string::npos);
     EXPECT_NE(rule(".copy-button").find("background-color: #EEEEEE;"), std::string::npos);
+    EXPECT_NE(rule(".copy-button").find("top: 8px;"), std::string::npos);
     EXPECT_NE(rule("th, td").find("border: 1px solid #0D1117;"), std::string::npos);
     EXPECT_NE(rule("pre code .keyword").find("color: #e73289;"), std::string::npos);
     EXPECT_EQ(rule("code").find("background"), std::string::npos);

@@ -70,8 +70,7 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     declaration("margin-bottom", "0em");
     declaration("max-width", "100%");
     declaration("overflow", "auto");
-    // A band above the first line holds the Copy button, so that it never covers code.
-    declaration("padding", "2.4em 0.5em 0");
+    declaration("padding", "0.5em 0.5em 0");
     declaration("display", "block");
     declaration("word-wrap", "break-word");
     declaration("position", "relative");
@@ -94,7 +93,7 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     }
     rule(".copy-button");
     declaration("position", "absolute");
-    declaration("top", "6px");
+    declaration("top", "8px");
     declaration("right", "8px");
     declaration("z-index", "10");
     declaration("cursor", "pointer");
@@ -104,6 +103,11 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     declaration("border", "none");
     declaration("border-radius", "3px");
     declaration("font-size", "12px");
+    end();
+    // Below the block's own top padding the Copy button, in the block's top right corner, would cover
+    // the first line of code wherever it runs that far: the code of a code block starts below it.
+    rule("pre > code");
+    declaration("margin-top", "2.2em");
     end();
     rule("del");
     declaration("text-decoration", "line-through");

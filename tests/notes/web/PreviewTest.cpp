@@ -171,6 +171,15 @@ TEST_F(Preview, CopyButtonSitsClearOfTheCodeAndEveryFontListEndsWithAGenericFami
         "Some code:\n\n```swift\nlet answer = 42 // and a comment long enough to reach the right edge "
         "of the block and further\nlet second = 43\n```\n"));
     settle();
+    // The block's padding and the button's place are the page's own fixed values: 0.5em of the block's
+    // 15px font on top and at the sides and none below, the button 8px in from the corner.
+    const QVariantList look
+        = evaluate(QStringLiteral("(() => { const pre = getComputedStyle(document.querySelector('pre'));"
+                                  " const button = getComputedStyle(document.querySelector('.copy-button'));"
+                                  " return [pre.padding, button.top, button.right]; })()"))
+              .toList();
+    EXPECT_EQ(look,
+        QVariantList({ QStringLiteral("7.5px 7.5px 0px"), QStringLiteral("8px"), QStringLiteral("8px") }));
     const QVariantList overlap = evaluate(
         QStringLiteral("(() => { const b = document.querySelector('.copy-button').getBoundingClientRect();"
                        " const range = document.createRange(); "
