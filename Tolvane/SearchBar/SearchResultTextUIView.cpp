@@ -101,23 +101,38 @@ QString shownText(const QString& html)
     return text;
 }
 
-// The code as the page shows it and Copy gives it: line ends as line feeds, and a control character,
-// which a page draws as nothing but a terminal would act on, as its visible picture.
-QString visibleCode(QString code)
+// The code as the page shows it and Copy gives it: line ends as line feeds, and each character a page
+// draws as nothing but a terminal takes in (a control character, a format character such as a bidi
+// control, a zero-width space, a soft hyphen or a byte order mark, a line or paragraph separator) as a
+// visible mark. Otherwise what lands in the terminal is not what the reader saw: a bidi override turns
+// the text shown around, and the others hide themselves between what is shown.
+QString visibleCode(const QString& source)
 {
+    QString code = source;
     code.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     code.replace(u'\r', u'\n');
-    for (QChar& c : code) {
-        const char16_t u = c.unicode();
+    QString shown;
+    shown.reserve(code.size());
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const qsizetype at = i;
+        char32_t u = code.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < code.size() && code.at(i + 1).isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(code.at(i).unicode(), code.at(i + 1).unicode());
+            ++i;
+        }
         if (u < 0x20 && u != u'\n' && u != u'\t') {
-            c = QChar(char16_t(0x2400 + u));
+            shown += QChar(char16_t(0x2400 + u));
         } else if (u == 0x7F) {
-            c = QChar(char16_t(0x2421));
-        } else if (u >= 0x80 && u <= 0x9F) {
-            c = QChar(char16_t(0xFFFD));
+            shown += QChar(char16_t(0x2421));
+        } else if ((u >= 0x80 && u <= 0x9F) || QChar::category(u) == QChar::Other_Format
+            || QChar::category(u) == QChar::Separator_Line
+            || QChar::category(u) == QChar::Separator_Paragraph) {
+            shown += QChar(QChar::ReplacementCharacter);
+        } else {
+            shown += QStringView(code).mid(at, i + 1 - at);
         }
     }
-    return code;
+    return shown;
 }
 
 // Every block that ends with the engine's Copy button after its code: a <pre> holding only a <code>,
@@ -223,21 +238,23 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     if (scriptStart >= 0 && scriptEnd > scriptStart) {
         page.remove(scriptStart, scriptEnd + 9 - scriptStart);
     }
+    // Only the program's own Copy links, those that carry this page's key, look like Copy: the
+    // button rule is theirs alone (and outranks the page's link colours). Whatever else takes their
+    // class can only be the answer's markup posing as one of them, a link to anywhere that copies
+    // nothing; it is not drawn at all, so there is nothing to mistake or click.
+    const QString ownCopy
+        = QStringLiteral("a.copy-button[href^=\"%1%2/\"]").arg(kCopyLinkPrefix.mid(1), copyKey);
     const qsizetype styleEnd = page.indexOf(QStringLiteral("</style>"));
     if (styleEnd >= 0) {
-        // The links look as the preview's buttons do: the page's link colours, which outrank the
-        // button rule, would put blue text on the button's chip. Its own declarations are repeated
-        // under the links' selectors.
-        QString declarations;
         const QString buttonRule = QStringLiteral("        .copy-button {\n");
-        const qsizetype ruleStart = page.indexOf(buttonRule);
-        const qsizetype ruleEnd = ruleStart < 0 ? -1 : page.indexOf(u'}', ruleStart);
-        if (ruleEnd > ruleStart && ruleEnd < styleEnd) {
-            declarations = page.mid(ruleStart + buttonRule.size(), ruleEnd - ruleStart - buttonRule.size());
+        const qsizetype ruleStart = page.lastIndexOf(buttonRule, styleEnd);
+        if (ruleStart >= 0) {
+            page.replace(ruleStart, buttonRule.size(), QStringLiteral("        %1 {\n").arg(ownCopy));
         }
-        page.insert(styleEnd,
-            QStringLiteral("a.copy-button:link, a.copy-button:visited {\n%1text-decoration: none;\n}\n")
-                .arg(declarations));
+        page.insert(page.indexOf(QStringLiteral("</style>")),
+            QStringLiteral("%1 {\ntext-decoration: none;\nline-height: normal;\n}\n"
+                           ".copy-button:not(%1) {\ndisplay: none;\n}\n")
+                .arg(ownCopy));
     }
     // The program's code blocks keep their look whatever the answer wraps them in: left to right, and
     // in sizes of their own. The code carries this itself, should the answer's markup take its <pre>.
