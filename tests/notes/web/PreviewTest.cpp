@@ -173,26 +173,24 @@ TEST_F(Preview, CopyButtonSitsClearOfTheCodeAndEveryFontListEndsWithAGenericFami
     settle();
     // The block's padding and the button's place are the page's own fixed values: 0.5em of the block's
     // 15px font on top and at the sides and none below, the button 8px in from the corner.
-    const QVariantList look
+    const QString look
         = evaluate(QStringLiteral("(() => { const pre = getComputedStyle(document.querySelector('pre'));"
                                   " const button = getComputedStyle(document.querySelector('.copy-button'));"
-                                  " return [pre.padding, button.top, button.right]; })()"))
-              .toList();
-    EXPECT_EQ(look,
-        QVariantList({ QStringLiteral("7.5px 7.5px 0px"), QStringLiteral("8px"), QStringLiteral("8px") }));
-    const QVariantList overlap = evaluate(
-        QStringLiteral("(() => { const b = document.querySelector('.copy-button').getBoundingClientRect();"
-                       " const range = document.createRange(); "
-                       "range.selectNodeContents(document.querySelector('pre code'));"
-                       " const line = range.getClientRects()[0];"
-                       " return [b.bottom <= line.top || b.top >= line.bottom || b.right <= line.left || "
-                       "b.left >= line.right,"
-                       " b.top, b.bottom, line.top, line.bottom]; })()"))
-                                     .toList();
-    ASSERT_EQ(overlap.size(), 5);
-    EXPECT_TRUE(overlap.at(0).toBool())
-        << "button " << overlap.at(1).toDouble() << ".." << overlap.at(2).toDouble() << ", first line "
-        << overlap.at(3).toDouble() << ".." << overlap.at(4).toDouble();
+                                  " return [pre.padding, button.top, button.right].join(', '); })()"))
+              .toString();
+    EXPECT_EQ(look.toStdString(), "7.5px 7.5px 0px, 8px, 8px");
+    // Every piece of the code's text, each highlighted token its own, stays clear of the button.
+    const QString covered = evaluate(
+        QStringLiteral(
+            "(() => { const b = document.querySelector('.copy-button').getBoundingClientRect();"
+            " const range = document.createRange(); "
+            "range.selectNodeContents(document.querySelector('pre code'));"
+            " const under = [...range.getClientRects()].find(line => b.bottom > line.top"
+            " && b.top < line.bottom && b.right > line.left && b.left < line.right);"
+            " return under ? `button ${b.top}..${b.bottom} over text ${under.top}..${under.bottom}`"
+            " : ''; })()"))
+                                .toString();
+    EXPECT_EQ(covered.toStdString(), "");
     struct Case {
         const char* selector;
         const char* generic;
