@@ -120,13 +120,13 @@ QString visibleCode(const QString& source)
             u = QChar::surrogateToUcs4(code.at(i).unicode(), code.at(i + 1).unicode());
             ++i;
         }
+        const QChar::Category category = QChar::category(u);
         if (u < 0x20 && u != u'\n' && u != u'\t') {
             shown += QChar(char16_t(0x2400 + u));
         } else if (u == 0x7F) {
             shown += QChar(char16_t(0x2421));
-        } else if ((u >= 0x80 && u <= 0x9F) || QChar::category(u) == QChar::Other_Format
-            || QChar::category(u) == QChar::Separator_Line
-            || QChar::category(u) == QChar::Separator_Paragraph) {
+        } else if ((u >= 0x80 && u <= 0x9F) || category == QChar::Other_Format
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
             shown += QChar(QChar::ReplacementCharacter);
         } else {
             shown += QStringView(code).mid(at, i + 1 - at);
@@ -251,6 +251,7 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
         if (ruleStart >= 0) {
             page.replace(ruleStart, buttonRule.size(), QStringLiteral("        %1 {\n").arg(ownCopy));
         }
+        // As tall as the notes preview's button, whose line height is the control's own.
         page.insert(page.indexOf(QStringLiteral("</style>")),
             QStringLiteral("%1 {\ntext-decoration: none;\nline-height: normal;\n}\n"
                            ".copy-button:not(%1) {\ndisplay: none;\n}\n")
