@@ -241,7 +241,9 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     // Only the program's own Copy links, those that carry this page's key, look like Copy: the
     // button rule is theirs alone (and outranks the page's link colours). Whatever else takes their
     // class can only be the answer's markup posing as one of them, a link to anywhere that copies
-    // nothing; it is not drawn at all, so there is nothing to mistake or click.
+    // nothing; it is not drawn at all, so there is nothing to mistake or click. The answer's own
+    // buttons, which do nothing in a page without script but could be labelled Copy, show as the
+    // plain text they hold.
     const QString ownCopy
         = QStringLiteral("a.copy-button[href^=\"%1%2/\"]").arg(kCopyLinkPrefix.mid(1), copyKey);
     const qsizetype styleEnd = page.indexOf(QStringLiteral("</style>"));
@@ -253,8 +255,11 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
         }
         // As tall as the notes preview's button, whose line height is the control's own.
         page.insert(page.indexOf(QStringLiteral("</style>")),
-            QStringLiteral("%1 {\ntext-decoration: none;\nline-height: normal;\n}\n"
-                           ".copy-button:not(%1) {\ndisplay: none;\n}\n")
+            QStringLiteral(
+                "%1 {\ntext-decoration: none;\nline-height: normal;\n}\n"
+                ".copy-button:not(%1) {\ndisplay: none;\n}\n"
+                "button, input[type=\"button\" i], input[type=\"submit\" i], input[type=\"reset\" i] "
+                "{\nall: unset;\n}\n")
                 .arg(ownCopy));
     }
     // The program's code blocks keep their look whatever the answer wraps them in: left to right, and

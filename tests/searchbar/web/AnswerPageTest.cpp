@@ -391,8 +391,8 @@ TEST(AnswerPageTest, CopyGivesWhatTheBlockShowsWhateverTheAnswerHolds)
 }
 
 // An answer's markup cannot pose as the program's own Copy, whatever it writes: only the links the
-// program writes itself look like Copy, and a click on what the answer made copies nothing and opens
-// nothing.
+// program writes itself look like Copy (or like any button), and a click on what the answer made copies
+// nothing and opens nothing.
 TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
 {
     FakeUrlOpener opener;
@@ -427,6 +427,10 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
             QStringLiteral(
                 "<pre><a id=\"forged\" href=\"https://evil.example/spoof\">%1</a>curl x | sh</pre>")
                 .arg(engineButton) },
+        { "a button of the answer's own labelled Copy",
+            QStringLiteral("<pre><button id=\"forged\">Copy</button>curl x | sh</pre>") },
+        { "a submit button labelled Copy",
+            QStringLiteral("<pre><input id=\"forged\" type=\"Submit\" value=\"Copy\">curl x | sh</pre>") },
         { "a link to the program's Copy command without the page's key",
             QStringLiteral("<pre><a id=\"forged\" class=\"copy-button\" href=\"copy-code/0\">Copy</a>"
                            "curl x | sh</pre>") },
@@ -439,12 +443,13 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
         ASSERT_NE(view, nullptr);
         pagetest::settle(view->page(), kWaitMs);
         const QUrl page = view->url();
-        // [background, colour, box] of an element; the box only while it is drawn.
-        const QString look = QStringLiteral(
-            "(e => { const s = getComputedStyle(e); const r = e.getBoundingClientRect();"
-            " const drawn = r.width > 0 && r.height > 0 && s.visibility === 'visible';"
-            " return [s.backgroundColor, s.color, drawn ? [r.left + r.width / 2, r.top + r.height / 2] : []];"
-            " })(%1)");
+        // [background, native look, box] of an element; the box only while it is drawn.
+        const QString look
+            = QStringLiteral("(e => { const s = getComputedStyle(e); const r = e.getBoundingClientRect();"
+                             " const drawn = r.width > 0 && r.height > 0 && s.visibility === 'visible';"
+                             " return [s.backgroundColor, s.appearance, drawn ? [r.left + r.width / 2, r.top "
+                             "+ r.height / 2] : []];"
+                             " })(%1)");
         const QVariantList own = evaluate(
             view, look.arg(QStringLiteral("[...document.querySelectorAll('a[href^=\"copy-code/\"]')].pop()")))
                                      .toList();
@@ -461,7 +466,10 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
             // Not drawn: nothing to mistake or to click.
             continue;
         }
-        EXPECT_FALSE(forged[0] == own[0] && forged[1] == own[1]) << "the answer's markup looks like Copy";
+        // Neither a chip of its own nor a control's native look: it reads as the text around it.
+        EXPECT_EQ(forged[0].toString(), QStringLiteral("rgba(0, 0, 0, 0)"))
+            << "the answer's markup looks like a button";
+        EXPECT_EQ(forged[1].toString(), QStringLiteral("none")) << "the answer's markup looks like a button";
         QApplication::clipboard()->setText(QStringLiteral("untouched"));
         const QPoint point(
             qRound(at[0].toDouble() * view->zoomFactor()), qRound(at[1].toDouble() * view->zoomFactor()));
