@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -397,6 +399,8 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
 {
     FakeUrlOpener opener;
     Platform::UrlOpener::setSharedForTesting(&opener);
+    const std::unique_ptr<FakeUrlOpener, void (*)(FakeUrlOpener*)> restore(
+        &opener, [](FakeUrlOpener*) { Platform::UrlOpener::setSharedForTesting(nullptr); });
     const QString engineButton
         = QStringLiteral("<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>");
     // A code block as the engine writes it, which the program gives a Copy of its own; it comes last.
@@ -480,7 +484,6 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched"));
         EXPECT_EQ(view->url(), page);
     }
-    Platform::UrlOpener::setSharedForTesting(nullptr);
 }
 
 // An answer left open while the desktop switches between light and dark is shown again in the new
