@@ -21,7 +21,8 @@ namespace
 {
 
 // The drop-down of the row. Its list marks the chosen value with a check mark; the closed picker
-// shows the value alone, and is never narrower than its longest value needs.
+// shows the value alone (also one that no entry holds), and is never narrower than its longest value
+// needs.
 class PickerBox : public QComboBox
 {
 public:
@@ -38,6 +39,11 @@ protected:
         initStyleOption(&option);
         option.currentIcon = QIcon();
         option.iconSize = QSize();
+        if (currentIndex() < 0) {
+            // A value none of the entries holds is still the value in use: drawn as plainly as a
+            // chosen one, not greyed like a hint.
+            option.currentText = placeholderText();
+        }
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
@@ -131,21 +137,14 @@ QList<qint64> AppearancePicker::pickerOptions(qint64 minValue, qint64 maxValue, 
 
 void AppearancePicker::addOption(qint64 value)
 {
-    int index = 0;
-    while (index < m_picker->count() && m_picker->itemData(index).toLongLong() < value) {
-        ++index;
-    }
-    if (index < m_picker->count() && m_picker->itemData(index).toLongLong() == value) {
-        return;
-    }
-    m_picker->insertItem(index, QString::number(value), QVariant::fromValue(value));
-    m_picker->setItemData(index, QSize(kLabelWidth, m_picker->fontMetrics().height() + 6), Qt::SizeHintRole);
+    m_picker->addItem(QString::number(value), QVariant::fromValue(value));
+    m_picker->setItemData(
+        m_picker->count() - 1, QSize(kLabelWidth, m_picker->fontMetrics().height() + 6), Qt::SizeHintRole);
 }
 
 void AppearancePicker::setEffectiveDefault(qint64 value)
 {
     m_effectiveDefault = value;
-    addOption(value);
     reloadFromSettings();
 }
 

@@ -89,4 +89,65 @@ TEST(PickerWidth, EveryPickerShowsItsLongestValueWithoutTheMark)
     }
 }
 
+// A value none of the entries holds (the one in use while nothing is stored, or a stored one the steps
+// miss) reads in the closed picker exactly as a chosen value would, not blank or greyed.
+TEST(PickerWidth, AValueNoEntryHoldsReadsLikeAChosenOne)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        qint64 stored; // 0: nothing stored
+        std::function<AppearancePicker*(std::unique_ptr<QWidget>&)> make;
+        QString shown;
+    };
+    const auto sideBar = [](size_t index) {
+        return [index](std::unique_ptr<QWidget>& page) {
+            auto* section = new AdvancedSideBarUIView();
+            page.reset(section);
+            return section->pickers()[index];
+        };
+    };
+    const Case cases[] = {
+        { "min width, nothing stored", "sideBarMinWidth", 0, sideBar(0), "45" },
+        { "FS width 50", "sideBarMaxWidthPercent", 50, sideBar(1), "50" },
+        { "history 40", "searchBarHistoryCount", 40,
+            [](std::unique_ptr<QWidget>& page) {
+                auto* section = new AdvancedSearchBarUIView();
+                page.reset(section);
+                return section->historyPicker();
+            },
+            "40" },
+        { "auto-save 600 s", "markdownAutoSaveInterval", 600,
+            [](std::unique_ptr<QWidget>& page) {
+                auto* section = new AdvancedMarkdownUIView();
+                page.reset(section);
+                return section->intervalPicker();
+            },
+            "600" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDefaults settings;
+        if (c.stored != 0) {
+            settings.defaults().set(QString::fromLatin1(c.key), c.stored);
+        }
+        std::unique_ptr<QWidget> page;
+        AppearancePicker* picker = c.make(page);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QComboBox* box = picker->picker();
+        ASSERT_EQ(box->currentIndex(), -1);
+        EXPECT_GE(fieldWidth(box), box->fontMetrics().horizontalAdvance(c.shown));
+
+        QComboBox plain(picker);
+        plain.setFont(box->font());
+        plain.setPalette(box->palette());
+        plain.addItem(c.shown);
+        plain.setFixedSize(box->size());
+        plain.move(box->pos());
+        plain.show();
+        EXPECT_EQ(box->grab().toImage(), plain.grab().toImage());
+    }
+}
+
 } // namespace
