@@ -5,6 +5,7 @@
 #include "Platform/Style.h"
 #include "Platform/Symbols.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
 #include <QStylePainter>
 
 #include <algorithm>
@@ -31,6 +33,14 @@ public:
     QSize minimumSizeHint() const override { return sizeForLongestValue(); }
     QSize sizeHint() const override { return sizeForLongestValue().expandedTo(QComboBox::sizeHint()); }
 
+    void showPopup() override
+    {
+        // The list draws its entries as menu items, with room for the check mark and the icon
+        // before the value; in a narrow picker that room would cut the marked value to "…".
+        view()->setMinimumWidth(widestEntry());
+        QComboBox::showPopup();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -49,6 +59,28 @@ protected:
     }
 
 private:
+    // The width a menu needs for the widest entry, marked and with the mark's icon (the mark moves).
+    int widestEntry() const
+    {
+        int widest = 0;
+        for (int index = 0; index < count(); ++index) {
+            QStyleOptionMenuItem option;
+            option.initFrom(this);
+            option.font = font();
+            option.text = itemText(index);
+            option.icon = itemIcon(currentIndex() >= 0 ? currentIndex() : index);
+            option.maxIconWidth = iconSize().width() + 4;
+            option.checkType = QStyleOptionMenuItem::NonExclusive;
+            option.checked = true;
+            option.menuItemType = QStyleOptionMenuItem::Normal;
+            option.reservedShortcutWidth = 0;
+            const QSize text(fontMetrics().horizontalAdvance(option.text), fontMetrics().height());
+            widest = std::max(
+                widest, style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, this).width());
+        }
+        return widest;
+    }
+
     QSize sizeForLongestValue() const
     {
         int longest = 0;

@@ -6,6 +6,7 @@
 #include "Extensions/AppearancePicker.h"
 #include "support/ScopedDefaults.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QStyleOptionComboBox>
@@ -147,6 +148,53 @@ TEST(PickerWidth, AValueNoEntryHoldsReadsLikeAChosenOne)
         plain.move(box->pos());
         plain.show();
         EXPECT_EQ(box->grab().toImage(), plain.grab().toImage());
+    }
+}
+
+// The open list draws the marked entry as a menu item, the check mark and its icon before the value:
+// the value reads whole, as it does in a list with all the room it could want.
+TEST(PickerWidth, TheMarkedEntryOfAnOpenListReadsWhole)
+{
+    struct Section {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Section sections[] = {
+        { "side bar sizes", [] { return new AdvancedSideBarUIView(); } },
+        { "search bar history", [] { return new AdvancedSearchBarUIView(); } },
+        { "notes auto-save", [] { return new AdvancedMarkdownUIView(); } },
+    };
+    for (const Section& section : sections) {
+        ScopedDefaults settings;
+        std::unique_ptr<QWidget> page(section.make());
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        for (AppearancePicker* picker : page->findChildren<AppearancePicker*>()) {
+            QComboBox* box = picker->picker();
+            // The widest value, marked.
+            const QString longest = longestValue(box);
+            picker->choose(longest.toLongLong());
+            SCOPED_TRACE(std::string(section.name) + " " + picker->titleLabel()->text().toStdString() + ", "
+                + longest.toStdString());
+            ASSERT_FALSE(box->itemIcon(box->currentIndex()).isNull());
+
+            box->showPopup();
+            QAbstractItemView* list = box->view();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+            const QModelIndex marked = list->model()->index(box->currentIndex(), 0);
+            const QRect row = list->visualRect(marked).intersected(list->viewport()->rect());
+            ASSERT_FALSE(row.isEmpty());
+            const QImage shown = list->viewport()->grab(row).toImage();
+
+            // The same row with three times the room; its right edge may be drawn differently.
+            list->resize(list->width() + 2 * row.width(), list->height());
+            const QRect wideRow = list->visualRect(marked).intersected(list->viewport()->rect());
+            ASSERT_GT(wideRow.width(), row.width());
+            const QRect compared(0, 0, row.width() - 8, row.height());
+            const QImage roomy = list->viewport()->grab(wideRow).toImage().copy(compared);
+            EXPECT_EQ(shown.copy(compared), roomy) << "the marked value is cut";
+            box->hidePopup();
+        }
     }
 }
 
