@@ -252,6 +252,88 @@ TEST_F(ShellFixture, FullScreenOverlayStaysCentredUntilTheNextSwitch)
     EXPECT_EQ(popover->contentWidget()->findChild<ActionUIView*>(), nullptr);
 }
 
+namespace
+{
+
+// Where a grab of the popover differs with the overlay hidden: the part of it that can be seen.
+QRect visiblePartOf(Platform::PopoverWindow& popover, ActionUIView& overlay)
+{
+    const QImage with = popover.grab().toImage();
+    overlay.hide();
+    const QImage without = popover.grab().toImage();
+    overlay.show();
+    QRect seen;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                seen |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
+// The expand symbol stands over the page, on the chat page and on the notes page alike, whatever the
+// page does on the size change, and stays in sight after full screen is left.
+TEST_F(ShellFixture, TheExpandSymbolIsSeenOverThePageAfterEnteringAndAfterLeavingFullScreen)
+{
+    struct Case {
+        const char* name;
+        Kind page;
+        std::vector<Kind> sideBars;
+    };
+    const Case cases[] = {
+        { "chat page", Kind::chatgpt, {} },
+        { "notes page", Kind::markdown, {} },
+        { "chat page with a Jira side bar", Kind::chatgpt, { Kind::jira } },
+    };
+    defaults->set("hemingwayEnabled", true);
+    defaults->set("viewWidth", 600);
+    defaults->set("viewHeight", 480);
+    make();
+    firstClicks();
+    // Pages are opaque, as a loaded site is; these never load one.
+    for (auto& [kind, page] : pages) {
+        page.webView->setAutoFillBackground(true);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->switchWebViews(c.page);
+        ASSERT_EQ(lastKind(), c.page);
+        for (Kind kind : c.sideBars) {
+            state().setSideBarFlag(kind, true);
+        }
+        controller->togglePopover();
+        ASSERT_TRUE(popover->isShown());
+        for (const char* step : { "entered", "left" }) {
+            SCOPED_TRACE(step);
+            controller->handleWindowFullScreen();
+            settle();
+            QWidget* content = popover->contentWidget();
+            auto* overlay = content->findChild<ActionUIView*>();
+            ASSERT_NE(overlay, nullptr);
+            const QRect centre(content->mapTo(popover.get(),
+                                   QPoint((content->width() - 128) / 2, (content->height() - 128) / 2)),
+                QSize(128, 128));
+            const QRect seen = visiblePartOf(*popover, *overlay);
+            EXPECT_FALSE(seen.isEmpty());
+            EXPECT_TRUE(centre.contains(seen)) << "seen at " << seen.x() << ", " << seen.y();
+            // The symbol fills its square, not a corner of it.
+            EXPECT_GT(seen.width(), 64);
+            EXPECT_GT(seen.height(), 64);
+        }
+        controller->togglePopover();
+        ASSERT_FALSE(popover->isShown());
+        controller->closeSideBarViews();
+        // Back to the chat page, whose switch is the one that discards the symbol.
+        if (c.page != Kind::chatgpt) {
+            controller->switchWebViews(c.page);
+        }
+    }
+}
+
 TEST_F(ShellFixture, FullScreenWithoutPopoverContentDoesNothing)
 {
     make();
