@@ -3,6 +3,8 @@
 #include "ShellFixture.h"
 
 #include "Shell/ActionUIView.h"
+#include "WebView/FindableWebView.h"
+#include "WebView/WebView.h"
 #include "Appearance/AppearanceButtonRow.h"
 #include "Appearance/AppearanceUIView.h"
 #include "Commands/TolvaneMenuBar.h"
@@ -331,6 +333,66 @@ TEST_F(ShellFixture, TheExpandSymbolIsSeenOverThePageAfterEnteringAndAfterLeavin
         if (c.page != Kind::chatgpt) {
             controller->switchWebViews(c.page);
         }
+    }
+}
+
+// A notes side bar, shown below the page in a column, is not switched off and on with the site side
+// bars on a size change; in the row it then stands in, it is as high as the row, as the site side bar
+// beside it is.
+TEST_F(ShellFixture, TheNotesSideBarFillsTheRowAfterAColumnBecomesARow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TolvaneImpl&)> toRow;
+    };
+    const Case cases[] = {
+        { "the key for wider, twice",
+            [](TolvaneImpl& c) {
+                c.handleWindowSlimmer();
+                c.handleWindowSlimmer();
+            } },
+        { "full screen", [](TolvaneImpl& c) { c.handleWindowFullScreen(); } },
+    };
+    make();
+    firstClicks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->set("viewWidth", 340);
+        defaults->set("viewHeight", 980);
+        controller->switchWebViews(Kind::bard);
+        controller->switchWebViews(Kind::chatgpt);
+        controller->togglePopover();
+        ASSERT_TRUE(popover->isShown());
+        controller->handleWindowMarkdownOnPage();
+        controller->handleWindowJiraOnPage();
+        auto* root = qobject_cast<FindableWebView*>(controller->hostedWebView());
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->currentPlan().arrangement, FindableWebView::Plan::Arrangement::column);
+
+        c.toRow(*controller);
+        ASSERT_EQ(root->currentPlan().arrangement, FindableWebView::Plan::Arrangement::row);
+        QWidget* notes = root->markdownView();
+        ASSERT_NE(notes, nullptr);
+        WebViewHost* jira = nullptr;
+        for (WebViewHost* host : root->findChildren<WebViewHost*>()) {
+            if (host->siteView() == site(Kind::jira)) {
+                jira = host;
+            }
+        }
+        ASSERT_NE(jira, nullptr);
+        // Laid out: the site side bar, new with the row, fills its height.
+        ASSERT_TRUE(waitFor([&] { return notes->isVisible() && jira->height() == root->height(); }));
+        const QRect notesFrame(notes->mapTo(root, QPoint(0, 0)), notes->size());
+        const QRect jiraFrame(jira->mapTo(root, QPoint(0, 0)), jira->size());
+        EXPECT_EQ(notesFrame.top(), 0);
+        EXPECT_EQ(notesFrame.height(), root->height());
+        EXPECT_EQ(jiraFrame.height(), root->height());
+
+        controller->togglePopover();
+        if (controller->getIsInFullScreenMode()) {
+            controller->handleWindowFullScreen();
+        }
+        controller->closeSideBarViews();
     }
 }
 
