@@ -45,6 +45,14 @@ protected:
     }
 };
 
+// The notes page is the one widget each evaluation places again, where the site pages get new hosts: a
+// height fixed for a column would otherwise hold it at that height in a row.
+void unfix(QWidget* widget)
+{
+    widget->setMinimumSize(0, 0);
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 Item sideItem(ItemKind kind, WebViewSwitchType site = WebViewSwitchType::chatgpt)
 {
     return Item { kind, site, std::nullopt, std::nullopt };
@@ -314,6 +322,10 @@ void FindableWebView::rebuild()
                     columnLayout->addWidget(makeToolbar(column));
                 }
                 columnLayout->addWidget(buildMainPage(column), 1);
+                // The side bars keep their widths and the main column takes what they leave, even
+                // less than its toolbar needs: with a floor of its own, a row too narrow for all of
+                // them would lay the side bars over one another.
+                column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 row->addWidget(column, 1);
             } else {
                 row->addWidget(buildSideItem(item, m_content, true));
@@ -345,6 +357,7 @@ QWidget* FindableWebView::buildMainPage(QWidget* parent)
 {
     if (m_plan.markdownIsMainView) {
         if (QWidget* notes = placedMarkdownView()) {
+            unfix(notes);
             notes->setParent(parent);
             notes->show();
             return notes;
@@ -388,6 +401,7 @@ QWidget* FindableWebView::buildSideItem(const Plan::Item& item, QWidget* parent,
         return new DividerLine(horizontal, parent);
     case ItemKind::markdown:
         widget = placedMarkdownView();
+        unfix(widget);
         widget->setParent(parent);
         widget->show();
         break;
