@@ -9,8 +9,9 @@
 // The checks an imported settings file must pass as a whole before any of it is stored. Only the web
 // addresses are judged (http or https with a host); every other value is one the program reads
 // whatever it is (a size or zoom no preset has reads as a preset, a group code of any form reads
-// leniently, a count or percentage off its picker's list is shown and used as it is), so a file the
-// program exported always imports again. An empty API key in a file means "none given".
+// leniently, a count or percentage off its picker's list is shown and used as it is, a side bar
+// never outgrowing its window), so a file the program exported always imports again. An empty API key
+// in a file means "none given".
 namespace SettingsImportRules
 {
 

@@ -179,6 +179,9 @@ TEST_F(UserDataTest, EveryExportedFileImportsAgainAndReadsAsTheProgramReadsIt)
             [&] { return number(UserDefaultsHelper().searchBarHistoryCount()); }, "40" },
         { "searchBarHistoryCount", qint64(-3),
             [&] { return number(UserDefaultsHelper().searchBarHistoryCount()); }, "-3" },
+        { "releaseNoteVersion", std::numeric_limits<qint64>::max(),
+            [] { return QString::number(UserDefaultsHelper().releaseNoteBuildVersion()); },
+            QString::number(std::numeric_limits<qint64>::max()) },
         { "lastTimeChatGPTVisible", std::numeric_limits<qint64>::min(),
             [&] { return number(UserDefaultsHelper().hasBeenThreeHoursSinceLGPTVisible()); }, "1" },
     };
