@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -64,18 +65,22 @@ FindableWebView::Plan FindableWebView::plan(
     const SharedState& state, bool hasPage, std::optional<WebViewSwitchType> mainSite, bool hasMarkdownView)
 {
     const UserDefaultsHelper defaults;
-    const double width = defaults.webViewWidth();
-    const double height = defaults.webViewHeight();
+    const double width = usableWindowWidth(defaults.webViewWidth());
+    const double height = usableWindowHeight(defaults.webViewHeight());
     const double mediumWidth = rawValue(AppearanceWidth::medium);
     const double mediumHeight = rawValue(AppearanceHeight::medium);
     const bool isFSWidth = width == rawValue(AppearanceWidth::full);
     const bool isFSHeight = height == rawValue(AppearanceHeight::full);
 
+    // A percentage off the Advanced page's list (a hand-made or imported file) still gives a side bar
+    // that fits the window: none below 0 %, the whole window above 100 %.
+    const auto share
+        = [](double size, double percent) { return size * std::clamp(percent, 0.0, 100.0) / 100; };
     Plan result;
     result.sideBarWidth
-        = width * ((isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth()) / 100);
+        = share(width, isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth());
     result.sideBarHeight
-        = height * ((isFSHeight ? defaults.sideBarMaxHeightPercent() : defaults.sideBarMinHeight()) / 100);
+        = share(height, isFSHeight ? defaults.sideBarMaxHeightPercent() : defaults.sideBarMinHeight());
     result.markdownIsMainView = defaults.lastVisibleWebView() == WebViewSwitchType::markdown;
     result.showsToolbar = state.showToolbar();
     result.showsFindBar = state.isSearching() && hasPage && !result.markdownIsMainView;

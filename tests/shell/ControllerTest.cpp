@@ -7,6 +7,7 @@
 #include "Platform/PendingSaves.h"
 #include "Platform/Tray.h"
 #include "Platform/HotKeys/HotKeys.h"
+#include "UserData/SettingsImportNotice.h"
 #include "fakes/FakeHotKeyBackend.h"
 
 #include <QAction>
@@ -305,6 +306,23 @@ TEST_F(ShellFixture, StoredZoomReachesTheMainPageAtEverySwitch)
         defaults->set("lastVisibleWebView", rawValue(Kind::bard));
         controller->switchWebViews(Kind::chatgpt);
         EXPECT_DOUBLE_EQ(site(Kind::chatgpt)->zoomFactor(), applied);
+    }
+}
+
+// An import reaches the shown page at once, read as the next switch reads it: a zoom no preset has
+// (as an exported file may carry) is the normal one, not a factor the page cannot take.
+TEST_F(ShellFixture, AnImportedZoomReachesTheShownPageAsASwitchReadsIt)
+{
+    make();
+    firstClicks();
+    const std::pair<double, double> cases[] = { { 0.85, 0.85 }, { 9, 1.0 }, { 0.1, 1.0 }, { 0.6, 0.55 } };
+    for (const auto& [stored, applied] : cases) {
+        SCOPED_TRACE(stored);
+        ASSERT_NE(current(), nullptr);
+        current()->setZoomFactor(1.2);
+        defaults->set("zoomLevel", stored);
+        emit SettingsImportNotice::shared().imported();
+        EXPECT_DOUBLE_EQ(current()->zoomFactor(), applied);
     }
 }
 

@@ -132,6 +132,10 @@ TEST_F(FindableWebViewTest, SideBarSizesComeFromTheStoredSettings)
         { 3840, 2160, 0, 21, 0, 21, 806.4, 453.6 }, // full presets use the "Percent" settings
         { 1420, 600, 45, 30, 45, 30, 639, 270 },
         { 3840, 980, 50, 10, 30, 10, 384, 294 },
+        // Values from a hand-made or imported file: a side bar neither below nothing nor beyond its
+        // window, and sizes no window can take read as the medium preset.
+        { 980, 980, 500, 0, -45, 0, 980, 0 },
+        { 1e308, -1e308, 0, 0, 0, 0, 270, 270 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
