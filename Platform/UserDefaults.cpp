@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,6 +80,15 @@ qint64 truncated(double number)
         return std::numeric_limits<qint64>::min();
     }
     return static_cast<qint64>(std::trunc(number));
+}
+
+// In single precision, as the store has always handed numbers back. A number beyond its range (a
+// hand-edited 1e308) becomes the largest single-precision number of its sign: the conversion itself
+// would be undefined, and an infinite size or zoom could not be written to a settings file again.
+float singlePrecision(double number)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(number, -largest, largest));
 }
 
 QString numberText(const QVariant& number)
@@ -395,10 +405,10 @@ float UserDefaults::floatValue(const QString& key) const
     case QMetaType::LongLong:
         return static_cast<float>(value.toLongLong());
     case QMetaType::Double:
-        return static_cast<float>(value.toDouble());
+        return singlePrecision(value.toDouble());
     case QMetaType::QString: {
         const auto number = numberInText(value.toString());
-        return number ? static_cast<float>(*number) : 0.0f;
+        return number ? singlePrecision(*number) : 0.0f;
     }
     default:
         return 0.0f;

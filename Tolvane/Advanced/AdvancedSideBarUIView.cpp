@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 AdvancedSideBarUIView::AdvancedSideBarUIView(QWidget* parent)
@@ -43,7 +44,9 @@ AdvancedSideBarUIView::AdvancedSideBarUIView(QWidget* parent)
         m_pickers[index] = new AppearancePicker(QString::fromUtf8(rows[index].label),
             QString::fromUtf8(rows[index].toolTip), min, max, increment, rows[index].setting, pickerWidth,
             this);
-        m_pickers[index]->setEffectiveDefault(static_cast<qint64>(std::trunc(effective[index])));
+        // Bounded first: a hand-edited percentage may lie beyond every whole number.
+        m_pickers[index]->setEffectiveDefault(
+            static_cast<qint64>(std::trunc(std::clamp(effective[index], -9.0e18, 9.0e18))));
         // The label is read whole; the picker beside it takes what is left of the row.
         QLabel* label = m_pickers[index]->titleLabel();
         label->setMinimumWidth(label->sizeHint().width());

@@ -5,6 +5,7 @@
 #include "Platform/Style.h"
 #include "Platform/Symbols.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionMenuItem>
 #include <QStylePainter>
 
 #include <algorithm>
@@ -21,7 +23,8 @@ namespace
 {
 
 // The drop-down of the row. Its list marks the chosen value with a check mark; the closed picker
-// shows the value alone, and is never narrower than its longest value needs.
+// shows the value alone (also one that no entry holds), and is never narrower than its longest value
+// needs.
 class PickerBox : public QComboBox
 {
 public:
@@ -29,6 +32,14 @@ public:
 
     QSize minimumSizeHint() const override { return sizeForLongestValue(); }
     QSize sizeHint() const override { return sizeForLongestValue().expandedTo(QComboBox::sizeHint()); }
+
+    void showPopup() override
+    {
+        // The list draws its entries as menu items, with room for the check mark and the icon
+        // before the value; in a narrow picker that room would cut the marked value to "…".
+        view()->setMinimumWidth(widestEntry());
+        QComboBox::showPopup();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -38,11 +49,38 @@ protected:
         initStyleOption(&option);
         option.currentIcon = QIcon();
         option.iconSize = QSize();
+        if (currentIndex() < 0) {
+            // A value none of the entries holds is still the value in use: drawn as plainly as a
+            // chosen one, not greyed like a hint.
+            option.currentText = placeholderText();
+        }
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 
 private:
+    // The width a menu needs for the widest entry, marked and with the mark's icon (the mark moves).
+    int widestEntry() const
+    {
+        int widest = 0;
+        for (int index = 0; index < count(); ++index) {
+            QStyleOptionMenuItem option;
+            option.initFrom(this);
+            option.font = font();
+            option.text = itemText(index);
+            option.icon = itemIcon(currentIndex() >= 0 ? currentIndex() : index);
+            option.maxIconWidth = iconSize().width() + 4;
+            option.checkType = QStyleOptionMenuItem::NonExclusive;
+            option.checked = true;
+            option.menuItemType = QStyleOptionMenuItem::Normal;
+            option.reservedShortcutWidth = 0;
+            const QSize text(fontMetrics().horizontalAdvance(option.text), fontMetrics().height());
+            widest = std::max(
+                widest, style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, this).width());
+        }
+        return widest;
+    }
+
     QSize sizeForLongestValue() const
     {
         int longest = 0;
@@ -131,21 +169,14 @@ QList<qint64> AppearancePicker::pickerOptions(qint64 minValue, qint64 maxValue, 
 
 void AppearancePicker::addOption(qint64 value)
 {
-    int index = 0;
-    while (index < m_picker->count() && m_picker->itemData(index).toLongLong() < value) {
-        ++index;
-    }
-    if (index < m_picker->count() && m_picker->itemData(index).toLongLong() == value) {
-        return;
-    }
-    m_picker->insertItem(index, QString::number(value), QVariant::fromValue(value));
-    m_picker->setItemData(index, QSize(kLabelWidth, m_picker->fontMetrics().height() + 6), Qt::SizeHintRole);
+    m_picker->addItem(QString::number(value), QVariant::fromValue(value));
+    m_picker->setItemData(
+        m_picker->count() - 1, QSize(kLabelWidth, m_picker->fontMetrics().height() + 6), Qt::SizeHintRole);
 }
 
 void AppearancePicker::setEffectiveDefault(qint64 value)
 {
     m_effectiveDefault = value;
-    addOption(value);
     reloadFromSettings();
 }
 

@@ -32,9 +32,9 @@ public:
     // The user's choice of an option (what picking it in the list does).
     void choose(qint64 value);
 
-    // The value the program itself uses while nothing (or 0) is stored: shown as the selection then,
-    // and offered even when the steps miss it, so the picker never shows a value that is not in use.
-    // Writes nothing.
+    // The value the program itself uses while nothing (or 0) is stored: the selection then, so the
+    // picker never shows a value that is not in use. Like a stored value the steps miss, it is shown
+    // in the closed picker only: no entry is added for it and none is marked. Writes nothing.
     void setEffectiveDefault(qint64 value);
     // Reads the stored value again (after a settings import); writes nothing.
     void reloadFromSettings();

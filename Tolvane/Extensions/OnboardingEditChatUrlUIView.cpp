@@ -189,8 +189,8 @@ void OnboardingEditChatUrlUIView::toggleEditing()
     }
     const QString text = inputText();
     if (!text.isEmpty()) {
-        // Opening the field checks the address it shows; leaving it confirms what was typed, as
-        // "✓" does, so an address that answers is never left looking confirmed but unstored.
+        // Opening the field checks the address it shows; leaving it stores what was typed once it
+        // answers, so an address that answers is never left looking confirmed but unstored.
         check(text, !m_isEditing);
     }
 }
@@ -220,6 +220,10 @@ void OnboardingEditChatUrlUIView::confirm()
     if (text != typed) {
         m_field->setText(text);
     }
+    // What the user confirmed is kept even when the address does not answer (it may be down only
+    // now); the check decides the message and whether the guide goes on. A kept text that is no web
+    // address is never loaded: the site falls back to its built-in address.
+    setUrl(m_item, text);
     if (isChecking()) {
         // The text is being checked already: its answer stores it, with no second request.
         m_runningCheckStores = true;
@@ -268,8 +272,7 @@ void OnboardingEditChatUrlUIView::check(const QString& text, bool store)
                 }
                 closed = m_isEditing;
                 closeEditFace();
-                // The address is kept only now that it answered; the onboarding address is the chat
-                // site's alone.
+                // The onboarding address is the chat site's alone, and only one that answered.
                 if (m_item == EasterEggItem::chatGPT) {
                     UserDefaultsHelper().set(text, UserDefault::onboardingChatURL);
                 }

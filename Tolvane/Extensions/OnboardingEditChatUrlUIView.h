@@ -17,12 +17,13 @@ class QStackedLayout;
 //
 // Every check is tied to the text it was sent for: an answer that arrives after the text changed, or
 // after a newer check started, is dropped, and an answer for a control that is gone is never heard.
-// Only an http or https address with a host is checked, and an address is stored only after its
-// check succeeded: under the site's own setting and, for the chat site, as the onboarding address.
+// Only an http or https address with a host is checked.
 //
-// The user confirms a text with "✓", with Return in the field, or by leaving the field (a click on
-// the panel closes it): each checks the text and stores it once it answers. While a check of the
-// text runs, confirming again starts no second one; it only makes sure the answer stores.
+// The user confirms a text with "✓" or with Return in the field: the text is stored under the site's
+// own setting at once, whatever the check then says, and again once it answers, when the chat site
+// also keeps it as the onboarding address. Leaving the field (a click on the panel closes it) checks
+// the text and stores it only once it answers. While a check of the text runs, confirming again
+// starts no second one; it only makes sure the answer stores.
 class OnboardingEditChatUrlUIView : public QWidget
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "Platform/Symbols.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,8 +63,14 @@ void ActionUIView::paintEvent(QPaintEvent*)
 
 bool ActionUIView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        centre();
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize) {
+            centre();
+        } else if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child() != this) {
+            // A page laid out anew puts its widgets above the earlier children; an opaque page
+            // would hide the symbol until the next resize.
+            raise();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

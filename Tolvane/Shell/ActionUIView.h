@@ -20,8 +20,8 @@ QString rawValue(ActionCompletionType type);
 // The case named by the symbol name, or none.
 template <> std::optional<ActionCompletionType> fromRawValue<ActionCompletionType>(const QString& raw);
 
-// A 128 x 128 symbol with rounded corners, centred over its parent and kept centred when the parent
-// changes size; it lets every mouse event through to the page below.
+// A 128 x 128 symbol with rounded corners, centred over its parent and kept centred and on top when
+// the parent changes size or gains children; it lets every mouse event through to the page below.
 class ActionUIView : public QWidget
 {
     Q_OBJECT

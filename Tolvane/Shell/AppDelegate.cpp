@@ -6,6 +6,8 @@
 #include "Platform/PopoverWindow.h"
 #include "Platform/Tray.h"
 #include "TolvaneImpl.h"
+#include "UserData/AppearanceHeight.h"
+#include "UserData/AppearanceWidth.h"
 
 AppDelegate::AppDelegate(Factories factories, QObject* parent)
     : QObject(parent)
@@ -47,7 +49,8 @@ void AppDelegate::applicationDidFinishLaunching()
         }
         m_defaults.set(m_factories.isDark(), UserDefault::isDarkMode);
     });
-    m_popover->setContentSize(QSize(qRound(m_defaults.webViewWidth()), qRound(m_defaults.webViewHeight())));
+    m_popover->setContentSize(QSize(qRound(usableWindowWidth(m_defaults.webViewWidth())),
+        qRound(usableWindowHeight(m_defaults.webViewHeight()))));
     m_popover->setBehavior(Platform::PopoverWindow::Behavior::ApplicationDefined);
 
     // The order in which the pages' web views are created.

@@ -61,16 +61,42 @@ bool SearchPanelWindow::eventFilter(QObject* watched, QEvent* event)
             if (m_content == nullptr) {
                 return;
             }
-            // At the content's own width: a wrapped message is as high as its lines there, where
-            // the plain size hint guessed a narrower, taller one and the prompt row took the rest.
-            const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(m_content->width())
-                                                              : m_content->sizeHint().height();
+            const int height = contentHeight();
             if (height > 0 && height != this->height()) {
                 setFixedSize(width(), height);
             }
         });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+int SearchPanelWindow::contentHeight() const
+{
+    if (m_content == nullptr) {
+        return height();
+    }
+    // At the content's own width: a wrapped message is as high as its lines there, where the plain
+    // size hint guessed a narrower, taller one and the prompt row took the rest.
+    return m_content->hasHeightForWidth() ? m_content->heightForWidth(m_content->width())
+                                          : m_content->sizeHint().height();
+}
+
+void SearchPanelWindow::placeBy(Placement placement)
+{
+    m_placement = std::move(placement);
+    m_movedByUser = false;
+    placeAgain();
+}
+
+void SearchPanelWindow::placeAgain()
+{
+    if (!m_placement || m_movedByUser || m_content == nullptr) {
+        return;
+    }
+    const int height = contentHeight();
+    const QSize size(m_content->width(), height > 0 ? height : this->height());
+    setFixedSize(size);
+    setGeometry(m_placement(size));
 }
 
 void SearchPanelWindow::mousePressEvent(QMouseEvent* event)
@@ -82,6 +108,7 @@ void SearchPanelWindow::mousePressEvent(QMouseEvent* event)
 void SearchPanelWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging) {
+        m_movedByUser = true;
         move(event->globalPosition().toPoint() - m_dragFrom);
     }
 }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // The floating search panel: no title bar, above other windows, takes the keyboard, and can be
 // moved by dragging its background. Its rounded face is painted in the window colour of the palette
 // in use, so a switch of the desktop's colour scheme reaches an open panel.
@@ -12,6 +14,15 @@ public:
     static constexpr int cornerRadius = 12;
 
     explicit SearchPanelWindow(QWidget* content);
+
+    // The frame the panel takes for a size: where it opens.
+    using Placement = std::function<QRect(const QSize&)>;
+    // Sizes the panel to its content, at the content's width, and puts it where `placement` says.
+    void placeBy(Placement placement);
+    // The same again for the content's height now, unless the user has moved the panel since.
+    void placeAgain();
+    // The height the content asks for at its width.
+    int contentHeight() const;
 
 protected:
     // Once shown, the panel takes the height its content asks for (an answer is taller than the
@@ -25,6 +36,8 @@ protected:
 
 private:
     QPointer<QWidget> m_content;
+    Placement m_placement;
     QPoint m_dragFrom;
     bool m_dragging = false;
+    bool m_movedByUser = false;
 };

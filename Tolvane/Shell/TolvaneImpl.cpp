@@ -12,6 +12,7 @@
 #include "Platform/Tray.h"
 #include "SearchBar/SearchBarView.h"
 #include "About/ShortcutsUIView.h"
+#include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 #include "UserData/SettingsImportNotice.h"
@@ -339,7 +340,9 @@ void TolvaneImpl::didImportSettings()
         updateStartAtLoginBehavior(m_defaults.startAtLogin());
     }
     if (m_state->currentWebView.webView) {
-        m_state->currentWebView.webView->setZoomFactor(m_defaults.webViewZoom());
+        // As the next page switch will read it: a factor no preset has (9, 0.1) reads as the normal one.
+        m_state->currentWebView.webView->setZoomFactor(
+            rawValue(fromRawValue<AppearanceFontSize>(m_defaults.webViewZoom())));
     }
 }
 

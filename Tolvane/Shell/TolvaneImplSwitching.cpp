@@ -16,6 +16,7 @@
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/ToolbarUIView.h"
+#include "SearchBar/SearchBarView.h"
 #include "SearchPanelWindow.h"
 
 #include <QEvent>
@@ -26,10 +27,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace
 {
-
-constexpr int kSearchPanelHeight = 256;
 
 // Each build shows its release notes once, whichever way the program gets there (a start after an
 // update, or the end of the onboarding): true the first time this is asked for `build`, which is then
@@ -202,11 +203,26 @@ void TolvaneImpl::openSearchPanel()
     const int width = qRound(searchBarSize(AppearanceWidth::medium));
     content->setFixedWidth(width);
     auto* panel = new SearchPanelWindow(content);
-    const QSize size(width, kSearchPanelHeight);
-    // Its size is its content's: the window manager is told it has one, so it offers no resizing or
-    // maximising (a maximised panel would be a screen-sized empty sheet).
-    panel->setFixedSize(size);
-    panel->setGeometry(searchPanelFrame(size, *screen));
+    // Its size is its content's, a fixed one: the window manager offers no resizing or maximising (a
+    // maximised panel would be a screen-sized empty sheet). Its place comes from that height, so a
+    // short panel stands above the middle and only a tall one is pulled down onto the screen.
+    const QRect screenFrame = *screen;
+    panel->placeBy([screenFrame](const QSize& size) { return searchPanelFrame(size, screenFrame); });
+    if (auto* bar = qobject_cast<SearchBarView*>(content); bar != nullptr && bar->isCheckingKey()) {
+        // The bar shows what it opens with only once the keyring has said whether a key is stored:
+        // the panel takes its place from that.
+        QPointer<SearchPanelWindow> placed(panel);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(bar, &SearchBarView::stateChanged, panel, [bar, placed, connection] {
+            if (bar->isCheckingKey()) {
+                return;
+            }
+            QObject::disconnect(*connection);
+            if (placed) {
+                placed->placeAgain();
+            }
+        });
+    }
     m_searchPanel = panel;
     panel->show();
     panel->raise();

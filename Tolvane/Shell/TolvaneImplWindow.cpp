@@ -333,7 +333,9 @@ bool TolvaneImpl::getIsInFullScreenMode() const
 void TolvaneImpl::updateWebViewWindowSize(double width, double height)
 {
     if (m_popover != nullptr) {
-        m_popover->setContentSize(QSize(qRound(width), qRound(height)));
+        // The size commands pass the other stored size on as it is, which may be one no window can take.
+        m_popover->setContentSize(
+            QSize(qRound(usableWindowWidth(width)), qRound(usableWindowHeight(height))));
     }
     resetSideBarViews();
 }

@@ -46,6 +46,14 @@ double windowSize(AppearanceHeight height)
     return rawValue(height);
 }
 
+double usableWindowHeight(double stored)
+{
+    if (stored >= rawValue(AppearanceHeight::short_) && stored <= rawValue(AppearanceHeight::full)) {
+        return stored;
+    }
+    return windowSize(fromRawValue<AppearanceHeight>(stored));
+}
+
 double previewSize(AppearanceHeight height)
 {
     return rawValue(height) * 0.1;

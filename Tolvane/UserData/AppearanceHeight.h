@@ -24,5 +24,9 @@ template <> AppearanceHeight fromRawValue<AppearanceHeight>(const double& raw);
 template <> const std::vector<AppearanceHeight>& allCases<AppearanceHeight>();
 
 double windowSize(AppearanceHeight height); // points the popover takes: the raw value
+// A stored height as the popover takes it: as it is from the smallest preset's height to the full one
+// (a height no preset has, as an older version or an imported file may leave, is kept), and any
+// other number, however far out, as the preset it reads as.
+double usableWindowHeight(double stored);
 double previewSize(AppearanceHeight height); // a tenth, for the desktop preview
 QString stringValue(AppearanceHeight height);

@@ -46,6 +46,14 @@ double windowSize(AppearanceWidth width)
     return rawValue(width);
 }
 
+double usableWindowWidth(double stored)
+{
+    if (stored >= rawValue(AppearanceWidth::slim) && stored <= rawValue(AppearanceWidth::full)) {
+        return stored;
+    }
+    return windowSize(fromRawValue<AppearanceWidth>(stored));
+}
+
 double previewSize(AppearanceWidth width)
 {
     return rawValue(width) * 0.1;

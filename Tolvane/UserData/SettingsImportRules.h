@@ -6,15 +6,14 @@
 
 #include <optional>
 
-// The checks an imported settings file must pass as a whole before any of it is stored: web addresses
-// are http or https with a host, popover sizes are presets the program knows, the zoom lies in 0.25 to
-// 5.0, counts and percentages lie in the ranges their pickers offer, and side-bar group codes describe
-// groups the group editor could have made. An empty API key in a file means "none given".
+// The checks an imported settings file must pass as a whole before any of it is stored. Only the web
+// addresses are judged (http or https with a host); every other value is one the program reads
+// whatever it is (a size or zoom no preset has reads as a preset, a group code of any form reads
+// leniently, a count or percentage off its picker's list is shown and used as it is, a side bar
+// never outgrowing its window), so a file the program exported always imports again. An empty API key
+// in a file means "none given".
 namespace SettingsImportRules
 {
-
-inline constexpr double kMinZoom = 0.25;
-inline constexpr double kMaxZoom = 5.0;
 
 // Why the record must not be stored, or nullopt when it may be.
 std::optional<QString> refusal(const TolvaneSettings& settings);
@@ -24,8 +23,5 @@ TolvaneSettings prepared(const TolvaneSettings& settings);
 
 // Whether the record carries no setting at all (a file of unknown keys, an empty object).
 bool carriesNothing(const TolvaneSettings& settings);
-
-// Whether a four-character group code is one the group editor makes.
-bool isValidGroupCode(const QString& code);
 
 } // namespace SettingsImportRules

@@ -417,7 +417,9 @@ bool UserDefaultsHelper::hasBeenThreeHoursSinceLGPTVisible() const
 {
     const qint64 last = getInt(UserDefault::lastTimeChatGPTVisible);
     const qint64 now = Platform::Clock::now().toSecsSinceEpoch();
-    return now - last >= 10800;
+    // Compared this way round, a stored moment of any size (an imported file may hold one far in the
+    // past or the future) cannot overflow the difference.
+    return last <= now - 10800;
 }
 
 QString UserDefaultsHelper::searchKeyAccount()

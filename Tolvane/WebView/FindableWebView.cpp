@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -45,6 +46,14 @@ protected:
     }
 };
 
+// The notes page is the one widget each evaluation places again, where the site pages get new hosts: a
+// height fixed for a column would otherwise hold it at that height in a row.
+void unfix(QWidget* widget)
+{
+    widget->setMinimumSize(0, 0);
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 Item sideItem(ItemKind kind, WebViewSwitchType site = WebViewSwitchType::chatgpt)
 {
     return Item { kind, site, std::nullopt, std::nullopt };
@@ -56,18 +65,22 @@ FindableWebView::Plan FindableWebView::plan(
     const SharedState& state, bool hasPage, std::optional<WebViewSwitchType> mainSite, bool hasMarkdownView)
 {
     const UserDefaultsHelper defaults;
-    const double width = defaults.webViewWidth();
-    const double height = defaults.webViewHeight();
+    const double width = usableWindowWidth(defaults.webViewWidth());
+    const double height = usableWindowHeight(defaults.webViewHeight());
     const double mediumWidth = rawValue(AppearanceWidth::medium);
     const double mediumHeight = rawValue(AppearanceHeight::medium);
     const bool isFSWidth = width == rawValue(AppearanceWidth::full);
     const bool isFSHeight = height == rawValue(AppearanceHeight::full);
 
+    // A percentage off the Advanced page's list (a hand-made or imported file) still gives a side bar
+    // that fits the window: none below 0 %, the whole window above 100 %.
+    const auto share
+        = [](double size, double percent) { return size * std::clamp(percent, 0.0, 100.0) / 100; };
     Plan result;
     result.sideBarWidth
-        = width * ((isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth()) / 100);
+        = share(width, isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth());
     result.sideBarHeight
-        = height * ((isFSHeight ? defaults.sideBarMaxHeightPercent() : defaults.sideBarMinHeight()) / 100);
+        = share(height, isFSHeight ? defaults.sideBarMaxHeightPercent() : defaults.sideBarMinHeight());
     result.markdownIsMainView = defaults.lastVisibleWebView() == WebViewSwitchType::markdown;
     result.showsToolbar = state.showToolbar();
     result.showsFindBar = state.isSearching() && hasPage && !result.markdownIsMainView;
@@ -314,6 +327,10 @@ void FindableWebView::rebuild()
                     columnLayout->addWidget(makeToolbar(column));
                 }
                 columnLayout->addWidget(buildMainPage(column), 1);
+                // The side bars keep their widths and the main column takes what they leave, even
+                // less than its toolbar needs: with a floor of its own, a row too narrow for all of
+                // them would lay the side bars over one another.
+                column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 row->addWidget(column, 1);
             } else {
                 row->addWidget(buildSideItem(item, m_content, true));
@@ -345,6 +362,7 @@ QWidget* FindableWebView::buildMainPage(QWidget* parent)
 {
     if (m_plan.markdownIsMainView) {
         if (QWidget* notes = placedMarkdownView()) {
+            unfix(notes);
             notes->setParent(parent);
             notes->show();
             return notes;
@@ -388,6 +406,7 @@ QWidget* FindableWebView::buildSideItem(const Plan::Item& item, QWidget* parent,
         return new DividerLine(horizontal, parent);
     case ItemKind::markdown:
         widget = placedMarkdownView();
+        unfix(widget);
         widget->setParent(parent);
         widget->show();
         break;

@@ -33,8 +33,9 @@ ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
     if (UserDefaultsHelper().hemingwayEnabled()) {
         add("safari", withKeys(QStringLiteral("Open In Browser"), QNKeyboardShortcuts::openBrowser),
             &MenuHelperDelegate::openClicked);
-        // Home has no key command: its tooltip names none.
-        add("house.circle", QStringLiteral("Return to Home"), &MenuHelperDelegate::homeClicked);
+        // Home runs the reload-from-origin command, so its tooltip names that command's keys.
+        add("house.circle", withKeys(QStringLiteral("Return to Home"), QNKeyboardShortcuts::reloadOrigin),
+            &MenuHelperDelegate::homeClicked);
         add("arrow.triangle.2.circlepath.circle",
             withKeys(QStringLiteral("Reload Page"), QNKeyboardShortcuts::reload),
             &MenuHelperDelegate::reloadClicked);

@@ -6,6 +6,7 @@
 #include "Extensions/AppearancePicker.h"
 #include "support/ScopedDefaults.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QStyleOptionComboBox>
@@ -85,6 +86,114 @@ TEST(PickerWidth, EveryPickerShowsItsLongestValueWithoutTheMark)
             EXPECT_FALSE(box->itemIcon(box->currentIndex()).isNull()) << "the open list marks the choice";
             const QImage shown = box->grab().toImage();
             EXPECT_EQ(shown, plain.grab().toImage()) << "the closed picker shows a mark";
+        }
+    }
+}
+
+// A value none of the entries holds (the one in use while nothing is stored, or a stored one the steps
+// miss) reads in the closed picker exactly as a chosen value would, not blank or greyed.
+TEST(PickerWidth, AValueNoEntryHoldsReadsLikeAChosenOne)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        qint64 stored; // 0: nothing stored
+        std::function<AppearancePicker*(std::unique_ptr<QWidget>&)> make;
+        QString shown;
+    };
+    const auto sideBar = [](size_t index) {
+        return [index](std::unique_ptr<QWidget>& page) {
+            auto* section = new AdvancedSideBarUIView();
+            page.reset(section);
+            return section->pickers()[index];
+        };
+    };
+    const Case cases[] = {
+        { "min width, nothing stored", "sideBarMinWidth", 0, sideBar(0), "45" },
+        { "FS width 50", "sideBarMaxWidthPercent", 50, sideBar(1), "50" },
+        { "history 40", "searchBarHistoryCount", 40,
+            [](std::unique_ptr<QWidget>& page) {
+                auto* section = new AdvancedSearchBarUIView();
+                page.reset(section);
+                return section->historyPicker();
+            },
+            "40" },
+        { "auto-save 600 s", "markdownAutoSaveInterval", 600,
+            [](std::unique_ptr<QWidget>& page) {
+                auto* section = new AdvancedMarkdownUIView();
+                page.reset(section);
+                return section->intervalPicker();
+            },
+            "600" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDefaults settings;
+        if (c.stored != 0) {
+            settings.defaults().set(QString::fromLatin1(c.key), c.stored);
+        }
+        std::unique_ptr<QWidget> page;
+        AppearancePicker* picker = c.make(page);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        QComboBox* box = picker->picker();
+        ASSERT_EQ(box->currentIndex(), -1);
+        EXPECT_GE(fieldWidth(box), box->fontMetrics().horizontalAdvance(c.shown));
+
+        QComboBox plain(picker);
+        plain.setFont(box->font());
+        plain.setPalette(box->palette());
+        plain.addItem(c.shown);
+        plain.setFixedSize(box->size());
+        plain.move(box->pos());
+        plain.show();
+        EXPECT_EQ(box->grab().toImage(), plain.grab().toImage());
+    }
+}
+
+// The open list draws the marked entry as a menu item, the check mark and its icon before the value:
+// the value reads whole, as it does in a list with all the room it could want.
+TEST(PickerWidth, TheMarkedEntryOfAnOpenListReadsWhole)
+{
+    struct Section {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Section sections[] = {
+        { "side bar sizes", [] { return new AdvancedSideBarUIView(); } },
+        { "search bar history", [] { return new AdvancedSearchBarUIView(); } },
+        { "notes auto-save", [] { return new AdvancedMarkdownUIView(); } },
+    };
+    for (const Section& section : sections) {
+        ScopedDefaults settings;
+        std::unique_ptr<QWidget> page(section.make());
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        for (AppearancePicker* picker : page->findChildren<AppearancePicker*>()) {
+            QComboBox* box = picker->picker();
+            // The widest value, marked.
+            const QString longest = longestValue(box);
+            picker->choose(longest.toLongLong());
+            SCOPED_TRACE(std::string(section.name) + " " + picker->titleLabel()->text().toStdString() + ", "
+                + longest.toStdString());
+            ASSERT_FALSE(box->itemIcon(box->currentIndex()).isNull());
+
+            box->showPopup();
+            QAbstractItemView* list = box->view();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+            const QModelIndex marked = list->model()->index(box->currentIndex(), 0);
+            const QRect row = list->visualRect(marked).intersected(list->viewport()->rect());
+            ASSERT_FALSE(row.isEmpty());
+            const QImage shown = list->viewport()->grab(row).toImage();
+
+            // The same row with three times the room; its right edge may be drawn differently.
+            list->resize(list->width() + 2 * row.width(), list->height());
+            const QRect wideRow = list->visualRect(marked).intersected(list->viewport()->rect());
+            ASSERT_GT(wideRow.width(), row.width());
+            const QRect compared(0, 0, row.width() - 8, row.height());
+            const QImage roomy = list->viewport()->grab(wideRow).toImage().copy(compared);
+            EXPECT_EQ(shown.copy(compared), roomy) << "the marked value is cut";
+            box->hidePopup();
         }
     }
 }

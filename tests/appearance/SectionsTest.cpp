@@ -21,6 +21,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -33,6 +36,33 @@ protected:
     Platform::UserDefaults& store() { return scoped.defaults(); }
     QStringList keys() const { return scoped.defaults().keys(); }
 };
+
+// What the closed picker reads: the chosen entry, or the selection the entries miss.
+QString shownValue(const AppearancePicker& picker)
+{
+    const QComboBox* box = picker.picker();
+    return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
+}
+
+// The entries' values, and those that carry the check mark.
+QList<qint64> entries(const AppearancePicker& picker)
+{
+    QList<qint64> values;
+    for (int i = 0; i < picker.picker()->count(); ++i) {
+        values << picker.picker()->itemData(i).toLongLong();
+    }
+    return values;
+}
+QList<qint64> marked(const AppearancePicker& picker)
+{
+    QList<qint64> values;
+    for (int i = 0; i < picker.picker()->count(); ++i) {
+        if (!picker.picker()->itemIcon(i).isNull()) {
+            values << picker.picker()->itemData(i).toLongLong();
+        }
+    }
+    return values;
+}
 
 } // namespace
 
@@ -114,8 +144,7 @@ TEST_F(SectionsTest, PickersShowTheValuesTheProgramUsesAndWriteNothingUntilChose
     const std::array<qint64, 4> sideBars { 45, 21, 45, 21 };
     for (size_t i = 0; i < sideBars.size(); ++i) {
         EXPECT_EQ(sideBar.pickers()[i]->selection(), sideBars[i]) << i;
-        // The value in use can be chosen back.
-        EXPECT_EQ(sideBar.pickers()[i]->picker()->currentText(), QString::number(sideBars[i])) << i;
+        EXPECT_EQ(shownValue(*sideBar.pickers()[i]), QString::number(sideBars[i])) << i;
     }
     EXPECT_FALSE(fullScreen.hotEscCheckbox()->isChecked());
     EXPECT_FALSE(fullScreen.commandEscCheckbox()->isChecked());
@@ -134,6 +163,67 @@ TEST_F(SectionsTest, PickersShowTheValuesTheProgramUsesAndWriteNothingUntilChose
     EXPECT_EQ(store().integer(QStringLiteral("sideBarMaxWidthPercent")), 35);
     search.chooseModel(4);
     EXPECT_EQ(store().string(QStringLiteral("searchBarModel")), QStringLiteral("04-mini"));
+}
+
+// A value the steps miss (stored, or in use while nothing is stored) is read in the closed picker;
+// the list offers the steps alone and marks none of them, until the user picks one.
+TEST_F(SectionsTest, AValueOffThePickersStepsGetsNoEntryAndNoMark)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        qint64 stored; // 0: nothing stored
+        std::function<AppearancePicker*(std::unique_ptr<QWidget>&)> make;
+        qint64 shown;
+    };
+    const auto sideBar = [](size_t index) {
+        return [index](std::unique_ptr<QWidget>& page) {
+            auto* section = new AdvancedSideBarUIView();
+            page.reset(section);
+            return section->pickers()[index];
+        };
+    };
+    const auto history = [](std::unique_ptr<QWidget>& page) {
+        auto* section = new AdvancedSearchBarUIView();
+        page.reset(section);
+        return section->historyPicker();
+    };
+    const auto interval = [](std::unique_ptr<QWidget>& page) {
+        auto* section = new AdvancedMarkdownUIView();
+        page.reset(section);
+        return section->intervalPicker();
+    };
+    const Case cases[] = {
+        { "min width, nothing stored", "sideBarMinWidth", 0, sideBar(0), 45 },
+        { "min width 45", "sideBarMinWidth", 45, sideBar(0), 45 },
+        { "FS width 50", "sideBarMaxWidthPercent", 50, sideBar(1), 50 },
+        { "min height 44", "sideBarMinHeight", 44, sideBar(2), 44 },
+        { "FS height 45", "sideBarMaxHeightPercent", 45, sideBar(3), 45 },
+        { "history 40", "searchBarHistoryCount", 40, history, 40 },
+        { "history 1", "searchBarHistoryCount", 1, history, 1 },
+        { "auto-save 20 s", "markdownAutoSaveInterval", 20, interval, 20 },
+        { "auto-save 600 s", "markdownAutoSaveInterval", 600, interval, 600 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::fromLatin1(c.key);
+        store().remove(key);
+        if (c.stored != 0) {
+            store().set(key, c.stored);
+        }
+        std::unique_ptr<QWidget> page;
+        AppearancePicker* picker = c.make(page);
+        EXPECT_EQ(picker->selection(), c.shown);
+        EXPECT_EQ(shownValue(*picker), QString::number(c.shown));
+        EXPECT_EQ(entries(*picker), picker->getPickerOptionsArray());
+        EXPECT_TRUE(marked(*picker).isEmpty());
+
+        // Picking an entry stores it and marks it alone.
+        const qint64 first = picker->getPickerOptionsArray().first();
+        picker->choose(first);
+        EXPECT_EQ(store().integer(key), first);
+        EXPECT_EQ(marked(*picker), QList<qint64> { first });
+    }
 }
 
 TEST_F(SectionsTest, StoredValuesSeedTheAdvancedSections)

@@ -1,6 +1,9 @@
 // Export and import of the settings file through the User Data section: a file is checked whole before
 // anything is stored, every outcome is told, and the API key is never erased or replaced unannounced.
 #include "Advanced/UserDataSectionUIView.h"
+#include "UserData/AppearanceFontSize.h"
+#include "UserData/AppearanceHeight.h"
+#include "UserData/AppearanceWidth.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
 
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 
@@ -86,18 +90,8 @@ TEST_F(UserDataTest, RefusedFilesStoreNothingAndSayWhy)
         { "address scheme", R"({"chatUrl": "ftp://example.com"})", "chatUrl" },
         { "address host", R"({"jiraUrl": "https://"})", "jiraUrl" },
         { "address text", R"({"bardUrl": "example.com/chat"})", "bardUrl" },
-        { "width preset", R"({"webViewWidth": 1000})", "webViewWidth" },
-        { "height preset", R"({"webViewHeight": 500})", "webViewHeight" },
-        { "toggle width", R"({"webViewFSToggleWidth": 12})", "webViewFSToggleWidth" },
-        { "zoom low", R"({"webViewZoom": 0.1})", "webViewZoom" },
-        { "zoom high", R"({"webViewZoom": 6})", "webViewZoom" },
-        { "history", R"({"advancedSettings": {"searchHistoryCount": 40}})", "searchHistoryCount" },
-        { "history low", R"({"advancedSettings": {"searchHistoryCount": 0}})", "searchHistoryCount" },
-        { "side bar percent", R"({"advancedSettings": {"sideBarMinWidth": 90}})", "sideBarMinWidth" },
-        { "group twice", R"({"sideBarGroup1": "00-0"})", "sideBarGroup1" },
-        { "group alone", R"({"sideBarGroup2": "0--0"})", "sideBarGroup2" },
-        { "group kind", R"({"sideBarGroup3": "9500"})", "sideBarGroup3" },
-        { "group length", R"({"sideBarGroup4": "05-01"})", "sideBarGroup4" },
+        { "history not whole", R"({"advancedSettings": {"searchHistoryCount": 2.5}})", "searchHistoryCount" },
+        { "size as text", R"({"webViewHeight": "777"})", "webViewHeight" },
     };
     for (const Case& c : cases) {
         scoped.defaults().set(QStringLiteral("showToolBar"), false);
@@ -117,6 +111,99 @@ TEST_F(UserDataTest, RefusedFilesStoreNothingAndSayWhy)
         EXPECT_EQ(scoped.defaults().keys(), QStringList { QStringLiteral("showToolBar") }) << c.rule;
         EXPECT_EQ(keys.writeCount(), 0) << c.rule;
         EXPECT_EQ(imported.count(), 0) << c.rule;
+    }
+}
+
+// A value the program itself holds, whatever it is, travels out and back in: the import stores it and
+// the program reads it as it reads it anywhere (a size or zoom no preset has as a preset, a group code
+// leniently, a count or percentage as it is).
+TEST_F(UserDataTest, EveryExportedFileImportsAgainAndReadsAsTheProgramReadsIt)
+{
+    const auto group = [](UserDefault key) {
+        const auto read = UserDefaultsHelper().getSidebarGroup(key);
+        return read ? UserDefaultsHelper::sidebarGroupCode(*read) : QStringLiteral("none");
+    };
+    const auto width = [] {
+        const double stored = UserDefaultsHelper().webViewWidth();
+        return QStringLiteral("%1 as %2").arg(stored).arg(stringValue(fromRawValue<AppearanceWidth>(stored)));
+    };
+    const auto height = [] {
+        const double stored = UserDefaultsHelper().webViewHeight();
+        return QStringLiteral("%1 as %2")
+            .arg(stored)
+            .arg(stringValue(fromRawValue<AppearanceHeight>(stored)));
+    };
+    const auto zoom = [] {
+        const double stored = UserDefaultsHelper().webViewZoom();
+        return QStringLiteral("%1 as %2")
+            .arg(stored)
+            .arg(stringValue(fromRawValue<AppearanceFontSize>(stored)).trimmed());
+    };
+    const auto number = [](double value) { return QString::number(value); };
+    struct Case {
+        const char* stored;
+        QVariant value;
+        std::function<QString()> reading;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "sideBarGroup1", "3", [&] { return group(UserDefault::sideBarGroup1); }, "35-0" },
+        { "sideBarGroup2", "00-0", [&] { return group(UserDefault::sideBarGroup2); }, "00-0" },
+        { "sideBarGroup3", "0--0", [&] { return group(UserDefault::sideBarGroup3); }, "0--0" },
+        { "sideBarGroup4", "9500", [&] { return group(UserDefault::sideBarGroup4); }, "9500" },
+        { "sideBarGroup4", "05-01", [&] { return group(UserDefault::sideBarGroup4); }, "05-0" },
+        { "viewHeight", 777.0, height, "777 as Medium" },
+        { "viewWidth", 1000.0, width, "1000 as Medium" },
+        { "viewFSToggleWidth", 12.0,
+            [&] {
+                return number(
+                    windowSize(fromRawValue<AppearanceWidth>(UserDefaultsHelper().webViewFSToggleWidth())));
+            },
+            "600" },
+        // Beyond single precision: read as the largest single-precision number, which a file can carry.
+        { "viewWidth", 1e308,
+            [&] {
+                return number(windowSize(fromRawValue<AppearanceWidth>(UserDefaultsHelper().webViewWidth())));
+            },
+            "600" },
+        { "zoomLevel", 0.1, zoom, "0.1 as Default" },
+        { "zoomLevel", 6.0, zoom, "6 as Default" },
+        { "zoomLevel", 9.0, zoom, "9 as Default" },
+        { "sideBarMinWidth", 2.0, [&] { return number(UserDefaultsHelper().sideBarMinWidth()); }, "2" },
+        { "sideBarMaxHeightPercent", 60.0,
+            [&] { return number(UserDefaultsHelper().sideBarMaxHeightPercent()); }, "60" },
+        { "sideBarMinHeight", 90.0, [&] { return number(UserDefaultsHelper().sideBarMinHeight()); }, "90" },
+        { "searchBarHistoryCount", qint64(1),
+            [&] { return number(UserDefaultsHelper().searchBarHistoryCount()); }, "1" },
+        { "searchBarHistoryCount", qint64(40),
+            [&] { return number(UserDefaultsHelper().searchBarHistoryCount()); }, "40" },
+        { "searchBarHistoryCount", qint64(-3),
+            [&] { return number(UserDefaultsHelper().searchBarHistoryCount()); }, "-3" },
+        { "releaseNoteVersion", std::numeric_limits<qint64>::max(),
+            [] { return QString::number(UserDefaultsHelper().releaseNoteBuildVersion()); },
+            QString::number(std::numeric_limits<qint64>::max()) },
+        { "lastTimeChatGPTVisible", std::numeric_limits<qint64>::min(),
+            [&] { return number(UserDefaultsHelper().hasBeenThreeHoursSinceLGPTVisible()); }, "1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.stored, c.value.toString()).toStdString());
+        const QString key = QString::fromLatin1(c.stored);
+        ASSERT_TRUE(scoped.defaults().set(key, c.value));
+        UserDataSectionUIView section;
+        const QString path = dir.filePath(QStringLiteral("export-%1.json").arg(++files));
+        QSignalSpy exported(&section, &UserDataSectionUIView::exportFinished);
+        section.exportFile(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return exported.count() == 1; }, 10000));
+        ASSERT_FALSE(section.lastMessageWasError()) << section.lastMessageText().toStdString();
+
+        ASSERT_TRUE(scoped.defaults().remove(key));
+        QSignalSpy imported(&SettingsImportNotice::shared(), &SettingsImportNotice::imported);
+        check(section, path);
+        ASSERT_TRUE(answer(section, QMessageBox::DestructiveRole)) << section.lastMessageText().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return imported.count() == 1; }, 10000));
+        EXPECT_TRUE(scoped.defaults().keys().contains(key));
+        EXPECT_EQ(c.reading(), c.expected);
+        ASSERT_TRUE(scoped.defaults().remove(key));
     }
 }
 

@@ -145,7 +145,7 @@ TEST_F(EditUrlTest, AddressesInLabelsStayPlainText)
     EXPECT_EQ(view->entryBox()->shownText()->text(), hostile);
 }
 
-TEST_F(EditUrlTest, EntryBoxStoresCheckedAddressesAndShowsFailures)
+TEST_F(EditUrlTest, EntryBoxStoresConfirmedAddressesAndShowsFailures)
 {
     auto view = shownOver(WebViewSwitchType::chatgpt);
     OnboardingEditChatUrlUIView* box = view->entryBox();
@@ -156,7 +156,9 @@ TEST_F(EditUrlTest, EntryBoxStoresCheckedAddressesAndShowsFailures)
     reachability.answer = false;
     box->field()->setText(QStringLiteral("https://down.example.com/chat"));
     box->confirm();
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>")); // kept only once it answers
+    // Kept as confirmed, though it does not answer; only the onboarding address waits for an answer.
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://down.example.com/chat"));
+    EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
     EXPECT_TRUE(box->isErrorShown());
     EXPECT_EQ(box->errorLine()->text(), QStringLiteral("URL invalid. Try again."));
     EXPECT_TRUE(box->isEditing());

@@ -34,7 +34,7 @@ TEST_F(ToolbarTest, ButtonsFollowTheHiddenFeaturesSettingAtBuildTime)
     };
     std::vector<Expected> all = {
         { "safari", "Open In Browser (Ctrl+O)", "open" },
-        { "house.circle", "Return to Home", "home" },
+        { "house.circle", "Return to Home (Ctrl+Alt+R)", "home" },
         { "arrow.triangle.2.circlepath.circle", "Reload Page (Ctrl+R)", "reload" },
     };
     all.insert(all.end(), always.begin(), always.end());

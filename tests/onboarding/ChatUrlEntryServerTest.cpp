@@ -33,7 +33,8 @@ protected:
 };
 
 // The whole road of the onboarding's welcome page against a real web server: an address is accepted
-// (and stored) exactly when a site answers there.
+// (and kept as the onboarding address) exactly when a site answers there; the site keeps what was
+// confirmed either way.
 TEST_F(ChatUrlEntryServerTest, AcceptsExactlyTheAddressesWhereASiteAnswers)
 {
     struct Case {
@@ -72,7 +73,7 @@ TEST_F(ChatUrlEntryServerTest, AcceptsExactlyTheAddressesWhereASiteAnswers)
         EXPECT_EQ(view.isValidURL(), c.accepted);
         EXPECT_EQ(view.isEditing(), !c.accepted);
         EXPECT_EQ(view.isErrorShown(), !c.accepted);
-        EXPECT_EQ(stored("chatUrl"), c.accepted ? c.address : QStringLiteral("<absent>"));
+        EXPECT_EQ(stored("chatUrl"), c.address);
         EXPECT_EQ(stored("onboardingChatURL"), c.accepted ? c.address : QStringLiteral("<absent>"));
     }
 }
@@ -89,12 +90,12 @@ TEST_F(ChatUrlEntryServerTest, ALateAnswerForAnEditedOrClosedEntryIsDropped)
     view->field()->setText(server.url("/ok").toString() + QStringLiteral("x"));
     ASSERT_TRUE(webtest::waitUntil([&] { return !view->isChecking(); }, 20000));
     EXPECT_FALSE(view->didValidateURL());
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+    EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
 
     view->confirm();
     view.reset();
     webtest::spin(1000);
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+    EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
 }
 
 } // namespace

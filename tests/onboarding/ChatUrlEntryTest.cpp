@@ -1,6 +1,7 @@
 #include "Extensions/OnboardingEditChatUrlUIView.h"
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
+#include "UserData/SiteAddresses.h"
 #include "support/ScopedDefaults.h"
 
 #include <QLabel>
@@ -80,12 +81,15 @@ TEST_F(ChatUrlEntryTest, AFreshEmptyEntryOffersNothingToConfirm)
     EXPECT_EQ(filled->captionLine()->text(), QStringLiteral("Click here to enter URL"));
 }
 
-TEST_F(ChatUrlEntryTest, TextsThatAreNoWebAddressAreRefusedAtOnceAndNeverStored)
+// Such a text is kept as typed, but the site never loads it: it falls back to its built-in address.
+TEST_F(ChatUrlEntryTest, TextsThatAreNoWebAddressAreRefusedAtOnceKeptButNeverLoaded)
 {
-    for (const QString& text : { QStringLiteral("chat.example.org"),
-             QStringLiteral("ftp://files.example.org"), QStringLiteral("https://"),
-             QStringLiteral("file:///etc/passwd"), QStringLiteral("not an address") }) {
+    for (const QString& text :
+        { QStringLiteral("chat.example.org"), QStringLiteral("ftp://files.example.org"),
+            QStringLiteral("https://"), QStringLiteral("file:///etc/passwd"),
+            QStringLiteral("javascript:alert(1)"), QStringLiteral("not an address") }) {
         SCOPED_TRACE(text.toStdString());
+        defaults.remove("chatUrl");
         auto view = entry();
         type(*view, text);
         view->confirm();
@@ -93,12 +97,17 @@ TEST_F(ChatUrlEntryTest, TextsThatAreNoWebAddressAreRefusedAtOnceAndNeverStored)
         EXPECT_TRUE(view->isErrorShown());
         EXPECT_EQ(view->errorLine()->text(), QStringLiteral("URL invalid. Try again."));
         EXPECT_TRUE(view->isEditing());
-        EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+        EXPECT_FALSE(view->isCommitted());
+        EXPECT_EQ(stored("chatUrl"), text);
         EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
+        EXPECT_EQ(getUrl(WebViewSwitchType::chatgpt), QUrl(defaultUrlString(WebViewSwitchType::chatgpt)));
+        EXPECT_TRUE(actionHeard.isEmpty());
     }
 }
 
-TEST_F(ChatUrlEntryTest, AnAddressIsStoredOnlyOnceItsCheckSucceeded)
+// "✓" keeps the text under the site's own setting at once; the answer decides the message, the
+// onboarding address and whether the caller hears the text.
+TEST_F(ChatUrlEntryTest, ConfirmStoresAtOnceAndTheCheckDecidesTheRest)
 {
     auto view = entry();
     QList<bool> validity;
@@ -108,19 +117,26 @@ TEST_F(ChatUrlEntryTest, AnAddressIsStoredOnlyOnceItsCheckSucceeded)
     view->confirm();
     ASSERT_EQ(network.checks.size(), 1);
     EXPECT_EQ(network.checks[0].url, QUrl(QStringLiteral("https://down.example.org/chat")));
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>")); // nothing before the answer
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://down.example.org/chat")); // before the answer
+    EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
     network.answer(0, false);
     EXPECT_TRUE(view->isErrorShown());
     EXPECT_TRUE(view->isEditing());
     EXPECT_FALSE(view->isValidURL());
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+    EXPECT_FALSE(view->isCommitted());
+    EXPECT_TRUE(actionHeard.isEmpty());
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://down.example.org/chat"));
+    EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
 
     type(*view, QStringLiteral("https://up.example.org/chat"));
     EXPECT_FALSE(view->isErrorShown()); // any edit clears the last answer
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://down.example.org/chat")); // typing stores nothing
     view->confirm();
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://up.example.org/chat"));
     ASSERT_EQ(network.checks.size(), 2);
     network.answer(1, true);
     EXPECT_TRUE(view->isValidURL());
+    EXPECT_TRUE(view->isCommitted());
     EXPECT_FALSE(view->isEditing());
     EXPECT_EQ(actionHeard, QStringList { QStringLiteral("https://up.example.org/chat") });
     EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://up.example.org/chat"));
@@ -152,7 +168,9 @@ TEST_F(ChatUrlEntryTest, StaleAnswersAreDropped)
         EXPECT_FALSE(view->isValidURL());
         EXPECT_FALSE(view->didValidateURL());
         EXPECT_TRUE(view->isEditing());
-        EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+        // Kept from the press; the stale answer adds nothing.
+        EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://first.example.org"));
+        EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
     }
 }
 
@@ -163,7 +181,7 @@ TEST_F(ChatUrlEntryTest, AnAnswerForAnEntryThatIsGoneChangesNothing)
     view->confirm();
     view.reset();
     network.answer(0, true);
-    EXPECT_EQ(stored("chatUrl"), QStringLiteral("<absent>"));
+    EXPECT_EQ(stored("chatUrl"), QStringLiteral("https://up.example.org")); // from the press
     EXPECT_EQ(stored("onboardingChatURL"), QStringLiteral("<absent>"));
     EXPECT_TRUE(actionHeard.isEmpty());
 }

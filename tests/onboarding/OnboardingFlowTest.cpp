@@ -214,15 +214,16 @@ TEST_F(OnboardingFlowTest, TheAddressIsStoredByConfirmReturnOrLeavingTheFieldAnd
     struct Case {
         const char* way;
         std::function<void(OnboardingEditChatUrlUIView&)> confirm;
+        // The site's address is kept at the gesture, before any answer.
+        bool storesAtOnce;
     };
     const std::vector<Case> cases = {
-        { "✓", [](auto& entry) { QTest::mouseClick(entry.confirmButton(), Qt::LeftButton); } },
-        { "Return", [](auto& entry) { QTest::keyClick(entry.field(), Qt::Key_Return); } },
+        { "✓", [](auto& entry) { QTest::mouseClick(entry.confirmButton(), Qt::LeftButton); }, true },
+        { "Return", [](auto& entry) { QTest::keyClick(entry.field(), Qt::Key_Return); }, true },
         // A click on the grey panel beside the field closes it.
         { "leaving the field",
-            [](auto& entry) {
-                QTest::mouseClick(&entry, Qt::LeftButton, {}, QPoint(4, entry.height() / 2));
-            } },
+            [](auto& entry) { QTest::mouseClick(&entry, Qt::LeftButton, {}, QPoint(4, entry.height() / 2)); },
+            false },
     };
     const QString address = QStringLiteral("https://chat.example.org/");
     for (const Case& c : cases) {
@@ -239,10 +240,13 @@ TEST_F(OnboardingFlowTest, TheAddressIsStoredByConfirmReturnOrLeavingTheFieldAnd
             c.confirm(entry);
             ASSERT_EQ(network.asked, 1);
             EXPECT_FALSE(view->forwardButton()->isEnabled()); // not before the answer
-            EXPECT_FALSE(settings.defaults().string("chatUrl").has_value());
+            EXPECT_EQ(settings.defaults().string("chatUrl"),
+                c.storesAtOnce ? std::optional(address) : std::nullopt);
+            EXPECT_FALSE(settings.defaults().string("onboardingChatURL").has_value());
             network.answerHeld(answers);
 
-            EXPECT_EQ(settings.defaults().string("chatUrl"), answers ? std::optional(address) : std::nullopt);
+            EXPECT_EQ(settings.defaults().string("chatUrl"),
+                answers || c.storesAtOnce ? std::optional(address) : std::nullopt);
             EXPECT_EQ(settings.defaults().string("onboardingChatURL"),
                 answers ? std::optional(address) : std::nullopt);
             EXPECT_EQ(view->forwardButton()->isEnabled(), answers);
@@ -275,7 +279,9 @@ TEST_F(OnboardingFlowTest, AnAnswerThatStoresNothingKeepsNextOff)
     QTest::keyClick(entry.field(), Qt::Key_Backspace); // edited while its check runs
     network.answerHeld(true);
     EXPECT_FALSE(view->forwardButton()->isEnabled());
-    EXPECT_FALSE(settings.defaults().string("chatUrl").has_value());
+    // Return kept the text it confirmed; the answer about it stored nothing more.
+    EXPECT_EQ(settings.defaults().string("chatUrl"), QStringLiteral("https://old.example.org/"));
+    EXPECT_EQ(settings.defaults().string("onboardingChatURL"), QStringLiteral("https://old.example.org/"));
 }
 
 // One check at a time: while the address is being checked, "✓" is off and Return asks nothing

@@ -59,8 +59,13 @@ const std::vector<ReadCase> kReadCases = {
     { "whole double", 1.0, "1", true, 1, 1.0f },
     { "negative double truncates toward zero", -2.9, "-2.9", true, -2, -2.9f },
     { "double zero", 0.0, "0", false, 0, 0.0f },
+    // Saturated, not infinite: an infinite number has no form in a settings file.
     { "huge double saturates", 1e300, "1e+300", true, std::numeric_limits<qint64>::max(),
-        std::numeric_limits<float>::infinity() },
+        std::numeric_limits<float>::max() },
+    { "huge negative double saturates", -1e300, "-1e+300", true, std::numeric_limits<qint64>::min(),
+        std::numeric_limits<float>::lowest() },
+    { "double just beyond single precision", 3.5e38, "3.5e+38", true, std::numeric_limits<qint64>::max(),
+        std::numeric_limits<float>::max() },
     { "text", QString("hello"), "hello", false, 0, 0.0f },
     { "empty text", QString(""), "", false, 0, 0.0f },
     { "text true", QString("true"), "true", true, 0, 0.0f },
@@ -75,6 +80,10 @@ const std::vector<ReadCase> kReadCases = {
     { "text decimal with spaces", QString(" 3.7 "), " 3.7 ", true, 3, 3.7f },
     { "text negative fraction", QString("-0.5"), "-0.5", true, 0, -0.5f },
     { "text with a number inside", QString("12abc"), "12abc", false, 0, 0.0f },
+    { "text beyond single precision", QString("1e39"), "1e39", true, std::numeric_limits<qint64>::max(),
+        std::numeric_limits<float>::max() },
+    { "text infinity", QString("inf"), "inf", false, 0, 0.0f },
+    { "text not a number", QString("nan"), "nan", false, 0, 0.0f },
 };
 
 void expectReads(const UserDefaults& defaults, const ReadCase& c)

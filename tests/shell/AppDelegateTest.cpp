@@ -3,8 +3,10 @@
 #include "Shell/AppDelegate.h"
 #include "Platform/Tray.h"
 #include "Platform/QuitOnSignal.h"
+#include "platform/StderrCapture.h"
 
 #include <csignal>
+#include <limits>
 
 using Kind = WebViewSwitchType;
 
@@ -116,4 +118,92 @@ TEST(QuitOnSignal, ASignalCaughtBeforeTheLoopWatchesIsNotLost)
     QuitOnSignal quit([&](int signal) { received.push_back(signal); });
     ShellFixture::waitFor([&] { return !received.empty(); }, 5000);
     EXPECT_EQ(received, std::vector<int> { SIGTERM });
+}
+
+// A settings file may hold sizes and side-bar percentages no window can take (a hand edit, a file from
+// elsewhere). They read as the preset they map to, a side bar stays within its window, and nothing
+// has to be refused on the terminal, from the start through the size and full-screen commands.
+TEST_F(ShellFixture, SizesFarOutOfRangeReadAsPresetsAndLeaveTheTerminalQuiet)
+{
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* name;
+        QVariant size;
+        QVariant percent;
+        QSize startSize;
+    };
+    const Case cases[] = {
+        { "sizes of 1e308", 1e308, 45.0, QSize(600, 600) },
+        { "sizes of -1e308", -1e308, 45.0, QSize(600, 600) },
+        { "sizes of -2^63", lowest, 45.0, QSize(600, 600) },
+        { "sizes of 2^63 - 1", highest, 45.0, QSize(600, 600) },
+        { "sizes beyond single precision, as text", QStringLiteral("1e39"), 45.0, QSize(600, 600) },
+        { "sizes that are no number, as text", QStringLiteral("-inf"), 45.0, QSize(600, 600) },
+        { "negative sizes", -980.0, 45.0, QSize(600, 600) },
+        { "sizes below a point", 0.25, 45.0, QSize(600, 600) },
+        { "percentages of 1e308", 980.0, 1e308, QSize(980, 980) },
+        { "percentages of -2^63", 980.0, lowest, QSize(980, 980) },
+        { "negative percentages", 980.0, -45.0, QSize(980, 980) },
+        { "percentages that are no number, as text", 980.0, QStringLiteral("nan"), QSize(980, 980) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* key : { "viewWidth", "viewHeight", "viewFSToggleWidth", "viewFSToggleHeight" }) {
+            ASSERT_TRUE(defaults->set(key, c.size));
+        }
+        for (const char* key :
+            { "sideBarMinWidth", "sideBarMinHeight", "sideBarMaxWidthPercent", "sideBarMaxHeightPercent" }) {
+            ASSERT_TRUE(defaults->set(key, c.percent));
+        }
+        StderrCapture terminal(StderrCapture::DebugLines::asSet);
+
+        QSize sizeAtController;
+        AppDelegate::Factories factories;
+        WebViewHelper helper;
+        factories.makePage = [&](Kind kind) { return helper.getWebUIView(kind); };
+        factories.killLauncher = [] { return false; };
+        factories.isDark = [] { return false; };
+        factories.makeController = [&](Platform::PopoverWindow* popoverWindow, WebView, WebView, WebView,
+                                       WebView, WebView, WebView) {
+            sizeAtController = popoverWindow->contentSize();
+            return std::unique_ptr<TolvaneImpl>();
+        };
+        {
+            AppDelegate delegate(factories);
+            delegate.applicationDidFinishLaunching();
+        }
+        EXPECT_EQ(sizeAtController, c.startSize);
+
+        make();
+        firstClicks();
+        controller->togglePopover();
+        state().setIsJiring(true);
+        const QSize shown = popover->contentSize();
+        EXPECT_EQ(shown, c.startSize);
+        // A medium window shows no side bar.
+        if (shown.width() > 600) {
+            ASSERT_TRUE(waitFor([&] { return popover->isAncestorOf(site(Kind::jira)); }));
+            settle();
+            const int sideBar = site(Kind::jira)->parentWidget()->width();
+            EXPECT_GE(sideBar, 0);
+            EXPECT_LE(sideBar, shown.width());
+        }
+        // The other size goes with each step as stored.
+        controller->handleWindowTaller();
+        EXPECT_EQ(popover->contentSize().width(), c.startSize.width());
+        controller->handleWindowSlimmer();
+        EXPECT_GT(popover->contentSize().height(), 0);
+        controller->handleWindowFullScreen();
+        controller->handleWindowFullScreen();
+        EXPECT_GT(popover->contentSize().width(), 0);
+        settle();
+
+        const QByteArray printed = terminal.text();
+        EXPECT_FALSE(printed.contains("QWidget")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains("not possible")) << printed.toStdString();
+        controller.reset();
+        popover.reset();
+        pages.clear();
+    }
 }

@@ -7,6 +7,7 @@
 #include "Platform/PendingSaves.h"
 #include "Platform/Tray.h"
 #include "Platform/HotKeys/HotKeys.h"
+#include "UserData/SettingsImportNotice.h"
 #include "fakes/FakeHotKeyBackend.h"
 
 #include <QAction>
@@ -308,6 +309,23 @@ TEST_F(ShellFixture, StoredZoomReachesTheMainPageAtEverySwitch)
     }
 }
 
+// An import reaches the shown page at once, read as the next switch reads it: a zoom no preset has
+// (as an exported file may carry) is the normal one, not a factor the page cannot take.
+TEST_F(ShellFixture, AnImportedZoomReachesTheShownPageAsASwitchReadsIt)
+{
+    make();
+    firstClicks();
+    const std::pair<double, double> cases[] = { { 0.85, 0.85 }, { 9, 1.0 }, { 0.1, 1.0 }, { 0.6, 0.55 } };
+    for (const auto& [stored, applied] : cases) {
+        SCOPED_TRACE(stored);
+        ASSERT_NE(current(), nullptr);
+        current()->setZoomFactor(1.2);
+        defaults->set("zoomLevel", stored);
+        emit SettingsImportNotice::shared().imported();
+        EXPECT_DOUBLE_EQ(current()->zoomFactor(), applied);
+    }
+}
+
 TEST_F(ShellFixture, HomeLoadsTheShownSitesAddressWhateverKindWasLast)
 {
     defaults->set("hemingwayEnabled", true);
@@ -515,12 +533,16 @@ TEST_F(GlobalHotKeyTest, ThePopUpKeyIsGrabbedOnceTheIconIsAskedForAndBeforeTheLo
 class SearchPanelTest : public ShellFixture
 {
 protected:
+    // The search bar stands in as a widget of `contentHeight`, the height the real bar has with a key
+    // stored.
     void makeWithSearchBar()
     {
         TolvaneImpl::Services services;
         services.searchBarView = [this] {
             ++searchViewsMade;
-            return new QLabel(QStringLiteral("search"));
+            auto* bar = new QLabel(QStringLiteral("search"));
+            bar->setFixedHeight(contentHeight);
+            return bar;
         };
         make(std::move(services));
         firstClicks();
@@ -536,6 +558,7 @@ protected:
         return count;
     }
     int searchViewsMade = 0;
+    int contentHeight = 61;
 };
 
 TEST_F(SearchPanelTest, HotKeyOpensAndClosesTheSearchPanel)
@@ -548,7 +571,7 @@ TEST_F(SearchPanelTest, HotKeyOpensAndClosesTheSearchPanel)
     ASSERT_NE(controller->searchBarHostingController(), nullptr);
     EXPECT_TRUE(controller->isSearchBarOpen());
     EXPECT_EQ(lastKind(), Kind::search);
-    EXPECT_EQ(controller->searchBarHostingController()->geometry(), QRect(600, 0, 720, 256));
+    EXPECT_EQ(controller->searchBarHostingController()->geometry(), QRect(600, 256, 720, 61));
     controller->handleSearchBarDelegate();
     settle();
     EXPECT_EQ(controller->searchBarHostingController(), nullptr);
@@ -624,6 +647,40 @@ TEST_F(SearchPanelTest, WithoutAScreenOrASearchBarNoPanelOpens)
     EXPECT_FALSE(controller->isSearchBarOpen());
     EXPECT_EQ(lastKind(), Kind::bard);
     EXPECT_EQ(searchViewsMade, 0);
+}
+
+// Placed by the height of what it shows, not by a height it had before its content was in: the
+// bottom edge 1.3 half heights plus the panel's own height above the screen's bottom.
+TEST_F(SearchPanelTest, OpensCentredAboveTheMiddleByItsContentsHeight)
+{
+    struct Case {
+        QRect screen;
+        int contentHeight;
+        QRect expected;
+    };
+    const Case cases[] = {
+        { QRect(0, 0, 1920, 1080), 61, QRect(600, 256, 720, 61) },
+        // Its top would be 14 above the screen: kept on it.
+        { QRect(0, 0, 1920, 1080), 196, QRect(600, 0, 720, 196) },
+        { QRect(0, 0, 1366, 768), 61, QRect(323, 147, 720, 61) },
+        { QRect(0, 0, 1366, 768), 196, QRect(323, 0, 720, 196) },
+        { QRect(0, 0, 3840, 2160), 196, QRect(1560, 364, 720, 196) },
+        { QRect(1920, 0, 1366, 768), 61, QRect(2243, 147, 720, 61) },
+    };
+    makeWithSearchBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height() << " at "
+                                        << c.screen.x() << ", content " << c.contentHeight);
+        screen = c.screen;
+        contentHeight = c.contentHeight;
+        controller->handleSearchBarDelegate();
+        QWidget* panel = controller->searchBarHostingController();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->geometry(), c.expected);
+        controller->handleSearchBarDelegate();
+        settle();
+        ASSERT_EQ(controller->searchBarHostingController(), nullptr);
+    }
 }
 
 TEST(SearchPanelPlacement, CentredAboveTheMiddleAndAlwaysOnScreen)

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace
@@ -159,3 +161,43 @@ TEST_F(SearchPanelHeightTest, ASilentKeyringsMessageGrowsThePanelNotThePromptRow
 }
 
 } // namespace
+
+// The panel opens before the keyring has said whether a key is stored; its place is the one the
+// bar's answer gives it: the bottom edge 1.3 half heights plus the panel's own height above the
+// screen's bottom, kept on the screen.
+TEST_F(SearchPanelHeightTest, ThePanelOpensWhereTheHeightOfWhatTheBarShowsPutsIt)
+{
+    struct Case {
+        const char* name;
+        bool keyStored;
+        Area shows;
+    };
+    const Case cases[] = {
+        { "a key stored", true, Area::nothing },
+        { "no key", false, Area::keyEntry },
+    };
+    make();
+    firstClicks();
+    for (const QRect& screenFrame : { QRect(0, 0, 1920, 1080), QRect(0, 0, 1366, 768) }) {
+        screen = screenFrame;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(
+                testing::Message() << c.name << " on " << screenFrame.width() << "x" << screenFrame.height());
+            keyring.removeItem(UserDefaultsHelper::searchKeyAccount());
+            if (c.keyStored) {
+                keyring.setItem(UserDefaultsHelper::searchKeyAccount(), QStringLiteral("sk-stored-made-up"));
+            }
+            controller->handleSearchBarDelegate();
+            ASSERT_NE(bar(), nullptr);
+            ASSERT_TRUE(waitFor([&] { return !bar()->isCheckingKey() && bar()->lowerArea() == c.shows; }));
+            ASSERT_TRUE(waitFor([&] { return fits(); }));
+            const int height = panel()->height();
+            const double top = screenFrame.height() - (screenFrame.height() / 2.0 * 1.3 + 2.0 * height);
+            EXPECT_EQ(panel()->geometry(),
+                QRect((screenFrame.width() - 720) / 2, std::max(0, static_cast<int>(std::lround(top))), 720,
+                    height));
+            controller->handleSearchBarDelegate();
+            ASSERT_EQ(panel(), nullptr);
+        }
+    }
+}

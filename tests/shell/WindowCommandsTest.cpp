@@ -3,6 +3,8 @@
 #include "ShellFixture.h"
 
 #include "Shell/ActionUIView.h"
+#include "WebView/FindableWebView.h"
+#include "WebView/WebView.h"
 #include "Appearance/AppearanceButtonRow.h"
 #include "Appearance/AppearanceUIView.h"
 #include "Commands/TolvaneMenuBar.h"
@@ -250,6 +252,148 @@ TEST_F(ShellFixture, FullScreenOverlayStaysCentredUntilTheNextSwitch)
     }
     controller->switchWebViews(Kind::bard);
     EXPECT_EQ(popover->contentWidget()->findChild<ActionUIView*>(), nullptr);
+}
+
+namespace
+{
+
+// Where a grab of the popover differs with the overlay hidden: the part of it that can be seen.
+QRect visiblePartOf(Platform::PopoverWindow& popover, ActionUIView& overlay)
+{
+    const QImage with = popover.grab().toImage();
+    overlay.hide();
+    const QImage without = popover.grab().toImage();
+    overlay.show();
+    QRect seen;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                seen |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
+// The expand symbol stands over the page, on the chat page and on the notes page alike, whatever the
+// page does on the size change, and stays in sight after full screen is left.
+TEST_F(ShellFixture, TheExpandSymbolIsSeenOverThePageAfterEnteringAndAfterLeavingFullScreen)
+{
+    struct Case {
+        const char* name;
+        Kind page;
+        std::vector<Kind> sideBars;
+    };
+    const Case cases[] = {
+        { "chat page", Kind::chatgpt, {} },
+        { "notes page", Kind::markdown, {} },
+        { "chat page with a Jira side bar", Kind::chatgpt, { Kind::jira } },
+    };
+    defaults->set("hemingwayEnabled", true);
+    defaults->set("viewWidth", 600);
+    defaults->set("viewHeight", 480);
+    make();
+    firstClicks();
+    // Pages are opaque, as a loaded site is; these never load one.
+    for (auto& [kind, page] : pages) {
+        page.webView->setAutoFillBackground(true);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->switchWebViews(c.page);
+        ASSERT_EQ(lastKind(), c.page);
+        for (Kind kind : c.sideBars) {
+            state().setSideBarFlag(kind, true);
+        }
+        controller->togglePopover();
+        ASSERT_TRUE(popover->isShown());
+        for (const char* step : { "entered", "left" }) {
+            SCOPED_TRACE(step);
+            controller->handleWindowFullScreen();
+            settle();
+            QWidget* content = popover->contentWidget();
+            auto* overlay = content->findChild<ActionUIView*>();
+            ASSERT_NE(overlay, nullptr);
+            const QRect centre(content->mapTo(popover.get(),
+                                   QPoint((content->width() - 128) / 2, (content->height() - 128) / 2)),
+                QSize(128, 128));
+            const QRect seen = visiblePartOf(*popover, *overlay);
+            EXPECT_FALSE(seen.isEmpty());
+            EXPECT_TRUE(centre.contains(seen)) << "seen at " << seen.x() << ", " << seen.y();
+            // The symbol fills its square, not a corner of it.
+            EXPECT_GT(seen.width(), 64);
+            EXPECT_GT(seen.height(), 64);
+        }
+        controller->togglePopover();
+        ASSERT_FALSE(popover->isShown());
+        controller->closeSideBarViews();
+        // Back to the chat page, whose switch is the one that discards the symbol.
+        if (c.page != Kind::chatgpt) {
+            controller->switchWebViews(c.page);
+        }
+    }
+}
+
+// A notes side bar, shown below the page in a column, is not switched off and on with the site side
+// bars on a size change; in the row it then stands in, it is as high as the row, as the site side bar
+// beside it is.
+TEST_F(ShellFixture, TheNotesSideBarFillsTheRowAfterAColumnBecomesARow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TolvaneImpl&)> toRow;
+    };
+    const Case cases[] = {
+        { "the key for wider, twice",
+            [](TolvaneImpl& c) {
+                c.handleWindowSlimmer();
+                c.handleWindowSlimmer();
+            } },
+        { "full screen", [](TolvaneImpl& c) { c.handleWindowFullScreen(); } },
+    };
+    make();
+    firstClicks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->set("viewWidth", 340);
+        defaults->set("viewHeight", 980);
+        controller->switchWebViews(Kind::bard);
+        controller->switchWebViews(Kind::chatgpt);
+        controller->togglePopover();
+        ASSERT_TRUE(popover->isShown());
+        controller->handleWindowMarkdownOnPage();
+        controller->handleWindowJiraOnPage();
+        auto* root = qobject_cast<FindableWebView*>(controller->hostedWebView());
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->currentPlan().arrangement, FindableWebView::Plan::Arrangement::column);
+
+        c.toRow(*controller);
+        ASSERT_EQ(root->currentPlan().arrangement, FindableWebView::Plan::Arrangement::row);
+        QWidget* notes = root->markdownView();
+        ASSERT_NE(notes, nullptr);
+        WebViewHost* jira = nullptr;
+        for (WebViewHost* host : root->findChildren<WebViewHost*>()) {
+            if (host->siteView() == site(Kind::jira)) {
+                jira = host;
+            }
+        }
+        ASSERT_NE(jira, nullptr);
+        // Laid out: the site side bar, new with the row, fills its height.
+        ASSERT_TRUE(waitFor([&] { return notes->isVisible() && jira->height() == root->height(); }));
+        const QRect notesFrame(notes->mapTo(root, QPoint(0, 0)), notes->size());
+        const QRect jiraFrame(jira->mapTo(root, QPoint(0, 0)), jira->size());
+        EXPECT_EQ(notesFrame.top(), 0);
+        EXPECT_EQ(notesFrame.height(), root->height());
+        EXPECT_EQ(jiraFrame.height(), root->height());
+
+        controller->togglePopover();
+        if (controller->getIsInFullScreenMode()) {
+            controller->handleWindowFullScreen();
+        }
+        controller->closeSideBarViews();
+    }
 }
 
 TEST_F(ShellFixture, FullScreenWithoutPopoverContentDoesNothing)

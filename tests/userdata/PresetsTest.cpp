@@ -63,6 +63,36 @@ TEST(PresetsTest, HeightFromRawValueNeverFails)
     });
 }
 
+// The popover takes a stored size between the smallest and the full preset as it is; any other
+// number, however far out, as the size of the preset it reads as.
+TEST(PresetsTest, UsableWindowSizesStayWithinThePresets)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double stored;
+        double width, height;
+    } cases[] = {
+        { 777, 777, 777 },
+        { 340, 340, 600 },
+        { 480, 480, 480 },
+        { 339.9, 600, 600 },
+        { 2160, 2160, 2160 },
+        { 2160.5, 2160.5, 600 },
+        { 3840, 3840, 600 },
+        { 3841, 600, 600 },
+        { 0, 600, 600 },
+        { -980, 600, 600 },
+        { 1e308, 600, 600 },
+        { -inf, 600, 600 },
+        { kNaN, 600, 600 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(usableWindowWidth(c.stored), c.width);
+        EXPECT_EQ(usableWindowHeight(c.stored), c.height);
+    }
+}
+
 TEST(PresetsTest, FontSizeFromRawValueComparesExactly)
 {
     expectReadAs<AppearanceFontSize>({

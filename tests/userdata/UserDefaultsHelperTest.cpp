@@ -3,6 +3,7 @@
 #include "UserData/AppearanceFontSize.h"
 #include "userdata/SettingsTestFixture.h"
 
+#include <limits>
 #include <functional>
 
 namespace
@@ -243,6 +244,10 @@ TEST_F(UserDefaultsHelperTest, ThreeHourTestAgainstThePinnedClock)
         { nowSeconds, false },
         { double(nowSeconds - 10800) + 0.9, true }, // the fraction is dropped on reading
         { double(nowSeconds - 10799) + 0.5, false },
+        // Moments as far off as a settings file can hold: the difference must not overflow.
+        { std::numeric_limits<qint64>::min(), true },
+        { -1e300, true },
+        { std::numeric_limits<qint64>::max(), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());

@@ -132,6 +132,10 @@ TEST_F(FindableWebViewTest, SideBarSizesComeFromTheStoredSettings)
         { 3840, 2160, 0, 21, 0, 21, 806.4, 453.6 }, // full presets use the "Percent" settings
         { 1420, 600, 45, 30, 45, 30, 639, 270 },
         { 3840, 980, 50, 10, 30, 10, 384, 294 },
+        // Values from a hand-made or imported file: a side bar neither below nothing nor beyond its
+        // window, and sizes no window can take read as the medium preset.
+        { 980, 980, 500, 0, -45, 0, 980, 0 },
+        { 1e308, -1e308, 0, 0, 0, 0, 270, 270 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -223,6 +227,64 @@ TEST_F(FindableWebViewTest, WidgetsGetTheComputedSizes)
     EXPECT_EQ(root->toolbar()->height(), ToolbarUIView::kHeight);
     // The toolbar stands over the main page, right of the side bar.
     EXPECT_GT(root->toolbar()->mapTo(root.get(), QPoint(0, 0)).x(), 441);
+}
+
+// In a row every side bar keeps its width beside the others, whatever the main column would like;
+// the main column takes what is left.
+TEST_F(FindableWebViewTest, RowSideBarsStandSideBySideAndTheMainColumnTakesTheRest)
+{
+    struct Case {
+        const char* name;
+        std::vector<K> sideBars;
+        int mainWidth;
+    };
+    const Case cases[] = {
+        { "Jira", { K::jira }, 980 - 441 - 3 },
+        { "notes and Jira", { K::markdown, K::jira }, 980 - 2 * 441 - 4 },
+        { "chat and Jira", { K::chatgpt, K::jira }, 980 - 2 * 441 - 4 },
+    };
+    store("viewWidth", 980.0);
+    store("viewHeight", 980.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = sites.state();
+        for (K kind : c.sideBars) {
+            state->setSideBarFlag(kind, true);
+        }
+        auto root = sites.root(*state, sites.bard, new QLabel(QStringLiteral("notes")));
+        root->resize(980, 980);
+        root->show();
+        ASSERT_EQ(root->currentPlan().arrangement, Arrangement::row);
+        auto frameOf = [&](const QWidget* widget) {
+            return QRect(widget->mapTo(root.get(), QPoint(0, 0)), widget->size());
+        };
+        // Laid out: the main page stands right of the side bars.
+        ASSERT_TRUE(webtest::waitUntil([&] { return frameOf(sites.bard.webView->parentWidget()).x() > 0; }));
+        std::vector<QRect> bars;
+        for (K kind : c.sideBars) {
+            const QWidget* bar = nullptr;
+            if (kind == K::markdown) {
+                bar = root->markdownView();
+            } else {
+                for (const WebView& page : sites.all()) {
+                    if (page.webView->kind() == kind) {
+                        bar = page.webView->parentWidget();
+                    }
+                }
+            }
+            ASSERT_NE(bar, nullptr);
+            bars.push_back(frameOf(bar));
+        }
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_EQ(bars[i].size(), QSize(441, 980)) << "side bar " << i;
+            for (std::size_t j = i + 1; j < bars.size(); ++j) {
+                EXPECT_FALSE(bars[i].intersects(bars[j])) << "side bars " << i << " and " << j;
+            }
+        }
+        const QRect main = frameOf(sites.bard.webView->parentWidget());
+        EXPECT_EQ(main.width(), c.mainWidth);
+        EXPECT_EQ(main.right(), 979);
+    }
 }
 
 TEST_F(FindableWebViewTest, SiteViewsSurviveEveryRebuildAndTheRootViewGoing)
