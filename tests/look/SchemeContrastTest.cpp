@@ -553,6 +553,43 @@ TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
     }
 }
 
+// The guide's pages out of sight follow a switch as well as the one shown: turned to after the desktop
+// switched, each looks as it does in a guide made in that scheme (a page out of sight takes the keyboard
+// from no one, and its colours were once taken from the palette of a disabled control).
+TEST_F(SchemeContrastTest, TheGuidesPagesOutOfSightFollowASwitch)
+{
+    for (const bool dark : { true, false }) {
+        SCOPED_TRACE(dark ? "switch to dark" : "switch to light");
+        ASSERT_TRUE(announce(!dark));
+        Shown switched = onboardingAt(0);
+        switched.window->move(40, 40);
+        switched.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(switched.window.get()));
+        still(switched);
+        ASSERT_TRUE(announce(dark));
+        still(switched);
+        auto* guide = static_cast<OnboardingUIView*>(switched.window.get());
+        for (int page = 1; page < guide->pageCount(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            guide->tapDot(page);
+            const QImage picture = still(switched);
+            Shown fresh = onboardingAt(page);
+            fresh.window->move(40, 40);
+            fresh.window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window.get()));
+            fresh.afterShow();
+            ASSERT_TRUE(QTest::qWaitFor(fresh.ready, 30000));
+            const QImage made = still(fresh);
+            fresh.window->hide();
+            const QList<look::Shortfall> shortfalls = look::measure(guide, picture);
+            EXPECT_TRUE(shortfalls.isEmpty()) << look::describe(shortfalls).toStdString();
+            EXPECT_LE(look::differingShare(picture, made), 0.002)
+                << "the page differs from one of a guide made in that scheme";
+        }
+        switched.window->hide();
+    }
+}
+
 // What the palette leaves to the style reads in either scheme: the placeholder of an empty field on
 // the field and on the window around it, and the text of a chosen row on its highlight.
 TEST_F(SchemeContrastTest, PlaceholdersAndChosenRowsReadInEitherScheme)
