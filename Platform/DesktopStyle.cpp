@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace Platform
 {
 
@@ -38,6 +40,37 @@ void paintEdgeRing(QPainter* painter, const QStyleOption* option)
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(ring, 2.0));
     painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 3, 3);
+    painter->restore();
+}
+
+// A scroll bar's groove and handle over what the base style drew: a flat groove a shade off the window,
+// and a rounded handle that stands out from it as a mark must (the base style's handle is a shade of
+// the window's face, next to invisible on the light one), darker while the pointer is on it or drags it.
+void paintScrollBar(
+    QPainter* painter, const QStyleOptionSlider* bar, const QRect& groove, const QRect& slider)
+{
+    const QColor window = bar->palette.color(QPalette::Window);
+    const QColor ink = bar->palette.color(QPalette::WindowText);
+    const QColor track = Style::composited(Style::withAlpha(ink, 0.05), window);
+    painter->save();
+    painter->fillRect(groove, track);
+    if (bar->maximum > bar->minimum && slider.isValid()) {
+        const bool onHandle = (bar->activeSubControls & QStyle::SC_ScrollBarSlider) != 0;
+        const bool dragged = onHandle && (bar->state & QStyle::State_Sunken);
+        const bool hovered = onHandle && (bar->state & QStyle::State_MouseOver);
+        const qreal weight = dragged ? 0.6 : hovered ? 0.5 : 0.4;
+        const qreal ratio = (bar->state & QStyle::State_Enabled) ? Style::markContrast : 1.5;
+        const QColor handle
+            = Style::readableOn(Style::composited(Style::withAlpha(ink, weight), track), track, ratio);
+        const bool horizontal = bar->orientation == Qt::Horizontal;
+        const QRectF shape
+            = horizontal ? QRectF(slider).adjusted(1, 3, -1, -3) : QRectF(slider).adjusted(3, 1, -3, -1);
+        const qreal radius = std::min(shape.width(), shape.height()) / 2;
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(handle);
+        painter->drawRoundedRect(shape, radius, radius);
+    }
     painter->restore();
 }
 
@@ -119,6 +152,11 @@ void DesktopStyle::drawComplexControl(
     QProxyStyle::drawComplexControl(control, option, painter, widget);
     if (control == CC_ComboBox && showsKeyboardFocus(option)) {
         paintEdgeRing(painter, option);
+    }
+    if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        control == CC_ScrollBar && bar != nullptr) {
+        paintScrollBar(painter, bar, subControlRect(control, option, SC_ScrollBarGroove, widget),
+            subControlRect(control, option, SC_ScrollBarSlider, widget));
     }
 }
 

@@ -8,7 +8,8 @@ namespace Platform
 // The desktop's widget style with the marks of unticked controls made visible: the ring of a radio
 // button and the box of a check box (in panels and in menus alike) stand at least 3:1 from what is
 // behind them, in the light scheme and the dark one. The base style's rings are a shade of the face,
-// barely there on a dark panel; so is its focus frame, drawn here as a ring that stands out as much.
+// barely there on a dark panel; so is its focus frame, drawn here as a ring that stands out as much,
+// and the handle of a scroll bar, drawn here as a rounded bar that stands 3:1 from its groove.
 // Buttons work from the keyboard as on the desktops around them: Return or Enter presses the button
 // that has the keyboard, as Space does.
 class DesktopStyle : public QProxyStyle

@@ -99,7 +99,8 @@ void tabInReadingOrder(QWidget* root);
 
 // The signs the program's texts show that the toolkit's default font may lack (the side-bar groups'
 // full-screen mark, the release notes' section marks) come with the program in a font of its own:
-// made known to the toolkit once (safe to call again) ...
+// made known to the toolkit once (safe to call again) by the first screen that draws one, not at
+// start: adding a font loads the desktop's whole font list, which the idle program has no use for ...
 void addBundledFonts();
 // ... and, for a page the browser engine draws, as an @font-face rule for `bundledFontFamily`.
 inline constexpr const char* bundledFontFamily = "Tolvane Marks";

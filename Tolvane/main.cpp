@@ -1,7 +1,6 @@
 #include "Shell/AppDelegate.h"
 #include "Platform/Appearance.h"
 #include "Platform/DesktopStyle.h"
-#include "Platform/Style.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/Tray.h"
@@ -47,9 +46,6 @@ int main(int argc, char** argv)
         Platform::UserDefaults::standard().removeLeftoversOfInterruptedWrites();
         // Asking the desktop for its colour scheme waits for an answer over the bus.
         Platform::Appearance::shared().followWithApplicationPalette();
-        // Signs of its texts that a desktop's fonts may lack are drawn from the program's own font.
-        // Adding a font loads the desktop's font list, which the tray icon does not need.
-        Platform::Style::addBundledFonts();
     });
 
     int status = 0;

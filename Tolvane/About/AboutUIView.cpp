@@ -180,7 +180,7 @@ void AboutUIView::applyColors()
             Platform::Style::readableOn(
                 Platform::Style::systemColor(
                     m_isHemingwayEnabled ? SystemColor::orange : SystemColor::purple, dark),
-                palette().color(QPalette::Window), Platform::Style::textContrast));
+                palette().color(QPalette::Active, QPalette::Window), Platform::Style::textContrast));
     }
     if (m_line != nullptr) {
         QPalette look = m_line->palette();
@@ -189,8 +189,9 @@ void AboutUIView::applyColors()
         m_line->setPalette(look);
     }
     // The blue on the button face, keeping its hue: the face is drawn a shade lighter than the
-    // palette's button colour at its middle, so the shade must read on both.
-    const QColor face = palette().color(QPalette::Button);
+    // palette's button colour at its middle, so the shade must read on both. The enabled face, also
+    // when the change comes while the panel is disabled (a page of the guide out of sight).
+    const QColor face = palette().color(QPalette::Active, QPalette::Button);
     for (QPushButton* button : { m_releaseNotes, m_onboarding }) {
         const QColor blue = Platform::Style::systemColor(SystemColor::blue, dark);
         setTextColor(button,

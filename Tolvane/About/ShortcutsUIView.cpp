@@ -199,7 +199,7 @@ QWidget* ShortcutsUIView::divider(int width)
         line->setFixedWidth(width);
     }
     line->setAutoFillBackground(true);
-    QColor color = palette().color(QPalette::PlaceholderText);
+    QColor color = palette().color(QPalette::Active, QPalette::PlaceholderText);
     color.setAlphaF(0.45f);
     QPalette p = line->palette();
     p.setColor(QPalette::Window, color);
@@ -222,7 +222,7 @@ QWidget* ShortcutsUIView::commandRow(const QString& title, const QString& keys)
     keyLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     keyLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     setFontPixelSize(keyLabel, pixels);
-    setTextColor(keyLabel, palette().color(QPalette::WindowText), 0.65);
+    setTextColor(keyLabel, palette().color(QPalette::Active, QPalette::WindowText), 0.65);
 
     auto* titleLabel = new QLabel(row);
     titleLabel->setObjectName(QStringLiteral("title"));
@@ -307,7 +307,7 @@ void ShortcutsUIView::colourEditLink()
     // The list's hue, in a shade that reads on the sheet in either theme.
     setTextColor(m_editLink,
         Platform::Style::readableOn(m_isHemingwayEnabled ? kOrange : kPurple,
-            palette().color(QPalette::Window), Platform::Style::textContrast),
+            palette().color(QPalette::Active, QPalette::Window), Platform::Style::textContrast),
         1.0);
 }
 
@@ -318,11 +318,13 @@ void ShortcutsUIView::changeEvent(QEvent* event)
         return;
     }
     colourEditLink();
-    const QColor text = palette().color(QPalette::WindowText);
+    // From the colours of an enabled sheet: the change may come while the sheet is disabled (a page of
+    // the guide out of sight), and the labels keep what is set here once it is enabled again.
+    const QColor text = palette().color(QPalette::Active, QPalette::WindowText);
     for (QLabel* key : findChildren<QLabel*>(QStringLiteral("key"))) {
         setTextColor(key, text, 0.65);
     }
-    QColor line = palette().color(QPalette::PlaceholderText);
+    QColor line = palette().color(QPalette::Active, QPalette::PlaceholderText);
     line.setAlphaF(0.45f);
     for (QFrame* divider : findChildren<QFrame*>(QStringLiteral("divider"))) {
         QPalette colours = divider->palette();

@@ -59,6 +59,9 @@ EditSidebarGroupButtonView::EditSidebarGroupButtonView(int groupNumber, const QS
     , m_isGroupNil(isGroupNil)
     , m_doneClicked(std::move(doneClicked))
 {
+    // The full-screen mark of the row and the editor comes from the program's own font. Adding it
+    // loads the desktop's whole font list, so it waits for the first screen that draws the mark.
+    Platform::Style::addBundledFonts();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(8, 8, 8, 8);

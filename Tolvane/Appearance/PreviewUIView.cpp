@@ -45,6 +45,21 @@ QSize PreviewUIView::miniatureSize() const
         static_cast<int>(std::lround(previewSize(m_height))));
 }
 
+QRectF PreviewUIView::textFieldRect() const
+{
+    // Padded by 4 below and on both sides.
+    const qreal fieldHeight = getTextFieldHeight();
+    return QRectF(2 * iconPadding, height() - 2 * iconPadding - fieldHeight,
+        std::max(0.0, width() - 4 * iconPadding), fieldHeight);
+}
+
+QRectF PreviewUIView::sendMarkRect() const
+{
+    const QRectF field = textFieldRect();
+    const qreal icon = getIconSize();
+    return QRectF(field.right() - iconPadding - icon, field.center().y() - icon / 2, icon, icon);
+}
+
 namespace
 {
 
@@ -87,23 +102,24 @@ void PreviewUIView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), backgroundColor);
 
     const qreal w = width();
-    const qreal h = height();
     const qreal icon = getIconSize();
     const qreal dpr = devicePixelRatioF();
-    const auto drawIcon = [&](const QString& name, const QRectF& box) {
+    const auto drawIcon = [&](const QString& name, const QRectF& box, const QColor& color) {
         const QSize pixels(std::max(1, static_cast<int>(std::ceil(box.width()))),
             std::max(1, static_cast<int>(std::ceil(box.height()))));
         // Drawn at the size it shows (a drawing made larger and scaled down loses its thin strokes),
         // on whole pixels so that a drawing made for that pixel grid stays sharp.
         const QRectF onGrid(std::round(box.x()), std::round(box.y()), pixels.width(), pixels.height());
-        painter.drawPixmap(onGrid, Platform::Symbols::pixmap(name, pixels, iconColor, dpr),
+        painter.drawPixmap(onGrid, Platform::Symbols::pixmap(name, pixels, color, dpr),
             QRectF(0, 0, pixels.width() * dpr, pixels.height() * dpr));
     };
 
     // Top bar: as tall as the taller of the icons and the title.
     const qreal barHeight = std::max(icon, 8.0);
-    drawIcon(QStringLiteral("line.3.horizontal"), QRectF(iconPadding, (barHeight - icon) / 2, icon, icon));
-    drawIcon(QStringLiteral("plus"), QRectF(w - iconPadding - icon, (barHeight - icon) / 2, icon, icon));
+    drawIcon(QStringLiteral("line.3.horizontal"), QRectF(iconPadding, (barHeight - icon) / 2, icon, icon),
+        iconColor);
+    drawIcon(QStringLiteral("plus"), QRectF(w - iconPadding - icon, (barHeight - icon) / 2, icon, icon),
+        iconColor);
     painter.setPen(textColor);
     drawFittedText(painter,
         QRectF(iconPadding + icon, 0, std::max(1.0, w - 2 * (iconPadding + icon)), barHeight),
@@ -111,17 +127,16 @@ void PreviewUIView::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, barHeight, w, 1), dividerColor);
     const qreal top = barHeight + 1 + 2;
 
-    // Input bar at the foot, padded by 4 below and on both sides.
-    const qreal fieldHeight = getTextFieldHeight();
-    const QRectF field(
-        2 * iconPadding, h - 2 * iconPadding - fieldHeight, std::max(0.0, w - 4 * iconPadding), fieldHeight);
+    const QRectF field = textFieldRect();
     const qreal bottomDivider = field.top() - 2 - 1;
     painter.fillRect(QRectF(0, bottomDivider, w, 1), dividerColor);
     QPainterPath fieldPath;
     fieldPath.addRoundedRect(field, 2, 2);
     painter.fillPath(fieldPath, textFieldColor);
-    drawIcon(QStringLiteral("paperplane"),
-        QRectF(field.right() - iconPadding - icon, field.center().y() - icon / 2, icon, icon));
+    // On the input bar's shade, which leaves a symbol in the top bar's shade short of a mark's contrast.
+    drawIcon(QStringLiteral("paperplane"), sendMarkRect(),
+        Platform::Style::readableOn(iconColor, Platform::Style::composited(textFieldColor, backgroundColor),
+            Platform::Style::markContrast));
 
     // The site name in the middle of the free space.
     painter.setPen(textColor);

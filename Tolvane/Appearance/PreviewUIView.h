@@ -29,6 +29,9 @@ public:
     qreal getTextFieldHeight() const;
     // The miniature's size: the presets' preview sizes.
     QSize miniatureSize() const;
+    // The input bar at the foot, and the send symbol at its end.
+    QRectF textFieldRect() const;
+    QRectF sendMarkRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -133,22 +133,24 @@ void ZoomTextSelectionUIView::paintEvent(QPaintEvent*)
             Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5));
         painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
     }
+    // The frame and the focus ring lie on the strip behind the tiles (or the tile's hover shade over it).
+    const auto* strip = dynamic_cast<const RoundedBackground*>(parentWidget());
+    QColor backdrop = strip != nullptr
+        ? Platform::Style::composited(strip->color(), palette().color(QPalette::Window))
+        : palette().color(QPalette::Window);
+    if (m_isHovering) {
+        backdrop = Platform::Style::composited(
+            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5),
+            backdrop);
+    }
     if (isSelected()) {
-        painter.setBrush(Platform::Style::color(SemanticColor::controlAccent, palette()));
+        // The frame alone shows which tile is chosen: it stands out from the strip as a mark must.
+        painter.setBrush(
+            Platform::Style::readableOn(Platform::Style::color(SemanticColor::controlAccent, palette()),
+                backdrop, Platform::Style::markContrast));
         painter.drawRoundedRect(QRectF(frameRect()), kCornerRadius, kCornerRadius);
     }
     if (hasFocus() && m_showsFocus) {
-        // The ring lies on the strip behind the tiles (or the tile's hover shade over it).
-        const auto* strip = dynamic_cast<const RoundedBackground*>(parentWidget());
-        QColor backdrop = strip != nullptr
-            ? Platform::Style::composited(strip->color(), palette().color(QPalette::Window))
-            : palette().color(QPalette::Window);
-        if (m_isHovering) {
-            backdrop = Platform::Style::composited(
-                Platform::Style::withAlpha(
-                    Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5),
-                backdrop);
-        }
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius, backdrop);
     }
 }

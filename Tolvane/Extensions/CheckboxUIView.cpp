@@ -45,8 +45,12 @@ QString CheckboxUIView::symbolName() const
 
 QColor CheckboxUIView::symbolColor() const
 {
-    return m_isChecked ? Platform::Style::color(SemanticColor::controlAccent, palette())
-                       : Platform::Style::color(SemanticColor::label, palette());
+    if (!m_isChecked) {
+        return Platform::Style::color(SemanticColor::label, palette());
+    }
+    // The accent shade that carries white text is too dark a mark on a dark window.
+    return Platform::Style::readableOn(Platform::Style::color(SemanticColor::controlAccent, palette()),
+        palette().color(QPalette::Window), Platform::Style::markContrast);
 }
 
 QRect CheckboxUIView::rowRect() const

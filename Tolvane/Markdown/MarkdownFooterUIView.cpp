@@ -141,10 +141,13 @@ MarkdownFooterUIView::MarkdownFooterUIView(TextEditorController* controller, Bin
     m_counter = new QLabel(m_counterLine);
     m_counter->setObjectName(QStringLiteral("NotesCounter"));
     m_counter->setFont(Platform::Style::font(Platform::Style::TextStyle::caption2));
-    QPalette counterPalette = m_counter->palette();
-    counterPalette.setColor(QPalette::WindowText,
-        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, palette()), 0.7));
-    m_counter->setPalette(counterPalette);
+    // In the label colour of the moment: the desktop may switch between light and dark while it shows.
+    Platform::Style::followPalette(this, [this] {
+        QPalette counterPalette = m_counter->palette();
+        counterPalette.setColor(QPalette::WindowText,
+            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, palette()), 0.7));
+        m_counter->setPalette(counterPalette);
+    });
     counterRow->addStretch(1);
     counterRow->addWidget(m_counter);
     counterRow->addStretch(1);

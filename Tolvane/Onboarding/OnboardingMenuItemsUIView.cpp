@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace
@@ -14,6 +15,45 @@ namespace
 
 using Platform::Style::SemanticColor;
 using Platform::Style::TextStyle;
+
+// The frame's outline and the separators' lines, drawn in the palette of the moment so that they follow
+// a switch between light and dark (a style sheet would keep the colours it was given, and its
+// children's text the palette they were polished with).
+class MenuPictureFrame : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(
+            Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, palette()), 0.85), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+class MenuPictureLine : public QWidget
+{
+public:
+    explicit MenuPictureLine(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(),
+            Platform::Style::withAlpha(
+                Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.45));
+    }
+};
 
 QLabel* rowLabel(const QString& text, QWidget* parent)
 {
@@ -33,28 +73,17 @@ OnboardingMenuItemsUIView::OnboardingMenuItemsUIView(QWidget* parent)
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 24, 0, 24);
 
-    auto* frame = new QFrame(this);
+    auto* frame = new MenuPictureFrame(this);
     frame->setObjectName(QStringLiteral("OnboardingMenuItems"));
-    const QColor border
-        = Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, palette()), 0.85);
-    frame->setStyleSheet(QStringLiteral("#OnboardingMenuItems { border: 1px solid %1; border-radius: 10px; }")
-                             .arg(border.name(QColor::HexArgb)));
     auto* list = new QVBoxLayout(frame);
     list->setContentsMargins(8, 8, 8, 8);
     list->setSpacing(4);
     frame->setMinimumWidth(listWidth + 16);
 
-    const QColor keyColor
-        = Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, palette()), 0.65);
-    const QColor lineColor
-        = Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.45);
+    QList<QLabel*> keyLabels;
     for (const QAction* item : m_menuBarHelper->menuItems()) {
         if (item->isSeparator()) {
-            auto* line = new QFrame(frame);
-            line->setFixedHeight(1);
-            line->setStyleSheet(
-                QStringLiteral("background: %1; border: none;").arg(lineColor.name(QColor::HexArgb)));
-            list->addWidget(line);
+            list->addWidget(new MenuPictureLine(frame));
             continue;
         }
         auto* row = new QWidget(frame);
@@ -63,15 +92,23 @@ OnboardingMenuItemsUIView::OnboardingMenuItemsUIView(QWidget* parent)
         QLabel* title = rowLabel(QString(item->text()).remove(u'&'), row);
         QLabel* keys = rowLabel(getCommandString(item), row);
         keys->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QPalette keyPalette = keys->palette();
-        keyPalette.setColor(QPalette::WindowText, keyColor);
-        keys->setPalette(keyPalette);
+        keyLabels << keys;
         rowLayout->addWidget(title);
         rowLayout->addStretch(1);
         rowLayout->addWidget(keys);
         list->addWidget(row);
     }
     outer->addWidget(frame, 0, Qt::AlignHCenter);
+    // The keys a shade lighter than the titles, in the label colour of the moment.
+    Platform::Style::followPalette(this, [this, keyLabels] {
+        const QColor keyColor
+            = Platform::Style::withAlpha(Platform::Style::color(SemanticColor::label, palette()), 0.65);
+        for (QLabel* keys : keyLabels) {
+            QPalette keyPalette = keys->palette();
+            keyPalette.setColor(QPalette::WindowText, keyColor);
+            keys->setPalette(keyPalette);
+        }
+    });
     // Only a copy to read: clicks and keys go nowhere.
     setFocusPolicy(Qt::NoFocus);
 }

@@ -11,10 +11,30 @@
 #include "About/ShortcutsUIView.h"
 #include "UserData/AppearanceWidth.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace
 {
+
+// The search bar's sample sits on a rounded panel in the palette's mid shade of the moment, so that it
+// follows a switch between light and dark (a style sheet keeps the colour it was given, and the
+// palette its children were polished with).
+class SampleBackground : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Mid));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
 
 QList<OnboardingPage> pages(bool withSearchBar)
 {
@@ -44,11 +64,9 @@ QList<OnboardingPage> pages(bool withSearchBar)
                 sample->setMinimumHeight(qRound(medium * 0.3));
                 auto* stack = new QVBoxLayout(sample);
                 stack->setContentsMargins(0, 0, 0, 0);
-                auto* frame = new QWidget(sample);
+                auto* frame = new SampleBackground(sample);
                 frame->setObjectName(QStringLiteral("SearchBarSample"));
                 frame->setFixedWidth(qRound(medium * 0.8));
-                frame->setStyleSheet(
-                    QStringLiteral("#SearchBarSample { background: palette(mid); border-radius: 8px; }"));
                 auto* inner = new QVBoxLayout(frame);
                 inner->setContentsMargins(0, 0, 0, 0);
                 inner->addWidget(new SearchBarView(true, frame));

@@ -7,9 +7,12 @@
 #include "Extensions/MarkdownUIMenuButton.h"
 #include "UserData/UserDefaultsHelper.h"
 
+#include "Platform/Style.h"
+
 #include "support/ScopedDefaults.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -182,4 +185,16 @@ TEST(SidebarGroupEditor, DoneStoresTheGroupAndTheTitleFollows)
     const auto stored = UserDefaultsHelper().sideBarGroup1();
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(*stored, section.group(1));
+}
+
+// The program no longer adds its font of marks at start (that loads the desktop's whole font list in
+// an idle program): the group rows that show the full-screen mark bring it themselves.
+TEST(SidebarGroupEditor, TheRowsBringTheFontOfTheFullScreenMark)
+{
+    ScopedDefaults scoped;
+    scoped.defaults().set(QStringLiteral("sideBarGroup2"), QStringLiteral("50-1"));
+    SidebarGroupUIView section;
+    ASSERT_TRUE(
+        section.row(2)->row()->titleLabel()->text().startsWith(QString::fromUtf8("\xF0\x9F\x85\xB5")));
+    EXPECT_TRUE(QFontDatabase::families().contains(QLatin1String(Platform::Style::bundledFontFamily)));
 }

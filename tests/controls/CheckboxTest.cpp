@@ -2,8 +2,10 @@
 
 #include "Extensions/CheckboxUIView.h"
 
+#include "Platform/Appearance.h"
 #include "Platform/Style.h"
 
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,15 +20,32 @@ TEST(Checkbox, StartingStateChoosesSymbolAndColour)
     struct Case {
         bool checked;
         QString symbol;
-        SemanticColor colour;
     };
-    for (const Case& c : { Case { true, QStringLiteral("checkmark.rectangle"), SemanticColor::controlAccent },
-             Case { false, QStringLiteral("rectangle"), SemanticColor::label } }) {
+    for (const Case& c : { Case { true, QStringLiteral("checkmark.rectangle") },
+             Case { false, QStringLiteral("rectangle") } }) {
         CheckboxUIView box(QStringLiteral("Auto Save"), QStringLiteral("Save notes on a timer"), c.checked);
         EXPECT_EQ(box.isChecked(), c.checked);
         EXPECT_EQ(box.symbolName(), c.symbol);
-        EXPECT_EQ(box.symbolColor(), Platform::Style::color(c.colour, box.palette()));
         EXPECT_EQ(box.toolTip(), QStringLiteral("Save notes on a timer"));
+        if (!c.checked) {
+            EXPECT_EQ(box.symbolColor(), Platform::Style::color(SemanticColor::label, box.palette()));
+        }
+    }
+}
+
+// A ticked box is in the accent's hue, standing out from the window as a mark must in either scheme
+// (the accent that carries white text left it at 2.89:1 on the dark window).
+TEST(Checkbox, ATickedBoxStandsOutFromTheWindowInTheAccentsHue)
+{
+    for (const QPalette& palette :
+        { QApplication::style()->standardPalette(), Platform::Appearance::darkPalette() }) {
+        CheckboxUIView box(QStringLiteral("Auto Save"), QString(), true);
+        box.setPalette(palette);
+        const QColor accent = Platform::Style::color(SemanticColor::controlAccent, palette);
+        const QColor mark = box.symbolColor();
+        SCOPED_TRACE(mark.name().toStdString() + " for " + accent.name().toStdString());
+        EXPECT_GE(Platform::Style::contrastRatio(mark, palette.color(QPalette::Window)), 3.0);
+        EXPECT_NEAR(mark.hslHue(), accent.hslHue(), 3);
     }
 }
 

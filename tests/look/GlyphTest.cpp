@@ -148,7 +148,8 @@ TEST(Glyphs, EverySymbolIsDrawnAtEverySizeItShows)
 
 TEST(Glyphs, EveryCharacterOfTheProgramsTextsHasAGlyph)
 {
-    // As the program starts: with its own font for the signs a desktop's fonts may lack.
+    // As the screens that show them draw them: with the program's own font for the signs a desktop's
+    // fonts may lack.
     Platform::Style::addBundledFonts();
     const QFont font;
     // What the fonts draw for a character none of them has (an unassigned code point).

@@ -1,6 +1,8 @@
 #include "LookSupport.h"
 
 #include "Appearance/PreviewUIView.h"
+#include "Appearance/ZoomPickerUIView.h"
+#include "Extensions/CheckboxUIView.h"
 #include "support/Screenshots.h"
 
 #include <QAbstractButton>
@@ -11,8 +13,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +179,62 @@ QList<Shortfall> measure(QWidget* root, const QImage& image)
             const QRect plus(QPoint(area.right() - inset + 1, area.top()), QSize(inset, bar));
             check(widget, menu, menu, 3.0, QStringLiteral(" (menu symbol)"));
             check(widget, plus, plus, 3.0, QStringLiteral(" (\"+\" symbol)"));
+            // The send symbol at the end of the input bar, drawn on the bar's shade.
+            const QRect field = miniature->textFieldRect().toAlignedRect().translated(area.topLeft());
+            const QRect send = miniature->sendMarkRect().toAlignedRect().translated(area.topLeft());
+            check(widget, send, field, 3.0, QStringLiteral(" (send symbol)"));
+            continue;
+        }
+        // A tile of the font sizes shows that it is the chosen one by its frame alone: the frame stands
+        // against the strip around the tile (measured along its top edge, clear of the rounded corners).
+        if (auto* tile = qobject_cast<ZoomTextSelectionUIView*>(widget)) {
+            if (tile->isSelected()) {
+                const QRect frame(tile->mapTo(root, tile->frameRect().topLeft()), tile->frameRect().size());
+                const int corner = int(ZoomTextSelectionUIView::kCornerRadius);
+                const QRect edge(frame.left() + corner, frame.top(), frame.width() - 2 * corner,
+                    ZoomTextSelectionUIView::kFrame);
+                const QRect strip = edge.translated(0, -ZoomTextSelectionUIView::kPadding + 1)
+                                        .adjusted(0, 0, 0, ZoomTextSelectionUIView::kPadding - 3);
+                check(widget, edge, strip, 3.0, QStringLiteral(" (frame of the chosen tile)"));
+            }
+            continue;
+        }
+        // A check box the program draws itself: its box, ticked or not, against what is around it.
+        if (auto* box = qobject_cast<CheckboxUIView*>(widget)) {
+            const QRect symbol(box->mapTo(root, box->symbolRect().topLeft()), box->symbolRect().size());
+            check(widget, symbol, area, 3.0,
+                box->isChecked() ? QStringLiteral(" (ticked box)") : QStringLiteral(" (box)"));
+            continue;
+        }
+        // The handle of a scroll bar against the groove it slides in.
+        if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
+            if (bar->maximum() > bar->minimum()) {
+                QStyleOptionSlider option;
+                option.initFrom(bar);
+                option.orientation = bar->orientation();
+                option.minimum = bar->minimum();
+                option.maximum = bar->maximum();
+                option.sliderPosition = bar->sliderPosition();
+                option.sliderValue = bar->value();
+                option.singleStep = bar->singleStep();
+                option.pageStep = bar->pageStep();
+                option.upsideDown = bar->invertedAppearance();
+                if (bar->orientation() == Qt::Horizontal) {
+                    option.state |= QStyle::State_Horizontal;
+                }
+                const auto place = [&](QStyle::SubControl part) {
+                    const QRect rect = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+                    return QRect(bar->mapTo(root, rect.topLeft()), rect.size());
+                };
+                const QRect before = place(QStyle::SC_ScrollBarSubPage);
+                const QRect after = place(QStyle::SC_ScrollBarAddPage);
+                const QRect groove
+                    = before.width() * before.height() >= after.width() * after.height() ? before : after;
+                if (groove.width() >= 4 && groove.height() >= 4) {
+                    check(
+                        widget, place(QStyle::SC_ScrollBarSlider), groove, 3.0, QStringLiteral(" (handle)"));
+                }
+            }
             continue;
         }
         if (widget->inherits("OnboardingPageIndicator")) {

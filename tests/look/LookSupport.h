@@ -31,7 +31,8 @@ struct Shortfall {
 };
 
 // Walks the visible, enabled controls of `root` (whose picture is `image`, drawn at the root's
-// origin): text must reach 4.5:1 and marks (check boxes, radio rings, icon-only buttons) 3:1.
+// origin): text must reach 4.5:1 and marks (check boxes ticked or not, radio rings, icon-only buttons,
+// scroll bar handles, the frame of a chosen tile) 3:1.
 QList<Shortfall> measure(QWidget* root, const QImage& image);
 // The same for an open menu: each item's text, and the check box of each item that has one.
 QList<Shortfall> measure(QMenu* menu, const QImage& image);

@@ -48,6 +48,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QStyle>
 #include <QTest>
@@ -206,11 +208,28 @@ protected:
     ScopedDefaults settings;
 };
 
+// The guide turned to one of its pages past the first (an address was entered before, so the dots
+// lead there).
+Shown onboardingAt(int page)
+{
+    static NoOnboardingShell onboardingShell;
+    UserDefaultsHelper().set(QStringLiteral("http://127.0.0.1:9/chat"), UserDefault::onboardingChatURL);
+    auto guide = std::make_shared<OnboardingUIView>(&onboardingShell);
+    guide->resize(600, 700);
+    OnboardingUIView* shown = guide.get();
+    auto turn = [shown, page] { shown->tapDot(page); };
+    auto turned = [shown, page] {
+        return shown->currentPage() == page
+            && shown->strip()->horizontalScrollBar()->value() == page * shown->strip()->viewport()->width();
+    };
+    return Shown { guide, nullptr, {}, turn, turned, {} };
+}
+
 std::vector<Screen> screens(FakeCredentialStore& keyring)
 {
     static NoAboutShell shell;
     static NoOnboardingShell onboardingShell;
-    return {
+    std::vector<Screen> all {
         { "about panel",
             [] {
                 return Shown { std::make_shared<AboutUIView>(&shell, true), nullptr, {}, {}, {}, {} };
@@ -318,6 +337,24 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                     return preview != nullptr && preview->isVisible();
                 };
                 return Shown { notes, nullptr, {}, previewBelow, previewShown, {} };
+            } },
+        { "notes page with its counter",
+            [] {
+                // Longer than the editor is high, so that its scroll bar shows, and counted below.
+                UserDefaultsHelper().set(qint64(1), UserDefault::markdownCharCountState);
+                QString text = QStringLiteral("# Notes\n\n");
+                for (int line = 1; line <= 60; ++line) {
+                    text += QStringLiteral("Line %1 of the notes.\n").arg(line);
+                }
+                auto notes = std::make_shared<MarkdownUIView>(
+                    nullptr, [] {}, [](const QString&) {}, text);
+                notes->resize(760, 560);
+                MarkdownUIView* shown = notes.get();
+                auto counted = [shown] {
+                    auto* counter = childNamed<QLabel>(shown, QStringLiteral("NotesCounter"));
+                    return counter != nullptr && counter->isVisible() && !counter->text().isEmpty();
+                };
+                return Shown { notes, nullptr, {}, {}, counted, {} };
             } },
         { "side-bar group editor",
             [] {
@@ -445,6 +482,13 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                 return Shown { menu, menu.get(), keep, {}, {}, {} };
             } },
     };
+    // The font sizes, the window sizes, the search bar, the keys and the right-click menu.
+    const char* const pages[] = { "onboarding font size", "onboarding window size", "onboarding search bar",
+        "onboarding shortcuts", "onboarding right-click menu" };
+    for (int page = 1; page <= 5; ++page) {
+        all.push_back({ pages[page - 1], [page] { return onboardingAt(page); } });
+    }
+    return all;
 }
 
 TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
@@ -506,6 +550,43 @@ TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
                 shown.window->hide();
             }
         }
+    }
+}
+
+// The guide's pages out of sight follow a switch as well as the one shown: turned to after the desktop
+// switched, each looks as it does in a guide made in that scheme (a page out of sight takes the keyboard
+// from no one, and its colours were once taken from the palette of a disabled control).
+TEST_F(SchemeContrastTest, TheGuidesPagesOutOfSightFollowASwitch)
+{
+    for (const bool dark : { true, false }) {
+        SCOPED_TRACE(dark ? "switch to dark" : "switch to light");
+        ASSERT_TRUE(announce(!dark));
+        Shown switched = onboardingAt(0);
+        switched.window->move(40, 40);
+        switched.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(switched.window.get()));
+        still(switched);
+        ASSERT_TRUE(announce(dark));
+        still(switched);
+        auto* guide = static_cast<OnboardingUIView*>(switched.window.get());
+        for (int page = 1; page < guide->pageCount(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            guide->tapDot(page);
+            const QImage picture = still(switched);
+            Shown fresh = onboardingAt(page);
+            fresh.window->move(40, 40);
+            fresh.window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window.get()));
+            fresh.afterShow();
+            ASSERT_TRUE(QTest::qWaitFor(fresh.ready, 30000));
+            const QImage made = still(fresh);
+            fresh.window->hide();
+            const QList<look::Shortfall> shortfalls = look::measure(guide, picture);
+            EXPECT_TRUE(shortfalls.isEmpty()) << look::describe(shortfalls).toStdString();
+            EXPECT_LE(look::differingShare(picture, made), 0.002)
+                << "the page differs from one of a guide made in that scheme";
+        }
+        switched.window->hide();
     }
 }
 

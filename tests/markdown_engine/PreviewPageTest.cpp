@@ -47,11 +47,11 @@ TEST(PreviewPageTest, ThemesDifferOnlyInTheirColours)
     const std::string dark = MarkdownHtmlHelper(true).makeHTMLString("<p>a</p>");
     const std::string light = MarkdownHtmlHelper(false).makeHTMLString("<p>a</p>");
     EXPECT_NE(dark, light);
-    // Dark to light, colour by colour: table, page, text, code block, button.
+    // Dark to light, colour by colour: table, page, text, code block, button, scroll bar handle.
     std::string converted = dark;
     const std::vector<std::pair<std::string, std::string>> colours
         = { { "#0D1117", "#D4D2D1" }, { "#161B22", "#F0F0F4" }, { "#E6EDF3", "#333344" },
-              { "#20242A", "white" }, { "#EEEEEE", "#333344" } };
+              { "#20242A", "white" }, { "#EEEEEE", "#333344" }, { "#737B86", "#80808A" } };
     for (const auto& [from, to] : colours) {
         converted = replacingAll(converted, from, to);
     }

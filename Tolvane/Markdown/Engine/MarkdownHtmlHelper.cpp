@@ -15,10 +15,13 @@ struct Theme {
     const char* button;
     const char* quoteBackground;
     const char* quoteText;
+    // The scroll bars' handle, 3:1 from the page and from a code block.
+    const char* scrollThumb;
 };
 
-constexpr Theme kDark { "#0D1117", "#161B22", "#E6EDF3", "#20242A", "#EEEEEE", "black", "#E6EDF3" };
-constexpr Theme kLight { "#D4D2D1", "#F0F0F4", "#333344", "white", "#333344", "white", "#333344" };
+constexpr Theme kDark { "#0D1117", "#161B22", "#E6EDF3", "#20242A", "#EEEEEE", "black", "#E6EDF3",
+    "#737B86" };
+constexpr Theme kLight { "#D4D2D1", "#F0F0F4", "#333344", "white", "#333344", "white", "#333344", "#80808A" };
 
 // Each list ends with its generic family: where none of the named faces is installed (on Linux,
 // none of them usually is) the page takes the desktop's sans-serif or monospace face, not a serif.
@@ -141,6 +144,22 @@ void appendStyleSheet(std::string& out, const Theme& theme)
     declaration("font-family", kBodyFonts);
     declaration("background-color", theme.page);
     declaration("color", theme.text);
+    end();
+    // The engine's own scroll bars are a pale handle on a pale groove, next to invisible; these are a
+    // handle on the page itself that stands out from it as a mark must.
+    rule("::-webkit-scrollbar");
+    declaration("width", "12px");
+    declaration("height", "12px");
+    declaration("background", "transparent");
+    end();
+    rule("::-webkit-scrollbar-thumb");
+    declaration("background", theme.scrollThumb);
+    declaration("border-radius", "6px");
+    declaration("border", "3px solid transparent");
+    declaration("background-clip", "content-box");
+    end();
+    rule("::-webkit-scrollbar-corner");
+    declaration("background", "transparent");
     end();
 }
 

@@ -25,6 +25,8 @@
 #include <QStyle>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -88,13 +90,16 @@ void checkPanelAndAdvancedPage(bool dark)
         EXPECT_EQ(tile.width(), 68);
         EXPECT_EQ(tile.left(), strip.left() + 4 + 68 * static_cast<int>(i));
     }
-    // The stored 0.85 selects the fourth tile: its ring is the accent colour, the others' are not.
-    const QRgb accent = Platform::Style::color(Platform::Style::SemanticColor::controlAccent).rgb();
+    // The stored 0.85 selects the fourth tile: its ring is in the accent colour (in the shade that
+    // stands out from the strip), the others' are not.
+    const QColor accent = Platform::Style::color(Platform::Style::SemanticColor::controlAccent);
     for (size_t i = 0; i < zoom->tiles().size(); ++i) {
         ZoomTextSelectionUIView* tile = zoom->tiles()[i];
         const QRect ring = tile->frameRect().translated(tile->mapTo(&panel, QPoint(0, 0)));
-        const QRgb top = shot.pixel(ring.center().x(), ring.top());
-        EXPECT_EQ(screenshots::near(top, accent), i == 3) << "tile " << i << " " << suffix.toStdString();
+        const QColor top = QColor::fromRgb(shot.pixel(ring.center().x(), ring.top()));
+        const bool accented = top.hslSaturation() > 100 && std::abs(top.hslHue() - accent.hslHue()) <= 4;
+        EXPECT_EQ(accented, i == 3) << "tile " << i << " " << suffix.toStdString() << " "
+                                    << top.name().toStdString();
     }
     // The window-size preview: the 388 x 220 picture centred, a 98 x 60 miniature centred on it.
     DesktopUIView* desktop = panel.sizePicker()->desktop();

@@ -271,6 +271,28 @@ TEST_F(Preview, ScrollPositionSurvivesANewPageForAnotherAppearance)
     }
 }
 
+// The preview's scroll bar handle stands out from the page as a mark must, in either scheme (the
+// engine's own was a pale handle on a pale groove).
+TEST_F(Preview, TheScrollBarHandleStandsOutInEitherScheme)
+{
+    QString note;
+    for (int i = 0; i < 200; ++i) {
+        note += QStringLiteral("Paragraph %1 of a long note.\n\n").arg(i);
+    }
+    open(note);
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (page->markdownWebView()->isDarkMode() != dark) {
+            QSignalSpy loaded(page->markdownWebView(), &MarkdownWebUIView::pageLoaded);
+            page->markdownWebView()->setDarkMode(dark);
+            ASSERT_TRUE(loaded.wait(kWaitMs));
+        }
+        settle();
+        const QImage picture = pagetest::stillPicture(view(), kWaitMs);
+        EXPECT_GE(pagetest::scrollBarHandleContrast(picture), 3.0);
+    }
+}
+
 TEST_F(Preview, ZoomIsAppliedToThePage)
 {
     open(QStringLiteral("zoom"));

@@ -517,4 +517,26 @@ TEST(AnswerPageTest, AnOpenAnswerFollowsASwitchOfTheScheme)
         << background().toStdString();
 }
 
+// A long answer's scroll bar handle stands out from the page as a mark must, in either scheme (the
+// engine's own was a pale handle on a pale groove).
+TEST(AnswerPageTest, TheScrollBarHandleStandsOutInEitherScheme)
+{
+    QString fragment;
+    for (int i = 0; i < 120; ++i) {
+        fragment += QStringLiteral("<p>Paragraph %1 of a long answer.</p>").arg(i);
+    }
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(
+            dark ? Platform::Appearance::darkPalette() : QApplication::style()->standardPalette());
+        SearchResultTextUIView area(false, false, fragment);
+        QWebEngineView* view = shownAndLoaded(area, 600, 300);
+        ASSERT_NE(view, nullptr);
+        pagetest::settle(view->page(), kWaitMs);
+        const QImage picture = pagetest::stillPicture(view, kWaitMs);
+        EXPECT_GE(pagetest::scrollBarHandleContrast(picture), 3.0);
+    }
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
 } // namespace
