@@ -1,11 +1,13 @@
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 
+#include "Commands/TolvaneMenuBar.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 #include "Platform/EventMonitor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWindow>
 
 // The dispatch of a key event: the application-wide monitors hand each key to the dispatcher, which
@@ -159,8 +161,11 @@ bool QNKeyboardShortcutHelper::keyDown(QKeyEvent& event)
     resetKeyPressBools();
     modifierKey(event);
 
-    // While the status menu is open its own keys belong to it: Esc closes it, Return chooses.
-    if (isMenuKey(event) && statusMenuShown()) {
+    // While the status menu is open its own keys belong to it: Esc closes it, Return chooses, and an
+    // item's key chooses that item and closes the menu.
+    if (statusMenuShown()
+        && (isMenuKey(event)
+            || StatusMenu::itemForKey(qobject_cast<QMenu*>(QApplication::activePopupWidget()), event))) {
         return false;
     }
 

@@ -1,9 +1,11 @@
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 #include "Commands/QNKeyboardShortcuts.h"
+#include "Commands/TolvaneMenuBar.h"
 #include "KeyCommandsFixture.h"
 #include "Platform/EventMonitor.h"
 #include "RecordingDelegates.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -277,6 +279,43 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
         EXPECT_EQ(controller.calls, c.calls);
         EXPECT_EQ(passed, !c.consumed);
         keyUp(c.key, c.mods);
+        helper->resetModifierKeyBools();
+    }
+}
+
+// The status menu as the program builds it, open over the key commands: an item's key runs that item
+// once (not the key table's command as well) and closes the menu, as choosing the item does.
+TEST_F(DispatcherTest, TheOpenStatusMenuChoosesTheItemOfAKeyAndCloses)
+{
+    helper->setStatusMenuShownQuery(nullptr);
+    MenuHelper items(&controller);
+    StatusMenu menu;
+    for (QAction* item : items.menuItems()) {
+        menu.addAction(item);
+    }
+    const struct {
+        const char* item;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* call;
+    } cases[] = {
+        { "Make Menu Sticky", Qt::Key_S, Cmd | Sh, "stickyClicked" },
+        { "Appearance...", Qt::Key_A, Cmd | Sh, "appearanceClicked" },
+        { "Show Toolbar", Qt::Key_T, Cmd | Opt, "toolbarClicked" },
+        { "Toggle Menu", Qt::Key_Comma, Cmd, "preferencesClicked" },
+        { "Quit", Qt::Key_Q, Cmd, "quitClicked" },
+        { "Reload", Qt::Key_R, Cmd, "reloadClicked" },
+        { "Open In Browser", Qt::Key_O, Cmd, "openClicked" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        controller.calls.clear();
+        menu.popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }, 30000));
+        QTest::keyClick(menu.windowHandle(), c.key, c.mods);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }, 30000)) << "the menu stays open";
+        EXPECT_EQ(controller.calls, QStringList { QString::fromLatin1(c.call) });
+        menu.hide();
         helper->resetModifierKeyBools();
     }
 }
