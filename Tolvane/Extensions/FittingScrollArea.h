@@ -7,7 +7,9 @@
 // of its content whenever the view fits; otherwise it gives up what is too much, never going below a
 // floor, so what sits above and below it in the view stays in sight.
 //
-// The area itself takes no keyboard focus; Tab to a widget inside it scrolls that widget into view.
+// Tab to a widget inside the area scrolls that widget into view. While the area has more than it shows
+// and nothing inside it takes the keyboard, the area itself is a stop for Tab, with a ring, and the
+// arrow keys, Page Up and Page Down, Home and End scroll it.
 class FittingScrollArea : public QScrollArea
 {
 public:
@@ -22,7 +24,17 @@ public:
     // window's title bar and borders.
     static int roomOnScreen(const QWidget* widget);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void updateKeyboardStop();
+
     QWidget* m_view;
     int m_minimumHeight;
+    QWidget* m_ring = nullptr;
+    bool m_showsRing = false;
 };

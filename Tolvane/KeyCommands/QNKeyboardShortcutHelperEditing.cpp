@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -140,6 +141,11 @@ bool focusIsMultiLineEditor(QWindow* window)
 bool focusIsButton(QWindow* window)
 {
     return qobject_cast<QAbstractButton*>(keyTarget(window)) != nullptr;
+}
+
+bool focusIsScrollingList(QWindow* window)
+{
+    return qobject_cast<QScrollArea*>(keyTarget(window)) != nullptr;
 }
 
 } // namespace KeyCommandDispatch

@@ -39,6 +39,8 @@ void debugLine(const QString& message);
 bool focusIsMultiLineEditor(QWindow* window);
 // Whether the keyboard of `window` is on a button (Return presses it).
 bool focusIsButton(QWindow* window);
+// Whether the keyboard of `window` is on a scrolling list that is not a text editor (it pages itself).
+bool focusIsScrollingList(QWindow* window);
 
 // Calls a member of a delegate that may be absent.
 template <typename Target, typename Member, typename... Args>

@@ -137,6 +137,10 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         && focusIsMultiLineEditor(m_keyWindow)) {
         return false;
     }
+    // A list that has the keyboard (the About panel's, when it scrolls) pages itself.
+    if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn)) && focusIsScrollingList(m_keyWindow)) {
+        return false;
+    }
     // Return on one of the program's buttons presses it, instead of submitting the page's form.
     if (key(KeyFlag::enter) && focusIsButton(m_keyWindow)) {
         return false;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -176,30 +178,69 @@ TEST_F(AboutPanelTest, WithTheHiddenFeaturesOnThePanelFitsItsScreenAndOnlyTheLis
     }
 }
 
-TEST_F(AboutPanelTest, TabGoesFromExportToTheEditLinkAndTheButtons)
+TEST_F(AboutPanelTest, TheListIsATabStopOnlyWhileItScrollsAndThenItsKeysScrollIt)
 {
-    // The list in its scroll area only shows addresses: it is no stop for the keyboard.
-    AboutUIView panel(&delegate, true);
-    panel.show();
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    auto* section = panel.findChild<UserDataSectionUIView*>();
-    ASSERT_NE(section, nullptr);
-    section->importButton()->setFocus(Qt::TabFocusReason);
-    QStringList order;
-    for (int i = 0; i < 5; ++i) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        order << (focused == section->importButton()    ? "Import"
-                : focused == section->exportButton()    ? "Export"
-                : focused == panel.editLink()           ? "edit link"
-                : focused == panel.releaseNotesButton() ? "Release Notes"
-                : focused == panel.onboardingButton()   ? "Onboarding"
-                                                        : focused->metaObject()->className());
-        QTest::keyClick(panel.windowHandle(), Qt::Key_Tab);
+    // The list's rows only show addresses: while all of them are in sight the list is no stop for the
+    // keyboard; once it scrolls, what is out of sight (the keyring's note at its end) must be reachable.
+    const struct {
+        const char* screen;
+        int room;
+        const char* order;
+    } cases[] = {
+        { "1080", 1080 - 32 - 48, "Import, Export, edit link, Release Notes, Onboarding" },
+        { "768", 768 - 32 - 48, "Import, Export, list, edit link, Release Notes, Onboarding" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        AboutUIView panel(&delegate, true);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        panel.fitInto(c.room);
+        panel.resize(AboutUIView::width, panel.sizeHint().height());
+        QApplication::processEvents();
+        auto* section = panel.findChild<UserDataSectionUIView*>();
+        ASSERT_NE(section, nullptr);
+        section->importButton()->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 6; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            order << (focused == section->importButton()    ? "Import"
+                    : focused == section->exportButton()    ? "Export"
+                    : focused == panel.listArea()           ? "list"
+                    : focused == panel.editLink()           ? "edit link"
+                    : focused == panel.releaseNotesButton() ? "Release Notes"
+                    : focused == panel.onboardingButton()   ? "Onboarding"
+                                                            : focused->metaObject()->className());
+            if (order.last() == QStringLiteral("Onboarding")) {
+                break;
+            }
+            QTest::keyClick(panel.windowHandle(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(order.join(QStringLiteral(", ")).toStdString(), c.order);
+        if (!order.contains(QStringLiteral("list"))) {
+            continue;
+        }
+        QScrollBar* bar = panel.listArea()->verticalScrollBar();
+        panel.listArea()->setFocus(Qt::TabFocusReason);
+        const struct {
+            Qt::Key key;
+            std::function<bool(int)> where;
+            const char* expected;
+        } keys[] = {
+            { Qt::Key_Down, [](int value) { return value > 0; }, "down a little" },
+            { Qt::Key_End, [bar](int value) { return value == bar->maximum(); }, "at the end" },
+            { Qt::Key_PageUp, [bar](int value) { return value < bar->maximum(); }, "up a page" },
+            { Qt::Key_Home, [](int value) { return value == 0; }, "at the top" },
+            { Qt::Key_PageDown, [](int value) { return value > 0; }, "down a page" },
+        };
+        for (const auto& k : keys) {
+            QTest::keyClick(panel.windowHandle(), k.key);
+            EXPECT_TRUE(k.where(bar->value()))
+                << k.expected << ": " << bar->value() << " of " << bar->maximum();
+        }
     }
-    EXPECT_EQ(order.join(QStringLiteral(", ")).toStdString(),
-        "Import, Export, edit link, Release Notes, Onboarding");
 }
 
 TEST_F(AboutPanelTest, SpaceOnTheFocusedEditLinkOpensTheEditingPage)

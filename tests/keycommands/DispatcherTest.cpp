@@ -1,6 +1,7 @@
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 #include "Commands/QNKeyboardShortcuts.h"
 #include "Commands/TolvaneMenuBar.h"
+#include "Extensions/FittingScrollArea.h"
 #include "KeyCommandsFixture.h"
 #include "Platform/EventMonitor.h"
 #include "RecordingDelegates.h"
@@ -9,12 +10,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTemporaryFile>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <cstdio>
@@ -599,6 +603,32 @@ TEST_F(DispatcherTest, SpacePressesTheFocusedButton)
 
 // Return or Enter on a focused button presses it, even where those keys otherwise submit the page's
 // form.
+TEST_F(DispatcherTest, PageKeysOnAFocusedScrollingListScrollTheList)
+{
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    auto* area = new FittingScrollArea(new QLabel(QStringLiteral("row\n").repeated(80)), &panel, 40);
+    layout->addWidget(area);
+    area->fitInto(200);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    area->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == area; }));
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (const Qt::Key key : { Qt::Key_PageDown, Qt::Key_PageUp }) {
+        const int before = bar->value();
+        for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent event(type, key, None);
+            QCoreApplication::sendEvent(panel.windowHandle(), &event);
+        }
+        EXPECT_TRUE(controller.calls.isEmpty()) << controller.calls.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(bar->value() > before, key == Qt::Key_PageDown);
+        EXPECT_EQ(bar->value() < before, key == Qt::Key_PageUp);
+    }
+}
+
 TEST_F(DispatcherTest, ReturnOnAFocusedButtonIsLeftToTheButton)
 {
     setSetting("experimentalEnabled", true);
