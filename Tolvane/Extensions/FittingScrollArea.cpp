@@ -77,6 +77,23 @@ FittingScrollArea::FittingScrollArea(QWidget* content, QWidget* view, int minimu
     updateKeyboardStop();
 }
 
+bool FittingScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // What the content holds changed (a note that came in late): the area fits it again, showing all of
+    // it when the room allows. The area watches its content's events already.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest && m_room) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_room) {
+                    fitInto(*m_room);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
 void FittingScrollArea::updateKeyboardStop()
 {
     const bool stop = verticalScrollBar()->maximum() > 0 && !takesTab(widget());
@@ -122,6 +139,7 @@ void FittingScrollArea::fitInto(int height)
     }
     // The view's height with all of the content shown (the area's height is always fixed, so it
     // counts in the view's layout as that height); the area gives up what is too much.
+    m_room = height;
     const int whole = widget()->sizeHint().height();
     const int viewWithAll = m_view->layout()->sizeHint().height() - minimumHeight() + whole;
     const int excess = std::max(0, viewWithAll - height);

@@ -2,6 +2,8 @@
 
 #include <QScrollArea>
 
+#include <optional>
+
 // The long part of a panel's view (the About panel's list of sites, the Shortcuts sheet's commands and
 // sites) in a scroll area that keeps the whole view within the height its screen leaves. The area shows all
 // of its content whenever the view fits; otherwise it gives up what is too much, never going below a
@@ -29,12 +31,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateKeyboardStop();
 
     QWidget* m_view;
     int m_minimumHeight;
+    // The room of the last fitting, kept for when the content grows or shrinks while shown.
+    std::optional<int> m_room;
     QWidget* m_ring = nullptr;
     bool m_showsRing = false;
 };

@@ -1,6 +1,7 @@
 #include "About/AboutUIView.h"
 #include "About/AboutUIViewDelegate.h"
 #include "About/EasterEggEnabledUIView.h"
+#include "About/EasterEggFeatureLabelUIView.h"
 #include "Extensions/AppIconUIView.h"
 #include "Platform/Appearance.h"
 #include "Platform/CredentialStore.h"
@@ -13,6 +14,7 @@
 #include "Extensions/MarkdownUIMenuButton.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -240,6 +242,47 @@ TEST_F(AboutPanelTest, TheListIsATabStopOnlyWhileItScrollsAndThenItsKeysScrollIt
             EXPECT_TRUE(k.where(bar->value()))
                 << k.expected << ": " << bar->value() << " of " << bar->maximum();
         }
+    }
+}
+
+TEST_F(AboutPanelTest, TheKeyringNoteAtTheEndOfTheListIsWhollyInSightOrReachedByTheKeyboard)
+{
+    // A keyring that never answers: the key's row ends with a note of several lines, which comes in
+    // after the panel was shown and fitted to its screen.
+    keyring.setBehaviour(FakeCredentialStore::Behaviour::silent);
+    const struct {
+        const char* screen;
+        int room;
+        bool scrolls;
+    } cases[] = { { "1080", 1080 - 32 - 48, false }, { "768", 768 - 32 - 48, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        AboutUIView panel(&delegate, true);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        panel.fitInto(c.room);
+        keyring.expirePending();
+        QLabel* note = panel.list()->rows().last()->errorLabel();
+        ASSERT_TRUE(QTest::qWaitFor([note] { return note->isVisible(); }, 30000));
+        QWidget* viewport = panel.listArea()->viewport();
+        const auto noteInSight = [&] {
+            QApplication::processEvents();
+            const QRect shown(note->mapTo(viewport, QPoint(0, 0)), note->size());
+            return viewport->rect().contains(shown);
+        };
+        // Every line of the note has room in its label.
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        if (!c.scrolls) {
+            EXPECT_TRUE(QTest::qWaitFor(noteInSight, 30000)) << "the list did not grow for the note";
+            EXPECT_EQ(panel.listArea()->verticalScrollBar()->maximum(), 0);
+            continue;
+        }
+        EXPECT_FALSE(noteInSight());
+        panel.listArea()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(panel.listArea()->hasFocus());
+        QTest::keyClick(panel.windowHandle(), Qt::Key_End);
+        EXPECT_TRUE(noteInSight()) << "End leaves the note cut off";
     }
 }
 
