@@ -26,6 +26,10 @@ ChoiceGroup::ChoiceGroup(const QList<QWidget*>& members, std::function<QWidget*(
 void ChoiceGroup::update()
 {
     QWidget* chosen = m_chosen ? m_chosen() : nullptr;
+    // With nothing chosen the group is entered at its first member, never skipped.
+    if (chosen == nullptr && !m_members.isEmpty()) {
+        chosen = m_members.first();
+    }
     for (const QPointer<QWidget>& member : std::as_const(m_members)) {
         if (member == nullptr) {
             continue;
