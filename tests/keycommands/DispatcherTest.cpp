@@ -222,8 +222,10 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
         { "Page Up", Qt::Key_PageUp, None, plain, { "handlePageUp" }, true },
         { "Shift-Opt-Page Down", Qt::Key_PageDown, Sh | Opt, plain, { "handlePageDown" }, true },
         { "Return", Qt::Key_Return, None, plain, {}, false },
-        { "Return, experimental", Qt::Key_Return, None, experimental, { "handleEnter" }, true },
-        { "keypad Enter, experimental", Qt::Key_Enter, Pad, experimental, { "handleEnter" }, true },
+        // Typed into a page they submit its form (see the shell's web tests); here no page has the
+        // keyboard.
+        { "Return, experimental, outside a page", Qt::Key_Return, None, experimental, {}, false },
+        { "keypad Enter, experimental, outside a page", Qt::Key_Enter, Pad, experimental, {}, false },
         { "Return, experimental, search panel open", Qt::Key_Return, None,
             { .experimental = true, .searchBarOpen = true }, {}, false },
         { "Cmd-,", Qt::Key_Comma, Cmd, plain, { "handlePopOverBehaviorUpdate(true)", "preferencesClicked" },
