@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QWindow>
 
 namespace Platform
 {
@@ -29,7 +30,37 @@ QMessageBox::Icon boxIcon(Dialogs::AlertStyle style)
     return QMessageBox::Warning;
 }
 
+QWidget* widgetOf(QWindow* window)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool Dialogs::ownsKeysOf(QWindow* window)
+{
+    if (window == nullptr) {
+        return false;
+    }
+    QWidget* top = widgetOf(window);
+    if (top == nullptr) {
+        return window->modality() != Qt::NonModal;
+    }
+    if (top->windowType() == Qt::Popup) {
+        // A pop-up types for the window it was opened from, which keeps the activation meanwhile; a
+        // completion list has no parent to say which that is.
+        top = top->parentWidget() != nullptr ? top->parentWidget()->window() : QApplication::activeWindow();
+        if (top == nullptr) {
+            return false;
+        }
+    }
+    return qobject_cast<QDialog*>(top) != nullptr || top->isModal();
+}
 
 Dialogs& Dialogs::shared()
 {

@@ -8,6 +8,7 @@
 
 class QDialog;
 class QWidget;
+class QWindow;
 
 namespace Platform
 {
@@ -60,6 +61,11 @@ public:
     // closed); a fake may return none.
     virtual QPointer<QDialog> chooseFile(
         const FileRequest& request, QWidget* parent, std::function<void(const QString& path)> chosen);
+
+    // Whether keys typed into `window` belong to a dialog: the window is one (a chooser, an alert, any
+    // modal window), or a pop-up opened from one (a completion or drop-down list). Such keys are the
+    // dialog's own to answer, whichever dialog showed it, real or not.
+    static bool ownsKeysOf(QWindow* window);
 };
 
 } // namespace Platform

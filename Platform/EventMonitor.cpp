@@ -61,6 +61,10 @@ public:
             kind = isModifierKey(static_cast<QKeyEvent*>(event)->key()) ? EventMonitor::FlagsChanged
                                                                         : EventMonitor::KeyUp;
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            kind = EventMonitor::MouseDown;
+            break;
         case QEvent::MouseButtonRelease: {
             const auto button = static_cast<QMouseEvent*>(event)->button();
             if (button == Qt::LeftButton) {

@@ -22,6 +22,8 @@ public:
         FlagsChanged = 1u << 2,
         LeftMouseUp = 1u << 3,
         RightMouseUp = 1u << 4,
+        // A press of either button, the second press of a double click included.
+        MouseDown = 1u << 5,
     };
 
     struct Event {

@@ -192,6 +192,10 @@ void EasterEggFeatureLabelUIView::readKey()
 void EasterEggFeatureLabelUIView::showError(const QString& text)
 {
     m_error->setText(text);
+    // The row's width is fixed, so the note's lines are known now: the lists around the row size
+    // themselves by what the row asks for, and a wrapped label asks for too few lines by itself.
+    const QMargins margins = layout()->contentsMargins();
+    m_error->setMinimumHeight(m_error->heightForWidth(width() - margins.left() - margins.right()));
     m_error->show();
 }
 

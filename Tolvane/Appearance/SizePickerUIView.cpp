@@ -1,6 +1,7 @@
 #include "Appearance/SizePickerUIView.h"
 
 #include "Extensions/AppearanceTitle.h"
+#include "Extensions/ChoiceGroup.h"
 #include "Appearance/DesktopUIView.h"
 #include "UserData/UserDefaultsHelper.h"
 
@@ -63,6 +64,15 @@ SizeRadioUIView::SizeRadioUIView(
     row->addStretch(1);
     column->addLayout(row);
     checkButtons();
+    for (QButtonGroup* group : { m_widths, m_heights }) {
+        QList<QWidget*> buttons;
+        for (QAbstractButton* button : group->buttons()) {
+            buttons << button;
+        }
+        auto* choice = new ChoiceGroup(
+            buttons, [group] { return group->checkedButton(); }, group);
+        connect(group, &QButtonGroup::buttonToggled, choice, &ChoiceGroup::update);
+    }
     connect(m_widths, &QButtonGroup::idClicked, this,
         [this](int id) { chooseWidth(allCases<AppearanceWidth>().at(static_cast<size_t>(id))); });
     connect(m_heights, &QButtonGroup::idClicked, this,

@@ -1,12 +1,14 @@
 #include "Appearance/ZoomPickerUIView.h"
 
 #include "Extensions/AppearanceTitle.h"
+#include "Extensions/ChoiceGroup.h"
 #include "Appearance/ZoomedTextWebView.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "WebView/SiteWebView.h"
 
 #include "Platform/Style.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -15,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using Platform::Style::SemanticColor;
 using Platform::Style::TextStyle;
@@ -88,7 +92,8 @@ ZoomTextSelectionUIView::ZoomTextSelectionUIView(int fontZoomIconSize, Appearanc
     column->addWidget(m_label, 0, Qt::AlignHCenter);
     setFixedWidth(fontZoomIconSize + 2 * kFrame + 2 * kPadding);
     setCursor(Qt::PointingHandCursor);
-    // Tab reaches each tile; Space or Return selects it.
+    // Tab reaches the strip at the selected tile, the arrows move along it; Space or Return selects
+    // the tile that has the keyboard.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(stringValue(currentIcon));
 }
@@ -218,6 +223,21 @@ ZoomPickerUIView::ZoomPickerUIView(
         m_tiles.push_back(tile);
     }
     column->addWidget(m_strip, 0, Qt::AlignHCenter);
+    QList<QWidget*> tiles;
+    for (ZoomTextSelectionUIView* tile : m_tiles) {
+        tiles << tile;
+    }
+    m_choice = new ChoiceGroup(
+        tiles,
+        [this]() -> QWidget* {
+            for (ZoomTextSelectionUIView* tile : m_tiles) {
+                if (tile->isSelected()) {
+                    return tile;
+                }
+            }
+            return nullptr;
+        },
+        this);
 
     auto* note = new QLabel(this);
     note->setTextFormat(Qt::PlainText);
@@ -228,12 +248,44 @@ ZoomPickerUIView::ZoomPickerUIView(
     column->addWidget(note, 0, Qt::AlignHCenter);
 }
 
-void ZoomPickerUIView::selectFontSize(AppearanceFontSize size)
+void ZoomPickerUIView::showSelection()
 {
-    m_selectedFontSize = size;
     for (ZoomTextSelectionUIView* tile : m_tiles) {
         tile->update();
     }
+    if (m_choice != nullptr) {
+        m_choice->update();
+    }
+}
+
+void ZoomPickerUIView::keyPressEvent(QKeyEvent* event)
+{
+    // The arrows a tile leaves unhandled: the neighbouring tile is selected and takes the keyboard, as
+    // in a group of radio buttons.
+    const auto focused = std::find(m_tiles.begin(), m_tiles.end(), QApplication::focusWidget());
+    int step = 0;
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Up) {
+        step = -1;
+    } else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Down) {
+        step = 1;
+    }
+    if (step == 0 || event->modifiers() != Qt::NoModifier || focused == m_tiles.end()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const auto index = static_cast<int>(focused - m_tiles.begin()) + step;
+    if (index < 0 || index >= static_cast<int>(m_tiles.size())) {
+        return;
+    }
+    selectFontSize(m_tiles[static_cast<size_t>(index)]->currentIcon());
+    m_tiles[static_cast<size_t>(index)]->setFocus(Qt::TabFocusReason);
+}
+
+void ZoomPickerUIView::selectFontSize(AppearanceFontSize size)
+{
+    m_selectedFontSize = size;
+    showSelection();
     UserDefaultsHelper().set(rawValue(size), UserDefault::webViewZoom);
     if (m_webView) {
         m_webView->setZoomFactor(rawValue(size));
@@ -243,7 +295,5 @@ void ZoomPickerUIView::selectFontSize(AppearanceFontSize size)
 void ZoomPickerUIView::reloadFromSettings()
 {
     m_selectedFontSize = defaultSelection();
-    for (ZoomTextSelectionUIView* tile : m_tiles) {
-        tile->update();
-    }
+    showSelection();
 }

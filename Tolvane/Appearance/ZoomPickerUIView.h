@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class ChoiceGroup;
 class SiteWebView;
 class ZoomedTextWebView;
 class QLabel;
@@ -83,9 +84,15 @@ public:
     // Takes the stored zoom again (after a settings import), without writing.
     void reloadFromSettings();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void showSelection();
+
     std::shared_ptr<SiteWebView> m_webView;
     AppearanceFontSize m_selectedFontSize;
     std::vector<ZoomTextSelectionUIView*> m_tiles;
     QWidget* m_strip = nullptr;
+    ChoiceGroup* m_choice = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Platform/BundleInfo.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 namespace
 {
@@ -111,4 +112,43 @@ QString MenuHelper::getVersionText()
 QString MenuHelper::versionText(const QString& shortVersion, const QString& buildNumber)
 {
     return shortVersion + QStringLiteral(" (") + buildNumber + QStringLiteral(")");
+}
+
+QAction* StatusMenu::itemForKey(const QMenu* menu, const QKeyEvent& event)
+{
+    if (menu == nullptr) {
+        return nullptr;
+    }
+    const QKeySequence typed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (QAction* item : menu->actions()) {
+        if (!item->isSeparator() && item->isVisible() && item->isEnabled() && !item->shortcut().isEmpty()
+            && item->shortcut().matches(typed) == QKeySequence::ExactMatch) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+bool StatusMenu::event(QEvent* event)
+{
+    // Offered as a shortcut first: an item's key is kept for the menu, which chooses the item on it.
+    if (event->type() == QEvent::ShortcutOverride && itemForKey(this, *static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QMenu::event(event);
+}
+
+void StatusMenu::keyPressEvent(QKeyEvent* event)
+{
+    QAction* item = itemForKey(this, *event);
+    if (item == nullptr) {
+        QMenu::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The item runs while the menu is still open, so "Toggle Menu" sees an open menu and closes it
+    // rather than opening it again; whatever the item did, the menu is closed after it.
+    item->trigger();
+    hide();
 }

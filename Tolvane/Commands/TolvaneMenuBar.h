@@ -4,10 +4,12 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QString>
 
 class QAction;
+class QKeyEvent;
 enum class QNKeyboardShortcuts;
 
 // Builds the status menu's entries: titles and keys, first check marks from the settings, and every
@@ -71,4 +73,19 @@ private:
     QAction* m_open = nullptr;
     QAction* m_quit = nullptr;
     QList<QAction*> m_items;
+};
+
+// The status menu: while open, the keys of its items choose them, as a click on the item does, and
+// the menu closes.
+class StatusMenu : public QMenu
+{
+public:
+    using QMenu::QMenu;
+
+    // The shown, enabled item of `menu` whose key is the typed one, or none.
+    static QAction* itemForKey(const QMenu* menu, const QKeyEvent& event);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -74,15 +74,21 @@ void AppIconUIView::paintEvent(QPaintEvent*)
     painter.setClipPath(rounded);
     painter.drawImage(square, iconImage(width(), devicePixelRatioF()));
     if (hasFocus() && m_showsFocus) {
-        // Inside the rounded square, over the artwork's dark ground (lighter at the top than at the
-        // bottom): the ring must stand out from both.
+        // The artwork's dark ground and the panel around it are too far apart for one colour to stand
+        // out from both, so the ring has two bands: the outer one against the panel, the inner one
+        // (the wider, as most of the ring lies on the artwork) against the ground, lighter at the top
+        // than at the bottom.
         painter.setClipping(false);
-        QColor ring = Platform::Style::focusRingColor(palette(), QColor(kArtworkTop));
-        ring = Platform::Style::readableOn(ring, QColor(kArtworkBottom), Platform::Style::markContrast);
-        ring = Platform::Style::readableOn(ring, QColor(kArtworkTop), Platform::Style::markContrast);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(ring, 2.0));
+        const QColor backdrop = m_backdrop ? m_backdrop() : QColor();
+        const QColor outer = Platform::Style::focusRingColor(palette(), backdrop);
+        QColor inner = Platform::Style::focusRingColor(palette(), QColor(kArtworkTop));
+        inner = Platform::Style::readableOn(inner, QColor(kArtworkBottom), Platform::Style::markContrast);
+        inner = Platform::Style::readableOn(inner, QColor(kArtworkTop), Platform::Style::markContrast);
         const qreal radius = cornerRadius(m_iconSize);
+        painter.setPen(QPen(inner, 3.0));
+        painter.drawRoundedRect(square.adjusted(3.5, 3.5, -3.5, -3.5), radius - 3.5, radius - 3.5);
+        painter.setPen(QPen(outer, 2.0));
         painter.drawRoundedRect(square.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
 }

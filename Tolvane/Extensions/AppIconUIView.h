@@ -34,6 +34,10 @@ public:
     // The icon artwork at the given side, unclipped.
     static QImage iconImage(int side, qreal devicePixelRatio = 1.0);
 
+    // What the view is drawn on, when not the window's colour: the focus ring's outer edge must stand
+    // out from it.
+    void setBackdrop(std::function<QColor()> backdrop) { m_backdrop = std::move(backdrop); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -44,6 +48,7 @@ private:
     IconSize m_iconSize;
     int m_tapCounter;
     Action m_action;
+    std::function<QColor()> m_backdrop;
     // The keyboard came by Tab or was handed over: a ring shows where it is.
     bool m_showsFocus = false;
 };

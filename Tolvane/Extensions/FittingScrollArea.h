@@ -2,12 +2,16 @@
 
 #include <QScrollArea>
 
+#include <optional>
+
 // The long part of a panel's view (the About panel's list of sites, the Shortcuts sheet's commands and
 // sites) in a scroll area that keeps the whole view within the height its screen leaves. The area shows all
 // of its content whenever the view fits; otherwise it gives up what is too much, never going below a
 // floor, so what sits above and below it in the view stays in sight.
 //
-// The area itself takes no keyboard focus; Tab to a widget inside it scrolls that widget into view.
+// Tab to a widget inside the area scrolls that widget into view. While the area has more than it shows
+// and nothing inside it takes the keyboard, the area itself is a stop for Tab, with a ring, and the
+// arrow keys, Page Up and Page Down, Home and End scroll it.
 class FittingScrollArea : public QScrollArea
 {
 public:
@@ -22,7 +26,20 @@ public:
     // window's title bar and borders.
     static int roomOnScreen(const QWidget* widget);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void updateKeyboardStop();
+
     QWidget* m_view;
     int m_minimumHeight;
+    // The room of the last fitting, kept for when the content grows or shrinks while shown.
+    std::optional<int> m_room;
+    QWidget* m_ring = nullptr;
+    bool m_showsRing = false;
 };

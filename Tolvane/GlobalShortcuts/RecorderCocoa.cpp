@@ -195,7 +195,8 @@ void RecorderCocoa::startRecording()
     setPaused(true);
     QPointer<RecorderCocoa> self(this);
     m_eventMonitor = std::make_unique<LocalEventMonitor>(Platform::EventMonitor::KeyDown
-            | Platform::EventMonitor::LeftMouseUp | Platform::EventMonitor::RightMouseUp,
+            | Platform::EventMonitor::LeftMouseUp | Platform::EventMonitor::RightMouseUp
+            | Platform::EventMonitor::MouseDown,
         [self](const Platform::EventMonitor::Event& event) {
             return self ? self->handleEvent(event) : EventDisposition::swallow;
         });
@@ -238,17 +239,31 @@ void RecorderCocoa::controlTextDidChange()
     }
 }
 
+bool RecorderCocoa::nearField(const Platform::EventMonitor::Event& event) const
+{
+    if (window()->windowHandle() != event.window) {
+        return false;
+    }
+    const auto* mouse = static_cast<const QMouseEvent*>(event.event);
+    const QPoint local = mapFrom(window(), mouse->position().toPoint());
+    return rect().adjusted(-3, -3, 3, 3).contains(local);
+}
+
 EventDisposition RecorderCocoa::handleEvent(const Platform::EventMonitor::Event& event)
 {
     using Kind = Platform::EventMonitor::Kind;
+    if (event.kind == Kind::MouseDown) {
+        // A click away from the field is swallowed whole: its press would otherwise give the keyboard
+        // to whatever lies under it, ending the recording, and the combination typed next would go
+        // there instead.
+        return nearField(event) ? EventDisposition::passOn : EventDisposition::swallow;
+    }
     if (event.kind == Kind::LeftMouseUp || event.kind == Kind::RightMouseUp) {
-        const auto* mouse = static_cast<const QMouseEvent*>(event.event);
         const bool ownWindow = window()->windowHandle() == event.window;
-        const QPoint local = mapFrom(window(), mouse->position().toPoint());
         if (std::exchange(m_startedByPress, false) && event.kind == Kind::LeftMouseUp && ownWindow) {
             return EventDisposition::passOn;
         }
-        if (ownWindow && rect().adjusted(-3, -3, 3, 3).contains(local)) {
+        if (nearField(event)) {
             blur(this);
             return EventDisposition::passOn;
         }

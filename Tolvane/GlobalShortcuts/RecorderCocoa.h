@@ -67,6 +67,8 @@ private:
     void controlTextDidChange();
     void resumeAfterAlert();
     EventDisposition handleEvent(const Platform::EventMonitor::Event& event);
+    // Whether a mouse event lies on the field or within 3 pixels of its edge, in its window.
+    bool nearField(const Platform::EventMonitor::Event& event) const;
 
     std::unique_ptr<LocalEventMonitor> m_eventMonitor;
     OnChange m_onChange;

@@ -1,15 +1,18 @@
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 
+#include "Commands/TolvaneMenuBar.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
+#include "Platform/Dialogs.h"
 #include "Platform/EventMonitor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWindow>
 
 // The dispatch of a key event: the application-wide monitors hand each key to the dispatcher, which
-// lets an open menu keep its own keys, tries the editing keys, then walks the key table.
+// leaves a dialog and an open menu their own keys, tries the editing keys, then walks the key table.
 
 using namespace KeyCommandDispatch;
 
@@ -107,9 +110,15 @@ void QNKeyboardShortcutHelper::install()
             return false;
         }
         auto& pressed = *static_cast<QKeyEvent*>(e.event);
+        const std::optional<OfferedKey> offered = std::exchange(m_keyTakenByPopUp, std::nullopt);
+        // A dialog (a file chooser, an alert) answers every key typed into it itself: Esc cancels it,
+        // Return accepts it even from its completion list, and no command runs behind it (Esc closed
+        // the popover under an open chooser, Ctrl+S opened a second one on top).
+        if (Platform::Dialogs::ownsKeysOf(e.window)) {
+            return false;
+        }
         // The pop-up it was offered to closed on it: the key was its own, and nothing behind the
         // pop-up acts on it as well (one Esc closes one thing).
-        const std::optional<OfferedKey> offered = std::exchange(m_keyTakenByPopUp, std::nullopt);
         if (offered && offered->key == pressed.key() && offered->timestamp == pressed.timestamp()
             && !popUpShown()) {
             return true;
@@ -159,8 +168,11 @@ bool QNKeyboardShortcutHelper::keyDown(QKeyEvent& event)
     resetKeyPressBools();
     modifierKey(event);
 
-    // While the status menu is open its own keys belong to it: Esc closes it, Return chooses.
-    if (isMenuKey(event) && statusMenuShown()) {
+    // While the status menu is open its own keys belong to it: Esc closes it, Return chooses, and an
+    // item's key chooses that item and closes the menu.
+    if (statusMenuShown()
+        && (isMenuKey(event)
+            || StatusMenu::itemForKey(qobject_cast<QMenu*>(QApplication::activePopupWidget()), event))) {
         return false;
     }
 

@@ -3,11 +3,11 @@
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 #include "WebView/WebEngineLoader.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -137,9 +137,20 @@ bool focusIsMultiLineEditor(QWindow* window)
     return false;
 }
 
-bool focusIsButton(QWindow* window)
+bool focusIsPage(QWindow* window)
 {
-    return qobject_cast<QAbstractButton*>(keyTarget(window)) != nullptr;
+    // By class name: the browser view lives in the engine module, which this code does not link.
+    for (QWidget* w = keyTarget(window); w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->inherits("QWebEngineView")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool focusIsScrollingList(QWindow* window)
+{
+    return qobject_cast<QScrollArea*>(keyTarget(window)) != nullptr;
 }
 
 } // namespace KeyCommandDispatch

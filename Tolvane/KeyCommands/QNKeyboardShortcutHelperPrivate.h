@@ -37,8 +37,11 @@ void debugLine(const QString& message);
 // Whether the keyboard is in a multi-line text editor (the notes), where Return starts a new line and
 // the page keys move the caret: those keys are the editor's own, not commands for the page.
 bool focusIsMultiLineEditor(QWindow* window);
-// Whether the keyboard of `window` is on a button (Return presses it).
-bool focusIsButton(QWindow* window);
+// Whether the keyboard of `window` is in a web page (not on a field or a button of the program's own
+// around it, such as the find field).
+bool focusIsPage(QWindow* window);
+// Whether the keyboard of `window` is on a scrolling list that is not a text editor (it pages itself).
+bool focusIsScrollingList(QWindow* window);
 
 // Calls a member of a delegate that may be absent.
 template <typename Target, typename Member, typename... Args>

@@ -133,12 +133,17 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
     if (walkWindowRows()) {
         return true;
     }
-    if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn) || key(KeyFlag::enter))
-        && focusIsMultiLineEditor(m_keyWindow)) {
+    if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn)) && focusIsMultiLineEditor(m_keyWindow)) {
         return false;
     }
-    // Return on one of the program's buttons presses it, instead of submitting the page's form.
-    if (key(KeyFlag::enter) && focusIsButton(m_keyWindow)) {
+    // A list that has the keyboard (the About panel's, when it scrolls) pages itself.
+    if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn)) && focusIsScrollingList(m_keyWindow)) {
+        return false;
+    }
+    // Return submits the page's form only when typed into the page: in the find field it finds, on a
+    // button it presses the button, in the notes it starts a new line. Submitting from there sent
+    // whatever had been half-typed into the page.
+    if (key(KeyFlag::enter) && !focusIsPage(m_keyWindow)) {
         return false;
     }
     if (key(KeyFlag::pgUp)) {

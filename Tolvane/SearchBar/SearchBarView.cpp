@@ -93,8 +93,12 @@ SearchBarView::SearchBarView(bool useSmallerHeight, QWidget* parent)
         }
         m_isTextFieldDisabled = false;
     });
-    m_icon = new AppIconUIView(
+    auto* icon = new AppIconUIView(
         IconSize::small, [this] { toggleResetKeyView(); }, 0, this);
+    icon->setBackdrop([this] {
+        return Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette());
+    });
+    m_icon = icon;
     top->addWidget(m_recents, 0, Qt::AlignVCenter);
     top->addWidget(m_field, 1, Qt::AlignVCenter);
     top->addWidget(m_icon, 0, Qt::AlignVCenter);

@@ -162,7 +162,7 @@ TolvaneImpl::TolvaneImpl(Platform::PopoverWindow* popover, WebView bardWebView, 
     }
     m_services.attachHotKeys(*this);
 
-    m_menu = std::make_unique<QMenu>();
+    m_menu = std::make_unique<StatusMenu>();
     // The program lives in the tray: closing a page or panel never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

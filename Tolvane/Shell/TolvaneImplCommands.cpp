@@ -33,15 +33,17 @@ class PanelWindow : public QWidget
 {
 public:
     // `area` is the part of the screen the panel may cover (without the desktop's own panels).
-    PanelWindow(QWidget* content, const QString& title, const QRect& area, std::function<void()> willClose)
+    PanelWindow(QWidget* content, const QString& title, const QRect& area, bool closesOnEsc,
+        std::function<void()> willClose)
         : QWidget(nullptr,
             Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                 | Qt::WindowStaysOnTopHint)
         , m_willClose(std::move(willClose))
         , m_area(area)
+        , m_closesOnEsc(closesOnEsc)
     {
         setWindowTitle(title);
-        setProperty(QNKeyboardShortcutHelper::kClosesOnEscProperty, true);
+        setProperty(QNKeyboardShortcutHelper::kClosesOnEscProperty, closesOnEsc);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         // A view of fixed width stays in the middle when the panel is made wider than it.
@@ -77,7 +79,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         // Esc closes the panel, as the close button does: without a window manager there is none.
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_closesOnEsc && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
             close();
             return;
         }
@@ -164,6 +166,7 @@ private:
     QPointer<QWidget> m_content;
     QSize m_shownHint;
     QRect m_area;
+    bool m_closesOnEsc;
     std::optional<QMargins> m_placedWith;
 };
 
@@ -287,6 +290,9 @@ struct PanelSpec {
     const char* title;
     int left;
     int down;
+    // The settings panel stays until its close button: an Esc that closed the pop-up over one of its
+    // controls, or that was meant for the popover, must not take the whole panel with it.
+    bool closesOnEsc = true;
 };
 
 } // namespace
@@ -312,8 +318,8 @@ static void openPanel(TolvaneImpl& controller, QPointer<QWidget>& panel, QPointe
     const QScreen* shownOn = QGuiApplication::screenAt(screen->center());
     const QRect area
         = shownOn != nullptr && shownOn->geometry() == *screen ? shownOn->availableGeometry() : *screen;
-    auto* window = new PanelWindow(
-        view, QString::fromUtf8(spec.title), area, [&controller] { controller.windowWillClose(); });
+    auto* window = new PanelWindow(view, QString::fromUtf8(spec.title), area, spec.closesOnEsc,
+        [&controller] { controller.windowWillClose(); });
     panel = window;
     const QPoint origin(screen->width() / 2 - spec.left, screen->height() / 2 - spec.down);
     controller.showViewAsPanel(window, origin);
@@ -334,7 +340,7 @@ void TolvaneImpl::shortcutsClicked()
 void TolvaneImpl::appearanceClicked()
 {
     openPanel(*this, m_appearancePanel, m_appearanceHostingController, m_services.appearanceView,
-        PanelSpec { "Tolvane - Appearance", 240, 400 }, mainScreenFrame());
+        PanelSpec { "Tolvane - Appearance", 240, 400, false }, mainScreenFrame());
 }
 
 // ---- What the About panel asks for: a page in the popover, the toolbar

@@ -1,6 +1,7 @@
 #include "About/AboutUIView.h"
 #include "About/AboutUIViewDelegate.h"
 #include "About/EasterEggEnabledUIView.h"
+#include "About/EasterEggFeatureLabelUIView.h"
 #include "Extensions/AppIconUIView.h"
 #include "Platform/Appearance.h"
 #include "Platform/CredentialStore.h"
@@ -13,12 +14,15 @@
 #include "Extensions/MarkdownUIMenuButton.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -176,30 +180,110 @@ TEST_F(AboutPanelTest, WithTheHiddenFeaturesOnThePanelFitsItsScreenAndOnlyTheLis
     }
 }
 
-TEST_F(AboutPanelTest, TabGoesFromExportToTheEditLinkAndTheButtons)
+TEST_F(AboutPanelTest, TheListIsATabStopOnlyWhileItScrollsAndThenItsKeysScrollIt)
 {
-    // The list in its scroll area only shows addresses: it is no stop for the keyboard.
-    AboutUIView panel(&delegate, true);
-    panel.show();
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    auto* section = panel.findChild<UserDataSectionUIView*>();
-    ASSERT_NE(section, nullptr);
-    section->importButton()->setFocus(Qt::TabFocusReason);
-    QStringList order;
-    for (int i = 0; i < 5; ++i) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        order << (focused == section->importButton()    ? "Import"
-                : focused == section->exportButton()    ? "Export"
-                : focused == panel.editLink()           ? "edit link"
-                : focused == panel.releaseNotesButton() ? "Release Notes"
-                : focused == panel.onboardingButton()   ? "Onboarding"
-                                                        : focused->metaObject()->className());
-        QTest::keyClick(panel.windowHandle(), Qt::Key_Tab);
+    // The list's rows only show addresses: while all of them are in sight the list is no stop for the
+    // keyboard; once it scrolls, what is out of sight (the keyring's note at its end) must be reachable.
+    const struct {
+        const char* screen;
+        int room;
+        const char* order;
+    } cases[] = {
+        { "1080", 1080 - 32 - 48, "Import, Export, edit link, Release Notes, Onboarding" },
+        { "768", 768 - 32 - 48, "Import, Export, list, edit link, Release Notes, Onboarding" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        AboutUIView panel(&delegate, true);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        panel.fitInto(c.room);
+        panel.resize(AboutUIView::width, panel.sizeHint().height());
+        QApplication::processEvents();
+        auto* section = panel.findChild<UserDataSectionUIView*>();
+        ASSERT_NE(section, nullptr);
+        section->importButton()->setFocus(Qt::TabFocusReason);
+        QStringList order;
+        for (int i = 0; i < 6; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            order << (focused == section->importButton()    ? "Import"
+                    : focused == section->exportButton()    ? "Export"
+                    : focused == panel.listArea()           ? "list"
+                    : focused == panel.editLink()           ? "edit link"
+                    : focused == panel.releaseNotesButton() ? "Release Notes"
+                    : focused == panel.onboardingButton()   ? "Onboarding"
+                                                            : focused->metaObject()->className());
+            if (order.last() == QStringLiteral("Onboarding")) {
+                break;
+            }
+            QTest::keyClick(panel.windowHandle(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(order.join(QStringLiteral(", ")).toStdString(), c.order);
+        if (!order.contains(QStringLiteral("list"))) {
+            continue;
+        }
+        QScrollBar* bar = panel.listArea()->verticalScrollBar();
+        panel.listArea()->setFocus(Qt::TabFocusReason);
+        const struct {
+            Qt::Key key;
+            std::function<bool(int)> where;
+            const char* expected;
+        } keys[] = {
+            { Qt::Key_Down, [](int value) { return value > 0; }, "down a little" },
+            { Qt::Key_End, [bar](int value) { return value == bar->maximum(); }, "at the end" },
+            { Qt::Key_PageUp, [bar](int value) { return value < bar->maximum(); }, "up a page" },
+            { Qt::Key_Home, [](int value) { return value == 0; }, "at the top" },
+            { Qt::Key_PageDown, [](int value) { return value > 0; }, "down a page" },
+        };
+        for (const auto& k : keys) {
+            QTest::keyClick(panel.windowHandle(), k.key);
+            EXPECT_TRUE(k.where(bar->value()))
+                << k.expected << ": " << bar->value() << " of " << bar->maximum();
+        }
     }
-    EXPECT_EQ(order.join(QStringLiteral(", ")).toStdString(),
-        "Import, Export, edit link, Release Notes, Onboarding");
+}
+
+TEST_F(AboutPanelTest, TheKeyringNoteAtTheEndOfTheListIsWhollyInSightOrReachedByTheKeyboard)
+{
+    // A keyring that never answers: the key's row ends with a note of several lines, which comes in
+    // after the panel was shown and fitted to its screen.
+    keyring.setBehaviour(FakeCredentialStore::Behaviour::silent);
+    const struct {
+        const char* screen;
+        int room;
+        bool scrolls;
+    } cases[] = { { "1080", 1080 - 32 - 48, false }, { "768", 768 - 32 - 48, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        AboutUIView panel(&delegate, true);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        panel.fitInto(c.room);
+        keyring.expirePending();
+        QLabel* note = panel.list()->rows().last()->errorLabel();
+        ASSERT_TRUE(QTest::qWaitFor([note] { return note->isVisible(); }, 30000));
+        QWidget* viewport = panel.listArea()->viewport();
+        const auto noteInSight = [&] {
+            QApplication::processEvents();
+            const QRect shown(note->mapTo(viewport, QPoint(0, 0)), note->size());
+            return viewport->rect().contains(shown);
+        };
+        // Every line of the note has room in its label.
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        if (!c.scrolls) {
+            EXPECT_TRUE(QTest::qWaitFor(noteInSight, 30000)) << "the list did not grow for the note";
+            EXPECT_EQ(panel.listArea()->verticalScrollBar()->maximum(), 0);
+            continue;
+        }
+        EXPECT_FALSE(noteInSight());
+        panel.listArea()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(panel.listArea()->hasFocus());
+        QTest::keyClick(panel.windowHandle(), Qt::Key_End);
+        EXPECT_TRUE(noteInSight()) << "End leaves the note cut off";
+    }
 }
 
 TEST_F(AboutPanelTest, SpaceOnTheFocusedEditLinkOpensTheEditingPage)

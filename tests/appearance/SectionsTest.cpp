@@ -15,16 +15,22 @@
 
 #include "support/ScopedDefaults.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -327,4 +333,85 @@ TEST_F(SectionsTest, ToolbarCheckboxFollowsTheRealToolbarState)
     alone.checkbox()->click();
     EXPECT_TRUE(alone.checkbox()->isChecked());
     EXPECT_TRUE(state.showToolbar());
+}
+
+// A group of choices between two fields: Tab from before it and Shift+Tab from after it land on the
+// chosen member; an arrow chooses the neighbour, stores it and takes the keyboard there; Tab then
+// leaves the group.
+TEST_F(SectionsTest, TabEntersAGroupOfChoicesAtTheChosenOne)
+{
+    using Members = std::vector<QWidget*>;
+    const auto widths = [](QWidget* group) {
+        Members members;
+        for (AppearanceWidth width : allCases<AppearanceWidth>()) {
+            members.push_back(static_cast<SizeRadioUIView*>(group)->widthButton(width));
+        }
+        return members;
+    };
+    const auto heights = [](QWidget* group) {
+        Members members;
+        for (AppearanceHeight height : allCases<AppearanceHeight>()) {
+            members.push_back(static_cast<SizeRadioUIView*>(group)->heightButton(height));
+        }
+        return members;
+    };
+    const auto tiles = [](QWidget* group) {
+        const auto& all = static_cast<ZoomPickerUIView*>(group)->tiles();
+        return Members(all.begin(), all.end());
+    };
+    const struct {
+        const char* name;
+        std::function<QWidget*()> make;
+        // The members Tab and Shift+Tab enter at, the member an arrow goes to from there.
+        std::function<Members(QWidget*)> forwardGroup;
+        int forward;
+        std::function<Members(QWidget*)> backwardGroup;
+        int backward;
+        Qt::Key arrow;
+        int arrowed;
+        const char* key;
+        double stored;
+    } cases[] = {
+        { "font-size tiles", [] { return new ZoomPickerUIView(nullptr, AppearanceFontSize::normal); }, tiles,
+            2, tiles, 2, Qt::Key_Right, 3, "zoomLevel", rawValue(AppearanceFontSize::medium) },
+        { "window-size radio buttons",
+            [] { return new SizeRadioUIView(AppearanceWidth::wide, AppearanceHeight::tall); }, widths, 2,
+            heights, 2, Qt::Key_Down, 3, "viewWidth", rawValue(AppearanceWidth::broad) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QLineEdit(&window);
+        column->addWidget(before);
+        QWidget* group = c.make();
+        column->addWidget(group);
+        auto* after = new QLineEdit(&window);
+        column->addWidget(after);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const Members forward = c.forwardGroup(group);
+        const Members backward = c.backwardGroup(group);
+
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), forward[static_cast<size_t>(c.forward)]) << "Tab from before";
+        after->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), backward[static_cast<size_t>(c.backward)])
+            << "Shift+Tab from after";
+
+        forward[static_cast<size_t>(c.forward)]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), c.arrow);
+        EXPECT_EQ(QApplication::focusWidget(), forward[static_cast<size_t>(c.arrowed)]) << "the arrow";
+        EXPECT_EQ(store().object(QString::fromLatin1(c.key)).toDouble(), c.stored);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(std::count(forward.begin(), forward.end(), QApplication::focusWidget()), 0)
+            << "Tab stays in the group";
+        // Back in from before it: at the newly chosen member.
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), forward[static_cast<size_t>(c.arrowed)]) << "Tab again";
+    }
 }

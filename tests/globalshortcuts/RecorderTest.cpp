@@ -317,15 +317,40 @@ TEST_F(RecorderWindow, HotKeysResumeHoweverRecordingEnds)
 
 TEST_F(RecorderWindow, AClickOnOrNearTheFieldEndsRecordingAClickElsewhereIsSwallowed)
 {
-    startRecording();
-    const QPoint farAway(1, 1); // the window's margin, far from the field and from anything focusable
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, farAway);
-    EXPECT_TRUE(recorder->isRecording());
-
-    const QPoint justOutside = inWindow(recorder, QPoint(recorder->width() + 2, recorder->height() / 2));
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, justOutside);
-    EXPECT_FALSE(recorder->isRecording());
-    EXPECT_FALSE(isPaused());
+    const struct {
+        const char* label;
+        std::function<QPoint()> where;
+        Qt::MouseButton button;
+        bool ends;
+    } cases[] = {
+        // The window's margin, far from the field and from anything focusable.
+        { "the window's margin", [] { return QPoint(1, 1); }, Qt::LeftButton, false },
+        // A field that takes the keyboard on a press.
+        { "another field", [this] { return inWindow(other, other->rect().center()); }, Qt::LeftButton,
+            false },
+        { "another field, right button", [this] { return inWindow(other, other->rect().center()); },
+            Qt::RightButton, false },
+        { "just outside the field",
+            [this] { return inWindow(recorder, QPoint(recorder->width() + 2, recorder->height() / 2)); },
+            Qt::LeftButton, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        buildWindow();
+        startRecording();
+        reported.clear();
+        QTest::mouseClick(window->windowHandle(), c.button, {}, c.where());
+        EXPECT_EQ(recorder->isRecording(), !c.ends);
+        EXPECT_EQ(isPaused(), !c.ends);
+        if (!c.ends) {
+            // The click went nowhere: the combination typed next is the field's.
+            EXPECT_TRUE(recorder->hasFocus());
+            type(Qt::Key_K, Qt::AltModifier);
+            EXPECT_EQ(recorder->text(), QStringLiteral("Alt+K"));
+            EXPECT_EQ(reported.size(), 1);
+            EXPECT_TRUE(other->text().isEmpty());
+        }
+    }
 }
 
 TEST_F(RecorderWindow, AClickOnTheFieldStartsRecordingAnotherClickOnItEndsIt)

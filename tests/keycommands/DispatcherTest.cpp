@@ -1,18 +1,24 @@
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 #include "Commands/QNKeyboardShortcuts.h"
+#include "Commands/TolvaneMenuBar.h"
+#include "Extensions/FittingScrollArea.h"
 #include "KeyCommandsFixture.h"
 #include "Platform/EventMonitor.h"
 #include "RecordingDelegates.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTemporaryFile>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <cstdio>
@@ -216,8 +222,10 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
         { "Page Up", Qt::Key_PageUp, None, plain, { "handlePageUp" }, true },
         { "Shift-Opt-Page Down", Qt::Key_PageDown, Sh | Opt, plain, { "handlePageDown" }, true },
         { "Return", Qt::Key_Return, None, plain, {}, false },
-        { "Return, experimental", Qt::Key_Return, None, experimental, { "handleEnter" }, true },
-        { "keypad Enter, experimental", Qt::Key_Enter, Pad, experimental, { "handleEnter" }, true },
+        // Typed into a page they submit its form (see the shell's web tests); here no page has the
+        // keyboard.
+        { "Return, experimental, outside a page", Qt::Key_Return, None, experimental, {}, false },
+        { "keypad Enter, experimental, outside a page", Qt::Key_Enter, Pad, experimental, {}, false },
         { "Return, experimental, search panel open", Qt::Key_Return, None,
             { .experimental = true, .searchBarOpen = true }, {}, false },
         { "Cmd-,", Qt::Key_Comma, Cmd, plain, { "handlePopOverBehaviorUpdate(true)", "preferencesClicked" },
@@ -277,6 +285,43 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
         EXPECT_EQ(controller.calls, c.calls);
         EXPECT_EQ(passed, !c.consumed);
         keyUp(c.key, c.mods);
+        helper->resetModifierKeyBools();
+    }
+}
+
+// The status menu as the program builds it, open over the key commands: an item's key runs that item
+// once (not the key table's command as well) and closes the menu, as choosing the item does.
+TEST_F(DispatcherTest, TheOpenStatusMenuChoosesTheItemOfAKeyAndCloses)
+{
+    helper->setStatusMenuShownQuery(nullptr);
+    MenuHelper items(&controller);
+    StatusMenu menu;
+    for (QAction* item : items.menuItems()) {
+        menu.addAction(item);
+    }
+    const struct {
+        const char* item;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* call;
+    } cases[] = {
+        { "Make Menu Sticky", Qt::Key_S, Cmd | Sh, "stickyClicked" },
+        { "Appearance...", Qt::Key_A, Cmd | Sh, "appearanceClicked" },
+        { "Show Toolbar", Qt::Key_T, Cmd | Opt, "toolbarClicked" },
+        { "Toggle Menu", Qt::Key_Comma, Cmd, "preferencesClicked" },
+        { "Quit", Qt::Key_Q, Cmd, "quitClicked" },
+        { "Reload", Qt::Key_R, Cmd, "reloadClicked" },
+        { "Open In Browser", Qt::Key_O, Cmd, "openClicked" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        controller.calls.clear();
+        menu.popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }, 30000));
+        QTest::keyClick(menu.windowHandle(), c.key, c.mods);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }, 30000)) << "the menu stays open";
+        EXPECT_EQ(controller.calls, QStringList { QString::fromLatin1(c.call) });
+        menu.hide();
         helper->resetModifierKeyBools();
     }
 }
@@ -560,6 +605,32 @@ TEST_F(DispatcherTest, SpacePressesTheFocusedButton)
 
 // Return or Enter on a focused button presses it, even where those keys otherwise submit the page's
 // form.
+TEST_F(DispatcherTest, PageKeysOnAFocusedScrollingListScrollTheList)
+{
+    QWidget panel;
+    auto* layout = new QVBoxLayout(&panel);
+    auto* area = new FittingScrollArea(new QLabel(QStringLiteral("row\n").repeated(80)), &panel, 40);
+    layout->addWidget(area);
+    area->fitInto(200);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    area->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == area; }));
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (const Qt::Key key : { Qt::Key_PageDown, Qt::Key_PageUp }) {
+        const int before = bar->value();
+        for (QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent event(type, key, None);
+            QCoreApplication::sendEvent(panel.windowHandle(), &event);
+        }
+        EXPECT_TRUE(controller.calls.isEmpty()) << controller.calls.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(bar->value() > before, key == Qt::Key_PageDown);
+        EXPECT_EQ(bar->value() < before, key == Qt::Key_PageUp);
+    }
+}
+
 TEST_F(DispatcherTest, ReturnOnAFocusedButtonIsLeftToTheButton)
 {
     setSetting("experimentalEnabled", true);

@@ -559,3 +559,80 @@ TEST_F(KeyboardTest, ReturnOrEnterPressesTheButtonThatHasTheKeyboard)
 }
 
 } // namespace
+
+// The outermost pixel the ring changed on each straight stretch of the icon's edge, against the panel
+// just outside the icon: the ring must stand out there as well as on the artwork inside.
+double ringContrastAgainstSurroundings(const QImage& before, const QImage& after, const QRect& icon)
+{
+    std::vector<double> ratios;
+    const auto sample = [&](QPoint outside, QPoint edge, QPoint inward) {
+        for (int step = 0; step < 4; ++step) {
+            const QPoint at = edge + step * inward;
+            const QRgb was = before.pixel(at);
+            const QRgb now = after.pixel(at);
+            const int change = std::max({ std::abs(qRed(was) - qRed(now)),
+                std::abs(qGreen(was) - qGreen(now)), std::abs(qBlue(was) - qBlue(now)) });
+            if (change > 8) {
+                ratios.push_back(look::contrast(now, before.pixel(outside)));
+                return;
+            }
+        }
+    };
+    // The middle half of each side: the rounded corners leave the panel showing inside the square.
+    for (int i = icon.width() / 4; i < icon.width() * 3 / 4; ++i) {
+        const int x = icon.left() + i;
+        sample(QPoint(x, icon.top() - 2), QPoint(x, icon.top()), QPoint(0, 1));
+        sample(QPoint(x, icon.bottom() + 2), QPoint(x, icon.bottom()), QPoint(0, -1));
+    }
+    for (int i = icon.height() / 4; i < icon.height() * 3 / 4; ++i) {
+        const int y = icon.top() + i;
+        sample(QPoint(icon.left() - 2, y), QPoint(icon.left(), y), QPoint(1, 0));
+        sample(QPoint(icon.right() + 2, y), QPoint(icon.right(), y), QPoint(-1, 0));
+    }
+    if (ratios.empty()) {
+        return 1.0;
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+TEST_F(KeyboardTest, TheAppIconsRingStandsOutFromTheArtworkAndFromThePanelAroundIt)
+{
+    const struct {
+        const char* name;
+        std::function<Shown(RecordingShell&)> make;
+    } screens[] = {
+        { "about panel",
+            [](RecordingShell& shell) {
+                return Shown { std::make_shared<AboutUIView>(&shell, true), {}, {}, {} };
+            } },
+        { "search panel", searchBarWithRecents },
+    };
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark scheme" : "light scheme");
+        QApplication::setPalette(
+            dark ? Platform::Appearance::darkPalette() : QApplication::style()->standardPalette());
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(screen.name);
+            Shown shown = screen.make(shell);
+            show(shown);
+            QWidget* window = shown.window.get();
+            auto* icon = window->findChild<AppIconUIView*>();
+            ASSERT_NE(icon, nullptr);
+            if (QWidget* focused = QApplication::focusWidget()) {
+                focused->clearFocus();
+            }
+            QCoreApplication::processEvents();
+            const QImage before = window->grab().toImage();
+            icon->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(icon->hasFocus());
+            QCoreApplication::processEvents();
+            const QImage after = window->grab().toImage();
+            const QRect place = placeOf(icon);
+            const double onArtwork = ringContrast(before, after, place);
+            EXPECT_GE(onArtwork, 3.0) << "on the artwork " << onArtwork << ":1";
+            const double onPanel = ringContrastAgainstSurroundings(before, after, place);
+            EXPECT_GE(onPanel, 3.0) << "against the panel " << onPanel << ":1";
+        }
+    }
+}

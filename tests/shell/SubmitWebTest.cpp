@@ -1,7 +1,13 @@
 // Enter submitting the chat page's form, with the real web engine on a local page.
 #include "ChatPageFixture.h"
 
+#include "FindBar/FindTextBarUIView.h"
+#include "FindBar/FindTextFieldUIView.h"
+#include "WebView/FindableWebView.h"
 #include "WebView/ScriptingHelper.h"
+
+#include <QTest>
+#include <QWindow>
 
 using Kind = WebViewSwitchType;
 
@@ -29,16 +35,20 @@ protected:
         return waitFor([&] { return finished; }, 5000);
     }
 
-    int clicks()
+    QVariant evaluate(const QString& script)
     {
         QObject context;
         std::optional<QVariant> value;
-        site(Kind::chatgpt)
-            ->runJavaScript(QStringLiteral("Number(document.body.dataset.clicks)"), &context,
-                [&](const QVariant& result) { value = result; });
+        site(Kind::chatgpt)->runJavaScript(script, &context, [&](const QVariant& result) { value = result; });
         waitFor([&] { return value.has_value(); }, 5000);
-        return value ? value->toInt() : -1;
+        return value.value_or(QVariant());
     }
+    int clicks()
+    {
+        const QVariant value = evaluate(QStringLiteral("Number(document.body.dataset.clicks)"));
+        return value.isValid() ? value.toInt() : -1;
+    }
+    QString selection() { return evaluate(QStringLiteral("String(window.getSelection())")).toString(); }
 };
 
 TEST_F(SubmitWebTest, EnterSubmitsAgainAfterTheReloadCommand)
@@ -54,4 +64,65 @@ TEST_F(SubmitWebTest, EnterSubmitsAgainAfterTheReloadCommand)
     EXPECT_EQ(clicks(), 0);
     ASSERT_TRUE(enter());
     EXPECT_EQ(clicks(), 1);
+}
+
+// Return and keypad Enter typed where the user types them: into the window that has the keyboard.
+// With the find field focused they find in the page, even with "Enter submits page" on; typed into the
+// page itself they submit its form.
+TEST_F(SubmitWebTest, ReturnFindsFromTheFindFieldAndSubmitsOnlyFromThePage)
+{
+    defaults->set("experimentalEnabled", true);
+    ChatPageFixture::showChatPage(
+        "<html><body data-clicks=\"0\"><p>A page that mentions a zebra once.</p>"
+        "<form onsubmit=\"return false;\"><textarea class=\"m-0\">half-typed message</textarea> "
+        "<button type=\"button\" onclick=\""
+        "document.body.dataset.clicks = String(Number(document.body.dataset.clicks) + 1)\">"
+        "Send</button></form></body></html>");
+    controller->handleWindowFindOnPage();
+    FindTextBarUIView* bar = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        auto* root = qobject_cast<FindableWebView*>(controller->hostedWebView());
+        bar = root != nullptr ? root->findBar() : nullptr;
+        return bar != nullptr && bar->isVisible();
+    }));
+    FocusableTextField* field = bar->textField()->textField();
+    ASSERT_TRUE(waitFor([&] { return popover->focusWidget() == field; }));
+    QTest::keyClicks(field, QStringLiteral("zebra"));
+    QWidget* page = site(Kind::chatgpt)->engineView();
+    ASSERT_NE(page, nullptr);
+
+    const struct Case {
+        const char* name;
+        QWidget* focus; // the find field, or the page with its text area focused
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString selection; // what the page has selected afterwards
+        int clicks; // of the page's Send button
+    } cases[] = {
+        { "Return in the find field", field, Qt::Key_Return, Qt::NoModifier, "zebra", 0 },
+        { "keypad Enter in the find field", field, Qt::Key_Enter, Qt::KeypadModifier, "zebra", 0 },
+        { "Return in the page", page, Qt::Key_Return, Qt::NoModifier, "", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        evaluate(
+            QStringLiteral("document.body.dataset.clicks = '0'; window.getSelection().removeAllRanges()"));
+        c.focus->setFocus();
+        ASSERT_TRUE(waitFor([&] {
+            QWidget* focused = popover->focusWidget();
+            return focused == c.focus || c.focus->isAncestorOf(focused);
+        }));
+        if (c.focus == page) {
+            evaluate(QStringLiteral("document.querySelector('textarea').focus()"));
+        }
+        QTest::keyClick(popover->windowHandle(), c.key, c.modifiers);
+        if (c.clicks > 0) {
+            EXPECT_TRUE(waitFor([&] { return clicks() == c.clicks; }, 20000));
+        } else {
+            EXPECT_TRUE(waitFor([&] { return selection() == c.selection; }, 20000))
+                << selection().toStdString();
+            EXPECT_EQ(clicks(), c.clicks);
+        }
+        EXPECT_EQ(selection(), c.selection);
+    }
 }

@@ -771,34 +771,55 @@ TEST_F(ShellFixture, APanelOpensOnceAndIsBuiltAfreshAfterClosing)
     EXPECT_EQ(appearance->findChild<AppearanceUIView*>(), page);
 }
 
-TEST_F(ShellFixture, PanelsCloseWithEsc)
+TEST_F(ShellFixture, EscClosesTheAboutAndShortcutsPanelsAndLeavesTheAppearancePanelOpen)
 {
     TolvaneImpl::Services services;
     services.aboutView = [] { return new QLabel(QStringLiteral("about")); };
     services.shortcutsView = [] { return new QLabel(QStringLiteral("shortcuts")); };
+    services.appearanceView = [] { return new QLabel(QStringLiteral("appearance")); };
     make(services);
-    popover->showAt(QRect(900, 0, 22, 22));
-    const std::pair<const char*, void (TolvaneImpl::*)()> panels[]
-        = { { "About", &TolvaneImpl::aboutClicked }, { "Shortcuts", &TolvaneImpl::shortcutsClicked } };
-    for (const auto& [name, open] : panels) {
-        SCOPED_TRACE(name);
-        (controller.get()->*open)();
-        QWidget* panel
-            = std::string(name) == "About" ? controller->aboutPanel() : controller->shortcutsPanel();
+    const struct {
+        const char* name;
+        void (TolvaneImpl::*open)();
+        QWidget* (TolvaneImpl::*panel)() const;
+        bool closesOnEsc;
+    } panels[] = {
+        { "About", &TolvaneImpl::aboutClicked, &TolvaneImpl::aboutPanel, true },
+        { "Shortcuts", &TolvaneImpl::shortcutsClicked, &TolvaneImpl::shortcutsPanel, true },
+        { "Appearance", &TolvaneImpl::appearanceClicked, &TolvaneImpl::appearancePanel, false },
+    };
+    const auto esc = [](QWindow* window) {
+        // Through the window, as the key arrives: the key commands see it first.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        settle();
+    };
+    for (const auto& c : panels) {
+        SCOPED_TRACE(c.name);
+        popover->showAt(QRect(900, 0, 22, 22));
+        (controller.get()->*c.open)();
+        QWidget* panel = (controller.get()->*c.panel)();
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(panel->isVisible());
         ASSERT_NE(panel->windowHandle(), nullptr);
-        // Through the window, as the key arrives: the key commands see it first and leave it alone.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(panel->windowHandle(), &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(panel->windowHandle(), &release);
-        settle();
-        EXPECT_FALSE(panel->isVisible());
-        // Only the panel closed: the popover's Esc did not run as well.
-        EXPECT_TRUE(popover->isShown());
+        esc(panel->windowHandle());
+        if (c.closesOnEsc) {
+            EXPECT_FALSE(panel->isVisible());
+            // Only the panel closed: the popover's Esc did not run as well.
+            EXPECT_TRUE(popover->isShown());
+        } else {
+            EXPECT_TRUE(panel->isVisible());
+            // And once the popover is gone, a further Esc still leaves the panel alone.
+            popover->performClose();
+            settle();
+            esc(panel->windowHandle());
+            EXPECT_TRUE(panel->isVisible());
+        }
     }
     // Esc in the popover still closes the popover.
+    popover->showAt(QRect(900, 0, 22, 22));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(popover->windowHandle(), &press);
     settle();
