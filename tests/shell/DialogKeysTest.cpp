@@ -136,15 +136,17 @@ TEST_F(DialogKeysTest, DialogsAnswerTheirKeysAndNothingBehindThemActs)
         bool writes;
         // Whether the dialog's answer was taken; none for an alert, which has only OK.
         std::function<bool()> accepted;
+        // An accepted chooser of the settings tells the outcome in a message of its own.
+        bool tellsOutcome = false;
     } cases[] = {
         { "save-as-PDF chooser", [&] { saveChooser("pdf", "-PDF"); }, pdf, true,
             [&] { return QFile::exists(dir.filePath(pdf)); } },
         { "web-archive chooser", [&] { saveChooser("mhtml", ""); }, archive, true,
             [&] { return QFile::exists(dir.filePath(archive)); } },
         { "settings Export chooser", [&] { section->showExportDialog(); }, exported, true,
-            [&] { return QFile::exists(dir.filePath(exported)); } },
+            [&] { return QFile::exists(dir.filePath(exported)); }, true },
         { "settings Import chooser", [&] { section->showImportDialog(); }, existing, false,
-            [&] { return section->jsonUrl() == existing; } },
+            [&] { return section->jsonUrl() == existing; }, true },
         { "upload chooser",
             [&] { uploaded = DialogFileUploadChooser().chooseFiles(popover.get(), false, {}); }, existing,
             false, [&] { return uploaded == QStringList { existing }; } },
@@ -218,7 +220,7 @@ TEST_F(DialogKeysTest, DialogsAnswerTheirKeysAndNothingBehindThemActs)
             EXPECT_TRUE(
                 controller->appearancePanel() != nullptr && controller->appearancePanel()->isVisible());
             // The outcome of an import or an export goes before the next round.
-            if (accepts && QString::fromLatin1(c.name).startsWith(QLatin1String("settings"))) {
+            if (accepts && c.tellsOutcome) {
                 EXPECT_TRUE(waitFor([&] { return outcomes > outcomesBefore; }));
             }
             for (QDialog* left : shownDialogs()) {
@@ -228,8 +230,6 @@ TEST_F(DialogKeysTest, DialogsAnswerTheirKeysAndNothingBehindThemActs)
         }
     }
 }
-
-} // namespace
 
 // A chooser's completion list, open under its file-name field, types for the chooser: the key table
 // leaves its keys alone there too, and Return still accepts the name typed.
@@ -280,3 +280,5 @@ TEST_F(DialogKeysTest, KeysInAChoosersCompletionListAreTheChoosers)
     EXPECT_TRUE(popover->isShown());
     EXPECT_TRUE(state().isSearching());
 }
+
+} // namespace
