@@ -34,8 +34,8 @@ QString letterIgnoringModifiers(const QKeyEvent& event);
 // written only when debug output is on. Never pass typed text.
 void debugLine(const QString& message);
 
-// Whether the keyboard is in a multi-line text editor (the notes), where Return starts a new line and
-// the page keys move the caret: those keys are the editor's own, not commands for the page.
+// Whether the keyboard is in a multi-line text editor (the notes), where the page keys move the caret:
+// those keys are the editor's own, not commands for the page.
 bool focusIsMultiLineEditor(QWindow* window);
 // Whether the keyboard of `window` is in a web page (not on a field or a button of the program's own
 // around it, such as the find field).

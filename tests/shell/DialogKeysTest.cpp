@@ -10,9 +10,11 @@
 #include "Shell/PageSaver.h"
 #include "WebView/FileUploadChooser.h"
 
+#include <QCompleter>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -134,15 +136,17 @@ TEST_F(DialogKeysTest, DialogsAnswerTheirKeysAndNothingBehindThemActs)
         bool writes;
         // Whether the dialog's answer was taken; none for an alert, which has only OK.
         std::function<bool()> accepted;
+        // An accepted chooser of the settings tells the outcome in a message of its own.
+        bool tellsOutcome = false;
     } cases[] = {
         { "save-as-PDF chooser", [&] { saveChooser("pdf", "-PDF"); }, pdf, true,
             [&] { return QFile::exists(dir.filePath(pdf)); } },
         { "web-archive chooser", [&] { saveChooser("mhtml", ""); }, archive, true,
             [&] { return QFile::exists(dir.filePath(archive)); } },
         { "settings Export chooser", [&] { section->showExportDialog(); }, exported, true,
-            [&] { return QFile::exists(dir.filePath(exported)); } },
+            [&] { return QFile::exists(dir.filePath(exported)); }, true },
         { "settings Import chooser", [&] { section->showImportDialog(); }, existing, false,
-            [&] { return section->jsonUrl() == existing; } },
+            [&] { return section->jsonUrl() == existing; }, true },
         { "upload chooser",
             [&] { uploaded = DialogFileUploadChooser().chooseFiles(popover.get(), false, {}); }, existing,
             false, [&] { return uploaded == QStringList { existing }; } },
@@ -216,7 +220,7 @@ TEST_F(DialogKeysTest, DialogsAnswerTheirKeysAndNothingBehindThemActs)
             EXPECT_TRUE(
                 controller->appearancePanel() != nullptr && controller->appearancePanel()->isVisible());
             // The outcome of an import or an export goes before the next round.
-            if (accepts && QString::fromLatin1(c.name).startsWith(QLatin1String("settings"))) {
+            if (accepts && c.tellsOutcome) {
                 EXPECT_TRUE(waitFor([&] { return outcomes > outcomesBefore; }));
             }
             for (QDialog* left : shownDialogs()) {
@@ -225,6 +229,56 @@ TEST_F(DialogKeysTest, DialogsAnswerTheirKeysAndNothingBehindThemActs)
             settle();
         }
     }
+}
+
+// A chooser's completion list, open under its file-name field, types for the chooser: the key table
+// leaves its keys alone there too, and Return still accepts the name typed.
+TEST_F(DialogKeysTest, KeysInAChoosersCompletionListAreTheChoosers)
+{
+    showPopoverWithFindBar();
+    if (HasFatalFailure()) {
+        return;
+    }
+    QFile earlier(dir.filePath(QStringLiteral("Tolvane earlier save.pdf")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    QPointer<QFileDialog> chooser = PageSaver::ask(popover.get(),
+        { QStringLiteral("Choose Output Location"), QString(), QStringLiteral("-PDF"), QStringLiteral("pdf"),
+            QString() },
+        QByteArray("page bytes"), now);
+    chooser->setDirectory(dir.path());
+    QApplication::setActiveWindow(chooser);
+    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->clear();
+    ASSERT_TRUE(waitFor([&] { return name->hasFocus(); }));
+    QTest::keyClicks(name, QStringLiteral("Tolv"));
+    // The list opens once the chooser has read the folder; asked for here, as typing asks for it.
+    QCompleter* completer = name->completer();
+    ASSERT_NE(completer, nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        completer->setCompletionPrefix(name->text());
+        completer->complete();
+        return QApplication::activePopupWidget() != nullptr;
+    }));
+    QWindow* list = QApplication::activePopupWidget()->windowHandle();
+    ASSERT_NE(list, nullptr);
+
+    for (const Key& key : { ctrlS, ctrlP }) {
+        SCOPED_TRACE(key.name);
+        const int passed = keysPassedOn;
+        QTest::keyClick(list, key.key, key.modifiers);
+        EXPECT_EQ(keysPassedOn, passed + 1) << "the key stopped short of the chooser";
+        EXPECT_EQ(shownDialogs(), QList<QDialog*> { chooser.data() });
+    }
+    QTest::keyClick(QApplication::activePopupWidget() != nullptr
+            ? QApplication::activePopupWidget()->windowHandle()
+            : chooser->windowHandle(),
+        Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("Tolv.pdf"))); }, 20000));
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_TRUE(state().isSearching());
 }
 
 } // namespace
