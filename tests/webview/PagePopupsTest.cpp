@@ -1,5 +1,6 @@
-// Pages that try to flood the desktop with windows: a window.open loop. (The status menu during such a page is played
-// by the hostile end-to-end test.)
+// Pages that try to flood the desktop with windows: a window.open loop, and bursts of addresses of
+// other schemes opened and clicked many times a second. (The status menu during such a page is played
+// by the pop-ups end-to-end test.)
 #include "WebView/SiteWebView.h"
 #include "WebTestSupport.h"
 #include "support/http/FakeHttpServer.h"
@@ -112,6 +113,36 @@ TEST_F(PagePopupsTest, AWindowOpenLoopOpensOnlyWhatTheUserClickedAndAFewAtMost)
     EXPECT_TRUE(waitUntil([&] { return view->popupWindows().size() == bound; }));
     ASSERT_NO_FATAL_FAILURE(letRun(*view, 20));
     EXPECT_EQ(view->popupWindows().size(), bound);
+}
+
+TEST_F(PagePopupsTest, BurstsOfOddAddressesLeaveNoEmptyWindow)
+{
+    // Every round clicks links of other schemes and opens windows on them; every click opens a blank
+    // pop-up with a fragment and sends it to an address it may not reach.
+    server.setAnswer("/burst.html",
+        { 200,
+            floodingPage("for (const link of document.links) link.click();"
+                         "for (const address of ['mailto:someone@example.com', 'file:///etc/hostname', "
+                         "'tolvane-test:x', 'web+tolvane:x', 'about:blank#x']) window.open(address)",
+                "const popup = window.open('about:blank#' + clicks);"
+                "if (popup) { document.body.dataset.opened = clicks;"
+                "  popup.location = clicks % 2 ? 'mailto:someone@example.com' : 'tolvane-test:x'; }",
+                "<a href='mailto:someone@example.com'>mail</a>"
+                "<a href='tolvane-test:x' target='_blank'>custom</a>"
+                "<a href='file:///etc/hostname' target='_blank'>file</a>"
+                "<a href='about:blank#x' target='_blank'>blank</a>") });
+    auto view = webtest::showAndLoad(server.url("/burst.html"));
+    ASSERT_NO_FATAL_FAILURE(letRun(*view, 20));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(click(*view));
+    }
+    ASSERT_NO_FATAL_FAILURE(letRun(*view, 20));
+    EXPECT_TRUE(waitUntil([&] { return view->popupWindows().isEmpty(); }))
+        << view->popupWindows().size() << " pop-up windows are left open";
+    const auto opened = webtest::evaluate(*view, QStringLiteral("document.body.dataset.opened"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->toString(), QStringLiteral("4")) << "a click's pop-up did not open";
+    EXPECT_EQ(view->url(), server.url("/burst.html")) << "the page itself was sent elsewhere";
 }
 
 } // namespace
