@@ -59,10 +59,11 @@ void SitePage::refused(const QUrl& url, bool isMainFrame)
         m_owner->navigationRefused(url);
     }
     // A pop-up opened only to go there would stay an empty window: it closes instead. (Until its first
-    // page arrives, a pop-up reports the address it was opened with as its own.)
+    // page arrives, a pop-up reports the address it was opened with as its own.) A blank page is empty
+    // whatever fragment or query its address carries.
     const QUrl shown = this->url();
-    if (m_isPopup && isMainFrame
-        && (shown.isEmpty() || shown == url || shown == QUrl(QStringLiteral("about:blank")))) {
+    const bool blank = shown.scheme() == QLatin1String("about") && shown.path() == QLatin1String("blank");
+    if (m_isPopup && isMainFrame && (shown.isEmpty() || shown == url || blank)) {
         QTimer::singleShot(0, this, [this] { emit windowCloseRequested(); });
     }
 }

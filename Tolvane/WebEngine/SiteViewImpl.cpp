@@ -130,6 +130,9 @@ void SiteViewImpl::saveArchive(const QString& path, std::function<void(const QSt
 
 QWebEnginePage* SiteViewImpl::openPopup()
 {
+    if (!m_host->mayOpenPopup()) {
+        return nullptr;
+    }
     // A window of its own, 800 x 600, titled, closable and resizable; the page decides nothing
     // about its size or position.
     auto* window = new QWidget(

@@ -20,7 +20,7 @@ namespace WebEngineApi
 {
 
 // Raised whenever an interface below changes, so a stale module beside a newer program is refused.
-inline constexpr int kVersion = 4;
+inline constexpr int kVersion = 5;
 
 // The private scheme generated pages are served under; the module registers it as it loads, before it
 // makes any profile.
@@ -34,6 +34,9 @@ class SiteHost
 public:
     // The files picked for an upload input (empty: cancelled).
     virtual QStringList chooseFiles(bool multiple, const QStringList& acceptedMimeTypes) = 0;
+    // Asked before each pop-up window the page (or one of its pop-ups) would open: false refuses it,
+    // and the page gets no window.
+    virtual bool mayOpenPopup() = 0;
     // A pop-up window the page opened; it is already shown and deletes itself when closed.
     virtual void popupOpened(QWidget* window) = 0;
     // The page (or one of its pop-ups) tried to go to an address it may not reach; it stayed where it was.

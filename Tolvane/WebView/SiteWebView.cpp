@@ -245,8 +245,23 @@ QStringList SiteWebView::chooseFiles(bool multiple, const QStringList& acceptedM
     return FileUploadChooser::shared().chooseFiles(window(), multiple, acceptedMimeTypes);
 }
 
+bool SiteWebView::mayOpenPopup()
+{
+    // However often a page clicks or asks, it never fills the desktop with windows; a window the page
+    // or the user closes makes room again.
+    const qsizetype open = popupWindows().size();
+    if (open < kMostOpenPopups) {
+        return true;
+    }
+    TOLVANE_LOG(QStringLiteral("refused a pop-up window of the %1 page: %2 of its pop-ups are open")
+                    .arg(viewName(m_kind))
+                    .arg(open));
+    return false;
+}
+
 void SiteWebView::popupOpened(QWidget* window)
 {
+    m_popups.removeIf([](const QPointer<QWidget>& popup) { return popup.isNull(); });
     m_popups.append(window);
 }
 

@@ -32,7 +32,9 @@ class SiteWebView : public QWidget, private WebEngineApi::SiteHost
 public:
     struct Configuration {
         bool allowsContentJavaScript = true;
-        bool javaScriptCanOpenWindowsAutomatically = true;
+        // Off: a page opens a window only in answer to the user's click, as a browser's pop-up
+        // blocker allows. On, a page's timer could open windows without end.
+        bool javaScriptCanOpenWindowsAutomatically = false;
     };
 
     SiteWebView(WebViewSwitchType kind, const Configuration& configuration, QSize startSize,
@@ -81,6 +83,8 @@ public:
 
     // Pop-up windows this page (and its pop-ups) opened, oldest first.
     QList<QWidget*> popupWindows() const;
+    // The most pop-up windows a page (with its pop-ups) keeps open; asking for another opens none.
+    static constexpr int kMostOpenPopups = 4;
 
     // The script that makes navigator.userAgent report `userAgent`; public so tests can check it
     // carries the agent only as a string literal.
@@ -95,6 +99,7 @@ protected:
 private:
     void startEngine();
     QStringList chooseFiles(bool multiple, const QStringList& acceptedMimeTypes) override;
+    bool mayOpenPopup() override;
     void popupOpened(QWidget* window) override;
     void navigationRefused(const QUrl& url) override;
     void rendererStopped(bool crashed) override;

@@ -14,7 +14,9 @@ SiteWebView::Configuration WebViewHelper::getConfig() const
 {
     SiteWebView::Configuration configuration;
     configuration.allowsContentJavaScript = true;
-    configuration.javaScriptCanOpenWindowsAutomatically = true;
+    // Only a user's click opens a window: a page's own scripts opening windows at will could flood
+    // the desktop.
+    configuration.javaScriptCanOpenWindowsAutomatically = false;
     return configuration;
 }
 

@@ -17,7 +17,7 @@ public:
     WebViewHelper() = default;
 
     WebView getWebUIView(WebViewSwitchType kind);
-    // A new configuration for each call: scripts on, scripts may open windows.
+    // A new configuration for each call: scripts on; scripts open windows only from a user's click.
     SiteWebView::Configuration getConfig() const;
     void setUserAgent(WebViewSwitchType kind, SiteWebView& webView) const;
 

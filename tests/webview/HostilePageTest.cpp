@@ -23,6 +23,7 @@ namespace
 {
 
 using httptest::FakeHttpServer;
+using webtest::clickPage;
 using webtest::waitUntil;
 
 // Stands in for the desktop's opener (xdg-open behind QDesktopServices): records every address any
@@ -77,31 +78,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-// Input reaches a page only once it has put frames on screen: waits for two frames and a moment.
-void settle(QWebEnginePage* page)
-{
-    page->runJavaScript(
-        QStringLiteral("window.__settled = false; requestAnimationFrame(() => "
-                       "requestAnimationFrame(() => setTimeout(() => { window.__settled = true; }, 20)));"),
-        QWebEngineScript::ApplicationWorld);
-    bool settled = false;
-    QObject context;
-    for (int round = 0; round < 500 && !settled; ++round) {
-        page->runJavaScript(QStringLiteral("window.__settled === true"), QWebEngineScript::ApplicationWorld,
-            [&settled](const QVariant& value) { settled = value.toBool(); });
-        QTest::qWait(10);
-    }
-}
-
-// A real pointer click (a user gesture) on the page.
-void clickPage(QWebEngineView* engineView)
-{
-    settle(engineView->page());
-    QWidget* target = engineView->focusProxy() ? engineView->focusProxy() : engineView;
-    QTest::mouseMove(target, QPoint(100, 100));
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
-}
 
 class HostilePageTest : public ::testing::Test
 {

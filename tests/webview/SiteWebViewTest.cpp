@@ -192,12 +192,13 @@ TEST_F(SiteWebViewTest, PuttingOnScreenAppliesTheSavedZoom)
 TEST_F(SiteWebViewTest, PopUpsOpenInTheirOwnWindowsAndCloseWhenTheirPageOrTheUserAsks)
 {
     auto view = showAndLoad(fixtureUrl("site.html"));
-    const QString open
-        = QStringLiteral("window.open(%1, '_blank') !== null")
-              .arg(ScriptingHelper::javaScriptStringLiteral(fixtureUrl("popup.html").toString()));
-    ASSERT_TRUE(evaluate(*view, open));
+    // Pages open windows on the user's click.
+    ASSERT_TRUE(evaluate(*view,
+        QStringLiteral("document.addEventListener('click', () => window.open(%1, '_blank')); true")
+            .arg(ScriptingHelper::javaScriptStringLiteral(fixtureUrl("popup.html").toString()))));
+    webtest::clickPage(webtest::engineViewOf(*view));
     ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() == 1; }));
-    ASSERT_TRUE(evaluate(*view, open));
+    webtest::clickPage(webtest::engineViewOf(*view));
     ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() == 2; }));
 
     QWidget* first = view->popupWindows().at(0);

@@ -81,6 +81,10 @@ using ScopedDefaults = ::ScopedDefaults;
 
 #include "support/linked/LinkedWebEngine.h"
 
+#include <QTest>
+#include <QWebEngineScript>
+
+#include <memory>
 #include <optional>
 
 namespace webtest
@@ -119,6 +123,31 @@ inline std::optional<QVariant> evaluate(SiteWebView& view, const QString& script
     view.runJavaScript(script, &context, [&result](const QVariant& value) { result = value; });
     waitUntil([&] { return result.has_value(); }, timeoutMs);
     return result;
+}
+
+// Input reaches a page only once it has put frames on screen: waits for two frames and a moment.
+inline void settle(QWebEnginePage* page)
+{
+    page->runJavaScript(
+        QStringLiteral("window.__settled = false; requestAnimationFrame(() => "
+                       "requestAnimationFrame(() => setTimeout(() => { window.__settled = true; }, 20)));"),
+        QWebEngineScript::ApplicationWorld);
+    // Shared with the answers still on their way when this returns.
+    auto settled = std::make_shared<bool>(false);
+    for (int round = 0; round < 500 && !*settled; ++round) {
+        page->runJavaScript(QStringLiteral("window.__settled === true"), QWebEngineScript::ApplicationWorld,
+            [settled](const QVariant& value) { *settled = *settled || value.toBool(); });
+        QTest::qWait(10);
+    }
+}
+
+// A real pointer click (a user gesture) on the page.
+inline void clickPage(QWebEngineView* engineView, QPoint at = QPoint(100, 100))
+{
+    settle(engineView->page());
+    QWidget* target = engineView->focusProxy() ? engineView->focusProxy() : engineView;
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
 }
 
 } // namespace webtest
