@@ -109,8 +109,6 @@ e2e_private_home() {
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY TOLVANE_DEBUG
 }
 
-# The virtual display (1920x1080, or the size in E2E_SCREEN such as 1366x768x24) with a system tray
-# at the top right.
 # e2e_start_keyring: a throw-away Secret Service on the private bus, unlocked with a password (so its
 # file is encrypted) and kept under the private HOME; ended with the test's other processes. A bus
 # that started one on demand would use the real HOME and outlive the test.
@@ -124,6 +122,8 @@ e2e_start_keyring() {
         || { echo "FAIL: the keyring daemon did not start"; cat "$work/keyring.log"; exit 1; }
 }
 
+# The virtual display (1920x1080, or the size in E2E_SCREEN such as 1366x768x24) with a system tray
+# at the top right.
 e2e_start_desktop() {
     start_xvfb "${E2E_SCREEN:-1920x1080x24}" || { echo "FAIL: Xvfb did not start"; exit 1; }
     pids+=("$XVFB_PID")
