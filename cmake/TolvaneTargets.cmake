@@ -98,7 +98,7 @@ function(tolvane_test)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT}
-                   ENVIRONMENT "${T_ENV}")
+                   ENVIRONMENT "${T_ENV}" FIXTURES_REQUIRED ${TOLVANE_TEST_RUN_FIXTURE})
 endfunction()
 
 # tolvane_x11_test(NAME <name> SOURCES <files...>)
