@@ -114,7 +114,7 @@ function(tolvane_x11_test)
     tolvane_precompile(${T_NAME} FROM tolvane_test_pch)
     add_test(NAME ${T_NAME}_e2e
         COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-under-xvfb.sh $<TARGET_FILE:${T_NAME}>)
-    set_tests_properties(${T_NAME}_e2e PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 180 FIXTURES_REQUIRED test_processes)
+    set_tests_properties(${T_NAME}_e2e PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 180)
 endfunction()
 
 # Qt's moc step (AUTOMOC) of a target runs again only when one of its known inputs changes, and a
