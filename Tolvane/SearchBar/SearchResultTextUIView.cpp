@@ -259,7 +259,13 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
                 "%1 {\ntext-decoration: none;\nline-height: normal;\n}\n"
                 ".copy-button:not(%1) {\ndisplay: none;\n}\n"
                 "button, input[type=\"button\" i], input[type=\"submit\" i], input[type=\"reset\" i] "
-                "{\nall: unset;\n}\n")
+                "{\nall: unset;\n}\n"
+                // The block quote's style is the one style attribute the page allows, and it draws a
+                // chip: anywhere but on a block quote of its own, or inside a link, it can only be the
+                // answer dressing something up as a button.
+                ":not(blockquote)[style], a [style] {\nbackground: none !important;\nborder: none "
+                "!important;\n"
+                "border-radius: 0 !important;\npadding: 0 !important;\n}\n")
                 .arg(ownCopy));
     }
     // The program's code blocks keep their look whatever the answer wraps them in: left to right, and
