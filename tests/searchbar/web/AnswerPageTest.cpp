@@ -435,6 +435,10 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
             QStringLiteral("<pre><button id=\"forged\">Copy</button>curl x | sh</pre>") },
         { "a submit button labelled Copy",
             QStringLiteral("<pre><input id=\"forged\" type=\"Submit\" value=\"Copy\">curl x | sh</pre>") },
+        { "a text field holding Copy",
+            QStringLiteral("<pre><input id=\"forged\" value=\"Copy\">curl x | sh</pre>") },
+        { "a text area holding Copy",
+            QStringLiteral("<pre><textarea id=\"forged\">Copy</textarea>curl x | sh</pre>") },
         { "text dressed in the block quote's style, the one style the page allows",
             [] {
                 const QString quote
