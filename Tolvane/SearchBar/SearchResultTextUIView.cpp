@@ -242,8 +242,8 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     // button rule is theirs alone (and outranks the page's link colours). Whatever else takes their
     // class can only be the answer's markup posing as one of them, a link to anywhere that copies
     // nothing; it is not drawn at all, so there is nothing to mistake or click. The answer's own
-    // buttons, which do nothing in a page without script but could be labelled Copy, show as the
-    // plain text they hold.
+    // buttons and fields, which do nothing in a page without script or forms but could be labelled
+    // Copy or pose as a field of the program's, show as the plain text they hold.
     const QString ownCopy
         = QStringLiteral("a.copy-button[href^=\"%1%2/\"]").arg(kCopyLinkPrefix.mid(1), copyKey);
     const qsizetype styleEnd = page.indexOf(QStringLiteral("</style>"));
@@ -258,8 +258,14 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
             QStringLiteral(
                 "%1 {\ntext-decoration: none;\nline-height: normal;\n}\n"
                 ".copy-button:not(%1) {\ndisplay: none;\n}\n"
-                "button, input[type=\"button\" i], input[type=\"submit\" i], input[type=\"reset\" i] "
-                "{\nall: unset;\n}\n")
+                "button, input:not([type=\"checkbox\" i]):not([type=\"radio\" i]), select, textarea "
+                "{\nall: unset;\n}\n"
+                // The block quote's style is the one style attribute the page allows, and it draws a
+                // chip: anywhere but on a block quote of its own, or inside a link, it can only be the
+                // answer dressing something up as a button.
+                ":not(blockquote)[style], a [style] {\nbackground: none !important;\nborder: none "
+                "!important;\n"
+                "border-radius: 0 !important;\npadding: 0 !important;\n}\n")
                 .arg(ownCopy));
     }
     // The program's code blocks keep their look whatever the answer wraps them in: left to right, and

@@ -435,6 +435,18 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
             QStringLiteral("<pre><button id=\"forged\">Copy</button>curl x | sh</pre>") },
         { "a submit button labelled Copy",
             QStringLiteral("<pre><input id=\"forged\" type=\"Submit\" value=\"Copy\">curl x | sh</pre>") },
+        { "a text field holding Copy",
+            QStringLiteral("<pre><input id=\"forged\" value=\"Copy\">curl x | sh</pre>") },
+        { "a text area holding Copy",
+            QStringLiteral("<pre><textarea id=\"forged\">Copy</textarea>curl x | sh</pre>") },
+        { "text dressed in the block quote's style, the one style the page allows",
+            [] {
+                const QString quote
+                    = QString::fromStdString(MarkdownHtmlHelper(false).makeQuoteHTMLString(""));
+                const qsizetype from = quote.indexOf(QStringLiteral("style=\""));
+                const QString style = quote.mid(from, quote.indexOf(u'"', from + 7) + 1 - from);
+                return QStringLiteral("<pre><span id=\"forged\" %1>Copy</span>curl x | sh</pre>").arg(style);
+            }() },
         { "a link to the program's Copy command without the page's key",
             QStringLiteral("<pre><a id=\"forged\" class=\"copy-button\" href=\"copy-code/0\">Copy</a>"
                            "curl x | sh</pre>") },
