@@ -2,6 +2,7 @@
 
 #include "Extensions/AppearanceTitle.h"
 #include "Extensions/ChoiceGroup.h"
+#include "Extensions/RoundedBackground.h"
 #include "Appearance/ZoomedTextWebView.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "WebView/SiteWebView.h"
@@ -25,38 +26,6 @@ using Platform::Style::TextStyle;
 
 namespace
 {
-
-// A box with a rounded fill behind its content.
-class RoundedBackground : public QWidget
-{
-public:
-    RoundedBackground(std::function<QColor()> color, qreal radius, QWidget* parent)
-        : QWidget(parent)
-        , m_color(std::move(color))
-        , m_radius(radius)
-    {
-    }
-
-    QColor color() const { return m_color(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const QColor fill = m_color();
-        if (fill.alpha() == 0) {
-            return;
-        }
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-
-private:
-    std::function<QColor()> m_color;
-    qreal m_radius;
-};
 
 QRegion roundedRegion(const QSize& size, int radius)
 {
@@ -207,9 +176,9 @@ ZoomPickerUIView::ZoomPickerUIView(
     column->addWidget(new AppearanceTitle(QStringLiteral("Font Size"), this), 0, Qt::AlignHCenter);
 
     m_strip = new RoundedBackground(
-        [this] {
+        [](const QPalette& palette) {
             return Platform::Style::withAlpha(
-                Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.2);
+                Platform::Style::color(SemanticColor::secondaryLabel, palette), 0.2);
         },
         10, this);
     auto* row = new QHBoxLayout(m_strip);

@@ -109,12 +109,14 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
     , m_setting(setting)
     , m_selection(UserDefaultsHelper().getInt(setting, minValue))
     , m_effectiveDefault(minValue)
+    , m_askedWidth(width)
 {
     setToolTip(Platform::Style::plainToolTip(toolTip));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
+    m_row = row;
     row->setContentsMargins(0, 0, 0, 0);
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
@@ -131,11 +133,7 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
         addOption(value);
     }
     m_picker->setMinimumContentsLength(0);
-    // The width asked for, or what the title and the longest value need when that is more.
-    const int needed
-        = (m_title->isVisible() || !title.isEmpty() ? m_title->sizeHint().width() + row->spacing() : 0)
-        + m_picker->minimumSizeHint().width();
-    setFixedWidth(std::max(width, needed));
+    fitWidth();
     // The mark's colour follows the scheme.
     Platform::Style::followPalette(this, [this] { refreshMarks(); });
 
@@ -218,4 +216,13 @@ void AppearancePicker::refreshMarks()
     // A value off the list stays the selection; the closed picker still says what it is.
     m_picker->setPlaceholderText(QString::number(m_selection));
     m_picker->setCurrentIndex(selectedIndex);
+    // A hand-edited value may be far longer than any entry.
+    fitWidth();
+}
+
+void AppearancePicker::fitWidth()
+{
+    // The width asked for, or what the title and the longest value need when that is more.
+    const int title = m_title->text().isEmpty() ? 0 : m_title->sizeHint().width() + m_row->spacing();
+    setFixedWidth(std::max(m_askedWidth, title + m_picker->minimumSizeHint().width()));
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 
 // A settings row whose picker offers minValue, minValue + countBy, ... up to maxValue for one stored
@@ -49,6 +50,7 @@ signals:
 private:
     void refreshMarks();
     void addOption(qint64 value);
+    void fitWidth();
 
     qint64 m_minValue;
     qint64 m_maxValue;
@@ -56,6 +58,8 @@ private:
     UserDefault m_setting;
     qint64 m_selection;
     qint64 m_effectiveDefault;
+    int m_askedWidth;
     QComboBox* m_picker = nullptr;
     QLabel* m_title = nullptr;
+    QHBoxLayout* m_row = nullptr;
 };

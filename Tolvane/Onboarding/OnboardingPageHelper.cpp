@@ -5,36 +5,17 @@
 #include "Appearance/SizePickerUIView.h"
 #include "Appearance/ZoomPickerUIView.h"
 #include "Extensions/GlobalShortcutsEditUIView.h"
+#include "Extensions/RoundedBackground.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Onboarding/OnboardingMenuItemsUIView.h"
 #include "SearchBar/SearchBarView.h"
 #include "About/ShortcutsUIView.h"
 #include "UserData/AppearanceWidth.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace
 {
-
-// The search bar's sample sits on a rounded panel in the palette's mid shade of the moment, so that it
-// follows a switch between light and dark (a style sheet keeps the colour it was given, and the
-// palette its children were polished with).
-class SampleBackground : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Mid));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 QList<OnboardingPage> pages(bool withSearchBar)
 {
@@ -64,7 +45,9 @@ QList<OnboardingPage> pages(bool withSearchBar)
                 sample->setMinimumHeight(qRound(medium * 0.3));
                 auto* stack = new QVBoxLayout(sample);
                 stack->setContentsMargins(0, 0, 0, 0);
-                auto* frame = new SampleBackground(sample);
+                // On a rounded panel in the mid shade.
+                auto* frame = new RoundedBackground(
+                    [](const QPalette& palette) { return palette.color(QPalette::Mid); }, 8, sample);
                 frame->setObjectName(QStringLiteral("SearchBarSample"));
                 frame->setFixedWidth(qRound(medium * 0.8));
                 auto* inner = new QVBoxLayout(frame);

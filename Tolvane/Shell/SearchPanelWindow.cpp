@@ -1,5 +1,6 @@
 #include "SearchPanelWindow.h"
 
+#include "Extensions/RoundedBackground.h"
 #include "Platform/WindowShape.h"
 
 #include <QEvent>
@@ -8,29 +9,6 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace
-{
-
-// The panel's face. Painted rather than styled: a style sheet takes its palette colours once, when
-// it is applied, and would keep the old scheme's face after a switch.
-class PanelFace : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath face;
-        face.addRoundedRect(QRectF(rect()), SearchPanelWindow::cornerRadius, SearchPanelWindow::cornerRadius);
-        painter.fillPath(face, palette().color(QPalette::Window));
-    }
-};
-
-} // namespace
 
 SearchPanelWindow::SearchPanelWindow(QWidget* content)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -44,7 +22,8 @@ SearchPanelWindow::SearchPanelWindow(QWidget* content)
     // minimum height from the layout lagged behind: taken from the taller state just left (the key
     // entry), it held the panel at that height after the content had shrunk.
     outer->setSizeConstraint(QLayout::SetNoConstraint);
-    auto* face = new PanelFace(this);
+    auto* face = new RoundedBackground(
+        [](const QPalette& palette) { return palette.color(QPalette::Window); }, cornerRadius, this);
     face->setObjectName(QStringLiteral("SearchPanelFrame"));
     auto* inner = new QVBoxLayout(face);
     inner->setContentsMargins(0, 0, 0, 0);

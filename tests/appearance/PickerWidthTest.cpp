@@ -1,9 +1,6 @@
 // The drop-downs of the Advanced page as the program makes them: each is wide enough for its longest
 // value, and a closed one shows the chosen value alone (the check mark belongs to the open list).
-#include "Advanced/AdvancedMarkdownUIView.h"
-#include "Advanced/AdvancedSearchBarUIView.h"
-#include "Advanced/AdvancedSideBarUIView.h"
-#include "Extensions/AppearancePicker.h"
+#include "AdvancedPickers.h"
 #include "support/ScopedDefaults.h"
 
 #include <QAbstractItemView>
@@ -13,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -46,16 +44,7 @@ int fieldWidth(QComboBox* box)
 
 TEST(PickerWidth, EveryPickerShowsItsLongestValueWithoutTheMark)
 {
-    struct Section {
-        const char* name;
-        std::function<QWidget*()> make;
-    };
-    const Section sections[] = {
-        { "side bar sizes", [] { return new AdvancedSideBarUIView(); } },
-        { "search bar history", [] { return new AdvancedSearchBarUIView(); } },
-        { "notes auto-save", [] { return new AdvancedMarkdownUIView(); } },
-    };
-    for (const Section& section : sections) {
+    for (const AdvancedPickers::Section& section : AdvancedPickers::sections) {
         ScopedDefaults settings;
         std::unique_ptr<QWidget> page(section.make());
         page->show();
@@ -97,39 +86,30 @@ TEST(PickerWidth, AValueNoEntryHoldsReadsLikeAChosenOne)
     struct Case {
         const char* name;
         const char* key;
-        qint64 stored; // 0: nothing stored
-        std::function<AppearancePicker*(std::unique_ptr<QWidget>&)> make;
+        QVariant stored; // none: nothing stored
+        AdvancedPickers::Maker make;
         QString shown;
     };
-    const auto sideBar = [](size_t index) {
-        return [index](std::unique_ptr<QWidget>& page) {
-            auto* section = new AdvancedSideBarUIView();
-            page.reset(section);
-            return section->pickers()[index];
-        };
-    };
+    using AdvancedPickers::history;
+    using AdvancedPickers::interval;
+    using AdvancedPickers::sideBar;
     const Case cases[] = {
-        { "min width, nothing stored", "sideBarMinWidth", 0, sideBar(0), "45" },
-        { "FS width 50", "sideBarMaxWidthPercent", 50, sideBar(1), "50" },
-        { "history 40", "searchBarHistoryCount", 40,
-            [](std::unique_ptr<QWidget>& page) {
-                auto* section = new AdvancedSearchBarUIView();
-                page.reset(section);
-                return section->historyPicker();
-            },
-            "40" },
-        { "auto-save 600 s", "markdownAutoSaveInterval", 600,
-            [](std::unique_ptr<QWidget>& page) {
-                auto* section = new AdvancedMarkdownUIView();
-                page.reset(section);
-                return section->intervalPicker();
-            },
-            "600" },
+        { "min width, nothing stored", "sideBarMinWidth", {}, sideBar(0), "45" },
+        { "FS width 50", "sideBarMaxWidthPercent", qint64(50), sideBar(1), "50" },
+        // Hand-edited values far longer than any entry.
+        { "FS width 2^63-1", "sideBarMaxWidthPercent", std::numeric_limits<qint64>::max(), sideBar(1),
+            QString::number(std::numeric_limits<qint64>::max()) },
+        { "min height 1e308", "sideBarMinHeight", 1e308, sideBar(2),
+            QString::number(std::numeric_limits<qint64>::max()) },
+        { "history -2^63", "searchBarHistoryCount", std::numeric_limits<qint64>::min(), history,
+            QString::number(std::numeric_limits<qint64>::min()) },
+        { "history 40", "searchBarHistoryCount", qint64(40), history, "40" },
+        { "auto-save 600 s", "markdownAutoSaveInterval", qint64(600), interval, "600" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedDefaults settings;
-        if (c.stored != 0) {
+        if (c.stored.isValid()) {
             settings.defaults().set(QString::fromLatin1(c.key), c.stored);
         }
         std::unique_ptr<QWidget> page;
@@ -155,16 +135,7 @@ TEST(PickerWidth, AValueNoEntryHoldsReadsLikeAChosenOne)
 // the value reads whole, as it does in a list with all the room it could want.
 TEST(PickerWidth, TheMarkedEntryOfAnOpenListReadsWhole)
 {
-    struct Section {
-        const char* name;
-        std::function<QWidget*()> make;
-    };
-    const Section sections[] = {
-        { "side bar sizes", [] { return new AdvancedSideBarUIView(); } },
-        { "search bar history", [] { return new AdvancedSearchBarUIView(); } },
-        { "notes auto-save", [] { return new AdvancedMarkdownUIView(); } },
-    };
-    for (const Section& section : sections) {
+    for (const AdvancedPickers::Section& section : AdvancedPickers::sections) {
         ScopedDefaults settings;
         std::unique_ptr<QWidget> page(section.make());
         page->show();

@@ -13,6 +13,7 @@
 #include "UserData/SettingsImportNotice.h"
 #include "WebView/SharedState.h"
 
+#include "AdvancedPickers.h"
 #include "support/ScopedDefaults.h"
 
 #include <QApplication>
@@ -179,26 +180,12 @@ TEST_F(SectionsTest, AValueOffThePickersStepsGetsNoEntryAndNoMark)
         const char* name;
         const char* key;
         qint64 stored; // 0: nothing stored
-        std::function<AppearancePicker*(std::unique_ptr<QWidget>&)> make;
+        AdvancedPickers::Maker make;
         qint64 shown;
     };
-    const auto sideBar = [](size_t index) {
-        return [index](std::unique_ptr<QWidget>& page) {
-            auto* section = new AdvancedSideBarUIView();
-            page.reset(section);
-            return section->pickers()[index];
-        };
-    };
-    const auto history = [](std::unique_ptr<QWidget>& page) {
-        auto* section = new AdvancedSearchBarUIView();
-        page.reset(section);
-        return section->historyPicker();
-    };
-    const auto interval = [](std::unique_ptr<QWidget>& page) {
-        auto* section = new AdvancedMarkdownUIView();
-        page.reset(section);
-        return section->intervalPicker();
-    };
+    using AdvancedPickers::history;
+    using AdvancedPickers::interval;
+    using AdvancedPickers::sideBar;
     const Case cases[] = {
         { "min width, nothing stored", "sideBarMinWidth", 0, sideBar(0), 45 },
         { "min width 45", "sideBarMinWidth", 45, sideBar(0), 45 },
