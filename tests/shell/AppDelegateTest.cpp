@@ -185,9 +185,7 @@ TEST_F(ShellFixture, SizesFarOutOfRangeReadAsPresetsAndLeaveTheTerminalQuiet)
         if (shown.width() > 600) {
             ASSERT_TRUE(waitFor([&] { return popover->isAncestorOf(site(Kind::jira)); }));
             settle();
-            const int sideBar = site(Kind::jira)->parentWidget()->width();
-            EXPECT_GE(sideBar, 0);
-            EXPECT_LE(sideBar, shown.width());
+            EXPECT_LE(site(Kind::jira)->parentWidget()->width(), shown.width());
         }
         // The other size goes with each step as stored.
         controller->handleWindowTaller();
