@@ -211,16 +211,13 @@ void TolvaneImpl::openSearchPanel()
     if (auto* bar = qobject_cast<SearchBarView*>(content); bar != nullptr && bar->isCheckingKey()) {
         // The bar shows what it opens with only once the keyring has said whether a key is stored:
         // the panel takes its place from that.
-        QPointer<SearchPanelWindow> placed(panel);
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(bar, &SearchBarView::stateChanged, panel, [bar, placed, connection] {
+        *connection = connect(bar, &SearchBarView::stateChanged, panel, [bar, panel, connection] {
             if (bar->isCheckingKey()) {
                 return;
             }
             QObject::disconnect(*connection);
-            if (placed) {
-                placed->placeAgain();
-            }
+            panel->placeAgain();
         });
     }
     m_searchPanel = panel;
