@@ -2,7 +2,7 @@
 #include "support/FileBytes.h"
 #include "Platform/DefaultsFile.h"
 #include "Platform/UserDefaults.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "Shell/AppDelegate.h"
 #include "Platform/Tray.h"
 #include "Platform/QuitOnSignal.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <csignal>
 #include <limits>
