@@ -206,7 +206,7 @@ bool TextsKeptApart::writeNewFiles(Plan& plan, QString* problem)
         };
         if (outcome != NewFileOutcome::saved || ::lstat(QFile::encodeName(path).constData(), &info) != 0) {
             for (const QString& written : std::as_const(saved)) {
-                QFile::remove(pathOf(written));
+                removeIfSame(pathOf(written), plan.identities.value(written));
             }
             *problem = QStringLiteral("%1: %2").arg(path, error);
             return false;
@@ -217,11 +217,23 @@ bool TextsKeptApart::writeNewFiles(Plan& plan, QString* problem)
     return true;
 }
 
+// Only the very file this program wrote: whatever took its name since belongs to someone else.
+void TextsKeptApart::removeIfSame(const QString& path, const std::pair<quint64, quint64>& identity)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {
+    };
+    if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && quint64(info.st_dev) == identity.first && quint64(info.st_ino) == identity.second) {
+        ::unlink(native.constData());
+    }
+}
+
 void TextsKeptApart::dropNewFiles(const Plan& plan)
 {
     // Made by this program a moment ago and named by nothing.
     for (const auto& newFile : plan.newFiles) {
-        QFile::remove(pathOf(newFile.first));
+        removeIfSame(pathOf(newFile.first), plan.identities.value(newFile.first));
     }
 }
 

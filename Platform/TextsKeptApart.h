@@ -64,6 +64,7 @@ private:
     QString fileName(const QString& key, int generation) const;
     void moveUnnamedFileAside(const QString& name, const QString& why);
     void removeReplacedFile(const QString& name);
+    static void removeIfSame(const QString& path, const std::pair<quint64, quint64>& identity);
 
     QString m_settingsPath;
     qint64 m_inlineBytes;

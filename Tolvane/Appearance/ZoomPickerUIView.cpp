@@ -217,6 +217,13 @@ ZoomPickerUIView::ZoomPickerUIView(
     column->addWidget(note, 0, Qt::AlignHCenter);
 }
 
+ZoomPickerUIView::~ZoomPickerUIView()
+{
+    // The group goes before the tiles it asks about: a tile that has the keyboard hands it on as it is
+    // destroyed, and the group would then ask tiles already gone which one is chosen.
+    delete m_choice;
+}
+
 void ZoomPickerUIView::showSelection()
 {
     for (ZoomTextSelectionUIView* tile : m_tiles) {

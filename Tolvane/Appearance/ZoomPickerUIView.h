@@ -73,6 +73,7 @@ public:
     explicit ZoomPickerUIView(std::shared_ptr<SiteWebView> webView, QWidget* parent = nullptr);
     ZoomPickerUIView(
         std::shared_ptr<SiteWebView> webView, AppearanceFontSize selectedFontSize, QWidget* parent = nullptr);
+    ~ZoomPickerUIView() override;
 
     AppearanceFontSize selectedFontSize() const { return m_selectedFontSize; }
     const std::vector<ZoomTextSelectionUIView*>& tiles() const { return m_tiles; }

@@ -21,8 +21,6 @@ public:
     void placeBy(Placement placement);
     // The same again for the content's height now, unless the user has moved the panel since.
     void placeAgain();
-    // The height the content asks for at its width.
-    int contentHeight() const;
 
 protected:
     // Once shown, the panel takes the height its content asks for (an answer is taller than the
@@ -35,6 +33,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The height the content asks for at its width.
+    int contentHeight() const;
+
     QPointer<QWidget> m_content;
     Placement m_placement;
     QPoint m_dragFrom;

@@ -340,10 +340,14 @@ void TolvaneImpl::didImportSettings()
         updateStartAtLoginBehavior(m_defaults.startAtLogin());
     }
     if (m_state->currentWebView.webView) {
-        // As the next page switch will read it: a factor no preset has (9, 0.1) reads as the normal one.
-        m_state->currentWebView.webView->setZoomFactor(
-            rawValue(fromRawValue<AppearanceFontSize>(m_defaults.webViewZoom())));
+        // As the next page switch will read it.
+        m_state->currentWebView.webView->setZoomFactor(presetZoom());
     }
+}
+
+double TolvaneImpl::presetZoom() const
+{
+    return rawValue(fromRawValue<AppearanceFontSize>(m_defaults.webViewZoom()));
 }
 
 void TolvaneImpl::updateStartAtLoginBehavior(bool enabled)

@@ -224,6 +224,8 @@ private:
     void switchToRootView(WebViewSwitchType kind, bool promotion, bool popoverWasShown);
     void setPopoverContent(QWidget* page);
     void closePopoverForNextOpening();
+    // The stored zoom as the preset it reads as: a factor no preset has (9, 0.1) is the normal one.
+    double presetZoom() const;
     void toggleSideBar(WebViewSwitchType kind);
     bool flipMenuItem(class QAction* item);
     void openSearchPanel();

@@ -6,7 +6,6 @@
 #include "Platform/PopoverWindow.h"
 #include "Platform/ScreenGeometry.h"
 #include "Platform/WindowShape.h"
-#include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
 #include "FindBar/FindTextBarUIView.h"
@@ -157,11 +156,9 @@ void TolvaneImpl::switchToRootView(WebViewSwitchType kind, bool promotion, bool 
         m_state->jiraWebView, makeNotes, m_state);
     m_hostedWebView = root;
     m_popoverKind = kind;
-    // The stored zoom as the preset it reads as; set after the root view placed the page, which
-    // applies the raw stored factor.
-    const double zoom = rawValue(fromRawValue<AppearanceFontSize>(m_defaults.webViewZoom()));
+    // Set after the root view placed the page, which applies the raw stored factor.
     if (m_state->currentWebView.webView) {
-        m_state->currentWebView.webView->setZoomFactor(zoom);
+        m_state->currentWebView.webView->setZoomFactor(presetZoom());
     }
     if (m_popover != nullptr) {
         m_popover->setContentWidget(root);
@@ -211,16 +208,13 @@ void TolvaneImpl::openSearchPanel()
     if (auto* bar = qobject_cast<SearchBarView*>(content); bar != nullptr && bar->isCheckingKey()) {
         // The bar shows what it opens with only once the keyring has said whether a key is stored:
         // the panel takes its place from that.
-        QPointer<SearchPanelWindow> placed(panel);
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(bar, &SearchBarView::stateChanged, panel, [bar, placed, connection] {
+        *connection = connect(bar, &SearchBarView::stateChanged, panel, [bar, panel, connection] {
             if (bar->isCheckingKey()) {
                 return;
             }
             QObject::disconnect(*connection);
-            if (placed) {
-                placed->placeAgain();
-            }
+            panel->placeAgain();
         });
     }
     m_searchPanel = panel;

@@ -1,6 +1,6 @@
 #include "Platform/UserDefaults.h"
 #include "ShortcutsFixture.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
 #include "Platform/Log.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "Platform/Clock.h"
 #include "support/FileBytes.h"
 #include "Platform/DefaultsFile.h"
+#include "Platform/TextsKeptApart.h"
 #include "Platform/UserDefaults.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <sys/stat.h>
 
@@ -409,4 +411,32 @@ TEST_F(UserDefaultsLimitsTest, TextsBesideABrokenSettingsFileAreKeptWithIt)
     defaults.removeLeftoversOfInterruptedWrites();
     EXPECT_TRUE(capture.text().contains("moved it to")) << capture.text().constData();
     EXPECT_TRUE(QFileInfo::exists(beside("domain.notes.1.txt"))) << "the notes stay with the moved file";
+}
+
+// The texts written for a settings write that then failed are taken back only while each is still the
+// file written: one put under its name meanwhile belongs to someone else and stays.
+TEST(TextsKeptApartTest, TakingBackTheTextsOfAFailedWriteLeavesAFileThatTookTheirPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Platform::TextsKeptApart texts(dir.filePath(QStringLiteral("domain.json")), 16, 1 << 20);
+    QVariantMap written;
+    QString problem;
+    auto plan = texts.plan({ { QStringLiteral("notes"), QString(100, QLatin1Char('n')) },
+                               { QStringLiteral("other"), QString(100, QLatin1Char('o')) } },
+        written, &problem);
+    ASSERT_TRUE(plan) << problem.toStdString();
+    ASSERT_EQ(plan->newFiles.size(), 2);
+    ASSERT_TRUE(texts.writeNewFiles(*plan, &problem)) << problem.toStdString();
+    const QString replaced = dir.filePath(plan->newFiles[0].first);
+    const QString ours = dir.filePath(plan->newFiles[1].first);
+    // Made before the rename, so it cannot take over the number of the file it replaces.
+    filebytes::write(replaced + QStringLiteral(".new"), "someone else's");
+    ASSERT_EQ(::rename(QFile::encodeName(replaced + QStringLiteral(".new")).constData(),
+                  QFile::encodeName(replaced).constData()),
+        0);
+
+    texts.dropNewFiles(*plan);
+    EXPECT_EQ(filebytes::read(replaced), "someone else's");
+    EXPECT_FALSE(QFileInfo::exists(ours));
 }

@@ -1,7 +1,7 @@
 #include "Platform/Clock.h"
 #include "support/FileBytes.h"
 #include "Platform/UserDefaults.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 #include "support/FileSizeLimit.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "UserData/UserDefaultsHelper.h"
 #include "SearchBar/SearchRequestHelper.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 #include "support/ScopedDefaults.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "Shell/AppDelegate.h"
 #include "Platform/Tray.h"
 #include "Platform/QuitOnSignal.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <csignal>
 #include <limits>
@@ -185,9 +185,7 @@ TEST_F(ShellFixture, SizesFarOutOfRangeReadAsPresetsAndLeaveTheTerminalQuiet)
         if (shown.width() > 600) {
             ASSERT_TRUE(waitFor([&] { return popover->isAncestorOf(site(Kind::jira)); }));
             settle();
-            const int sideBar = site(Kind::jira)->parentWidget()->width();
-            EXPECT_GE(sideBar, 0);
-            EXPECT_LE(sideBar, shown.width());
+            EXPECT_LE(site(Kind::jira)->parentWidget()->width(), shown.width());
         }
         // The other size goes with each step as stored.
         controller->handleWindowTaller();

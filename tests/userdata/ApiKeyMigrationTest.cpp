@@ -4,7 +4,7 @@
 #include "Platform/CredentialStore.h"
 #include "Platform/UserDefaults.h"
 #include "fakes/FakeCredentialStore.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "UserData/UserDefaultsHelper.h"
 #include "UserData/ImportExportManager.h"
 #include "UserData/SettingsManager.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 #include "support/FileSizeLimit.h"
 #include "userdata/SettingsTestFixture.h"
 

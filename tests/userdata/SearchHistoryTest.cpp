@@ -1,5 +1,5 @@
 #include "UserData/UserDefaultsHelper.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 #include "userdata/SettingsTestFixture.h"
 
 #include <QJsonArray>

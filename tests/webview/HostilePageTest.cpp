@@ -6,7 +6,7 @@
 #include "WebView/SiteWebView.h"
 #include "WebTestSupport.h"
 #include "support/http/FakeHttpServer.h"
-#include "platform/StderrCapture.h"
+#include "support/StderrCapture.h"
 
 #include <QApplication>
 #include <QDesktopServices>
