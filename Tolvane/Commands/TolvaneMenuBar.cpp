@@ -25,6 +25,19 @@ QAction* separator(QObject* owner)
     return item;
 }
 
+// The shown, enabled item of `menu` whose key is the typed one, or none.
+QAction* itemForKey(const QMenu& menu, const QKeyEvent& event)
+{
+    const QKeySequence typed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (QAction* item : menu.actions()) {
+        if (!item->isSeparator() && item->isVisible() && item->isEnabled() && !item->shortcut().isEmpty()
+            && item->shortcut().matches(typed) == QKeySequence::ExactMatch) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MenuHelper::MenuHelper(MenuHelperDelegate* menuDelegate)
@@ -114,25 +127,10 @@ QString MenuHelper::versionText(const QString& shortVersion, const QString& buil
     return shortVersion + QStringLiteral(" (") + buildNumber + QStringLiteral(")");
 }
 
-QAction* StatusMenu::itemForKey(const QMenu* menu, const QKeyEvent& event)
-{
-    if (menu == nullptr) {
-        return nullptr;
-    }
-    const QKeySequence typed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
-    for (QAction* item : menu->actions()) {
-        if (!item->isSeparator() && item->isVisible() && item->isEnabled() && !item->shortcut().isEmpty()
-            && item->shortcut().matches(typed) == QKeySequence::ExactMatch) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
 bool StatusMenu::event(QEvent* event)
 {
     // Offered as a shortcut first: an item's key is kept for the menu, which chooses the item on it.
-    if (event->type() == QEvent::ShortcutOverride && itemForKey(this, *static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && itemForKey(*this, *static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
@@ -141,7 +139,7 @@ bool StatusMenu::event(QEvent* event)
 
 void StatusMenu::keyPressEvent(QKeyEvent* event)
 {
-    QAction* item = itemForKey(this, *event);
+    QAction* item = itemForKey(*this, *event);
     if (item == nullptr) {
         QMenu::keyPressEvent(event);
         return;

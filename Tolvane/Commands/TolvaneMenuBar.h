@@ -82,9 +82,6 @@ class StatusMenu : public QMenu
 public:
     using QMenu::QMenu;
 
-    // The shown, enabled item of `menu` whose key is the typed one, or none.
-    static QAction* itemForKey(const QMenu* menu, const QKeyEvent& event);
-
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

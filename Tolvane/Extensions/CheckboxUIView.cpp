@@ -4,6 +4,7 @@
 #include "Platform/Symbols.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -121,6 +122,19 @@ void CheckboxUIView::focusInEvent(QFocusEvent* event)
 {
     m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
     QAbstractButton::focusInEvent(event);
+}
+
+void CheckboxUIView::keyPressEvent(QKeyEvent* event)
+{
+    // The box took the keyboard from a click or the window's activation, and no ring says so: Space
+    // first shows the ring, so that a setting never flips from a box the user cannot see is in reach.
+    if (!m_showsFocus && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select)) {
+        m_showsFocus = true;
+        update();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void CheckboxUIView::enterEvent(QEnterEvent* event)

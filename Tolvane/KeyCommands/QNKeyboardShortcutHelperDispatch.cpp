@@ -1,6 +1,5 @@
 #include "KeyCommands/QNKeyboardShortcutHelper.h"
 
-#include "Commands/TolvaneMenuBar.h"
 #include "GlobalShortcuts/GlobalShortcuts.h"
 #include "KeyCommands/QNKeyboardShortcutHelperPrivate.h"
 #include "Platform/Dialogs.h"
@@ -8,7 +7,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QWindow>
 
 // The dispatch of a key event: the application-wide monitors hand each key to the dispatcher, which
@@ -31,26 +29,6 @@ bool closesOnEsc(QWindow* window)
         }
     }
     return false;
-}
-
-// The keys an open menu answers itself: closing, choosing and moving between items.
-bool isMenuKey(const QKeyEvent& event)
-{
-    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        return false;
-    }
-    switch (event.key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -168,11 +146,10 @@ bool QNKeyboardShortcutHelper::keyDown(QKeyEvent& event)
     resetKeyPressBools();
     modifierKey(event);
 
-    // While the status menu is open its own keys belong to it: Esc closes it, Return chooses, and an
-    // item's key chooses that item and closes the menu.
-    if (statusMenuShown()
-        && (isMenuKey(event)
-            || StatusMenu::itemForKey(qobject_cast<QMenu*>(QApplication::activePopupWidget()), event))) {
+    // An open menu has the keyboard, as a dialog does: its keys move, choose and close, an item's key
+    // chooses that item, and nothing behind it acts (Backspace deleted a letter in the field under the
+    // menu, Ctrl+P printed the page).
+    if (statusMenuShown()) {
         return false;
     }
 

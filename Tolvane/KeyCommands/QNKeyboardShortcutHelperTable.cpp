@@ -37,10 +37,10 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     if (key(KeyFlag::esc) && !isCommandOnly() && !isCommandControlCombo()) {
-        // An open pop-up (the status menu, a control's pop-over over the find bar or the search panel)
-        // is the innermost open thing and closes itself on Esc; it sees the key only after this table,
-        // and running the shell's Esc here as well closed what it stands on too.
-        if (statusMenuShown() || popUpShown()) {
+        // An open pop-up (a control's pop-over over the find bar or the search panel) is the innermost
+        // open thing and closes itself on Esc; it sees the key only after this table, and running the
+        // shell's Esc here as well closed what it stands on too.
+        if (popUpShown()) {
             return false;
         }
         callOn(d, &D::handleEsc);
@@ -159,19 +159,15 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
         return true;
     }
     if (m_modifiers.command && key(KeyFlag::comma)) {
-        // With the menu open the key is its "Toggle Menu" item, which closes it again; the popover
-        // under it keeps the behaviour it was opened with.
-        if (!statusMenuShown()) {
-            callOn(d, &D::handlePopOverBehaviorUpdate, std::optional<bool>(true));
-        }
+        callOn(d, &D::handlePopOverBehaviorUpdate, std::optional<bool>(true));
         callOn(menu, &M::preferencesClicked);
         return true;
     }
     return false;
 }
 
-// Whether a pop-up stands over the page: the table leaves some keys to it, and the dispatch of a
-// key event leaves the status menu its own keys.
+// Whether a pop-up stands over the page: the table leaves Esc to it, and the dispatch of a key event
+// leaves an open menu every key.
 
 bool QNKeyboardShortcutHelper::popUpShown() const
 {

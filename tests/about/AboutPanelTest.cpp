@@ -47,6 +47,14 @@ protected:
         return value.isValid() ? std::optional<bool>(value.toBool()) : std::nullopt;
     }
 
+    // Shown and holding the keyboard, as the panel is when the user types into it.
+    static bool shownActive(QWidget& panel)
+    {
+        panel.show();
+        panel.activateWindow();
+        return QTest::qWaitForWindowActive(&panel);
+    }
+
     ScopedDefaults settings;
     FakeCredentialStore keyring;
     RecordingAbout delegate;
@@ -195,9 +203,7 @@ TEST_F(AboutPanelTest, TheListIsATabStopOnlyWhileItScrollsAndThenItsKeysScrollIt
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         AboutUIView panel(&delegate, true);
-        panel.show();
-        panel.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        ASSERT_TRUE(shownActive(panel));
         panel.fitInto(c.room);
         panel.resize(AboutUIView::width, panel.sizeHint().height());
         QApplication::processEvents();
@@ -258,9 +264,7 @@ TEST_F(AboutPanelTest, TheKeyringNoteAtTheEndOfTheListIsWhollyInSightOrReachedBy
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         AboutUIView panel(&delegate, true);
-        panel.show();
-        panel.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        ASSERT_TRUE(shownActive(panel));
         panel.fitInto(c.room);
         keyring.expirePending();
         QLabel* note = panel.list()->rows().last()->errorLabel();
@@ -293,9 +297,7 @@ TEST_F(AboutPanelTest, SpaceOnTheFocusedEditLinkOpensTheEditingPage)
         SCOPED_TRACE(hidden ? "hidden features on" : "hidden features off");
         delegate.calls.clear();
         AboutUIView panel(&delegate, hidden);
-        panel.show();
-        panel.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        ASSERT_TRUE(shownActive(panel));
         panel.editLink()->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(panel.editLink()->hasFocus());
         QTest::keyClick(panel.windowHandle(), Qt::Key_Space);

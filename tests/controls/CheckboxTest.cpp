@@ -64,6 +64,39 @@ TEST(Checkbox, ClickFlipsFirstThenCallsTheActionOnce)
     EXPECT_EQ(made.symbolName(), QStringLiteral("rectangle"));
 }
 
+// Space flips the box only once a ring shows that the keyboard is on it: a click or the window's
+// activation hands it the keyboard unseen, and the first Space then only shows the ring.
+TEST(Checkbox, SpaceFlipsTheBoxOnlyWhileItsRingShows)
+{
+    const struct {
+        const char* name;
+        Qt::FocusReason reason;
+        std::vector<bool> afterEachSpace;
+    } cases[] = {
+        { "reached by Tab", Qt::TabFocusReason, { true, false } },
+        { "clicked", Qt::MouseFocusReason, { false, true } },
+        { "window activated", Qt::ActiveWindowFocusReason, { false, true } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckboxUIView box(QStringLiteral("Auto Save"), QString(), false);
+        box.resize(200, 40);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        // The window's activation may have handed it the keyboard already.
+        box.clearFocus();
+        box.setFocus(c.reason);
+        ASSERT_TRUE(box.hasFocus());
+        std::vector<bool> seen;
+        for (size_t i = 0; i < c.afterEachSpace.size(); ++i) {
+            QTest::keyClick(&box, Qt::Key_Space);
+            seen.push_back(box.isChecked());
+        }
+        EXPECT_EQ(seen, c.afterEachSpace);
+    }
+}
+
 TEST(Checkbox, WithoutActionStillFlips)
 {
     CheckboxUIView box(QStringLiteral("Header: "), QStringLiteral("Check to add header row."), true);

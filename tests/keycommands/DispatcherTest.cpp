@@ -232,9 +232,9 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
             true },
         { "Shift-Cmd-,", Qt::Key_Comma, Sh | Cmd, plain,
             { "handlePopOverBehaviorUpdate(true)", "preferencesClicked" }, true },
-        { "Cmd-, with the menu up", Qt::Key_Comma, Cmd, { .menuShown = true }, { "preferencesClicked" },
-            true },
-        // The open status menu's own keys reach it.
+        // An open menu has the keyboard: every key reaches it (an item's key chooses the item), and
+        // nothing behind it acts.
+        { "Cmd-, with the menu up", Qt::Key_Comma, Cmd, { .menuShown = true }, {}, false },
         { "Esc with the menu up", Qt::Key_Escape, None, { .menuShown = true }, {}, false },
         { "Return, experimental, with the menu up", Qt::Key_Return, None,
             { .experimental = true, .menuShown = true }, {}, false },
@@ -244,9 +244,13 @@ TEST_F(DispatcherTest, KeysRunTheirCommandsFromTheTable)
         { "Down with the menu up", Qt::Key_Down, None, { .menuShown = true }, {}, false },
         { "Left with the menu up", Qt::Key_Left, None, { .menuShown = true }, {}, false },
         { "Right with the menu up", Qt::Key_Right, None, { .menuShown = true }, {}, false },
-        { "Ctl-Cmd-Up with the menu up", Qt::Key_Up, Ctl | Cmd, { .menuShown = true },
-            { "handleWindowTaller" }, true },
-        { "Cmd-Q with the menu up", Qt::Key_Q, Cmd, { .menuShown = true }, { "quitClicked" }, true },
+        { "Ctl-Cmd-Up with the menu up", Qt::Key_Up, Ctl | Cmd, { .menuShown = true }, {}, false },
+        { "Cmd-Q with the menu up", Qt::Key_Q, Cmd, { .menuShown = true }, {}, false },
+        { "Cmd-P with the menu up", Qt::Key_P, Cmd, { .menuShown = true }, {}, false },
+        { "Cmd-F with the menu up", Qt::Key_F, Cmd, { .menuShown = true }, {}, false },
+        { "Page Down with the menu up", Qt::Key_PageDown, None, { .menuShown = true }, {}, false },
+        { "Backspace with the menu up", Qt::Key_Backspace, None, { .menuShown = true }, {}, false },
+        { "Cmd-V with the menu up", Qt::Key_V, Cmd, { .menuShown = true }, {}, false },
         { "Backspace", Qt::Key_Backspace, None, plain, { "send:deleteBackward" }, true },
         { "Backspace nobody takes", Qt::Key_Backspace, None, { .responderTakes = false },
             { "send:deleteBackward" }, true },
@@ -324,6 +328,16 @@ TEST_F(DispatcherTest, TheOpenStatusMenuChoosesTheItemOfAKeyAndCloses)
         menu.hide();
         helper->resetModifierKeyBools();
     }
+    // A key that is no item's is the menu's too: nothing behind it prints, finds or edits.
+    controller.calls.clear();
+    menu.popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }, 30000));
+    for (const auto& [key, mods] : { std::pair { Qt::Key_P, Cmd }, std::pair { Qt::Key_F, Cmd },
+             std::pair { Qt::Key_V, Cmd }, std::pair { Qt::Key_Backspace, Qt::NoModifier } }) {
+        QTest::keyClick(menu.windowHandle(), key, mods);
+    }
+    EXPECT_EQ(controller.calls, QStringList());
+    menu.hide();
 }
 
 TEST_F(DispatcherTest, KeyUpsAndModifierChangesGoOn)
