@@ -21,6 +21,8 @@ namespace
 using Item = FindableWebView::Plan::Item;
 using ItemKind = FindableWebView::Plan::ItemKind;
 
+constexpr int kDividerThickness = 1;
+
 // A one-pixel line between side bars and the main page.
 class DividerLine final : public QWidget
 {
@@ -29,10 +31,10 @@ public:
         : QWidget(parent)
     {
         if (vertical) {
-            setFixedWidth(1);
+            setFixedWidth(kDividerThickness);
             setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         } else {
-            setFixedHeight(1);
+            setFixedHeight(kDividerThickness);
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         }
     }
@@ -81,6 +83,9 @@ FindableWebView::Plan FindableWebView::plan(
         = share(width, isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth());
     result.sideBarHeight
         = share(height, isFSHeight ? defaults.sideBarMaxHeightPercent() : defaults.sideBarMinHeight());
+    // Kept whether the toolbar shows or not: a main page narrower than that is out of reach, and turning
+    // the toolbar over does not move the side bars.
+    result.mainColumnMinWidth = ToolbarUIView::wholeWidth(defaults.hemingwayEnabled());
     result.markdownIsMainView = defaults.lastVisibleWebView() == WebViewSwitchType::markdown;
     result.showsToolbar = state.showToolbar();
     result.showsFindBar = state.isSearching() && hasPage && !result.markdownIsMainView;
@@ -167,6 +172,26 @@ FindableWebView::Plan FindableWebView::plan(
         break;
     }
     return result;
+}
+
+int FindableWebView::rowSideBarWidth(const Plan& plan, int rowWidth)
+{
+    int bars = 0;
+    int dividers = 0;
+    for (const Item& item : plan.items) {
+        if (item.kind == ItemKind::divider) {
+            ++dividers;
+        } else if (item.fixedWidth) {
+            ++bars;
+        }
+    }
+    const int wanted = static_cast<int>(std::lround(plan.sideBarWidth));
+    if (bars == 0) {
+        return wanted;
+    }
+    const int left
+        = rowWidth - dividers * kDividerThickness - static_cast<int>(std::ceil(plan.mainColumnMinWidth));
+    return std::clamp(left / bars, 0, wanted);
 }
 
 FindableWebView::FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView,
@@ -306,6 +331,7 @@ void FindableWebView::rebuild()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_toolbar = nullptr;
+    m_rowSideBars.clear();
     auto makeToolbar = [this](QWidget* parent) {
         m_toolbar = new ToolbarUIView(m_menuDelegate, parent);
         return m_toolbar.data();
@@ -327,15 +353,22 @@ void FindableWebView::rebuild()
                     columnLayout->addWidget(makeToolbar(column));
                 }
                 columnLayout->addWidget(buildMainPage(column), 1);
-                // The side bars keep their widths and the main column takes what they leave, even
-                // less than its toolbar needs: with a floor of its own, a row too narrow for all of
-                // them would lay the side bars over one another.
+                // The main column takes what the side bars leave, never less than its whole toolbar:
+                // narrower, its buttons would lie over one another and a click would run the command
+                // of another icon. The side bars give up width for it (fitRowSideBars), so the row
+                // still fits the window. Nothing in the page itself widens the column.
                 column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+                column->setMinimumWidth(static_cast<int>(std::ceil(m_plan.mainColumnMinWidth)));
                 row->addWidget(column, 1);
             } else {
-                row->addWidget(buildSideItem(item, m_content, true));
+                QWidget* side = buildSideItem(item, m_content, true);
+                if (item.fixedWidth) {
+                    m_rowSideBars << side;
+                }
+                row->addWidget(side);
             }
         }
+        fitRowSideBars();
         break;
     }
     case Plan::Arrangement::column:
@@ -356,6 +389,23 @@ void FindableWebView::rebuild()
     layout()->addWidget(m_content);
     m_content->show();
     emit rebuilt();
+}
+
+void FindableWebView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitRowSideBars();
+}
+
+void FindableWebView::fitRowSideBars()
+{
+    // The window, not the stored size: a full-screen popover is only as large as its screen.
+    const int each = rowSideBarWidth(m_plan, width());
+    for (const QPointer<QWidget>& bar : std::as_const(m_rowSideBars)) {
+        if (bar) {
+            bar->setFixedWidth(each);
+        }
+    }
 }
 
 QWidget* FindableWebView::buildMainPage(QWidget* parent)

@@ -44,8 +44,11 @@ public:
         // Row: side items, two dividers, then `mainColumn` (toolbar part above the main page).
         // Column and plain: the toolbar part, the main page, then (column) the side items.
         std::vector<Item> items;
+        // What each side bar asks for, its share of the stored window; in a row the bars may get less.
         double sideBarWidth = 0;
         double sideBarHeight = 0;
+        // The width the main column keeps in a row whatever the side bars ask for: its whole toolbar.
+        double mainColumnMinWidth = 0;
         bool markdownIsMainView = false;
         bool showsToolbar = false;
         bool showsFindBar = false;
@@ -55,6 +58,11 @@ public:
     // `mainSite`: the kind of the main page (it is never placed a second time as a side bar).
     static Plan plan(const SharedState& state, bool hasPage, std::optional<WebViewSwitchType> mainSite,
         bool hasMarkdownView);
+
+    // The width each side bar of the row gets in a row `rowWidth` wide: the width it asks for, or less
+    // where the row cannot hold them all beside a main column wide enough for its whole toolbar. The
+    // side bars then share what is left equally, and every page stays inside the row.
+    static int rowSideBarWidth(const Plan& plan, int rowWidth);
 
     // `markdownView` is adopted (it lives as long as this view).
     FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView, WebView bardWebView,
@@ -97,6 +105,9 @@ public:
 signals:
     void rebuilt();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     WebView sidePage(WebViewSwitchType kind) const;
     QWidget* buildMainPage(QWidget* parent);
@@ -104,6 +115,8 @@ private:
     void setPrevNextButtonDisabled(bool value);
     void setNotFoundTextHidden(bool value);
     void releaseBorrowed();
+    // Gives the row's side bars the widths the present width of the view leaves them.
+    void fitRowSideBars();
     // The notes page, made now if it is made on demand and was not yet.
     QWidget* placedMarkdownView();
 
@@ -128,6 +141,7 @@ private:
     Plan m_plan;
     QWidget* m_content = nullptr;
     QPointer<ToolbarUIView> m_toolbar;
+    QList<QPointer<QWidget>> m_rowSideBars;
     QPointer<FindTextBarUIView> m_findBar;
     QPointer<EditUrlUIButtonView> m_pageButtons;
 };

@@ -30,7 +30,8 @@ ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
         m_buttons << button;
     };
 
-    if (UserDefaultsHelper().hemingwayEnabled()) {
+    const bool hiddenFeatures = UserDefaultsHelper().hemingwayEnabled();
+    if (hiddenFeatures) {
         add("safari", withKeys(QStringLiteral("Open In Browser"), QNKeyboardShortcuts::openBrowser),
             &MenuHelperDelegate::openClicked);
         // Home runs the reload-from-origin command, so its tooltip names that command's keys.
@@ -48,7 +49,15 @@ ToolbarUIView::ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent)
         &MenuHelperDelegate::quitClicked);
 
     setFixedHeight(kHeight);
+    setMinimumWidth(wholeWidth(hiddenFeatures));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+int ToolbarUIView::wholeWidth(bool hiddenFeatures)
+{
+    // The flexible space between the two groups takes no spacing of its own.
+    const int buttons = hiddenFeatures ? 5 : 2;
+    return 2 * kPadding + buttons * MarkdownUIButton::kFixedWidth + (buttons - 1) * kSpacing;
 }
 
 void ToolbarUIView::paintEvent(QPaintEvent*)

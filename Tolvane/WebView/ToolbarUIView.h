@@ -20,6 +20,10 @@ public:
 
     explicit ToolbarUIView(MenuHelperDelegate* menuDelegate, QWidget* parent = nullptr);
 
+    // The narrowest the strip can be with every button whole beside the next: five buttons while the
+    // hidden features are on, else two. The strip never lets itself be made narrower.
+    static int wholeWidth(bool hiddenFeatures);
+
     // The buttons left to right.
     QList<MarkdownUIButton*> buttons() const { return m_buttons; }
 

@@ -1,12 +1,15 @@
+#include "Extensions/MarkdownUIButton.h"
 #include "FindBar/FindTextBarUIView.h"
 #include "FindBar/FindTextFieldUIView.h"
 #include "WebView/EditUrlUIButtonView.h"
 #include "WebView/FindableWebView.h"
 #include "WebView/ToolbarUIView.h"
 #include "WebTestSupport.h"
+#include "fakes/RecordingMenuDelegate.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -229,61 +232,141 @@ TEST_F(FindableWebViewTest, WidgetsGetTheComputedSizes)
     EXPECT_GT(root->toolbar()->mapTo(root.get(), QPoint(0, 0)).x(), 441);
 }
 
-// In a row every side bar keeps its width beside the others, whatever the main column would like;
-// the main column takes what is left.
-TEST_F(FindableWebViewTest, RowSideBarsStandSideBySideAndTheMainColumnTakesTheRest)
+// A row holds its side bars beside a main column that keeps its whole toolbar: side bars get the width
+// their setting asks for where the window has room, and share what is left where it has not; no page
+// lies outside the window or over another, no toolbar button over another, and a click on each icon
+// runs that icon's command.
+TEST_F(FindableWebViewTest, RowKeepsTheWholeToolbarAndEveryPageInsideTheWindow)
 {
     struct Case {
         const char* name;
+        double storedWidth, storedHeight;
+        QSize window; // the popover's size: no larger than its screen
         std::vector<K> sideBars;
-        int mainWidth;
+        bool hiddenFeatures;
+        bool toolbar;
+        double minWidthPercent; // the Advanced setting for side bars below the full width (0: default)
+        int sideWidth;
     };
+    const std::vector<K> two = { K::bitbucket, K::gitlab };
+    const std::vector<K> five = { K::bard, K::bitbucket, K::gitlab, K::hemingway, K::jira };
     const Case cases[] = {
-        { "Jira", { K::jira }, 980 - 441 - 3 },
-        { "notes and Jira", { K::markdown, K::jira }, 980 - 2 * 441 - 4 },
-        { "chat and Jira", { K::chatgpt, K::jira }, 980 - 2 * 441 - 4 },
+        // 980 - 4 dividers - 250 for five buttons, shared by two.
+        { "two at 980", 980, 600, { 980, 600 }, two, true, true, 0, 363 },
+        { "five at 980", 980, 600, { 980, 600 }, five, true, true, 0, 144 },
+        { "two at 1420", 1420, 600, { 1420, 600 }, two, true, true, 0, 583 },
+        { "five at 1420", 1420, 600, { 1420, 600 }, five, true, true, 0, 232 },
+        // Full screen as large as a 4K screen, and as large as a 1920 one.
+        { "two in full screen", 3840, 2160, { 3840, 2160 }, two, true, true, 0, 806 },
+        { "five in full screen", 3840, 2160, { 3840, 2160 }, five, true, true, 0, 716 },
+        { "two in full screen on 1920", 3840, 2160, { 1920, 1080 }, two, true, true, 0, 806 },
+        { "five in full screen on 1920", 3840, 2160, { 1920, 1080 }, five, true, true, 0, 332 },
+        // The Advanced width holds wherever the window has room for it.
+        { "five narrow ones at 1420", 1420, 600, { 1420, 600 }, five, true, true, 10, 142 },
+        { "one at 980, two buttons", 980, 600, { 980, 600 }, { K::jira }, false, true, 0, 441 },
+        { "notes and Jira at 980, two buttons", 980, 980, { 980, 980 }, { K::markdown, K::jira }, false, true,
+            0, 438 },
+        { "chat and Jira at 980, two buttons", 980, 980, { 980, 980 }, { K::chatgpt, K::jira }, false, true,
+            0, 438 },
+        // The main page keeps that room with the toolbar hidden too.
+        { "five at 1420, no toolbar", 1420, 600, { 1420, 600 }, five, true, false, 0, 232 },
     };
-    store("viewWidth", 980.0);
-    store("viewHeight", 980.0);
+    const QStringList commands = { "open", "home", "reload", "appearance", "quit" };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        store("viewWidth", c.storedWidth);
+        store("viewHeight", c.storedHeight);
+        store("hemingwayEnabled", c.hiddenFeatures);
+        store("sideBarMinWidth", c.minWidthPercent);
         auto state = sites.state();
+        state->setShowToolbar(c.toolbar);
         for (K kind : c.sideBars) {
             state->setSideBarFlag(kind, true);
         }
-        auto root = sites.root(*state, sites.bard, new QLabel(QStringLiteral("notes")));
-        root->resize(980, 980);
+        // The main page: a site not shown as a side bar.
+        std::optional<WebView> main;
+        for (const WebView& page : sites.all()) {
+            if (!main
+                && std::find(c.sideBars.begin(), c.sideBars.end(), page.webView->kind())
+                    == c.sideBars.end()) {
+                main = page;
+            }
+        }
+        RecordingMenuDelegate delegate;
+        auto root
+            = std::make_unique<FindableWebView>(&delegate, main, sites.bard, sites.bitbucket, sites.chat,
+                sites.gitlab, sites.hemingway, sites.jira, new QLabel(QStringLiteral("notes")), state.get());
+        root->resize(c.window);
         root->show();
         ASSERT_EQ(root->currentPlan().arrangement, Arrangement::row);
         auto frameOf = [&](const QWidget* widget) {
             return QRect(widget->mapTo(root.get(), QPoint(0, 0)), widget->size());
         };
-        // Laid out: the main page stands right of the side bars.
-        ASSERT_TRUE(webtest::waitUntil([&] { return frameOf(sites.bard.webView->parentWidget()).x() > 0; }));
-        std::vector<QRect> bars;
+        const QWidget* mainPage = root->webView()->webView->parentWidget();
+        ASSERT_NE(mainPage, nullptr);
+        // The main column: the page's host stands in the page column, which stands in the main column.
+        const QWidget* mainColumn = mainPage->parentWidget()->parentWidget();
+        ASSERT_TRUE(webtest::waitUntil([&] { return frameOf(mainColumn).x() > 0; }));
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+
+        const QRect window = root->rect();
+        std::vector<QRect> pages;
         for (K kind : c.sideBars) {
-            const QWidget* bar = nullptr;
-            if (kind == K::markdown) {
-                bar = root->markdownView();
-            } else {
-                for (const WebView& page : sites.all()) {
-                    if (page.webView->kind() == kind) {
-                        bar = page.webView->parentWidget();
-                    }
+            const QWidget* bar = kind == K::markdown ? root->markdownView() : nullptr;
+            for (const WebView& page : sites.all()) {
+                if (page.webView->kind() == kind) {
+                    bar = page.webView->parentWidget();
                 }
             }
             ASSERT_NE(bar, nullptr);
-            bars.push_back(frameOf(bar));
+            pages.push_back(frameOf(bar));
+            EXPECT_EQ(pages.back().width(), c.sideWidth) << "side bar " << pages.size();
+            EXPECT_EQ(pages.back().height(), c.window.height()) << "side bar " << pages.size();
         }
-        for (std::size_t i = 0; i < bars.size(); ++i) {
-            EXPECT_EQ(bars[i].size(), QSize(441, 980)) << "side bar " << i;
-            for (std::size_t j = i + 1; j < bars.size(); ++j) {
-                EXPECT_FALSE(bars[i].intersects(bars[j])) << "side bars " << i << " and " << j;
+        const QRect column = frameOf(mainColumn);
+        pages.push_back(column);
+        EXPECT_EQ(column.right(), window.right());
+        EXPECT_GE(column.width(), ToolbarUIView::wholeWidth(c.hiddenFeatures));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_TRUE(window.contains(pages[i])) << "page " << i << " lies outside the window";
+            for (std::size_t j = i + 1; j < pages.size(); ++j) {
+                EXPECT_FALSE(pages[i].intersects(pages[j])) << "pages " << i << " and " << j << " overlap";
             }
         }
-        const QRect main = frameOf(sites.bard.webView->parentWidget());
-        EXPECT_EQ(main.width(), c.mainWidth);
-        EXPECT_EQ(main.right(), 979);
+
+        if (!c.toolbar) {
+            EXPECT_EQ(root->toolbar(), nullptr);
+            continue;
+        }
+        ASSERT_NE(root->toolbar(), nullptr);
+        const QRect strip = frameOf(root->toolbar());
+        EXPECT_TRUE(column.contains(strip));
+        const QList<MarkdownUIButton*> buttons = root->toolbar()->buttons();
+        ASSERT_EQ(buttons.size(), c.hiddenFeatures ? 5 : 2);
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            const QRect button = frameOf(buttons[i]);
+            EXPECT_EQ(button.size(), QSize(42, 34)) << "button " << i;
+            EXPECT_TRUE(strip.contains(button)) << "button " << i << " lies outside the toolbar";
+            EXPECT_TRUE(window.contains(button)) << "button " << i << " lies outside the window";
+            for (qsizetype j = i + 1; j < buttons.size(); ++j) {
+                EXPECT_FALSE(button.intersects(frameOf(buttons[j]))) << "buttons " << i << " and " << j;
+            }
+            // A click at the icon's centre runs that icon's command.
+            const QPoint centre = button.center();
+            const QString command = commands[c.hiddenFeatures ? i : i + 3];
+            QWidget* hit = root->childAt(centre);
+            if (hit == nullptr) {
+                ADD_FAILURE() << "nothing to click at the icon of " << command.toStdString();
+                continue;
+            }
+            delegate.calls.clear();
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(root.get(), centre));
+            EXPECT_EQ(delegate.calls.join(' ').toStdString(), command.toStdString())
+                << "a click on the icon of " << command.toStdString();
+        }
     }
 }
 
