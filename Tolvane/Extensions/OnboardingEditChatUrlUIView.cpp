@@ -147,7 +147,18 @@ void OnboardingEditChatUrlUIView::setEditable(bool editable)
 
 bool OnboardingEditChatUrlUIView::isCommitted() const
 {
-    return m_isValidURL && m_committedText && *m_committedText == inputText();
+    if (!m_isValidURL) {
+        return false;
+    }
+    const QString text = inputText();
+    if (m_committedText && *m_committedText == text) {
+        return true;
+    }
+    // An address stored before (the field opened over it) that answered now is as good as one this
+    // control stored: there is nothing more to confirm.
+    const UserDefaultsHelper defaults;
+    return defaults.getString(getUserDefault(webViewSwitchType(m_item))) == text
+        || (m_item == EasterEggItem::chatGPT && defaults.onboardingChatURL() == text);
 }
 
 bool OnboardingEditChatUrlUIView::isErrorShown() const
@@ -216,6 +227,14 @@ void OnboardingEditChatUrlUIView::confirm()
         return;
     }
     check(text, true);
+}
+
+void OnboardingEditChatUrlUIView::validateUrlOnly()
+{
+    if (inputText().isEmpty() || isChecking()) {
+        return;
+    }
+    check(inputText(), false);
 }
 
 QString OnboardingEditChatUrlUIView::takeOutUserInfo()

@@ -45,7 +45,8 @@ public:
     bool isErrorShown() const;
     // A check of the text shown is under way.
     bool isChecking() const { return m_runningCheck != 0; }
-    // The text shown has answered and is the one stored: what a caller may go on with.
+    // The text shown has answered and is stored (by this control, or before it was made): what a
+    // caller may go on with.
     bool isCommitted() const;
     QString inputText() const;
     // The owner's write of the text: clears the check status like any change.
@@ -57,6 +58,9 @@ public:
     void toggleEditing();
     void confirm();
     void clear();
+    // Checks the text shown without storing it, as opening the field over it does; nothing when the
+    // text is empty or already being checked.
+    void validateUrlOnly();
 
     // True for a text that is an http or https address with a host.
     static bool isCheckableAddress(const QString& text);
