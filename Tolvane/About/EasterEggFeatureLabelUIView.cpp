@@ -3,6 +3,7 @@
 #include "SearchBar/SearchApiKey.h"
 #include "Platform/Style.h"
 #include "UserData/SiteAddresses.h"
+#include "Values/StoredAddress.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -244,6 +245,8 @@ void EasterEggFeatureLabelUIView::saveValue()
         saveKey();
         return;
     }
+    // The row shows what is kept: the address without a user name or password.
+    m_inputText = storedAddress(m_inputText);
     if (!setUrl(m_item, m_inputText)) {
         // Nothing was kept: the row stays open with the text, and says why.
         showError(QStringLiteral("The address could not be saved."));

@@ -165,10 +165,6 @@ void UserDataSectionUIView::fileChecked(const QString& filePath,
         tell(true, QStringLiteral("Import Failed"), result.error);
         return;
     }
-    if (const auto reason = SettingsImportRules::refusal(*read)) {
-        tell(true, QStringLiteral("Import Failed"), QStringLiteral("Nothing was imported. ") + *reason);
-        return;
-    }
     if (SettingsImportRules::carriesNothing(SettingsImportRules::prepared(*read))) {
         tell(true, QStringLiteral("Nothing Imported"),
             QStringLiteral("Nothing was imported: the file holds no setting Tolvane knows."));

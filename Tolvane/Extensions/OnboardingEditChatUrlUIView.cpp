@@ -2,6 +2,7 @@
 
 #include "UserData/SiteAddresses.h"
 #include "UserData/UserDefaultsHelper.h"
+#include "Values/StoredAddress.h"
 #include "Platform/Reachability.h"
 #include "Platform/Style.h"
 
@@ -37,16 +38,6 @@ void setTextColor(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
-}
-
-// The address without the user name and password it may carry; any other text as it is.
-QString withoutUserInfo(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.userInfo().isEmpty()) {
-        return text;
-    }
-    return url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
 }
 
 bool isDark(const QPalette& palette)
@@ -156,7 +147,18 @@ void OnboardingEditChatUrlUIView::setEditable(bool editable)
 
 bool OnboardingEditChatUrlUIView::isCommitted() const
 {
-    return m_isValidURL && m_committedText && *m_committedText == inputText();
+    if (!m_isValidURL) {
+        return false;
+    }
+    const QString text = inputText();
+    if (m_committedText && *m_committedText == text) {
+        return true;
+    }
+    // An address stored before (the field opened over it) that answered now is as good as one this
+    // control stored: there is nothing more to confirm.
+    const UserDefaultsHelper defaults;
+    return defaults.getString(getUserDefault(webViewSwitchType(m_item))) == text
+        || (m_item == EasterEggItem::chatGPT && defaults.onboardingChatURL() == text);
 }
 
 bool OnboardingEditChatUrlUIView::isErrorShown() const
@@ -187,11 +189,10 @@ void OnboardingEditChatUrlUIView::toggleEditing()
     if (m_isEditing) {
         m_field->setFocus(Qt::MouseFocusReason);
     }
-    const QString text = inputText();
-    if (!text.isEmpty()) {
+    if (!inputText().isEmpty()) {
         // Opening the field checks the address it shows; leaving it stores what was typed once it
         // answers, so an address that answers is never left looking confirmed but unstored.
-        check(text, !m_isEditing);
+        check(m_isEditing ? inputText() : takeOutUserInfo(), !m_isEditing);
     }
 }
 
@@ -211,15 +212,10 @@ void OnboardingEditChatUrlUIView::closeEditFace()
 
 void OnboardingEditChatUrlUIView::confirm()
 {
-    const QString typed = inputText();
-    if (typed.isEmpty()) {
+    if (inputText().isEmpty()) {
         return;
     }
-    // A user name and password never go into the settings file.
-    const QString text = withoutUserInfo(typed);
-    if (text != typed) {
-        m_field->setText(text);
-    }
+    const QString text = takeOutUserInfo();
     // What the user confirmed is kept even when the address does not answer (it may be down only
     // now); the check decides the message and whether the guide goes on. A kept text that is no web
     // address is never loaded: the site falls back to its built-in address.
@@ -231,6 +227,25 @@ void OnboardingEditChatUrlUIView::confirm()
         return;
     }
     check(text, true);
+}
+
+void OnboardingEditChatUrlUIView::validateUrlOnly()
+{
+    if (inputText().isEmpty() || isChecking()) {
+        return;
+    }
+    check(inputText(), false);
+}
+
+QString OnboardingEditChatUrlUIView::takeOutUserInfo()
+{
+    // A user name and password are neither stored nor sent along with the check; the field shows the
+    // address that is.
+    const QString text = storedAddress(inputText());
+    if (text != inputText()) {
+        m_field->setText(text);
+    }
+    return text;
 }
 
 void OnboardingEditChatUrlUIView::clear()

@@ -22,8 +22,9 @@ class QStackedLayout;
 // The user confirms a text with "✓" or with Return in the field: the text is stored under the site's
 // own setting at once, whatever the check then says, and again once it answers, when the chat site
 // also keeps it as the onboarding address. Leaving the field (a click on the panel closes it) checks
-// the text and stores it only once it answers. While a check of the text runs, confirming again
-// starts no second one; it only makes sure the answer stores.
+// the text and stores it only once it answers. Whichever way, a user name and password in the text
+// are taken out first, so they are neither stored nor sent with the check. While a check of the
+// text runs, confirming again starts no second one; it only makes sure the answer stores.
 class OnboardingEditChatUrlUIView : public QWidget
 {
     Q_OBJECT
@@ -44,7 +45,8 @@ public:
     bool isErrorShown() const;
     // A check of the text shown is under way.
     bool isChecking() const { return m_runningCheck != 0; }
-    // The text shown has answered and is the one stored: what a caller may go on with.
+    // The text shown has answered and is stored (by this control, or before it was made): what a
+    // caller may go on with.
     bool isCommitted() const;
     QString inputText() const;
     // The owner's write of the text: clears the check status like any change.
@@ -56,6 +58,9 @@ public:
     void toggleEditing();
     void confirm();
     void clear();
+    // Checks the text shown without storing it, as opening the field over it does; nothing when the
+    // text is empty or already being checked.
+    void validateUrlOnly();
 
     // True for a text that is an http or https address with a host.
     static bool isCheckableAddress(const QString& text);
@@ -86,6 +91,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The shown text less any user name and password, put back into the field when that changes it.
+    QString takeOutUserInfo();
     void check(const QString& text, bool store);
     void setValid(bool valid, bool validated);
     // Shows the display face; the keyboard stays with the panel instead of following the hidden

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -191,8 +192,9 @@ OnboardingUIView::OnboardingUIView(
             m_chatURL = text;
             followEntry();
         });
-        // The guide goes on only with an address that answered and is stored: a check that answers
-        // without storing (the field opened over an old address) is not enough.
+        // The guide goes on with an address that answered and is stored: confirmed here, or stored
+        // before and answering when the field is opened over it. A typed text that answered but was
+        // never confirmed is not enough.
         connect(m_entry, &OnboardingEditChatUrlUIView::validChanged, this, [this] { followEntry(); });
         connect(m_entry, &OnboardingEditChatUrlUIView::committed, this, [this] {
             followEntry();
@@ -344,4 +346,11 @@ void OnboardingUIView::showEvent(QShowEvent* event)
     if (m_currentPage == 0 && m_entry != nullptr && m_entry->isEditing()) {
         m_entry->field()->setFocus(Qt::OtherFocusReason);
     }
+    if (!m_shownOnce && m_entry != nullptr && m_entry->isEditing()) {
+        // The field opens over the address stored before: it is checked as when the user opens the
+        // field over it, so one that answers lets the guide go on without being confirmed again.
+        // After the guide is drawn, and in the background: the network never holds up the page.
+        QTimer::singleShot(0, m_entry, [entry = m_entry] { entry->validateUrlOnly(); });
+    }
+    m_shownOnce = true;
 }

@@ -89,6 +89,7 @@ private:
     QString m_chatURL;
     bool m_shouldAllowChatUrlEditing = true;
     bool m_isValidURL = false;
+    bool m_shownOnce = false;
 
     QScrollArea* m_strip = nullptr;
     QList<QWidget*> m_slots;

@@ -2,6 +2,7 @@
 
 #include "UserData/SiteAddresses.h"
 #include "Values/MarkdownText.h"
+#include "Values/StoredAddress.h"
 #include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
@@ -16,6 +17,32 @@
 
 namespace
 {
+
+// The settings that hold an address someone typed, pasted or imported.
+bool isAddressSetting(UserDefault key)
+{
+    switch (key) {
+    case UserDefault::onboardingChatURL:
+    case UserDefault::chatUrl:
+    case UserDefault::bardUrl:
+    case UserDefault::bitUrl:
+    case UserDefault::gitUrl:
+    case UserDefault::hemingwayUrl:
+    case UserDefault::jiraUrl:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What is written under `key`: an address never keeps a user name or password, whichever way it came.
+QVariant storedForm(UserDefault key, const QVariant& value)
+{
+    if (isAddressSetting(key) && value.metaType() == QMetaType::fromType<QString>()) {
+        return storedAddress(value.toString());
+    }
+    return value;
+}
 
 std::optional<WebViewSwitchType> storedLastVisibleKind(const UserDefaultsHelper& helper)
 {
@@ -382,7 +409,7 @@ bool UserDefaultsHelper::set(const QVariant& value, UserDefault key)
     case UserDefault::webViewWidth:
         return setViewWidth(value.toDouble());
     default:
-        return defaults.set(rawValue(key), value);
+        return defaults.set(rawValue(key), storedForm(key, value));
     }
 }
 
@@ -398,7 +425,7 @@ bool UserDefaultsHelper::setAll(const QList<std::pair<UserDefault, QVariant>>& v
         }
         // The zoom and the window size are stored under the names their private setters use, which
         // are their raw values.
-        stored.insert(rawValue(key), value);
+        stored.insert(rawValue(key), storedForm(key, value));
     }
     return defaults.setValues(stored, problem);
 }

@@ -92,7 +92,9 @@ public:
     double getCGFloat(UserDefault key, double defaultValue) const;
 
     // Writes (bool, integer, floating point or text). False when the value could not be kept: the
-    // defaults file could not be written. `searchKey` is refused here (false): see setSearchKey.
+    // defaults file could not be written. `searchKey` is refused here (false): see setSearchKey. A
+    // site address (and the onboarding address) is written less any user name and password, so none
+    // is kept whichever way an address comes: typed, taken from a page or imported.
     bool set(const QVariant& value, UserDefault key);
     template <typename T> bool setOptionally(const std::optional<T>& value, UserDefault key)
     {

@@ -5,6 +5,7 @@
 #include "Extensions/PopOverBubble.h"
 #include "UserData/SiteAddresses.h"
 #include "UserData/UserDefaultsHelper.h"
+#include "Values/StoredAddress.h"
 #include "Extensions/OnboardingEditChatUrlUIView.h"
 #include "Platform/Style.h"
 
@@ -68,7 +69,8 @@ EditUrlUIButtonView::EditUrlUIButtonView(WebView webView, WebViewSwitchType site
         [this](const QString& text) { setUrlText(text); }, content);
     connect(m_box, &OnboardingEditChatUrlUIView::editingChanged, this,
         [this](bool editing) { m_shouldAllowUrlEditing = editing; });
-    connect(m_box->field(), &QLineEdit::textEdited, this, [this](const QString& text) { m_urlText = text; });
+    connect(m_box, &OnboardingEditChatUrlUIView::inputTextChanged, this,
+        [this](const QString& text) { m_urlText = text; });
     stack->addWidget(m_box, 0, Qt::AlignHCenter);
 
     auto* buttons = new QHBoxLayout();
@@ -131,7 +133,7 @@ void EditUrlUIButtonView::resetUpdateUrlTet()
         const QUrl shown = m_webView.webView->url();
         if (!shown.isEmpty()) {
             // What Update stores and its tooltip shows: never a user name or password in it.
-            m_updateUrlText = shown.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+            m_updateUrlText = storedAddress(shown.toString(QUrl::FullyEncoded));
         }
     }
     refreshButtons();

@@ -4,8 +4,9 @@
 #include "UserData/AppearanceFontSize.h"
 #include "UserData/AppearanceHeight.h"
 #include "UserData/AppearanceWidth.h"
-#include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
+#include "UserData/SiteAddresses.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include "fakes/FakeCredentialStore.h"
 #include "fakes/FakeDialogs.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -87,9 +89,7 @@ TEST_F(UserDataTest, RefusedFilesStoreNothingAndSayWhy)
     const Case cases[] = {
         { "not JSON", "{ not json", "" },
         { "wrong type", R"({"showToolBar": "yes"})", "" },
-        { "address scheme", R"({"chatUrl": "ftp://example.com"})", "chatUrl" },
-        { "address host", R"({"jiraUrl": "https://"})", "jiraUrl" },
-        { "address text", R"({"bardUrl": "example.com/chat"})", "bardUrl" },
+        { "address as a number", R"({"chatUrl": 7})", "" },
         { "history not whole", R"({"advancedSettings": {"searchHistoryCount": 2.5}})", "searchHistoryCount" },
         { "size as text", R"({"webViewHeight": "777"})", "webViewHeight" },
     };
@@ -140,6 +140,13 @@ TEST_F(UserDataTest, EveryExportedFileImportsAgainAndReadsAsTheProgramReadsIt)
             .arg(stringValue(fromRawValue<AppearanceFontSize>(stored)).trimmed());
     };
     const auto number = [](double value) { return QString::number(value); };
+    // The address as stored, and what its site loads.
+    const auto address = [](UserDefault key) {
+        const auto kind
+            = std::find_if(allCases<WebViewSwitchType>().begin(), allCases<WebViewSwitchType>().end(),
+                [key](WebViewSwitchType each) { return isSite(each) && getUserDefault(each) == key; });
+        return UserDefaultsHelper().getString(key) + ", loads " + getUrl(*kind).toString();
+    };
     struct Case {
         const char* stored;
         QVariant value;
@@ -184,6 +191,18 @@ TEST_F(UserDataTest, EveryExportedFileImportsAgainAndReadsAsTheProgramReadsIt)
             QString::number(std::numeric_limits<qint64>::max()) },
         { "lastTimeChatGPTVisible", std::numeric_limits<qint64>::min(),
             [&] { return number(UserDefaultsHelper().hasBeenThreeHoursSinceLGPTVisible()); }, "1" },
+        // An address as the entry points store it when typed: kept as given, loaded only when it is
+        // a web address.
+        { "chatUrl", "intranet/chat", [&] { return address(UserDefault::chatUrl); },
+            "intranet/chat, loads " + QUrl(defaultUrlString(WebViewSwitchType::chatgpt)).toString() },
+        { "bardUrl", "example.com", [&] { return address(UserDefault::bardUrl); },
+            "example.com, loads " + QUrl(defaultUrlString(WebViewSwitchType::bard)).toString() },
+        { "jiraUrl", "ftp://files.example.com/", [&] { return address(UserDefault::jiraUrl); },
+            "ftp://files.example.com/, loads " + QUrl(defaultUrlString(WebViewSwitchType::jira)).toString() },
+        { "gitUrl", "http://intranet:8080/git", [&] { return address(UserDefault::gitUrl); },
+            "http://intranet:8080/git, loads http://intranet:8080/git" },
+        { "onboardingChatURL", "intranet/chat", [] { return UserDefaultsHelper().onboardingChatURL(); },
+            "intranet/chat" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.stored, c.value.toString()).toStdString());

@@ -1,9 +1,14 @@
+#include "Extensions/OnboardingButton.h"
 #include "Extensions/OnboardingEditChatUrlUIView.h"
+#include "Onboarding/OnboardingUIView.h"
+#include "Onboarding/OnboardingUIViewDelegate.h"
 #include "Platform/Reachability.h"
 #include "WebTestSupport.h"
 #include "support/http/FakeHttpServer.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,61 @@ TEST_F(ChatUrlEntryServerTest, AcceptsExactlyTheAddressesWhereASiteAnswers)
         EXPECT_EQ(view.isErrorShown(), !c.accepted);
         EXPECT_EQ(stored("chatUrl"), c.address);
         EXPECT_EQ(stored("onboardingChatURL"), c.accepted ? c.address : QStringLiteral("<absent>"));
+    }
+}
+
+// The guide made again over the chat address stored before: "Next" turns on once a site answers there,
+// without the address being confirmed again, whether the field opens with the guide or by a click.
+TEST_F(ChatUrlEntryServerTest, TheGuideGoesOnOverAStoredAddressThatAnswers)
+{
+    struct NoDelegate : OnboardingUIViewDelegate {
+        void didCompleteOnboarding() override { }
+    } delegate;
+    server.setAnswer("/ok", { 200, "chat", "text/html", false });
+    server.setAnswer("/missing", { 404, "", "text/html", false });
+    struct Case {
+        const char* name;
+        QString address;
+        bool byClick;
+        bool nextOn;
+    };
+    const std::vector<Case> cases = {
+        { "answering, the guide starts with it", server.url("/ok").toString(), false, true },
+        { "answering, opened by a click", server.url("/ok").toString(), true, true },
+        { "404, the guide starts with it", server.url("/missing").toString(), false, false },
+        { "404, opened by a click", server.url("/missing").toString(), true, false },
+        { "refused", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()), false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.defaults().set("chatUrl", c.address);
+        settings.defaults().set("onboardingChatURL", c.address);
+        QList<OnboardingPage> pages;
+        for (int i = 1; i <= 3; ++i) {
+            pages << OnboardingPage(i, QString::number(i), QString(), [] { return new QLabel("x"); });
+        }
+        OnboardingUIView guide(&delegate, pages);
+        guide.resize(600, 600);
+        guide.show();
+        OnboardingEditChatUrlUIView& entry = *guide.chatUrlEntry();
+        EXPECT_EQ(entry.inputText(), c.address);
+        EXPECT_FALSE(guide.forwardButton()->isEnabled());
+        if (c.byClick) {
+            // Closed by moving on without confirming, then opened again; an answer to the check as
+            // the guide opened that comes after the click is about an earlier look and is dropped.
+            guide.tapDot(1);
+            guide.previous();
+            ASSERT_FALSE(entry.isEditing());
+            QTest::mouseClick(&entry, Qt::LeftButton, {}, QPoint(4, entry.height() / 2));
+            ASSERT_TRUE(entry.isEditing());
+        }
+        if (!webtest::waitUntil([&] { return entry.didValidateURL(); }, 20000)) {
+            ADD_FAILURE() << "no check answered";
+            continue;
+        }
+        EXPECT_EQ(guide.forwardButton()->isEnabled(), c.nextOn);
+        EXPECT_EQ(guide.isValidURL(), c.nextOn);
+        EXPECT_EQ(entry.isErrorShown(), !c.nextOn);
     }
 }
 

@@ -198,14 +198,6 @@ TEST_F(OnboardingFlowTest, ASinglePageGuideReadsDoneFromTheStart)
     EXPECT_EQ(view->dots().size(), 1);
 }
 
-TEST_F(OnboardingFlowTest, TheEntryStartsWithTheStoredAddress)
-{
-    settings.defaults().set("onboardingChatURL", QStringLiteral("https://stored.example.org"));
-    auto view = guide(3);
-    EXPECT_EQ(view->chatUrlEntry()->inputText(), QStringLiteral("https://stored.example.org"));
-    EXPECT_FALSE(view->forwardButton()->isEnabled()); // not confirmed in this guide yet
-}
-
 // The three ways a user confirms the typed address, each against an address that answers and one
 // that does not. Only a stored address lets the guide go on; the check on the way out of the field
 // stores like "✓" does, so the chat page later opens on the address that was checked.
@@ -260,28 +252,92 @@ TEST_F(OnboardingFlowTest, TheAddressIsStoredByConfirmReturnOrLeavingTheFieldAnd
     }
 }
 
-// A check that answers without storing (the field opened over the stored address) does not let the
-// guide go on; nor does a check of a text that was edited meanwhile.
-TEST_F(OnboardingFlowTest, AnAnswerThatStoresNothingKeepsNextOff)
+// An address stored before lets the guide go on once it answers the check made when the field opens
+// over it, as the guide starts or by a click; nothing more is stored. A typed address that was never
+// confirmed does not, however it answers, nor does an answer about a text edited meanwhile.
+TEST_F(OnboardingFlowTest, NextTurnsOnWhenTheFieldOpensOverAStoredAddressThatAnswers)
 {
-    settings.defaults().set("onboardingChatURL", QStringLiteral("https://old.example.org/"));
-    network.hold = true;
-    auto view = guide(3);
-    OnboardingEditChatUrlUIView& entry = *view->chatUrlEntry();
-    entry.setEditable(false);
-    entry.toggleEditing(); // opened over the stored address: a check only
-    ASSERT_EQ(network.held.size(), 1);
-    network.answerHeld(true);
-    EXPECT_TRUE(entry.isValidURL());
-    EXPECT_FALSE(view->forwardButton()->isEnabled());
+    const QString stored = QStringLiteral("https://stored.example.org/");
+    struct Case {
+        const char* name;
+        bool isStored;
+        // What opens the field over the address; the check it starts is held until the answer.
+        std::function<void(OnboardingUIView&)> open;
+        bool answers;
+        bool nextOn;
+    };
+    const auto startsOpen = [](OnboardingUIView& view) { EXPECT_TRUE(view.chatUrlEntry()->isEditing()); };
+    const auto clickOpens = [this](OnboardingUIView& view) {
+        OnboardingEditChatUrlUIView& entry = *view.chatUrlEntry();
+        network.answerHeld(false); // the first check, as the guide opened
+        view.tapDot(1);
+        view.previous();
+        ASSERT_FALSE(entry.isEditing());
+        EXPECT_FALSE(view.forwardButton()->isEnabled());
+        QTest::mouseClick(&entry, Qt::LeftButton, {}, QPoint(4, entry.height() / 2));
+        EXPECT_TRUE(entry.isEditing());
+    };
+    const std::vector<Case> cases = {
+        { "stored, the guide starts with it, answering", true, startsOpen, true, true },
+        { "stored, the guide starts with it, not answering", true, startsOpen, false, false },
+        { "stored, opened by a click, answering", true, clickOpens, true, true },
+        { "stored, opened by a click, not answering", true, clickOpens, false, false },
+        { "typed, never confirmed, opened by a click, answering", false,
+            [this](OnboardingUIView& view) {
+                OnboardingEditChatUrlUIView& entry = *view.chatUrlEntry();
+                QTest::keyClicks(entry.field(), QStringLiteral("https://typed.example.org/"));
+                view.tapDot(1);
+                view.previous();
+                ASSERT_FALSE(entry.isEditing());
+                QTest::mouseClick(&entry, Qt::LeftButton, {}, QPoint(4, entry.height() / 2));
+            },
+            true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.defaults().remove("chatUrl");
+        settings.defaults().remove("onboardingChatURL");
+        if (c.isStored) {
+            settings.defaults().set("chatUrl", stored);
+            settings.defaults().set("onboardingChatURL", stored);
+        }
+        network.hold = true;
+        network.held.clear();
+        network.asked = 0;
+        auto view = guide(3);
+        OnboardingEditChatUrlUIView& entry = *view->chatUrlEntry();
+        // The check as the guide opens comes after it is drawn, never while it is being made.
+        EXPECT_EQ(network.asked, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return network.asked == (c.isStored ? 1 : 0); }, 10000));
+        c.open(*view);
+        if (network.held.size() != 1) {
+            ADD_FAILURE() << network.held.size() << " checks under way, not one";
+            continue;
+        }
+        EXPECT_FALSE(view->forwardButton()->isEnabled()); // not before the answer
+        network.answerHeld(c.answers);
+        EXPECT_EQ(entry.isValidURL(), c.answers);
+        EXPECT_EQ(view->forwardButton()->isEnabled(), c.nextOn);
+        EXPECT_EQ(entry.isErrorShown(), !c.answers);
+        EXPECT_TRUE(entry.isEditing());
+        // A check of the field as it opens stores nothing.
+        EXPECT_EQ(settings.defaults().string("chatUrl"), c.isStored ? std::optional(stored) : std::nullopt);
+        EXPECT_EQ(settings.defaults().string("onboardingChatURL"),
+            c.isStored ? std::optional(stored) : std::nullopt);
+        if (c.nextOn) {
+            view->nextOrDone();
+            EXPECT_EQ(view->currentPage(), 1);
+        }
+    }
 
-    QTest::keyClick(entry.field(), Qt::Key_Return);
-    QTest::keyClick(entry.field(), Qt::Key_Backspace); // edited while its check runs
+    // Edited while the check of the stored address runs: its answer is about another text.
+    network.held.clear();
+    settings.defaults().set("onboardingChatURL", stored);
+    auto view = guide(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return network.held.size() == 1; }, 10000));
+    QTest::keyClick(view->chatUrlEntry()->field(), Qt::Key_Backspace);
     network.answerHeld(true);
     EXPECT_FALSE(view->forwardButton()->isEnabled());
-    // Return kept the text it confirmed; the answer about it stored nothing more.
-    EXPECT_EQ(settings.defaults().string("chatUrl"), QStringLiteral("https://old.example.org/"));
-    EXPECT_EQ(settings.defaults().string("onboardingChatURL"), QStringLiteral("https://old.example.org/"));
 }
 
 // One check at a time: while the address is being checked, "✓" is off and Return asks nothing

@@ -197,6 +197,57 @@ TEST_F(UserDefaultsHelperTest, StringReadsKeepAStoredEmptyText)
     EXPECT_TRUE(read.isEmpty());
 }
 
+// An address is written less whatever stands between the scheme's "//" and the last "@" before the
+// path, whatever it holds; every other text, and every other setting, as given. Both writes, the
+// single one and the one of several settings at once (an import), follow the one rule.
+TEST_F(UserDefaultsHelperTest, AddressesAreWrittenWithoutUserInfo)
+{
+    struct Case {
+        QString given;
+        QString stored;
+    };
+    const std::vector<Case> cases = {
+        { "https://bob:hunter2@chat.example.org/c", "https://chat.example.org/c" },
+        { "https://carol:pa ss@chat.example.org/", "https://chat.example.org/" },
+        { "https://dave:a#b@chat.example.org/", "https://chat.example.org/" },
+        { "http://bob@intranet:8080", "http://intranet:8080" },
+        { "http://a@b:c@chat.example.org?x=1", "http://chat.example.org?x=1" },
+        { "  HTTPS://bob:pw@chat.example.org", "  HTTPS://chat.example.org" },
+        { "ftp://bob:pw@files.example.org/", "ftp://files.example.org/" },
+        { "https://@chat.example.org/", "https://chat.example.org/" },
+        // No user info: an "@" after the path begins, or no "//" after a scheme.
+        { "https://chat.example.org/@team?by=a@b#c@d", "https://chat.example.org/@team?by=a@b#c@d" },
+        { "mailto:bob@example.org", "mailto:bob@example.org" },
+        { "bob:pw@example.org", "bob:pw@example.org" },
+        { "intranet/chat", "intranet/chat" },
+        { "example.com", "example.com" },
+        { "", "" },
+    };
+    const QList<UserDefault> addresses
+        = { UserDefault::onboardingChatURL, UserDefault::chatUrl, UserDefault::bardUrl, UserDefault::bitUrl,
+              UserDefault::gitUrl, UserDefault::hemingwayUrl, UserDefault::jiraUrl };
+    UserDefaultsHelper helper;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        QList<std::pair<UserDefault, QVariant>> all;
+        for (UserDefault key : addresses) {
+            ASSERT_TRUE(helper.set(c.given, key));
+            EXPECT_EQ(defaults().string(rawValue(key)), c.stored) << rawValue(key).toStdString();
+            ASSERT_TRUE(defaults().remove(rawValue(key)));
+            all.append({ key, c.given });
+        }
+        all.append({ UserDefault::markdownString, c.given });
+        ASSERT_TRUE(helper.setAll(all));
+        for (UserDefault key : addresses) {
+            EXPECT_EQ(defaults().string(rawValue(key)), c.stored) << rawValue(key).toStdString();
+        }
+        // Notes are no address: kept as written.
+        EXPECT_EQ(defaults().string(QStringLiteral("markDownString")), c.given);
+        ASSERT_TRUE(helper.set(c.given, UserDefault::markdownString));
+        EXPECT_EQ(defaults().string(QStringLiteral("markDownString")), c.given);
+    }
+}
+
 TEST_F(UserDefaultsHelperTest, ReadingATrueDefaultRegistersItForLaterReads)
 {
     UserDefaultsHelper helper;
