@@ -213,6 +213,7 @@ void SearchBarView::checkKey()
     m_flow->checkKey([this] {
         updateControls();
         rebuildLowerArea();
+        emit keyChecked();
         if (std::exchange(m_commitWhenKeyKnown, false)) {
             commit();
         }
