@@ -49,9 +49,14 @@ QColor CheckboxUIView::symbolColor() const
     if (!m_isChecked) {
         return Platform::Style::color(SemanticColor::label, palette());
     }
-    // The accent shade that carries white text is too dark a mark on a dark window.
+    // The accent shade that carries white text is too dark a mark on a dark window, and more so on
+    // the lighter shade the box stands on under the pointer.
+    const QColor window = palette().color(QPalette::Window);
+    const QColor behind = m_isHovering ? Platform::Style::composited(
+                              Platform::Style::color(SemanticColor::quaternaryLabel, palette()), window)
+                                       : window;
     return Platform::Style::readableOn(Platform::Style::color(SemanticColor::controlAccent, palette()),
-        palette().color(QPalette::Window), Platform::Style::markContrast);
+        behind, Platform::Style::markContrast);
 }
 
 QRect CheckboxUIView::rowRect() const

@@ -42,16 +42,20 @@ public:
     explicit MenuPictureLine(QWidget* parent)
         : QWidget(parent)
     {
+        setObjectName(QStringLiteral("OnboardingMenuDivider"));
         setFixedHeight(1);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // The lines alone show where the menu's groups end: a mark, as far from the page as one must be.
         QPainter painter(this);
         painter.fillRect(rect(),
-            Platform::Style::withAlpha(
-                Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.45));
+            Platform::Style::readableOn(
+                Platform::Style::withAlpha(
+                    Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.45),
+                palette().color(QPalette::Window), Platform::Style::markContrast));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Extensions/AppIconUIView.h"
 #include "Extensions/DebugBorder.h"
 #include "UserData/UserDefaultsHelper.h"
+#include "Platform/Appearance.h"
 #include "Platform/Log.h"
 #include "Platform/Style.h"
 #include "Platform/Timers.h"
@@ -212,6 +213,7 @@ void SearchBarView::checkKey()
     m_flow->checkKey([this] {
         updateControls();
         rebuildLowerArea();
+        emit keyChecked();
         if (std::exchange(m_commitWhenKeyKnown, false)) {
             commit();
         }
@@ -417,9 +419,23 @@ void SearchBarView::rebuildLowerArea()
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setContentsMargins(4, 2, 4, 2);
-        QPalette look = label->palette();
-        look.setColor(QPalette::WindowText, Platform::Style::systemColor(Platform::Style::SystemColor::red));
-        label->setPalette(look);
+        // The red of the scheme of the moment (the desktop may switch while the bar is shown), as
+        // dark or light as text must be to read on the bar. What is behind it comes from the bar's
+        // palette: the label's own text colour is this red.
+        Platform::Style::followPalette(label, [this, label] {
+            const QPalette around = palette();
+            const QColor behind = Platform::Style::composited(
+                Platform::Style::withAlpha(
+                    Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, around),
+                    0.95),
+                around.color(QPalette::Window));
+            QPalette look = label->palette();
+            look.setColor(QPalette::WindowText,
+                Platform::Style::readableOn(Platform::Style::systemColor(Platform::Style::SystemColor::red,
+                                                Platform::Appearance::paletteIsDark(around)),
+                    behind, Platform::Style::textContrast));
+            label->setPalette(look);
+        });
         m_messageLabel = label;
         add(label);
     };

@@ -82,6 +82,9 @@ public:
 signals:
     // The lower area changed (for containers and tests).
     void stateChanged();
+    // The keyring has said whether a key is stored (or failed to), and the bar shows what follows
+    // from that; once per view.
+    void keyChecked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

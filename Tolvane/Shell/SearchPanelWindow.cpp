@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SearchPanelWindow::SearchPanelWindow(QWidget* content)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -43,6 +45,7 @@ bool SearchPanelWindow::eventFilter(QObject* watched, QEvent* event)
             const int height = contentHeight();
             if (height > 0 && height != this->height()) {
                 setFixedSize(width(), height);
+                keepOnScreen();
             }
         });
     }
@@ -60,9 +63,10 @@ int SearchPanelWindow::contentHeight() const
                                           : m_content->sizeHint().height();
 }
 
-void SearchPanelWindow::placeBy(Placement placement)
+void SearchPanelWindow::placeBy(Placement placement, const QRect& screen)
 {
     m_placement = std::move(placement);
+    m_screen = screen;
     m_movedByUser = false;
     placeAgain();
 }
@@ -76,6 +80,20 @@ void SearchPanelWindow::placeAgain()
     const QSize size(m_content->width(), height > 0 ? height : this->height());
     setFixedSize(size);
     setGeometry(m_placement(size));
+}
+
+void SearchPanelWindow::keepOnScreen()
+{
+    if (!m_screen.isValid()) {
+        return;
+    }
+    const QRect frame = geometry();
+    if (frame.bottom() <= m_screen.bottom()) {
+        return;
+    }
+    // Up by what reaches past the bottom, never past the top: a panel taller than the screen keeps
+    // its prompt row in sight.
+    move(frame.x(), std::max(m_screen.top(), m_screen.bottom() + 1 - frame.height()));
 }
 
 void SearchPanelWindow::mousePressEvent(QMouseEvent* event)

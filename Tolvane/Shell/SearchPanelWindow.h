@@ -17,15 +17,18 @@ public:
 
     // The frame the panel takes for a size: where it opens.
     using Placement = std::function<QRect(const QSize&)>;
-    // Sizes the panel to its content, at the content's width, and puts it where `placement` says.
-    void placeBy(Placement placement);
-    // The same again for the content's height now, unless the user has moved the panel since.
+    // Sizes the panel to its content, at the content's width, and puts it where `placement` says;
+    // from then on it stays on `screen`.
+    void placeBy(Placement placement, const QRect& screen);
+    // The same again for the content's height now, unless the user has moved the panel since. For
+    // a content that learns what it shows only after the panel opened; nothing else places it again.
     void placeAgain();
 
 protected:
     // Once shown, the panel takes the height its content asks for (an answer is taller than the
-    // prompt row alone); its top edge stays where it is. Each size is a fixed one, so a window
-    // manager neither stretches nor maximises the panel.
+    // prompt row alone); its top edge stays where it is, so that it does not jump under the pointer,
+    // unless the taller panel would reach past the screen's bottom: then it moves up just enough.
+    // Each size is a fixed one, so a window manager neither stretches nor maximises the panel.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -35,9 +38,12 @@ protected:
 private:
     // The height the content asks for at its width.
     int contentHeight() const;
+    // Moves a panel that reaches past the bottom of its screen up onto it.
+    void keepOnScreen();
 
     QPointer<QWidget> m_content;
     Placement m_placement;
+    QRect m_screen;
     QPoint m_dragFrom;
     bool m_dragging = false;
     bool m_movedByUser = false;

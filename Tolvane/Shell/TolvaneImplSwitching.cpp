@@ -204,18 +204,13 @@ void TolvaneImpl::openSearchPanel()
     // maximised panel would be a screen-sized empty sheet). Its place comes from that height, so a
     // short panel stands above the middle and only a tall one is pulled down onto the screen.
     const QRect screenFrame = *screen;
-    panel->placeBy([screenFrame](const QSize& size) { return searchPanelFrame(size, screenFrame); });
+    panel->placeBy(
+        [screenFrame](const QSize& size) { return searchPanelFrame(size, screenFrame); }, screenFrame);
     if (auto* bar = qobject_cast<SearchBarView*>(content); bar != nullptr && bar->isCheckingKey()) {
         // The bar shows what it opens with only once the keyring has said whether a key is stored:
-        // the panel takes its place from that.
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(bar, &SearchBarView::stateChanged, panel, [bar, panel, connection] {
-            if (bar->isCheckingKey()) {
-                return;
-            }
-            QObject::disconnect(*connection);
-            panel->placeAgain();
-        });
+        // the panel takes its place from that, once. Later states keep the place it has.
+        connect(
+            bar, &SearchBarView::keyChecked, panel, &SearchPanelWindow::placeAgain, Qt::SingleShotConnection);
     }
     m_searchPanel = panel;
     panel->show();

@@ -86,10 +86,18 @@ EditUrlUIButtonView::EditUrlUIButtonView(WebView webView, WebViewSwitchType site
     auto* hint = plainLabel(QStringLiteral("Hover over buttons for details."), TextStyle::caption2, content);
     hint->setAlignment(Qt::AlignCenter);
     hint->setFixedHeight(12);
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText,
-        Platform::Style::withAlpha(Platform::Style::color(SemanticColor::text, palette()), 0.5));
-    hint->setPalette(hintPalette);
+    // Half the text colour, in the palette of the moment (the desktop may switch schemes while the
+    // find bar is up), and never fainter than text must be to read on the pop-over.
+    Platform::Style::followPalette(hint, [hint] {
+        const QPalette look = hint->palette();
+        QPalette hintPalette = look;
+        hintPalette.setColor(QPalette::WindowText,
+            Platform::Style::readableOn(
+                Platform::Style::withAlpha(Platform::Style::color(SemanticColor::text, look), 0.5),
+                Platform::Style::color(SemanticColor::windowBackground, look),
+                Platform::Style::textContrast));
+        hint->setPalette(hintPalette);
+    });
     stack->addWidget(hint);
 
     m_button = new MarkdownUIPopOver(

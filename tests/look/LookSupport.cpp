@@ -134,6 +134,13 @@ QList<Shortfall> measure(QWidget* root, const QImage& image)
         checkOn(widget, area, background(image, backgroundArea), needed, what);
     };
     for (QWidget* widget : root->findChildren<QWidget*>()) {
+        // A line that alone shows where a group ends (the guide's picture of the menu): a mark against
+        // the page around it.
+        if (widget->objectName() == QLatin1String("OnboardingMenuDivider")) {
+            const QRect line = widget->isVisibleTo(root) ? shownRect(widget, root) : QRect();
+            check(widget, line, line.adjusted(0, -3, 0, 3), 3.0, QStringLiteral(" (divider)"));
+            continue;
+        }
         if (!widget->isVisibleTo(root) || !widget->isEnabled() || widget->width() < 4
             || widget->height() < 4) {
             continue;

@@ -19,6 +19,7 @@
 #include "Extensions/MarkdownUIButton.h"
 #include "Extensions/MarkdownUIPopOver.h"
 #include "Extensions/OnboardingEditChatUrlUIView.h"
+#include "Extensions/CheckboxUIView.h"
 #include "Extensions/PopOverBubble.h"
 #include "Markdown/MarkdownUIView.h"
 #include "SearchBar/SearchBarRecentsUIView.h"
@@ -26,7 +27,9 @@
 #include "SearchBar/SearchTextFieldUIView.h"
 #include "Values/SearchBarSearch.h"
 #include "Values/SidebarGroup.h"
+#include "WebView/EditUrlUIButtonView.h"
 #include "WebView/SharedState.h"
+#include "WebView/SiteWebView.h"
 #include "fakes/FakeCredentialStore.h"
 #include "fakes/RecordingMenuDelegate.h"
 #include "support/NoAboutShell.h"
@@ -373,6 +376,49 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                 auto bubble = [shown]() -> QWidget* { return shown->row()->popOverBubble(); };
                 return Shown { row, nullptr, {}, open, opened, bubble };
             } },
+        { "side-bar group editor with its ticked box under the pointer",
+            [] {
+                // The box ticked, on the shade it stands on while the pointer is over it.
+                static SidebarGroup group { true, WebViewSwitchType::jira, WebViewSwitchType::chatgpt,
+                    std::nullopt };
+                auto row = std::make_shared<EditSidebarGroupButtonView>(
+                    2, QStringLiteral("2.square"), &group, false);
+                row->resize(320, 60);
+                EditSidebarGroupButtonView* shown = row.get();
+                auto pointAtBox = [shown] {
+                    shown->row()->setShowPopOver(true);
+                    PopOverBubble* bubble = nullptr;
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] {
+                            bubble = shown->row()->popOverBubble();
+                            return bubble != nullptr && bubble->isVisible();
+                        },
+                        30000));
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(bubble));
+                    CheckboxUIView* box = shown->fullScreenCheckbox();
+                    EXPECT_TRUE(box->isChecked());
+                    QTest::mouseMove(box, box->symbolRect().center());
+                };
+                auto hovered = [shown] { return shown->fullScreenCheckbox()->isHovering(); };
+                auto bubble = [shown]() -> QWidget* { return shown->row()->popOverBubble(); };
+                return Shown { row, nullptr, {}, pointAtBox, hovered, bubble };
+            } },
+        { "page settings pop-over",
+            [] {
+                // Over a site page, its pop-over open: the address entry, its buttons and the hint.
+                auto page = std::make_shared<WebView>(WebView { QUrl(),
+                    std::make_shared<SiteWebView>(
+                        WebViewSwitchType::chatgpt, SiteWebView::Configuration {}, QSize(100, 100)) });
+                std::shared_ptr<EditUrlUIButtonView> button(EditUrlUIButtonView::create(*page));
+                EditUrlUIButtonView* shown = button.get();
+                auto open = [shown] { shown->click(); };
+                auto opened = [shown] {
+                    PopOverBubble* bubble = shown->popOverButton()->popOverBubble();
+                    return bubble != nullptr && bubble->isVisible();
+                };
+                auto bubble = [shown]() -> QWidget* { return shown->popOverButton()->popOverBubble(); };
+                return Shown { button, nullptr, page, open, opened, bubble };
+            } },
         { "drop-down list",
             [] {
                 // The list of a picker, open, its chosen row marked: every picker shows its list so.
@@ -488,6 +534,26 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
     for (int page = 1; page <= 5; ++page) {
         all.push_back({ pages[page - 1], [page] { return onboardingAt(page); } });
     }
+    all.push_back(
+        { "onboarding search bar with its keyring note", [&keyring] {
+             // No keyring on the desktop: the sample bar says so under its field.
+             keyring.setBehaviour(FakeCredentialStore::Behaviour::absent);
+             Shown shown = onboardingAt(3);
+             QWidget* guide = shown.window.get();
+             auto turned = shown.ready;
+             shown.ready = [guide, turned] {
+                 if (!turned()) {
+                     return false;
+                 }
+                 for (QLabel* note : guide->findChildren<QLabel*>(QStringLiteral("SearchKeyMessage"))) {
+                     if (note->isVisible() && note->text().contains(QStringLiteral("keyring"))) {
+                         return true;
+                     }
+                 }
+                 return false;
+             };
+             return shown;
+         } });
     return all;
 }
 
@@ -501,6 +567,7 @@ TEST_F(SchemeContrastTest, EveryScreenReadsInEitherSchemeAndFollowsASwitch)
             const bool startDark = c == Case::darkStart || c == Case::switchToLight;
             const bool endDark = c == Case::darkStart || c == Case::switchToDark;
             ASSERT_TRUE(announce(startDark));
+            keyring.setBehaviour(FakeCredentialStore::Behaviour::answering);
             Shown shown = screen.make();
             if (shown.menu != nullptr) {
                 shown.menu->popup(QPoint(40, 40));
