@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 SectionScrollArea::SectionScrollArea(QWidget* parent)
     : QScrollArea(parent)
 {
@@ -13,15 +15,21 @@ SectionScrollArea::SectionScrollArea(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     // The keyboard may come from outside the area (a back button above it, a Done bar below it), where
     // the area's own Tab handling never sees it: so every move of the keyboard is looked at.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
         if (now == nullptr || widget() == nullptr || !widget()->isAncestorOf(now) || !isVisible()) {
             return;
         }
-        // A press moved it: the control is under the pointer, in sight already.
-        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        // A press moved it: the control is under the pointer, in sight already. Nothing had it: the
+        // window came back, and the view stays where the user left it.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton || before == nullptr) {
             return;
         }
-        ensureWidgetVisible(now, 0, kFocusMargin);
+        // All of the control where the area is tall enough (a text field too, not only the line with
+        // its caret); otherwise its top.
+        const QRect place(now->mapTo(widget(), QPoint(0, 0)), now->size());
+        const int half = std::min(place.height(), viewport()->height() - 2 * kFocusMargin) / 2;
+        ensureVisible(
+            place.center().x(), place.top() + std::max(half, 0), 0, std::max(half, 0) + kFocusMargin);
     });
 }
 

@@ -171,13 +171,21 @@ TEST_F(SmallScreenTest, EveryControlOfTheAdvancedPageIsReachedByTabAndByScrollin
                 EXPECT_TRUE(reached(control, visited)) << nameOf(control) << " is never reached by Tab";
                 checkReachedByScrolling(control, page->sectionArea(), view, screen.room());
             }
-            // Shift+Tab from Done comes back into the sections from below, at their last control.
+            // Into the sections from outside them: Shift+Tab from Done with the sections scrolled to
+            // their top, Tab from the back button with them scrolled to their foot.
+            QScrollBar* bar = page->sectionArea()->verticalScrollBar();
             page->doneButton()->setFocus(Qt::TabFocusReason);
-            page->sectionArea()->verticalScrollBar()->setValue(0);
+            bar->setValue(bar->minimum());
             QTest::keyClick(page->doneButton(), Qt::Key_Backtab);
             QWidget* last = QApplication::focusWidget();
             ASSERT_NE(last, nullptr);
             EXPECT_TRUE(wholeInSight(last, view, screen.room())) << "Shift+Tab to " << nameOf(last);
+            page->backButton()->setFocus(Qt::TabFocusReason);
+            bar->setValue(bar->maximum());
+            QTest::keyClick(page->backButton(), Qt::Key_Tab);
+            QWidget* first = QApplication::focusWidget();
+            ASSERT_NE(first, nullptr);
+            EXPECT_TRUE(wholeInSight(first, view, screen.room())) << "Tab to " << nameOf(first);
         }
     }
 }

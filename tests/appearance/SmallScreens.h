@@ -27,7 +27,8 @@ struct Screen {
     int room() const { return height - kDesktopPanel - kWindowFrame; }
 };
 
-inline const Screen screens[] = { { "1024x600", 600 }, { "1366x768", 768 } };
+// The small screens people use, and a netbook's, where the Advanced page scrolls a long way.
+inline const Screen screens[] = { { "1024x600", 600 }, { "1366x768", 768 }, { "800x480", 480 } };
 
 // The panel's view, shown, active and fitted to `room`.
 struct Panel {
