@@ -23,8 +23,9 @@ class AboutUIView : public QWidget
 
 public:
     static constexpr int width = 268;
-    // The list never shrinks below this, however short the screen.
-    static constexpr int minimumListHeight = 96;
+    // The list never shrinks below this, however short the screen: most of a row and the scroll bar's
+    // arrows, little enough that on a 1024x600 screen the buttons under the list stay on it.
+    static constexpr int minimumListHeight = 40;
 
     AboutUIView(AboutUIViewDelegate* delegate, bool isHemingwayEnabled, QWidget* parent = nullptr);
 

@@ -10,9 +10,25 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace
 {
+
+// The model picker: like every picker of the page, the wheel over it while closed chooses nothing and
+// scrolls the page instead. Tab and a click give it the keyboard; the wheel passing over it does not.
+class ModelBox : public QComboBox
+{
+public:
+    explicit ModelBox(QWidget* parent)
+        : QComboBox(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
 
 int positionOf(SearchModelEnum model)
 {
@@ -42,7 +58,7 @@ AdvancedSearchBarUIView::AdvancedSearchBarUIView(QWidget* parent)
     auto* row = new QHBoxLayout(modelRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel(QStringLiteral("Model"), modelRow));
-    m_model = new QComboBox(modelRow);
+    m_model = new ModelBox(modelRow);
     m_model->setAccessibleName(QStringLiteral("Model"));
     for (SearchModelEnum model : allCases<SearchModelEnum>()) {
         m_model->addItem(rawValue(model), positionOf(model));

@@ -7,6 +7,7 @@
 #include "Advanced/UserDataSectionUIView.h"
 #include "Extensions/AppearanceDivider.h"
 #include "Extensions/OnboardingButton.h"
+#include "Extensions/SectionScrollArea.h"
 #include "Extensions/VDividerUIView.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "WebView/SharedState.h"
@@ -80,13 +81,10 @@ AdvancedUIView::AdvancedUIView(std::function<void()> dismiss, SharedState* share
     header->addSpacing(32);
     block->addLayout(header);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes to the controls in the page, never to the scrolling area around them, which shows
     // nothing when it has the keyboard.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
+    auto* area = new SectionScrollArea(this);
+    m_scroll = area;
     auto* content = new QWidget(m_scroll);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +114,7 @@ AdvancedUIView::AdvancedUIView(std::function<void()> dismiss, SharedState* share
         stack->addWidget(m_markdown);
     }
     stack->addStretch(1);
-    m_scroll->setWidget(content);
+    area->setContent(content);
     block->addWidget(m_scroll, 1);
     outer->addLayout(block, 1);
 

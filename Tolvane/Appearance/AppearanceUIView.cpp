@@ -9,6 +9,8 @@
 #include "Appearance/SizePickerUIView.h"
 #include "Appearance/ToolbarCheckboxUIView.h"
 #include "Appearance/ZoomPickerUIView.h"
+#include "Extensions/FittingScrollArea.h"
+#include "Extensions/SectionScrollArea.h"
 #include "Extensions/VDividerUIView.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
@@ -30,6 +32,7 @@ AppearanceUIView::AppearanceUIView(AboutUIViewDelegate* delegate, std::shared_pt
 {
     setAutoFillBackground(true);
     setFixedWidth(width);
+    m_scroll = new SectionScrollArea(this);
     buildSections();
     connect(&SettingsImportNotice::shared(), &SettingsImportNotice::imported, this,
         &AppearanceUIView::reloadFromSettings);
@@ -38,6 +41,16 @@ AppearanceUIView::AppearanceUIView(AboutUIViewDelegate* delegate, std::shared_pt
 void AppearanceUIView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The panel it is shown in learns from the window manager how much its title bar takes a moment
+    // later, and may be moved to another screen: the room is measured again whenever it moves.
+    if (QWidget* panel = window(); panel != this && panel != m_watchedWindow) {
+        if (m_watchedWindow != nullptr) {
+            m_watchedWindow->removeEventFilter(this);
+        }
+        m_watchedWindow = panel;
+        panel->installEventFilter(this);
+    }
+    fitInto(FittingScrollArea::roomOnScreen(this));
     // Once every row is laid out where it shows, Tab follows them as they read.
     QTimer::singleShot(0, this, [this] { Platform::Style::tabInReadingOrder(m_sections); });
 }
@@ -47,10 +60,39 @@ QSize AppearanceUIView::sizeHint() const
     return { width, height() };
 }
 
+bool AppearanceUIView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        const int room = FittingScrollArea::roomOnScreen(this);
+        if (room != m_room) {
+            fitInto(room);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AppearanceUIView::fitInto(int room)
+{
+    m_room = room;
+    const int whole = m_sections != nullptr ? m_sections->sizeHint().height() : height();
+    // Never so short that a screen without room leaves nothing to scroll through.
+    setFixedHeight(std::max(std::min(whole, room), std::min(whole, kMinimumHeight)));
+    m_scroll->setGeometry(0, 0, width, height());
+}
+
+void AppearanceUIView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_scroll->setGeometry(0, 0, width, height());
+    if (m_advanced != nullptr) {
+        m_advanced->resize(width, height());
+    }
+}
+
 void AppearanceUIView::buildSections()
 {
-    delete m_sections.data();
-    auto* sections = new QWidget(this);
+    // The sections before are deleted when the new ones take their place in the scrolling area.
+    auto* sections = new QWidget(m_scroll);
     auto* column = new QVBoxLayout(sections);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -88,13 +130,12 @@ void AppearanceUIView::buildSections()
     } else {
         column->addSpacing(8);
     }
+    m_scroll->setContent(sections);
     m_sections = sections;
     // The view is as tall as its sections, built anew on the way back from the Advanced page: the
     // hidden features switched meanwhile add or take away the side-bar section, and the panel
-    // follows the view's height.
-    const int sectionsHeight = sections->sizeHint().height();
-    setFixedHeight(sectionsHeight);
-    sections->setGeometry(0, 0, width, sectionsHeight);
+    // follows the view's height. Where the screen has less room than that, the sections scroll.
+    fitInto(m_room.value_or(FittingScrollArea::roomOnScreen(this)));
     sections->show();
     // Tab goes through the sections as they read, top to bottom.
     if (QLayout* layout = sections->layout()) {
@@ -123,8 +164,8 @@ void AppearanceUIView::setAdvancedLinkIsActive(bool active)
         slide->setEndValue(QPoint(0, 0));
         // The sections leave once they are covered, so nothing under the page takes focus or clicks.
         connect(slide, &QPropertyAnimation::finished, this, [this] {
-            if (m_advancedLinkIsActive && m_sections != nullptr) {
-                m_sections->hide();
+            if (m_advancedLinkIsActive) {
+                m_scroll->hide();
             }
         });
         slide->start(QAbstractAnimation::DeleteWhenStopped);
@@ -132,7 +173,8 @@ void AppearanceUIView::setAdvancedLinkIsActive(bool active)
     }
     // Back to the sections, built anew so they show the hidden-features switch as it is now.
     buildSections();
-    m_sections->lower();
+    m_scroll->show();
+    m_scroll->lower();
     if (AdvancedUIView* page = m_advanced) {
         auto* slide = new QPropertyAnimation(page, "pos", page);
         slide->setDuration(kSlideMilliseconds);

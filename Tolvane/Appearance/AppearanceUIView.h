@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Advanced/AdvancedUIView.h"
+#include "Extensions/SectionScrollArea.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AboutUIViewDelegate;
 
@@ -49,13 +51,25 @@ public:
 
     QSize sizeHint() const override;
 
+    // Keeps the view at most `room` pixels tall (the height its screen leaves for it): the sections
+    // scroll when they need more, and the Advanced page takes the same height. Done again whenever the
+    // panel is shown or moved, and when the sections are built anew.
+    void fitInto(int room);
+    // Where the sections scroll.
+    QScrollArea* sectionArea() const { return m_scroll; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildSections();
     void reloadFromSettings();
     void applyTitle();
+
+    // However little room a screen leaves, the view keeps this much of its sections in sight.
+    static constexpr int kMinimumHeight = 240;
 
     AboutUIViewDelegate* m_delegate;
     std::shared_ptr<SiteWebView> m_webView;
@@ -68,4 +82,7 @@ private:
     SizePickerUIView* m_size = nullptr;
     AppearanceButtonRow* m_buttonRow = nullptr;
     QPointer<AdvancedUIView> m_advanced;
+    SectionScrollArea* m_scroll = nullptr;
+    std::optional<int> m_room;
+    QPointer<QWidget> m_watchedWindow;
 };

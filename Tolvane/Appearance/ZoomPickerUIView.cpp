@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -170,9 +171,17 @@ ZoomPickerUIView::ZoomPickerUIView(
     , m_webView(std::move(webView))
     , m_selectedFontSize(selectedFontSize)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 8, 32, 8);
+    // 32 points on either side, which fill the Appearance panel's 480; where a scroll bar takes part
+    // of that width (a screen too short for the whole panel), the sides give it up, never the strip.
+    auto* sides = new QHBoxLayout(this);
+    sides->setContentsMargins(0, 8, 0, 8);
+    sides->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+    sides->addSpacerItem(new QSpacerItem(32, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+    sides->addLayout(column);
+    sides->addSpacerItem(new QSpacerItem(32, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
     column->addWidget(new AppearanceTitle(QStringLiteral("Font Size"), this), 0, Qt::AlignHCenter);
 
     m_strip = new RoundedBackground(

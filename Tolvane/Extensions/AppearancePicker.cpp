@@ -15,6 +15,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionMenuItem>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <limits>
@@ -23,15 +24,16 @@ namespace
 {
 
 // The drop-down of the row. Its list marks the chosen value with a check mark; the closed picker
-// shows the value alone (also one that no entry holds), and is never narrower than its longest value
-// needs.
+// shows the value alone (also one that no entry holds), cut with "…" where the picker is too narrow
+// for it, and then says it whole in its tooltip. It is as wide as its longest entry needs, never as
+// wide as a hand-edited value: the row keeps its width.
 class PickerBox : public QComboBox
 {
 public:
     using QComboBox::QComboBox;
 
-    QSize minimumSizeHint() const override { return sizeForLongestValue(); }
-    QSize sizeHint() const override { return sizeForLongestValue().expandedTo(QComboBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return sizeForLongestEntry(); }
+    QSize sizeHint() const override { return sizeForLongestEntry().expandedTo(QComboBox::sizeHint()); }
 
     void showPopup() override
     {
@@ -39,6 +41,29 @@ public:
         // before the value; in a narrow picker that room would cut the marked value to "…".
         view()->setMinimumWidth(widestEntry());
         QComboBox::showPopup();
+    }
+
+    // What the closed picker says, in full.
+    QString shownValue() const { return currentIndex() >= 0 ? currentText() : placeholderText(); }
+    // The same, cut to the room the picker has for it.
+    QString shownText() const
+    {
+        return fontMetrics().elidedText(shownValue(), Qt::ElideRight, std::max(0, valueRoom().width()));
+    }
+
+    // The row's own tooltip, to which the whole value is added while the picker cuts it.
+    void setRowToolTip(const QString& toolTip)
+    {
+        m_rowToolTip = toolTip;
+        updateToolTip();
+    }
+    void updateToolTip()
+    {
+        const QString value = shownValue();
+        // Empty while the value reads whole: the row's tooltip then covers the picker as well.
+        setToolTip(shownText() == value
+                ? QString()
+                : Platform::Style::plainToolTip(value + QStringLiteral("\n\n") + m_rowToolTip));
     }
 
 protected:
@@ -49,16 +74,34 @@ protected:
         initStyleOption(&option);
         option.currentIcon = QIcon();
         option.iconSize = QSize();
-        if (currentIndex() < 0) {
-            // A value none of the entries holds is still the value in use: drawn as plainly as a
-            // chosen one, not greyed like a hint.
-            option.currentText = placeholderText();
-        }
+        // A value none of the entries holds is still the value in use: drawn as plainly as a chosen
+        // one, not greyed like a hint.
+        option.currentText = shownText();
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QComboBox::resizeEvent(event);
+        updateToolTip();
+    }
+
+    // A closed picker takes no value from the wheel: nothing is chosen until the user picks an entry.
+    // The wheel scrolls the page the picker sits on instead.
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
 private:
+    // Where the style draws the value inside the closed picker.
+    QRect valueRoom() const
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentIcon = QIcon();
+        option.iconSize = QSize();
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    }
+
     // The width a menu needs for the widest entry, marked and with the mark's icon (the mark moves).
     int widestEntry() const
     {
@@ -81,13 +124,12 @@ private:
         return widest;
     }
 
-    QSize sizeForLongestValue() const
+    QSize sizeForLongestEntry() const
     {
         int longest = 0;
         for (int index = 0; index < count(); ++index) {
             longest = std::max(longest, fontMetrics().horizontalAdvance(itemText(index)));
         }
-        longest = std::max(longest, fontMetrics().horizontalAdvance(placeholderText()));
         QStyleOptionComboBox option;
         initStyleOption(&option);
         option.currentIcon = QIcon();
@@ -96,6 +138,8 @@ private:
         const QSize text(longest + 4, fontMetrics().height());
         return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
     }
+
+    QString m_rowToolTip;
 };
 
 } // namespace
@@ -109,21 +153,23 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
     , m_setting(setting)
     , m_selection(UserDefaultsHelper().getInt(setting, minValue))
     , m_effectiveDefault(minValue)
-    , m_askedWidth(width)
 {
     setToolTip(Platform::Style::plainToolTip(toolTip));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
-    m_row = row;
     row->setContentsMargins(0, 0, 0, 0);
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setText(title);
     m_title->setVisible(!title.isEmpty());
     row->addWidget(m_title);
-    m_picker = new PickerBox(this);
+    auto* box = new PickerBox(this);
+    box->setRowToolTip(toolTip);
+    m_picker = box;
+    // Tab and a click give it the keyboard; the wheel passing over it does not.
+    m_picker->setFocusPolicy(Qt::StrongFocus);
     m_picker->setAccessibleName(title);
     row->addWidget(m_picker, 1);
     column->addLayout(row);
@@ -133,7 +179,11 @@ AppearancePicker::AppearancePicker(const QString& title, const QString& toolTip,
         addOption(value);
     }
     m_picker->setMinimumContentsLength(0);
-    fitWidth();
+    // The width asked for, or what the title and the longest entry need when that is more. A stored
+    // value longer than every entry does not widen the row: the picker cuts it and its tooltip says it.
+    const int needed = (title.isEmpty() ? 0 : m_title->sizeHint().width() + row->spacing())
+        + m_picker->minimumSizeHint().width();
+    setFixedWidth(std::max(width, needed));
     // The mark's colour follows the scheme.
     Platform::Style::followPalette(this, [this] { refreshMarks(); });
 
@@ -216,13 +266,5 @@ void AppearancePicker::refreshMarks()
     // A value off the list stays the selection; the closed picker still says what it is.
     m_picker->setPlaceholderText(QString::number(m_selection));
     m_picker->setCurrentIndex(selectedIndex);
-    // A hand-edited value may be far longer than any entry.
-    fitWidth();
-}
-
-void AppearancePicker::fitWidth()
-{
-    // The width asked for, or what the title and the longest value need when that is more.
-    const int title = m_title->text().isEmpty() ? 0 : m_title->sizeHint().width() + m_row->spacing();
-    setFixedWidth(std::max(m_askedWidth, title + m_picker->minimumSizeHint().width()));
+    static_cast<PickerBox*>(m_picker)->updateToolTip();
 }

@@ -6,13 +6,14 @@
 #include <QWidget>
 
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 
 // A settings row whose picker offers minValue, minValue + countBy, ... up to maxValue for one stored
 // whole-number setting. It reads the stored value when it is made (nothing or 0 shows minValue) and
 // stores each newly chosen value at once; a stored value that is not offered stays selected with no
-// entry marked, and nothing is written until the user picks one.
+// entry marked, and nothing is written until the user picks one. The wheel over the closed picker
+// chooses nothing (it scrolls the page), and a value too long for the picker is cut with "…" and
+// said whole in the picker's tooltip.
 class AppearancePicker : public QWidget
 {
     Q_OBJECT
@@ -50,7 +51,6 @@ signals:
 private:
     void refreshMarks();
     void addOption(qint64 value);
-    void fitWidth();
 
     qint64 m_minValue;
     qint64 m_maxValue;
@@ -58,8 +58,6 @@ private:
     UserDefault m_setting;
     qint64 m_selection;
     qint64 m_effectiveDefault;
-    int m_askedWidth;
     QComboBox* m_picker = nullptr;
     QLabel* m_title = nullptr;
-    QHBoxLayout* m_row = nullptr;
 };

@@ -144,14 +144,18 @@ TEST_F(AboutPanelTest, TheBlueButtonTextsReadOnTheirButtonsInBothThemes)
 TEST_F(AboutPanelTest, WithTheHiddenFeaturesOnThePanelFitsItsScreenAndOnlyTheListScrolls)
 {
     // Heights a screen leaves for the panel once its title bar is off: a 1920x1080 desktop with a
-    // top bar, a 1366x768 laptop, and a screen too short for anything but a stub of the list.
+    // top bar, a 1366x768 laptop, a 1024x600 netbook under a window manager whose title bar is 21
+    // high, and a screen too short for anything but a stub of the list.
     struct Case {
         const char* screen;
         int room;
         bool listWhole;
+        // With the hidden features off, the list's one row.
+        bool rowWhole;
     };
-    for (const Case& c : std::vector<Case> {
-             { "1080", 1080 - 32 - 48, true }, { "768", 768 - 32 - 48, false }, { "tiny", 400, false } }) {
+    for (const Case& c :
+        std::vector<Case> { { "1080", 1080 - 32 - 48, true, true }, { "768", 768 - 32 - 48, false, true },
+            { "600", 600 - 32 - 21, false, false }, { "tiny", 400, false, false } }) {
         SCOPED_TRACE(c.screen);
         AboutUIView panel(&delegate, true);
         panel.show();
@@ -178,13 +182,21 @@ TEST_F(AboutPanelTest, WithTheHiddenFeaturesOnThePanelFitsItsScreenAndOnlyTheLis
                 static_cast<QWidget*>(panel.onboardingButton()) }) {
             EXPECT_TRUE(panel.rect().contains(QRect(below->mapTo(&panel, QPoint(0, 0)), below->size())));
         }
-        // Switched off, the panel shrinks back to one row and nothing scrolls.
+        // Switched off, the panel shrinks back to one row, which scrolls no more where the screen has
+        // the room; where it has not, the buttons under the list stay on the screen all the same.
         for (int i = 0; i < 7; ++i) {
             panel.icon()->tap();
         }
         panel.fitInto(c.room);
         EXPECT_EQ(panel.list()->rows().size(), 1);
-        EXPECT_EQ(panel.listArea()->height(), panel.list()->sizeHint().height());
+        if (c.rowWhole) {
+            EXPECT_EQ(panel.listArea()->height(), panel.list()->sizeHint().height());
+        } else {
+            EXPECT_GE(panel.listArea()->height(), AboutUIView::minimumListHeight);
+            if (std::string(c.screen) != "tiny") {
+                EXPECT_LE(panel.sizeHint().height(), c.room);
+            }
+        }
     }
 }
 

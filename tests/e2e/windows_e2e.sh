@@ -99,6 +99,45 @@ check_panel 1 "Tolvane - About" about
 check_panel 2 "Tolvane - Shortcuts" shortcuts
 check_panel 7 "Tolvane - Appearance" appearance
 
+# ---- Everything in the Appearance panel is within reach, however short the screen: the wheel brings
+# its foot into sight (its sections scroll where the screen is too short for them), Advanced at the
+# right end of the foot opens the Advanced page, and its Done bar, at the foot, brings the sections back.
+client_of() {
+    xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { printf "%d %d %d %d\n", x, y, w, h }'
+}
+choose_item 7
+if wait_for '[ -n "$(window_named "^Tolvane - Appearance\$")" ]' 60; then
+    id="$(window_named "^Tolvane - Appearance\$")"
+    await_still "$id" 30
+    read -r cx cy cw ch <<<"$(client_of "$id")"
+    xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2))
+    for notch in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool click 5
+    done
+    await_still "$id" 30
+    shot "appearance-foot-$screen_w"
+    xdotool mousemove $((cx + cw - 30)) $((cy + ch - 20)) sleep 0.2 click 1
+    if wait_for '[ -n "$(window_named "^Tolvane - Advanced\$")" ]' 30; then
+        pass "Advanced, at the foot of the Appearance panel, is within reach on the ${screen_w}x$screen_h screen"
+        await_still "$id" 30
+        shot "advanced-$screen_w"
+        xdotool mousemove $((cx + cw / 2)) $((cy + ch - 20)) sleep 0.2 click 1
+        wait_for '[ -n "$(window_named "^Tolvane - Appearance\$")" ]' 30 \
+            && pass "the Advanced page's Done bar is within reach and brings the sections back" \
+            || fail "a click at the foot of the Advanced page did not bring the sections back"
+    else
+        fail "a click at the right end of the Appearance panel's foot did not open the Advanced page"
+    fi
+    # Closed by the close button at the right end of its title bar.
+    read -r fx fy fw fh <<<"$(frame_of "$id")"
+    top="$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | cut -d, -f3 | tr -d ' ')"
+    xdotool mousemove $((fx + fw - 10)) $((fy + top / 2)) click 1
+    wait_for '[ -z "$(window_named "^Tolvane - Appearance\$")" ]' 30 || fail "the Appearance panel stayed open"
+else
+    fail "Tolvane - Appearance did not open again"
+fi
+
 # ---- The search panel (its hot key opens it): one size, whatever the window manager is asked.
 search_panel() { windows | awk '$4 == 720' | head -1; }
 xdotool key --clearmodifiers shift+ctrl+r
@@ -145,6 +184,7 @@ if wait_for '[ -n "$(popover)" ]' 120; then
     xdotool mousemove $((pop_x + pop_w / 2)) $((pop_y + pop_h / 2)) click 1
     if wait_for '[ -n "$(window_named "^Fixture Login$")" ]' 60; then
         id="$(window_named "^Fixture Login$")"
+        page_window="$id"
         pass "the page's window carries the page's title"
         wait_for "frame_on_screen $id" 30 && pass "the page's window opens on the screen ($(frame_of "$id"))" \
             || fail "the page's window is not on the screen: $(frame_of "$id")"
@@ -156,5 +196,13 @@ else
     fail "no popover"
 fi
 
+# The popover closed first: on a screen as short as it is tall, it covers the tray icon.
+only_popover() { windows | awk -v page="${page_window:-none}" '$1 != page && $4 >= 300 && $5 >= 300' | head -1; }
+if [ -n "$(only_popover)" ]; then
+    read -r pop_id _ <<<"$(only_popover)"
+    timeout 10 xdotool windowactivate --sync "$pop_id" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$pop_id"
+    xdotool key Escape
+    wait_for '[ -z "$(only_popover)" ]' 30 || fail "Esc left the popover open"
+fi
 quit_program
 e2e_finish
