@@ -86,6 +86,10 @@ FindableWebView::Plan FindableWebView::plan(
     // Kept whether the toolbar shows or not: a main page narrower than that is out of reach, and turning
     // the toolbar over does not move the side bars.
     result.mainColumnMinWidth = ToolbarUIView::wholeWidth(defaults.hemingwayEnabled());
+    // Side bars below a page squeezed to a sliver, or pushed past the bottom of the window, are out of
+    // reach: the toolbar and a usable page keep their height and the side bars give up height for them.
+    // Also kept with the toolbar hidden, so that turning it over does not move the side bars.
+    result.mainPageMinHeight = ToolbarUIView::kHeight + kPageAreaMinHeight;
     result.markdownIsMainView = defaults.lastVisibleWebView() == WebViewSwitchType::markdown;
     result.showsToolbar = state.showToolbar();
     result.showsFindBar = state.isSearching() && hasPage && !result.markdownIsMainView;
@@ -174,24 +178,41 @@ FindableWebView::Plan FindableWebView::plan(
     return result;
 }
 
-int FindableWebView::rowSideBarWidth(const Plan& plan, int rowWidth)
+namespace
+{
+
+// The width (`row`) or height each side bar gets in a view `length` long that way: what it asks for
+// where there is room, else an equal share of what the dividers and the main page leave.
+int fittedSideBarSize(const FindableWebView::Plan& plan, int length, bool row)
 {
     int bars = 0;
     int dividers = 0;
     for (const Item& item : plan.items) {
         if (item.kind == ItemKind::divider) {
             ++dividers;
-        } else if (item.fixedWidth) {
+        } else if (row ? item.fixedWidth.has_value() : item.fixedHeight.has_value()) {
             ++bars;
         }
     }
-    const int wanted = static_cast<int>(std::lround(plan.sideBarWidth));
+    const int wanted = static_cast<int>(std::lround(row ? plan.sideBarWidth : plan.sideBarHeight));
     if (bars == 0) {
         return wanted;
     }
-    const int left
-        = rowWidth - dividers * kDividerThickness - static_cast<int>(std::ceil(plan.mainColumnMinWidth));
+    const int kept = static_cast<int>(std::ceil(row ? plan.mainColumnMinWidth : plan.mainPageMinHeight));
+    const int left = length - dividers * kDividerThickness - kept;
     return std::clamp(left / bars, 0, wanted);
+}
+
+} // namespace
+
+int FindableWebView::rowSideBarWidth(const Plan& plan, int rowWidth)
+{
+    return fittedSideBarSize(plan, rowWidth, true);
+}
+
+int FindableWebView::columnSideBarHeight(const Plan& plan, int columnHeight)
+{
+    return fittedSideBarSize(plan, columnHeight, false);
 }
 
 FindableWebView::FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView,
@@ -331,7 +352,7 @@ void FindableWebView::rebuild()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_toolbar = nullptr;
-    m_rowSideBars.clear();
+    m_sideBars.clear();
     auto makeToolbar = [this](QWidget* parent) {
         m_toolbar = new ToolbarUIView(m_menuDelegate, parent);
         return m_toolbar.data();
@@ -355,7 +376,7 @@ void FindableWebView::rebuild()
                 columnLayout->addWidget(buildMainPage(column), 1);
                 // The main column takes what the side bars leave, never less than its whole toolbar:
                 // narrower, its buttons would lie over one another and a click would run the command
-                // of another icon. The side bars give up width for it (fitRowSideBars), so the row
+                // of another icon. The side bars give up width for it (fitSideBars), so the row
                 // still fits the window. Nothing in the page itself widens the column.
                 column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 column->setMinimumWidth(static_cast<int>(std::ceil(m_plan.mainColumnMinWidth)));
@@ -363,12 +384,12 @@ void FindableWebView::rebuild()
             } else {
                 QWidget* side = buildSideItem(item, m_content, true);
                 if (item.fixedWidth) {
-                    m_rowSideBars << side;
+                    m_sideBars << side;
                 }
                 row->addWidget(side);
             }
         }
-        fitRowSideBars();
+        fitSideBars();
         break;
     }
     case Plan::Arrangement::column:
@@ -379,9 +400,14 @@ void FindableWebView::rebuild()
             } else if (item.kind == ItemKind::mainPage) {
                 outer->addWidget(buildMainPage(m_content), 1);
             } else {
-                outer->addWidget(buildSideItem(item, m_content, false));
+                QWidget* side = buildSideItem(item, m_content, false);
+                if (item.fixedHeight) {
+                    m_sideBars << side;
+                }
+                outer->addWidget(side);
             }
         }
+        fitSideBars();
         break;
     }
 
@@ -394,16 +420,22 @@ void FindableWebView::rebuild()
 void FindableWebView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    fitRowSideBars();
+    fitSideBars();
 }
 
-void FindableWebView::fitRowSideBars()
+void FindableWebView::fitSideBars()
 {
     // The window, not the stored size: a full-screen popover is only as large as its screen.
-    const int each = rowSideBarWidth(m_plan, width());
-    for (const QPointer<QWidget>& bar : std::as_const(m_rowSideBars)) {
-        if (bar) {
+    const bool row = m_plan.arrangement == Plan::Arrangement::row;
+    const int each = row ? rowSideBarWidth(m_plan, width()) : columnSideBarHeight(m_plan, height());
+    for (const QPointer<QWidget>& bar : std::as_const(m_sideBars)) {
+        if (!bar) {
+            continue;
+        }
+        if (row) {
             bar->setFixedWidth(each);
+        } else {
+            bar->setFixedHeight(each);
         }
     }
 }

@@ -44,11 +44,14 @@ public:
         // Row: side items, two dividers, then `mainColumn` (toolbar part above the main page).
         // Column and plain: the toolbar part, the main page, then (column) the side items.
         std::vector<Item> items;
-        // What each side bar asks for, its share of the stored window; in a row the bars may get less.
+        // What each side bar asks for, its share of the stored window; on screen the bars may get less.
         double sideBarWidth = 0;
         double sideBarHeight = 0;
         // The width the main column keeps in a row whatever the side bars ask for: its whole toolbar.
         double mainColumnMinWidth = 0;
+        // The height the toolbar part and the main page keep above a column of side bars whatever the
+        // bars ask for: the toolbar and a page area under it.
+        double mainPageMinHeight = 0;
         bool markdownIsMainView = false;
         bool showsToolbar = false;
         bool showsFindBar = false;
@@ -63,6 +66,13 @@ public:
     // where the row cannot hold them all beside a main column wide enough for its whole toolbar. The
     // side bars then share what is left equally, and every page stays inside the row.
     static int rowSideBarWidth(const Plan& plan, int rowWidth);
+    // The same for the side bars below the main page in a view `columnHeight` high: the height each
+    // asks for, or an equal share of what the toolbar and a usable main page leave.
+    static int columnSideBarHeight(const Plan& plan, int columnHeight);
+
+    // The least height of page the main page keeps under its toolbar above a column of side bars: the
+    // find bar and a few lines of the page below it.
+    static constexpr int kPageAreaMinHeight = 120;
 
     // `markdownView` is adopted (it lives as long as this view).
     FindableWebView(MenuHelperDelegate* menuDelegate, std::optional<WebView> webView, WebView bardWebView,
@@ -115,8 +125,8 @@ private:
     void setPrevNextButtonDisabled(bool value);
     void setNotFoundTextHidden(bool value);
     void releaseBorrowed();
-    // Gives the row's side bars the widths the present width of the view leaves them.
-    void fitRowSideBars();
+    // Gives the side bars the widths (row) or heights (column) the present size of the view leaves them.
+    void fitSideBars();
     // The notes page, made now if it is made on demand and was not yet.
     QWidget* placedMarkdownView();
 
@@ -141,7 +151,7 @@ private:
     Plan m_plan;
     QWidget* m_content = nullptr;
     QPointer<ToolbarUIView> m_toolbar;
-    QList<QPointer<QWidget>> m_rowSideBars;
+    QList<QPointer<QWidget>> m_sideBars;
     QPointer<FindTextBarUIView> m_findBar;
     QPointer<EditUrlUIButtonView> m_pageButtons;
 };

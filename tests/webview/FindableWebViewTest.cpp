@@ -47,7 +47,71 @@ struct Sites {
             nullptr, std::move(main), bard, bitbucket, chat, gitlab, hemingway, jira, notes, &state);
     }
     std::vector<WebView> all() const { return { bard, bitbucket, chat, gitlab, hemingway, jira }; }
+
+    // A root whose main page is a site not among `sideBars`, with a notes page of its own.
+    std::unique_ptr<FindableWebView> rootBeside(
+        SharedState& state, const std::vector<K>& sideBars, MenuHelperDelegate* delegate) const
+    {
+        std::optional<WebView> main;
+        for (const WebView& page : all()) {
+            if (!main
+                && std::find(sideBars.begin(), sideBars.end(), page.webView->kind()) == sideBars.end()) {
+                main = page;
+            }
+        }
+        return std::make_unique<FindableWebView>(delegate, main, bard, bitbucket, chat, gitlab, hemingway,
+            jira, new QLabel(QStringLiteral("notes")), &state);
+    }
+    // The widget that shows the side bar of `kind` in `root`.
+    const QWidget* sideBar(const FindableWebView& root, K kind) const
+    {
+        if (kind == K::markdown) {
+            return root.markdownView();
+        }
+        for (const WebView& page : all()) {
+            if (page.webView->kind() == kind) {
+                return page.webView->parentWidget();
+            }
+        }
+        return nullptr;
+    }
 };
+
+QRect frameIn(const QWidget& root, const QWidget* widget)
+{
+    return QRect(widget->mapTo(&root, QPoint(0, 0)), widget->size());
+}
+
+// Every toolbar button whole, inside the toolbar and the window, over no other button; a click at the
+// centre of each icon runs that icon's command.
+void expectEveryButtonWholeAndRunningItsCommand(
+    FindableWebView& root, RecordingMenuDelegate& delegate, bool hiddenFeatures)
+{
+    const QStringList commands = { "open", "home", "reload", "appearance", "quit" };
+    const QRect strip = frameIn(root, root.toolbar());
+    const QList<MarkdownUIButton*> buttons = root.toolbar()->buttons();
+    ASSERT_EQ(buttons.size(), hiddenFeatures ? 5 : 2);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const QRect button = frameIn(root, buttons[i]);
+        EXPECT_EQ(button.size(), QSize(42, 34)) << "button " << i;
+        EXPECT_TRUE(strip.contains(button)) << "button " << i << " lies outside the toolbar";
+        EXPECT_TRUE(root.rect().contains(button)) << "button " << i << " lies outside the window";
+        for (qsizetype j = i + 1; j < buttons.size(); ++j) {
+            EXPECT_FALSE(button.intersects(frameIn(root, buttons[j]))) << "buttons " << i << " and " << j;
+        }
+        const QPoint centre = button.center();
+        const QString command = commands[hiddenFeatures ? i : i + 3];
+        QWidget* hit = root.childAt(centre);
+        if (hit == nullptr) {
+            ADD_FAILURE() << "nothing to click at the icon of " << command.toStdString();
+            continue;
+        }
+        delegate.calls.clear();
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&root, centre));
+        EXPECT_EQ(delegate.calls.join(' ').toStdString(), command.toStdString())
+            << "a click on the icon of " << command.toStdString();
+    }
+}
 
 Plan::Item site(K kind, std::optional<double> w, std::optional<double> h)
 {
@@ -271,7 +335,6 @@ TEST_F(FindableWebViewTest, RowKeepsTheWholeToolbarAndEveryPageInsideTheWindow)
         // The main page keeps that room with the toolbar hidden too.
         { "five at 1420, no toolbar", 1420, 600, { 1420, 600 }, five, true, false, 0, 232 },
     };
-    const QStringList commands = { "open", "home", "reload", "appearance", "quit" };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store("viewWidth", c.storedWidth);
@@ -283,19 +346,8 @@ TEST_F(FindableWebViewTest, RowKeepsTheWholeToolbarAndEveryPageInsideTheWindow)
         for (K kind : c.sideBars) {
             state->setSideBarFlag(kind, true);
         }
-        // The main page: a site not shown as a side bar.
-        std::optional<WebView> main;
-        for (const WebView& page : sites.all()) {
-            if (!main
-                && std::find(c.sideBars.begin(), c.sideBars.end(), page.webView->kind())
-                    == c.sideBars.end()) {
-                main = page;
-            }
-        }
         RecordingMenuDelegate delegate;
-        auto root
-            = std::make_unique<FindableWebView>(&delegate, main, sites.bard, sites.bitbucket, sites.chat,
-                sites.gitlab, sites.hemingway, sites.jira, new QLabel(QStringLiteral("notes")), state.get());
+        auto root = sites.rootBeside(*state, c.sideBars, &delegate);
         root->resize(c.window);
         root->show();
         ASSERT_EQ(root->currentPlan().arrangement, Arrangement::row);
@@ -315,12 +367,7 @@ TEST_F(FindableWebViewTest, RowKeepsTheWholeToolbarAndEveryPageInsideTheWindow)
         const QRect window = root->rect();
         std::vector<QRect> pages;
         for (K kind : c.sideBars) {
-            const QWidget* bar = kind == K::markdown ? root->markdownView() : nullptr;
-            for (const WebView& page : sites.all()) {
-                if (page.webView->kind() == kind) {
-                    bar = page.webView->parentWidget();
-                }
-            }
+            const QWidget* bar = sites.sideBar(*root, kind);
             ASSERT_NE(bar, nullptr);
             pages.push_back(frameOf(bar));
             EXPECT_EQ(pages.back().width(), c.sideWidth) << "side bar " << pages.size();
@@ -342,30 +389,107 @@ TEST_F(FindableWebViewTest, RowKeepsTheWholeToolbarAndEveryPageInsideTheWindow)
             continue;
         }
         ASSERT_NE(root->toolbar(), nullptr);
-        const QRect strip = frameOf(root->toolbar());
-        EXPECT_TRUE(column.contains(strip));
-        const QList<MarkdownUIButton*> buttons = root->toolbar()->buttons();
-        ASSERT_EQ(buttons.size(), c.hiddenFeatures ? 5 : 2);
-        for (qsizetype i = 0; i < buttons.size(); ++i) {
-            const QRect button = frameOf(buttons[i]);
-            EXPECT_EQ(button.size(), QSize(42, 34)) << "button " << i;
-            EXPECT_TRUE(strip.contains(button)) << "button " << i << " lies outside the toolbar";
-            EXPECT_TRUE(window.contains(button)) << "button " << i << " lies outside the window";
-            for (qsizetype j = i + 1; j < buttons.size(); ++j) {
-                EXPECT_FALSE(button.intersects(frameOf(buttons[j]))) << "buttons " << i << " and " << j;
+        EXPECT_TRUE(column.contains(frameIn(*root, root->toolbar())));
+        expectEveryButtonWholeAndRunningItsCommand(*root, delegate, c.hiddenFeatures);
+    }
+}
+
+// Side bars below the main page, in a window not wide enough for a row: they get the height their
+// setting asks for where the window has room, and share what is left under the toolbar and a usable
+// main page where it has not; every page stays inside the window, none over another, and the toolbar
+// keeps every button whole.
+TEST_F(FindableWebViewTest, StackKeepsTheToolbarAUsablePageAndEveryPageInsideTheWindow)
+{
+    struct Case {
+        const char* name;
+        double storedWidth, storedHeight;
+        QSize window; // the popover's size: no larger than its screen
+        std::vector<K> sideBars;
+        bool hiddenFeatures;
+        bool toolbar;
+        double minHeightPercent; // the Advanced setting for side bars below the full height (0: default)
+        int sideHeight;
+    };
+    const std::vector<K> two = { K::bitbucket, K::gitlab };
+    const std::vector<K> three = { K::bard, K::bitbucket, K::gitlab };
+    const std::vector<K> five = { K::bard, K::bitbucket, K::gitlab, K::hemingway, K::jira };
+    const Case cases[] = {
+        { "one at 340 by 980", 340, 980, { 340, 980 }, { K::jira }, true, true, 0, 441 },
+        // 980 - 2 dividers - 42 for the toolbar - 120 of page, shared by two.
+        { "two at 340 by 980", 340, 980, { 340, 980 }, two, true, true, 0, 408 },
+        { "chat and notes at 340 by 980", 340, 980, { 340, 980 }, { K::chatgpt, K::markdown }, true, true, 0,
+            408 },
+        { "three at 340 by 980", 340, 980, { 340, 980 }, three, true, true, 0, 271 },
+        { "five at 340 by 980", 340, 980, { 340, 980 }, five, true, true, 0, 162 },
+        { "three at 600 by 980", 600, 980, { 600, 980 }, three, true, true, 0, 271 },
+        { "two at 340 by 1240", 340, 1240, { 340, 1240 }, two, true, true, 0, 538 },
+        { "five at 340 by 1240", 340, 1240, { 340, 1240 }, five, true, true, 0, 214 },
+        // Full height on a 1080 screen: the popover is only as tall as the screen.
+        { "two in full height on 1080", 340, 2160, { 340, 1080 }, two, true, true, 0, 454 },
+        { "three in full height on 1080", 340, 2160, { 340, 1080 }, three, true, true, 0, 305 },
+        // The Advanced height holds wherever the window has room for it.
+        { "five low ones at 340 by 980", 340, 980, { 340, 980 }, five, true, true, 10, 98 },
+        { "three at 340 by 980, two buttons", 340, 980, { 340, 980 }, three, false, true, 0, 271 },
+        // The main page keeps that room with the toolbar hidden too.
+        { "five at 340 by 980, no toolbar", 340, 980, { 340, 980 }, five, true, false, 0, 162 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store("viewWidth", c.storedWidth);
+        store("viewHeight", c.storedHeight);
+        store("hemingwayEnabled", c.hiddenFeatures);
+        store("sideBarMinHeight", c.minHeightPercent);
+        auto state = sites.state();
+        state->setShowToolbar(c.toolbar);
+        for (K kind : c.sideBars) {
+            state->setSideBarFlag(kind, true);
+        }
+        RecordingMenuDelegate delegate;
+        auto root = sites.rootBeside(*state, c.sideBars, &delegate);
+        root->resize(c.window);
+        root->show();
+        ASSERT_EQ(root->currentPlan().arrangement, Arrangement::column);
+        const QWidget* host = root->webView()->webView->parentWidget();
+        ASSERT_NE(host, nullptr);
+        // The main page: the column the page's host stands in, under the toolbar.
+        const QWidget* mainPage = host->parentWidget();
+        const QWidget* firstBar = sites.sideBar(*root, c.sideBars.front());
+        ASSERT_NE(firstBar, nullptr);
+        ASSERT_TRUE(webtest::waitUntil([&] { return frameIn(*root, firstBar).y() > 0; }));
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+
+        EXPECT_EQ(root->size(), c.window) << "the pages made the window larger";
+        const QRect window(QPoint(0, 0), c.window);
+        std::vector<QRect> pages;
+        for (K kind : c.sideBars) {
+            const QWidget* bar = sites.sideBar(*root, kind);
+            ASSERT_NE(bar, nullptr);
+            pages.push_back(frameIn(*root, bar));
+            EXPECT_EQ(pages.back().height(), c.sideHeight) << "side bar " << pages.size();
+            EXPECT_EQ(pages.back().width(), c.window.width()) << "side bar " << pages.size();
+        }
+        const QRect page = frameIn(*root, mainPage);
+        pages.push_back(page);
+        EXPECT_GE(page.height(), FindableWebView::kPageAreaMinHeight) << "the main page is a sliver";
+        if (c.toolbar) {
+            ASSERT_NE(root->toolbar(), nullptr);
+            const QRect strip = frameIn(*root, root->toolbar());
+            EXPECT_EQ(strip, QRect(0, 0, c.window.width(), ToolbarUIView::kHeight));
+            pages.push_back(strip);
+        } else {
+            EXPECT_EQ(root->toolbar(), nullptr);
+        }
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_TRUE(window.contains(pages[i])) << "page " << i << " lies outside the window";
+            for (std::size_t j = i + 1; j < pages.size(); ++j) {
+                EXPECT_FALSE(pages[i].intersects(pages[j])) << "pages " << i << " and " << j << " overlap";
             }
-            // A click at the icon's centre runs that icon's command.
-            const QPoint centre = button.center();
-            const QString command = commands[c.hiddenFeatures ? i : i + 3];
-            QWidget* hit = root->childAt(centre);
-            if (hit == nullptr) {
-                ADD_FAILURE() << "nothing to click at the icon of " << command.toStdString();
-                continue;
-            }
-            delegate.calls.clear();
-            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(root.get(), centre));
-            EXPECT_EQ(delegate.calls.join(' ').toStdString(), command.toStdString())
-                << "a click on the icon of " << command.toStdString();
+        }
+        if (c.toolbar) {
+            expectEveryButtonWholeAndRunningItsCommand(*root, delegate, c.hiddenFeatures);
         }
     }
 }
