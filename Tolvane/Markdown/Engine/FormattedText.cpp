@@ -493,7 +493,8 @@ bool InlineParser::parse(CompactText* compact)
             const std::size_t next = reader_.nextPosition();
             const bool startsP = reader_.isCharacter(next, 'p') || reader_.isCharacter(next, 'P');
             const bool exempt = !hasTerminators && reader_.position() == readStart_;
-            if (startsP && !exempt) {
+            // Without raw HTML a "<p" is text like any other and ends nothing.
+            if (startsP && !exempt && reader_.context().options().rawHTML) {
                 break;
             }
         }
@@ -537,7 +538,9 @@ bool InlineParser::parse(CompactText* compact)
                 linkFailed = !fragment && reader_.isCharacter(start + 1, '[');
                 break;
             default:
-                fragment = HTML::read(reader_);
+                if (reader_.context().options().rawHTML) {
+                    fragment = HTML::read(reader_);
+                }
                 break;
             }
         }
