@@ -130,16 +130,19 @@ QString visibleCode(const QString& source)
 class AnswerMarkup
 {
 public:
-    static QString of(const QString& fragment)
+    // Block quotes take the colours of the page's scheme, whichever the answer was written in: the
+    // scheme may have changed since, and the engine's choice follows the notes preview's.
+    static QString of(const QString& fragment, bool isDark)
     {
-        AnswerMarkup markup(fragment);
+        AnswerMarkup markup(fragment, isDark);
         markup.run();
         return markup.m_out;
     }
 
 private:
-    explicit AnswerMarkup(const QString& fragment)
+    AnswerMarkup(const QString& fragment, bool isDark)
         : m_in(fragment)
+        , m_isDark(isDark)
     {
         m_out.reserve(fragment.size() + 16);
     }
@@ -191,7 +194,9 @@ private:
         }
         for (const QString& quote : kQuoteTags) {
             if (rest.startsWith(quote)) {
-                return open(at, quote.size(), QStringLiteral("blockquote"));
+                m_open << QStringLiteral("blockquote");
+                m_out += kQuoteTags.at(m_isDark ? 1 : 0);
+                return at + quote.size();
             }
         }
         for (const QString& empty : { QStringLiteral("<br>"), QStringLiteral("<hr>") }) {
@@ -289,6 +294,7 @@ private:
     }
 
     const QString& m_in;
+    const bool m_isDark;
     QString m_out;
     QStringList m_open;
 };
@@ -336,7 +342,7 @@ QStringList quoteStyles()
 QStringList SearchResultTextUIView::codeBlocks(const QString& fragment)
 {
     QStringList codes;
-    for (const CodeBlock& block : scanCodeBlocks(AnswerMarkup::of(fragment))) {
+    for (const CodeBlock& block : scanCodeBlocks(AnswerMarkup::of(fragment, false))) {
         codes << block.code;
     }
     return codes;
@@ -348,7 +354,7 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     // nothing else; its Copy button becomes a link the program answers (see commandLinkClicked), so it
     // works without any script in the page. The link carries this page's key: a link the answer
     // brings along itself copies nothing.
-    const QString markup = AnswerMarkup::of(fragment);
+    const QString markup = AnswerMarkup::of(fragment, isDark);
     const std::vector<CodeBlock> blocks = scanCodeBlocks(markup);
     QString answer;
     answer.reserve(markup.size() + 256);

@@ -685,12 +685,16 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
 }
 
 // An answer left open while the desktop switches between light and dark is shown again in the new
-// scheme, as an answer opened then would be.
+// scheme, as an answer opened then would be: its block quotes too, whatever scheme they were written
+// in (a light quote on the dark page would hide its inline code, drawn in the page's light text colour).
 TEST(AnswerPageTest, AnOpenAnswerFollowsASwitchOfTheScheme)
 {
     const QPalette light = QApplication::style()->standardPalette();
     QApplication::setPalette(light);
-    const QString fragment = QStringLiteral("<p>A <a href=\"https://example.com\">link</a>.</p>");
+    MarkdownHtmlHelper::setCurrentAppearanceIsDark(true);
+    const QString fragment
+        = fresh(QStringLiteral("A [link](https://example.com).\n\n> Pin it in `requirements.txt`."));
+    MarkdownHtmlHelper::setCurrentAppearanceIsDark(false);
     SearchResultTextUIView area(false, false, fragment);
     auto* view = qobject_cast<QWebEngineView*>(area.pageView());
     ASSERT_NE(view, nullptr);
@@ -699,12 +703,14 @@ TEST(AnswerPageTest, AnOpenAnswerFollowsASwitchOfTheScheme)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     auto background = [&] {
         return evaluate(view,
-            QStringLiteral("document.readyState === 'complete' ? "
-                           "getComputedStyle(document.body).backgroundColor : ''"))
+            QStringLiteral(
+                "document.readyState === 'complete' ? [document.body, "
+                "document.querySelector('blockquote')].map(e => getComputedStyle(e).backgroundColor)"
+                ".join(' on ') : ''"))
             .toString();
     };
-    const QString lightPage = QStringLiteral("rgb(240, 240, 244)");
-    const QString darkPage = QStringLiteral("rgb(22, 27, 34)");
+    const QString lightPage = QStringLiteral("rgb(240, 240, 244) on rgb(255, 255, 255)");
+    const QString darkPage = QStringLiteral("rgb(22, 27, 34) on rgb(0, 0, 0)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return background() == lightPage; }, kWaitMs))
         << background().toStdString();
     QApplication::setPalette(Platform::Appearance::darkPalette());
