@@ -39,6 +39,7 @@ TEST(OutsideTextTest, RawHTMLShowsAsWritten)
             "<p><a href=\"https://example.com\">&lt;i&gt;x&lt;/i&gt;</a></p>" },
         { "# Title *em* `<code>`", "<h1>Title <em>em</em> <code>&lt;code&gt;</code></h1>" },
         { "&lt;b&gt; stays a reference", "<p>&lt;b&gt; stays a reference</p>" },
+        { "ends in <", "<p>ends in &lt;</p>" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(outsideHtml(c.markdown), c.html) << c.markdown;

@@ -483,9 +483,10 @@ bool InlineParser::parse(CompactText* compact)
 
         if (reader_.currentIs('<')) {
             if (!reader_.hasNext()) {
-                // The very last "<" is written as it stands.
+                // The very last "<" is written as it stands, but in text from outside, which shows
+                // every "<" as text.
                 flush();
-                pushText(kLessThan, false);
+                pushText(kLessThan, !reader_.context().options().rawHTML);
                 reader_.advance();
                 pending_ = reader_.position();
                 break;
