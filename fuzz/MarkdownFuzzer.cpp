@@ -45,6 +45,12 @@ bool onlyEngineTags(std::string_view html)
         = { "p", "h1", "h2", "h3", "h4", "h5", "h6", "em", "strong", "s", "code", "pre", "button", "a", "ul",
               "ol", "li", "table", "thead", "tbody", "tr", "th", "td", "br", "hr", "blockquote" };
     for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        // A "<" with a mark attached is another character and passes as it stands: to a browser a "<"
+        // starts markup only before an ASCII letter, "/", "!" or "?".
+        const char next = at + 1 < html.size() ? html[at + 1] : '\0';
+        if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/' || next == '!'
+                || next == '?'))
+            continue;
         std::size_t k = at + 1;
         if (k < html.size() && html[k] == '/')
             ++k;
