@@ -5,6 +5,7 @@
 #include "Tolvane/Markdown/Engine/MarkdownParser.h"
 #include "Tolvane/Markdown/Engine/MarkdownRenderer.h"
 #include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
+#include "Tolvane/Markdown/Engine/Unicode.h"
 #include "tests/support/VisibleText.h"
 
 #include <cstddef>
@@ -36,6 +37,36 @@ std::vector<Modifier> passThroughModifiers()
     return modifiers;
 }
 
+// Whether every tag in the HTML is one the engine writes for Markdown: raw HTML of text from outside
+// must come out as text.
+bool onlyEngineTags(std::string_view html)
+{
+    static constexpr std::string_view kNames[]
+        = { "p", "h1", "h2", "h3", "h4", "h5", "h6", "em", "strong", "s", "code", "pre", "button", "a", "ul",
+              "ol", "li", "table", "thead", "tbody", "tr", "th", "td", "br", "hr", "blockquote" };
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        // A "<" with a mark attached is another character and passes as it stands: to a browser a "<"
+        // starts markup only before an ASCII letter, "/", "!" or "?".
+        const char next = at + 1 < html.size() ? html[at + 1] : '\0';
+        if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/' || next == '!'
+                || next == '?'))
+            continue;
+        std::size_t k = at + 1;
+        if (k < html.size() && html[k] == '/')
+            ++k;
+        std::size_t end = k;
+        while (end < html.size() && html[end] != '>' && html[end] != ' ' && html[end] != '\n')
+            ++end;
+        const std::string_view name = html.substr(k, end - k);
+        bool known = false;
+        for (std::string_view candidate : kNames)
+            known = known || candidate == name;
+        if (!known)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -63,6 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (modifiedParser.html(normalized) != plainParser.html(normalized))
         std::abort(); // modifiers that give their input back must not change the output
+    static const MarkdownParser outsideParser({}, MarkdownEngine::ParseOptions::outsideText());
+    if (!onlyEngineTags(outsideParser.html(normalized)))
+        std::abort(); // raw HTML or an image of text from outside made it through as markup
+
+    // Marks are visible characters themselves: marking what is marked changes nothing.
+    std::string marked;
+    MarkdownEngine::Unicode::appendMarkingHidden(marked, input);
+    std::string markedAgain;
+    MarkdownEngine::Unicode::appendMarkingHidden(markedAgain, marked);
+    if (markedAgain != marked)
+        std::abort();
+
     const std::string rendered = renderer.renderHTML(normalized);
     (void)MarkdownHtmlHelper(true).makeHTMLString(rendered);
     return 0;

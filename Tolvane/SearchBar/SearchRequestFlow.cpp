@@ -100,6 +100,7 @@ QString SearchRequestFlow::failureHtml(const QString& error)
 
 QString SearchRequestFlow::answerHtml(const QString& markdown)
 {
-    const MarkdownParser parser;
+    // An answer is text from outside: its HTML shows as written and its images as their descriptions.
+    const MarkdownParser parser({}, MarkdownEngine::ParseOptions::outsideText());
     return QString::fromStdString(parser.html(normalizeLineEndings(markdown.toStdString())));
 }

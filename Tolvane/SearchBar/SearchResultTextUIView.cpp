@@ -1,6 +1,7 @@
 #include "SearchBar/SearchResultTextUIView.h"
 
 #include "Markdown/Engine/MarkdownHtmlHelper.h"
+#include "Markdown/Engine/Unicode.h"
 #include "Platform/Appearance.h"
 #include "Platform/Style.h"
 #include "WebView/LocalPageLoader.h"
@@ -8,6 +9,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QFontInfo>
 #include <QLabel>
 #include <QRegularExpression>
@@ -35,11 +37,10 @@ namespace
 // preview's script. Answer pages run no script; there the program answers the button itself.
 const QString kEngineCopyButton
     = QStringLiteral("<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>");
+const QString kBlockStart = QStringLiteral("<pre>\n<code>");
 const QString kCodeEnd = QStringLiteral("</code>\n");
 const QString kBlockEnd = QStringLiteral("\n</pre>");
 const QString kCopyLinkPrefix = QStringLiteral("/copy-code/");
-// The class of the code blocks the program writes into an answer page itself.
-const QString kAnswerCodeClass = QStringLiteral("answer-code");
 
 struct CodeBlock {
     // Where the block's <pre> starts in the fragment and where its </pre> ends.
@@ -102,84 +103,223 @@ QString shownText(const QString& html)
 }
 
 // The code as the page shows it and Copy gives it: line ends as line feeds, and each character a page
-// draws as nothing but a terminal takes in (a control character, a format character such as a bidi
-// control, a zero-width space, a soft hyphen or a byte order mark, a line or paragraph separator) as a
-// visible mark. Otherwise what lands in the terminal is not what the reader saw: a bidi override turns
-// the text shown around, and the others hide themselves between what is shown.
+// draws as nothing but a terminal takes in (a control, a bidi control, a zero-width character, a
+// variation selector, an unassigned code point...) as a visible mark, by the engine's rule. Otherwise
+// what lands in the terminal is not what the reader saw: a bidi override turns the text shown around,
+// and the others hide themselves, or any bytes, between what is shown. Joined emoji and the joiners of
+// scripts whose letters join stay as they are.
 QString visibleCode(const QString& source)
 {
     QString code = source;
     code.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     code.replace(u'\r', u'\n');
-    QString shown;
-    shown.reserve(code.size());
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const qsizetype at = i;
-        char32_t u = code.at(i).unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < code.size() && code.at(i + 1).isLowSurrogate()) {
-            u = QChar::surrogateToUcs4(code.at(i).unicode(), code.at(i + 1).unicode());
-            ++i;
-        }
-        const QChar::Category category = QChar::category(u);
-        if (u < 0x20 && u != u'\n' && u != u'\t') {
-            shown += QChar(char16_t(0x2400 + u));
-        } else if (u == 0x7F) {
-            shown += QChar(char16_t(0x2421));
-        } else if ((u >= 0x80 && u <= 0x9F) || category == QChar::Other_Format
-            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
-            shown += QChar(QChar::ReplacementCharacter);
-        } else {
-            shown += QStringView(code).mid(at, i + 1 - at);
-        }
-    }
-    return shown;
+    const QByteArray utf8 = code.toUtf8();
+    std::string shown;
+    shown.reserve(static_cast<std::size_t>(utf8.size()));
+    MarkdownEngine::Unicode::appendMarkingHidden(
+        shown, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return QString::fromStdString(shown);
 }
 
-// Every block that ends with the engine's Copy button after its code: a <pre> holding only a <code>,
-// whatever their attributes, with that block's code. The code is the text the block's HTML shows,
-// without the line break that ends its last line (the closing fence's own).
-std::vector<CodeBlock> scanCodeBlocks(const QString& fragment)
+// The markup the engine writes for an answer, and nothing else. A fresh answer holds no other: the
+// engine writes the answer's own HTML as text. An answer restored from the history is HTML as it was
+// stored, possibly by an older version that let an answer's HTML through, or edited in the settings
+// file; there, every other tag is shown as the text it is, as in a fresh answer, an image as its
+// description, and an end tag that closes nothing open as text too. The code of code blocks and of
+// inline code is text whatever it holds, with hidden characters marked.
+class AnswerMarkup
 {
+public:
+    // Block quotes take the colours of the page's scheme, whichever the answer was written in: the
+    // scheme may have changed since, and the engine's choice follows the notes preview's.
+    static QString of(const QString& fragment, bool isDark)
+    {
+        AnswerMarkup markup(fragment, isDark);
+        markup.run();
+        return markup.m_out;
+    }
+
+private:
+    AnswerMarkup(const QString& fragment, bool isDark)
+        : m_in(fragment)
+        , m_isDark(isDark)
+    {
+        m_out.reserve(fragment.size() + 16);
+    }
+
+    void run()
+    {
+        qsizetype i = 0;
+        while (i < m_in.size()) {
+            const qsizetype next = m_in.indexOf(u'<', i);
+            if (next < 0) {
+                m_out += QStringView(m_in).mid(i);
+                break;
+            }
+            m_out += QStringView(m_in).mid(i, next - i);
+            i = tag(next);
+        }
+        while (!m_open.isEmpty()) {
+            m_out += QStringLiteral("</%1>").arg(m_open.takeLast());
+        }
+    }
+
+    // Writes what the "<" at `at` starts and returns where to go on.
+    qsizetype tag(qsizetype at)
+    {
+        static const QStringList kElements { QStringLiteral("p"), QStringLiteral("h1"), QStringLiteral("h2"),
+            QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6"),
+            QStringLiteral("em"), QStringLiteral("strong"), QStringLiteral("s"), QStringLiteral("del"),
+            QStringLiteral("ul"), QStringLiteral("ol"), QStringLiteral("li"), QStringLiteral("table"),
+            QStringLiteral("thead"), QStringLiteral("tbody"), QStringLiteral("tr"), QStringLiteral("th"),
+            QStringLiteral("td") };
+        static const QRegularExpression kPlain(QStringLiteral("\\G<(/?)([a-z0-9]+)>"));
+        static const QRegularExpression kWithAttribute(
+            QStringLiteral("\\G<(?:(a) href=\"[^\"<>]*\"|(ol) start=\"[0-9]{1,9}\""
+                           "|(t[hd]) align=\"(?:left|center|right)\")>"));
+        static const QRegularExpression kImage(
+            QStringLiteral("\\G<img src=\"[^\"<>]*\"(?: alt=\"([^\"<>]*)\")?/>"));
+        static const QStringList kQuoteTags = [] {
+            QStringList tags;
+            for (const bool dark : { false, true }) {
+                const QString quote
+                    = QString::fromStdString(MarkdownHtmlHelper(dark).makeQuoteHTMLString(""));
+                tags << quote.left(quote.indexOf(u'>') + 1);
+            }
+            return tags;
+        }();
+        const QStringView rest = QStringView(m_in).mid(at);
+        if (rest.startsWith(kBlockStart)) {
+            return codeBlock(at);
+        }
+        for (const QString& quote : kQuoteTags) {
+            if (rest.startsWith(quote)) {
+                m_open << QStringLiteral("blockquote");
+                m_out += kQuoteTags.at(m_isDark ? 1 : 0);
+                return at + quote.size();
+            }
+        }
+        for (const QString& empty : { QStringLiteral("<br>"), QStringLiteral("<hr>") }) {
+            if (rest.startsWith(empty)) {
+                m_out += empty;
+                return at + empty.size();
+            }
+        }
+        if (rest.startsWith(QStringLiteral("<code>"))) {
+            return code(at + 6);
+        }
+        if (const QRegularExpressionMatch plain = kPlain.match(m_in, at); plain.hasMatch()) {
+            const QString name = plain.captured(2);
+            if (!plain.captured(1).isEmpty()) {
+                return close(at, plain.capturedLength(), name);
+            }
+            if (kElements.contains(name)) {
+                return open(at, plain.capturedLength(), name);
+            }
+        } else if (const QRegularExpressionMatch tag = kWithAttribute.match(m_in, at); tag.hasMatch()) {
+            return open(at, tag.capturedLength(), tag.captured(1) + tag.captured(2) + tag.captured(3));
+        } else if (const QRegularExpressionMatch image = kImage.match(m_in, at); image.hasMatch()) {
+            // Drawn as its description alone, as the engine writes an answer's image now.
+            m_out += image.capturedView(1);
+            return image.capturedEnd();
+        }
+        m_out += QStringLiteral("&lt;");
+        return at + 1;
+    }
+
+    // Opens the element unless it stands where the engine never puts one: a table's parts and list
+    // items only in their own parent (elsewhere the page would move them, or what follows them).
+    qsizetype open(qsizetype at, qsizetype length, const QString& name)
+    {
+        static const QHash<QString, QStringList> kParents {
+            { QStringLiteral("thead"), { QStringLiteral("table") } },
+            { QStringLiteral("tbody"), { QStringLiteral("table") } },
+            { QStringLiteral("tr"), { QStringLiteral("thead"), QStringLiteral("tbody") } },
+            { QStringLiteral("th"), { QStringLiteral("tr") } },
+            { QStringLiteral("td"), { QStringLiteral("tr") } },
+            { QStringLiteral("li"), { QStringLiteral("ul"), QStringLiteral("ol") } },
+        };
+        const auto parents = kParents.constFind(name);
+        if (parents != kParents.constEnd() && (m_open.isEmpty() || !parents->contains(m_open.last()))) {
+            m_out += QStringLiteral("&lt;");
+            return at + 1;
+        }
+        m_open << name;
+        m_out += QStringView(m_in).mid(at, length);
+        return at + length;
+    }
+
+    // An end tag closes the element open last when it names it; any other shows as text.
+    qsizetype close(qsizetype at, qsizetype length, const QString& name)
+    {
+        if (m_open.isEmpty() || m_open.last() != name) {
+            m_out += QStringLiteral("&lt;");
+            return at + 1;
+        }
+        m_open.removeLast();
+        m_out += QStringView(m_in).mid(at, length);
+        return at + length;
+    }
+
+    // A code block whole, as the engine writes it, its code as text; without its Copy button and end
+    // it is no code block, and its start tag shows as text.
+    qsizetype codeBlock(qsizetype at)
+    {
+        const qsizetype from = at + kBlockStart.size();
+        const qsizetype close = m_in.indexOf(kCodeEnd.left(7), from);
+        const QString blockEnd = kCodeEnd + kEngineCopyButton + kBlockEnd;
+        if (close < 0 || QStringView(m_in).mid(close, blockEnd.size()) != blockEnd) {
+            m_out += QStringLiteral("&lt;");
+            return at + 1;
+        }
+        m_out += QStringLiteral("<pre>\n<code>") + codeText(from, close) + blockEnd;
+        return close + blockEnd.size();
+    }
+
+    // Inline code from `from` to its end tag (or to the end), as text, whatever it holds.
+    qsizetype code(qsizetype from)
+    {
+        const qsizetype close = m_in.indexOf(QStringLiteral("</code>"), from);
+        const qsizetype end = close < 0 ? m_in.size() : close;
+        m_out += QStringLiteral("<code>") + codeText(from, end) + QStringLiteral("</code>");
+        return close < 0 ? end : end + 7;
+    }
+
+    // References are read as the page would read them; tags are text.
+    QString codeText(qsizetype from, qsizetype to) const
+    {
+        QString text = QStringView(m_in).mid(from, to - from).toString();
+        text.replace(u'<', QStringLiteral("&lt;"));
+        return visibleCode(shownText(text)).toHtmlEscaped();
+    }
+
+    const QString& m_in;
+    const bool m_isDark;
+    QString m_out;
+    QStringList m_open;
+};
+
+// Every code block of an answer's markup (see AnswerMarkup), where nothing but a code block starts
+// as one does, and its code has no tags: with the code as the block shows it, without the line break
+// that ends its last line (the closing fence's own).
+std::vector<CodeBlock> scanCodeBlocks(const QString& markup)
+{
+    const QString blockEnd = kCodeEnd + kEngineCopyButton + kBlockEnd;
     std::vector<CodeBlock> blocks;
-    for (qsizetype at = fragment.indexOf(kEngineCopyButton); at >= 0;
-         at = fragment.indexOf(kEngineCopyButton, at + kEngineCopyButton.size())) {
-        const qsizetype codeEnd = at - kCodeEnd.size();
-        const qsizetype end = at + kEngineCopyButton.size() + kBlockEnd.size();
-        if (codeEnd < 0 || QStringView(fragment).mid(codeEnd, kCodeEnd.size()) != kCodeEnd
-            || QStringView(fragment).mid(at + kEngineCopyButton.size(), kBlockEnd.size()) != kBlockEnd) {
-            continue;
+    for (qsizetype at = markup.indexOf(kBlockStart); at >= 0;) {
+        const qsizetype from = at + kBlockStart.size();
+        const qsizetype close = markup.indexOf(blockEnd, from);
+        if (close < 0) {
+            break;
         }
-        const qsizetype open = fragment.lastIndexOf(QStringLiteral("<code"), codeEnd);
-        const qsizetype codeStart = open < 0 ? -1 : fragment.indexOf(u'>', open) + 1;
-        if (open < 0 || codeStart <= 0 || codeStart > codeEnd) {
-            continue;
-        }
-        const qsizetype start = fragment.lastIndexOf(QStringLiteral("<pre"), open);
-        const qsizetype preTagEnd = start < 0 ? -1 : fragment.indexOf(u'>', start);
-        if (start < 0 || preTagEnd < 0 || preTagEnd > open
-            || !QStringView(fragment).mid(preTagEnd + 1, open - preTagEnd - 1).trimmed().isEmpty()
-            || !(fragment.at(start + 4) == u'>' || fragment.at(start + 4).isSpace())
-            || (!blocks.empty() && start < blocks.back().end)) {
-            continue;
-        }
-        QString code = visibleCode(shownText(fragment.mid(codeStart, codeEnd - codeStart)));
+        QString code = shownText(markup.mid(from, close - from));
         if (code.endsWith(u'\n')) {
             code.chop(1);
         }
-        blocks.push_back(CodeBlock { start, end, std::move(code) });
+        blocks.push_back(CodeBlock { at, close + blockEnd.size(), std::move(code) });
+        at = markup.indexOf(kBlockStart, close + blockEnd.size());
     }
     return blocks;
-}
-
-// The tags of foreign content (SVG, MathML) and of the marquee can clip, mask or move what they hold
-// without any style; in an answer they are plain unknown elements.
-QString withoutClippingElements(const QString& html)
-{
-    static const QRegularExpression tag(QStringLiteral("<(/?)(svg|math|marquee)(?=[\\t\\n\\f\\r />]|$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString result = html;
-    result.replace(tag, QStringLiteral("<\\1x-\\2"));
-    return result;
 }
 
 // The style attribute of the engine's block quotes, in both schemes: the one style an answer may carry.
@@ -202,7 +342,7 @@ QStringList quoteStyles()
 QStringList SearchResultTextUIView::codeBlocks(const QString& fragment)
 {
     QStringList codes;
-    for (const CodeBlock& block : scanCodeBlocks(fragment)) {
+    for (const CodeBlock& block : scanCodeBlocks(AnswerMarkup::of(fragment, false))) {
         codes << block.code;
     }
     return codes;
@@ -214,21 +354,20 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     // nothing else; its Copy button becomes a link the program answers (see commandLinkClicked), so it
     // works without any script in the page. The link carries this page's key: a link the answer
     // brings along itself copies nothing.
-    const std::vector<CodeBlock> blocks = scanCodeBlocks(fragment);
+    const QString markup = AnswerMarkup::of(fragment, isDark);
+    const std::vector<CodeBlock> blocks = scanCodeBlocks(markup);
     QString answer;
-    answer.reserve(fragment.size() + 256);
+    answer.reserve(markup.size() + 256);
     qsizetype from = 0;
     for (std::size_t n = 0; n < blocks.size(); ++n) {
-        answer += withoutClippingElements(fragment.mid(from, blocks[n].start - from));
-        answer += QStringLiteral(
-            "<pre class=\"%1\">\n<a class=\"copy-button\" href=\"%2\">Copy</a><code class=\"%1\">")
-                      .arg(kAnswerCodeClass,
-                          kCopyLinkPrefix.mid(1) + copyKey + QLatin1Char('/') + QString::number(n));
+        answer += QStringView(markup).mid(from, blocks[n].start - from);
+        answer += QStringLiteral("<pre>\n<a class=\"copy-button\" href=\"%1\">Copy</a><code>")
+                      .arg(kCopyLinkPrefix.mid(1) + copyKey + QLatin1Char('/') + QString::number(n));
         answer += blocks[n].code.toHtmlEscaped();
         answer += QStringLiteral("\n</code></pre>");
         from = blocks[n].end;
     }
-    answer += withoutClippingElements(fragment.mid(from));
+    answer += QStringView(markup).mid(from);
 
     QString page = QString::fromStdString(MarkdownHtmlHelper(isDark).makeHTMLString(answer.toStdString()));
     // The preview page's one script, which follows the answer, has nothing to do here: it goes, and the
@@ -238,46 +377,16 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     if (scriptStart >= 0 && scriptEnd > scriptStart) {
         page.remove(scriptStart, scriptEnd + 9 - scriptStart);
     }
-    // Only the program's own Copy links, those that carry this page's key, look like Copy: the
-    // button rule is theirs alone (and outranks the page's link colours). Whatever else takes their
-    // class can only be the answer's markup posing as one of them, a link to anywhere that copies
-    // nothing; it is not drawn at all, so there is nothing to mistake or click. The answer's own
-    // buttons and fields, which do nothing in a page without script or forms but could be labelled
-    // Copy or pose as a field of the program's, show as the plain text they hold.
-    const QString ownCopy
-        = QStringLiteral("a.copy-button[href^=\"%1%2/\"]").arg(kCopyLinkPrefix.mid(1), copyKey);
-    const qsizetype styleEnd = page.indexOf(QStringLiteral("</style>"));
-    if (styleEnd >= 0) {
-        const QString buttonRule = QStringLiteral("        .copy-button {\n");
-        const qsizetype ruleStart = page.lastIndexOf(buttonRule, styleEnd);
-        if (ruleStart >= 0) {
-            page.replace(ruleStart, buttonRule.size(), QStringLiteral("        %1 {\n").arg(ownCopy));
-        }
-        // As tall as the notes preview's button, whose line height is the control's own.
-        page.insert(page.indexOf(QStringLiteral("</style>")),
-            QStringLiteral(
-                "%1 {\ntext-decoration: none;\nline-height: normal;\n}\n"
-                ".copy-button:not(%1) {\ndisplay: none;\n}\n"
-                "button, input:not([type=\"checkbox\" i]):not([type=\"radio\" i]), select, textarea "
-                "{\nall: unset;\n}\n"
-                // The block quote's style is the one style attribute the page allows, and it draws a
-                // chip: anywhere but on a block quote of its own, or inside a link, it can only be the
-                // answer dressing something up as a button.
-                ":not(blockquote)[style], a [style] {\nbackground: none !important;\nborder: none "
-                "!important;\n"
-                "border-radius: 0 !important;\npadding: 0 !important;\n}\n")
-                .arg(ownCopy));
+    // The Copy is a link here: drawn in the button's colours rather than the page's link colours, and
+    // as tall as the notes preview's button, whose line height is the control's own.
+    const QString buttonRule = QStringLiteral("        .copy-button {\n");
+    const qsizetype ruleStart = page.indexOf(buttonRule);
+    if (ruleStart >= 0) {
+        page.replace(ruleStart, buttonRule.size(),
+            QStringLiteral("        .copy-button, a.copy-button:link, a.copy-button:visited {\n"
+                           "            text-decoration: none;\n            line-height: normal;\n"));
     }
-    // The program's code blocks keep their look whatever the answer wraps them in: left to right, and
-    // in sizes of their own. The code carries this itself, should the answer's markup take its <pre>.
-    const qsizetype ownStyleEnd = page.indexOf(QStringLiteral("</style>"));
-    if (ownStyleEnd >= 0) {
-        page.insert(ownStyleEnd,
-            QStringLiteral(".%1 { direction: ltr; unicode-bidi: isolate; }\n"
-                           "code.%1 { font-size: 12.75px; white-space: pre; }\n")
-                .arg(kAnswerCodeClass));
-    }
-    // The page's own style sheet is the only one: an answer's styles could hide code or add text.
+    // The page's own style sheet is the only one.
     LocalPage result { page, {}, {}, quoteStyles() };
     const qsizetype sheetStart = page.indexOf(QStringLiteral("<style>"));
     const qsizetype sheetEnd = page.indexOf(QStringLiteral("</style>"));

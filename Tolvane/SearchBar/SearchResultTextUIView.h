@@ -35,9 +35,10 @@ public:
     bool isMissingApiKey() const { return m_isMissingApiKey; }
     QString resultHtml() const { return m_resultHtml; }
     // The whole page an answer fragment is shown in (dark or light), with no script in it and no style
-    // but its own. Each code block shows exactly the code its Copy gives, invisible characters as
-    // visible marks; that Copy is a link the program answers ("copy-code/<copyKey>/<n>", n from 0), and
-    // only such links look like Copy.
+    // but its own. The fragment keeps only the markup the engine writes for an answer; any other (in an
+    // answer stored by an older version) shows as the text it is. Each code block shows exactly the code
+    // its Copy gives, and code, inline or in a block, shows characters drawn as nothing as visible
+    // marks; that Copy is a link the program answers ("copy-code/<copyKey>/<n>", n from 0).
     static LocalPage answerPage(const QString& fragment, bool isDark, const QString& copyKey);
     // The code of each code block of an answer fragment, in order, as the page shows it: the n-th is
     // what the n-th Copy link puts on the clipboard.

@@ -483,9 +483,10 @@ bool InlineParser::parse(CompactText* compact)
 
         if (reader_.currentIs('<')) {
             if (!reader_.hasNext()) {
-                // The very last "<" is written as it stands.
+                // The very last "<" is written as it stands, but in text from outside, which shows
+                // every "<" as text.
                 flush();
-                pushText(kLessThan, false);
+                pushText(kLessThan, !reader_.context().options().rawHTML);
                 reader_.advance();
                 pending_ = reader_.position();
                 break;
@@ -493,7 +494,8 @@ bool InlineParser::parse(CompactText* compact)
             const std::size_t next = reader_.nextPosition();
             const bool startsP = reader_.isCharacter(next, 'p') || reader_.isCharacter(next, 'P');
             const bool exempt = !hasTerminators && reader_.position() == readStart_;
-            if (startsP && !exempt) {
+            // Without raw HTML a "<p" is text like any other and ends nothing.
+            if (startsP && !exempt && reader_.context().options().rawHTML) {
                 break;
             }
         }
@@ -537,7 +539,9 @@ bool InlineParser::parse(CompactText* compact)
                 linkFailed = !fragment && reader_.isCharacter(start + 1, '[');
                 break;
             default:
-                fragment = HTML::read(reader_);
+                if (reader_.context().options().rawHTML) {
+                    fragment = HTML::read(reader_);
+                }
                 break;
             }
         }

@@ -95,12 +95,17 @@ std::shared_ptr<const Image> Image::read(Reader& reader, int depth)
     if (context.references() - referencesBefore > ownReference) {
         context.noteReferenceInImage();
     }
-    return context.make<Image>(std::move(link));
+    return context.make<Image>(std::move(link), context.options().images);
 }
 
 void Image::appendHTML(
     std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
+    if (!isDrawn) {
+        // Plain text comes escaped for HTML already.
+        link->appendPlainText(out);
+        return;
+    }
     out += "<img src=\"";
     link->target.appendEscapedURL(out, urls);
     out += '"';

@@ -45,12 +45,14 @@ public:
 namespace MarkdownImage
 {
 
-// "!" followed by a link; the link's label is the image's description.
+// "!" followed by a link; the link's label is the image's description. An image that is not drawn
+// (the parse takes no images) shows as its description, as plain text.
 class Image final : public Fragment
 {
 public:
-    explicit Image(std::shared_ptr<const Link> link)
+    explicit Image(std::shared_ptr<const Link> link, bool isDrawn = true)
         : link(std::move(link))
+        , isDrawn(isDrawn)
     {
     }
 
@@ -63,6 +65,7 @@ public:
     void appendPlainText(std::string& out) const override { link->appendPlainText(out); }
 
     std::shared_ptr<const Link> link;
+    bool isDrawn = true;
 };
 
 } // namespace MarkdownImage

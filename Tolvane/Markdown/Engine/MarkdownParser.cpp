@@ -36,11 +36,12 @@ std::shared_ptr<const Fragment> readBlock(Reader& reader, const Heading** headin
         *heading = result.get();
         return result;
     }
+    // Without images or raw HTML the block is a paragraph, whose inline text shows them as text.
     if (reader.currentIs('!')) {
-        return MarkdownImage::Image::read(reader, 0);
+        return reader.context().options().images ? MarkdownImage::Image::read(reader, 0) : nullptr;
     }
     if (reader.currentIs('<')) {
-        return HTML::read(reader);
+        return reader.context().options().rawHTML ? HTML::read(reader) : nullptr;
     }
     if (reader.currentIs('>')) {
         return Blockquote::read(reader);
@@ -63,8 +64,9 @@ std::shared_ptr<const Fragment> readBlock(Reader& reader, const Heading** headin
 
 } // namespace
 
-MarkdownParser::MarkdownParser(std::vector<Modifier> modifiers)
+MarkdownParser::MarkdownParser(std::vector<Modifier> modifiers, ParseOptions options)
     : modifiers_(std::move(modifiers))
+    , options_(options)
 {
 }
 
@@ -80,7 +82,7 @@ std::string MarkdownParser::html(std::string_view markdown) const
 
 Markdown MarkdownParser::parse(std::string_view markdown, std::vector<std::size_t>* blockEnds) const
 {
-    ParseContext context(markdown);
+    ParseContext context(markdown, options_);
     Reader reader(markdown, context);
     std::string html;
     // Tags usually make the HTML up to half as long again as the text; a text that needs more grows the

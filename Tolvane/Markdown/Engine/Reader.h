@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tolvane/Markdown/Engine/BlockArena.h"
+#include "Tolvane/Markdown/Engine/ParseOptions.h"
 #include "Tolvane/Markdown/Engine/Unicode.h"
 
 #include <cstddef>
@@ -27,10 +28,13 @@ class ParseContext
     BlockArena arena_;
 
 public:
-    explicit ParseContext(std::string_view text)
-        : text_(text)
+    explicit ParseContext(std::string_view text, ParseOptions options = {})
+        : options_(options)
+        , text_(text)
     {
     }
+
+    const ParseOptions& options() const { return options_; }
 
     // Everything one parse builds comes from this arena and goes when the parse ends (or earlier, see
     // releaseBefore), so fragments must not outlive their context.
@@ -83,6 +87,7 @@ public:
     std::size_t nextCommentClose(std::size_t from);
 
 private:
+    ParseOptions options_;
     // The last comment-end search: from `commentFrom_` nothing ends a comment before `commentClose_`.
     std::size_t commentFrom_ = std::string_view::npos;
     std::size_t commentClose_ = std::string_view::npos;

@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
 
 #include <memory>
 
@@ -278,6 +280,151 @@ std::size_t characterReferenceLength(std::string_view text, std::size_t i)
         return 0;
     }
     return k + 1 - i;
+}
+
+namespace
+{
+
+constexpr char32_t kZeroWidthNonJoiner = 0x200C;
+
+void appendCodePoint(std::string& out, char32_t c)
+{
+    if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+        if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+bool isHiddenCodePoint(char32_t c)
+{
+    const auto u = static_cast<UChar32>(c);
+    const auto type = u_charType(u);
+    return type == U_CONTROL_CHAR || type == U_UNASSIGNED || type == U_LINE_SEPARATOR
+        || type == U_PARAGRAPH_SEPARATOR || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+// Whether the character (grapheme cluster) around the code point at [i, end) is a whole RGI emoji.
+bool isInsideEmoji(std::string_view text, std::size_t i, std::size_t end)
+{
+    const std::size_t start = characterStartBefore(text, end);
+    const std::size_t stop = characterEnd(text, start);
+    // The longest emoji sequence has ten code points; a longer character is none.
+    constexpr int32_t room = 64;
+    UChar units[room];
+    int32_t count = 0;
+    if (start > i) {
+        return false;
+    }
+    for (std::size_t k = start; k < stop;) {
+        const Decoded d = decode(text, k);
+        if ((d.codePoint == 0xFFFD && d.length == 1) || count + 2 > room) {
+            return false;
+        }
+        U16_APPEND_UNSAFE(units, count, static_cast<UChar32>(d.codePoint));
+        k += d.length;
+    }
+    return u_stringHasBinaryProperty(units, count, UCHAR_RGI_EMOJI) != 0;
+}
+
+// A letter of a script whose letters join: cursively (Arabic, Syriac, N'Ko, Mongolian and their kin)
+// or into conjuncts (the Indic scripts and their kin).
+bool isJoiningLetter(char32_t c)
+{
+    const auto u = static_cast<UChar32>(c);
+    if ((U_GET_GC_MASK(u) & U_GC_L_MASK) == 0) {
+        return false;
+    }
+    const auto joining = u_getIntPropertyValue(u, UCHAR_JOINING_TYPE);
+    return joining == U_JT_DUAL_JOINING || joining == U_JT_LEFT_JOINING || joining == U_JT_RIGHT_JOINING
+        || joining == U_JT_JOIN_CAUSING
+        || u_getIntPropertyValue(u, UCHAR_INDIC_SYLLABIC_CATEGORY) != U_INSC_OTHER;
+}
+
+UScriptCode scriptOf(char32_t c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    return U_SUCCESS(status) ? script : USCRIPT_INVALID_CODE;
+}
+
+// Whether the joiner or non-joiner at [i, end) stands between two letters of one joining script (the
+// letter before may carry marks, such as the virama of an Indic conjunct).
+bool joinsLetters(std::string_view text, std::size_t i, std::size_t end)
+{
+    if (i == 0 || end >= text.size()) {
+        return false;
+    }
+    const Decoded after = decode(text, end);
+    if (!isJoiningLetter(after.codePoint)) {
+        return false;
+    }
+    std::size_t k = i;
+    for (int marks = 0; k > 0 && marks < 8; ++marks) {
+        const Decoded before = decodeBefore(text, k);
+        k -= before.length;
+        if ((U_GET_GC_MASK(static_cast<UChar32>(before.codePoint)) & U_GC_M_MASK) != 0) {
+            // A mark that is itself marked (a grapheme joiner) parts the letters.
+            if (isHiddenCodePoint(before.codePoint)) {
+                return false;
+            }
+            continue;
+        }
+        return isJoiningLetter(before.codePoint) && scriptOf(before.codePoint) == scriptOf(after.codePoint);
+    }
+    return false;
+}
+
+} // namespace
+
+void appendMarkingHidden(std::string& out, std::string_view text)
+{
+    const std::size_t n = text.size();
+    std::size_t runStart = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            if (b == '\n' || b == '\t') {
+                ++i;
+                continue;
+            }
+            out.append(text.data() + runStart, i - runStart);
+            appendCodePoint(out, b == 0x7F ? char32_t { 0x2421 } : char32_t { 0x2400 } + b);
+            runStart = ++i;
+            continue;
+        }
+        const Decoded d = decode(text, i);
+        const std::size_t end = i + d.length;
+        const bool malformed = d.codePoint == 0xFFFD && d.length == 1;
+        if (!malformed) {
+            if (!isHiddenCodePoint(d.codePoint)) {
+                i = end;
+                continue;
+            }
+            const bool joiner = d.codePoint == kZeroWidthJoiner || d.codePoint == kZeroWidthNonJoiner;
+            if ((d.codePoint != kZeroWidthNonJoiner && isInsideEmoji(text, i, end))
+                || (joiner && joinsLetters(text, i, end))) {
+                i = end;
+                continue;
+            }
+        }
+        out.append(text.data() + runStart, i - runStart);
+        appendCodePoint(out, 0xFFFD);
+        runStart = i = end;
+    }
+    out.append(text.data() + runStart, n - runStart);
 }
 
 void appendEscapedAttribute(std::string& out, std::string_view text)

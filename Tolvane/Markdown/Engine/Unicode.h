@@ -148,6 +148,17 @@ inline std::size_t findNewlineCandidate(std::string_view text, std::size_t from,
 
 } // namespace Scan
 
+// Appends UTF-8 text with every character that a page draws as nothing, or that acts on the text around
+// it unseen, written as a visible mark in its place: a control character (not the line feed or the tab)
+// as its control picture (U+2400 on), any other as U+FFFD. Those are the controls, the line and
+// paragraph separators, every default-ignorable code point, every unassigned one and a malformed byte.
+// Two kinds of default-ignorable characters stay, since they draw by their effect: any inside a valid
+// (RGI) emoji sequence (the joiners and variation selectors of 👨‍👩‍👧 or ❤️), and a
+// zero-width joiner or non-joiner between two letters of a script whose letters join (Arabic, Syriac, the
+// Indic scripts and their kin). ASCII text other than controls is copied as it stands. HTML markup passes
+// unchanged.
+void appendMarkingHidden(std::string& out, std::string_view text);
+
 // Appends text escaped for an attribute value between double quotes: <, >, " always, & unless it
 // starts a character reference.
 void appendEscapedAttribute(std::string& out, std::string_view text);
