@@ -92,6 +92,9 @@ QPointer<QDialog> Dialogs::chooseFile(
 {
     auto* dialog = new QFileDialog(parent, request.title, request.folder, request.nameFilters);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!request.message.isEmpty()) {
+        dialog->setToolTip(request.message);
+    }
     if (request.mode == FileMode::save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);

@@ -43,6 +43,8 @@ public:
         // For saving: the name offered at first, and the suffix added to a name typed without one.
         QString suggestedName;
         QString defaultSuffix;
+        // What the chosen file is for, shown as the chooser's tooltip; may be empty.
+        QString message;
     };
 
     virtual ~Dialogs() = default;

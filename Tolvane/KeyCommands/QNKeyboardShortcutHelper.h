@@ -24,7 +24,7 @@ class Tray;
 // table of key combinations. A key-down that the table handles is swallowed, any other goes on to the
 // focused page or field; every key-up goes on too (a focused button acts on the release of Space).
 // A dialog (a file chooser, an alert) and an open menu keep every key typed into them, and Return
-// submits the page's form only while the page itself has the keyboard.
+// submits the main page's form only while that page itself has the keyboard.
 // Modifiers follow the desktop's convention: Command is Ctrl, Control is Super, Option is Alt.
 //
 // Each key-down is judged by its own key and modifiers alone, and everything remembered is forgotten

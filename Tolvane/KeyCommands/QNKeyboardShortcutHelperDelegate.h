@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QWidget;
+
 // What the key-command dispatcher asks of the application's controller. The size commands act in the
 // reverse sense of their names: "taller" steps the height one preset smaller, "wider" the width one
 // preset smaller, and so on; the dispatcher's key bindings rely on that.
@@ -51,6 +53,9 @@ public:
     virtual void handleWindowSlimmer() = 0;
     virtual void handlePageUp() = 0;
     virtual void handlePageDown() = 0;
+    // Whether `pageView` (a web page view, or none) is the popover's main page, the one whose chat form
+    // Return submits; a side bar's page, a pop-up window's page or the notes are not.
+    virtual bool isMainPage(const QWidget* pageView) const = 0;
     // Submits the chat form of the shown page.
     virtual void handleEnter() = 0;
     // Closes the innermost open thing: find bar, search panel, full screen, popover.

@@ -137,15 +137,15 @@ bool focusIsMultiLineEditor(QWindow* window)
     return false;
 }
 
-bool focusIsPage(QWindow* window)
+QWidget* focusedPage(QWindow* window)
 {
     // By class name: the browser view lives in the engine module, which this code does not link.
     for (QWidget* w = keyTarget(window); w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
         if (w->inherits("QWebEngineView")) {
-            return true;
+            return w;
         }
     }
-    return false;
+    return nullptr;
 }
 
 bool focusIsScrollingList(QWindow* window)

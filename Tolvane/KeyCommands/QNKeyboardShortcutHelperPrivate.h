@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 class QKeyEvent;
+class QWidget;
 class QWindow;
 
 // What the key-command dispatcher's own source files share; nothing else includes it.
@@ -37,9 +38,9 @@ void debugLine(const QString& message);
 // Whether the keyboard is in a multi-line text editor (the notes), where the page keys move the caret:
 // those keys are the editor's own, not commands for the page.
 bool focusIsMultiLineEditor(QWindow* window);
-// Whether the keyboard of `window` is in a web page (not on a field or a button of the program's own
-// around it, such as the find field).
-bool focusIsPage(QWindow* window);
+// The web page view that has the keyboard of `window`; none when the keyboard is elsewhere (on a field
+// or a button of the program's own around a page, such as the find field).
+QWidget* focusedPage(QWindow* window);
 // Whether the keyboard of `window` is on a scrolling list that is not a text editor (it pages itself).
 bool focusIsScrollingList(QWindow* window);
 

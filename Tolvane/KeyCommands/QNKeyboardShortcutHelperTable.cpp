@@ -140,10 +140,11 @@ bool QNKeyboardShortcutHelper::walkTable(QKeyEvent& event)
     if ((key(KeyFlag::pgUp) || key(KeyFlag::pgDn)) && focusIsScrollingList(m_keyWindow)) {
         return false;
     }
-    // Return submits the page's form only when typed into the page: in the find field it finds, on a
-    // button it presses the button, in the notes it starts a new line. Submitting from there sent
-    // whatever had been half-typed into the page.
-    if (key(KeyFlag::enter) && !focusIsPage(m_keyWindow)) {
+    // Return submits the main page's form only when typed into that page: in the find field it finds,
+    // on a button it presses the button, in the notes it starts a new line, in a side bar's page or a
+    // pop-up window it goes to that page. Submitting from there sent whatever had been half-typed into
+    // the main page.
+    if (key(KeyFlag::enter) && (d == nullptr || !d->isMainPage(focusedPage(m_keyWindow)))) {
         return false;
     }
     if (key(KeyFlag::pgUp)) {

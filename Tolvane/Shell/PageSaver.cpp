@@ -1,10 +1,11 @@
 #include "PageSaver.h"
 
 #include "Extensions/DateExtensions.h"
+#include "Platform/Dialogs.h"
+#include "Platform/Log.h"
 #include "Platform/SaveFile.h"
 
-#include <QDir>
-#include <QFileDialog>
+#include <QDialog>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -21,35 +22,33 @@ bool PageSaver::writeAtomically(const QString& path, const QByteArray& bytes, QS
     return Platform::saveFile(path, bytes, error);
 }
 
-QFileDialog* PageSaver::ask(
+QPointer<QDialog> PageSaver::ask(
     QWidget* popover, const Request& request, const QByteArray& bytes, const QDateTime& now)
 {
-    QWidget* parent = popover != nullptr && popover->isVisible() ? popover : nullptr;
-    auto* dialog = new QFileDialog(parent, request.title);
-    dialog->setObjectName(QStringLiteral("PageSaveDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
-    dialog->setToolTip(request.message);
-    dialog->setNameFilter(
-        request.extension.toUpper() + QStringLiteral(" (*.") + request.extension + QStringLiteral(")"));
-    dialog->setDefaultSuffix(request.extension);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
-    dialog->selectFile(getFileName(request.suffix, now) + QLatin1Char('.') + request.extension);
-    dialog->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    if (popover == nullptr || !popover->isVisible()) {
+        TOLVANE_LOG(QStringLiteral("the popover closed before the page was ready to save: nothing is saved"));
+        return {};
+    }
+    Platform::Dialogs::FileRequest chooser;
+    chooser.title = request.title;
+    chooser.message = request.message;
+    chooser.mode = Platform::Dialogs::FileMode::save;
+    chooser.folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    chooser.nameFilters
+        = request.extension.toUpper() + QStringLiteral(" (*.") + request.extension + QStringLiteral(")");
+    chooser.defaultSuffix = request.extension;
+    chooser.suggestedName = getFileName(request.suffix, now) + QLatin1Char('.') + request.extension;
     const QString errorPrefix = request.errorPrefix;
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [bytes, errorPrefix](const QString& path) {
-        if (path.isEmpty()) {
-            return;
-        }
-        QString error;
-        if (!writeAtomically(path, bytes, &error)) {
-            PageSaver::diagnostic(errorPrefix + error);
-        }
-    });
-    dialog->open();
-    return dialog;
+    return Platform::Dialogs::shared().chooseFile(
+        chooser, popover, [bytes, errorPrefix](const QString& path) {
+            if (path.isEmpty()) {
+                return;
+            }
+            QString error;
+            if (!writeAtomically(path, bytes, &error)) {
+                PageSaver::diagnostic(errorPrefix + error);
+            }
+        });
 }
 
 void PageSaver::diagnostic(const QString& line)

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class QFileDialog;
+class QDialog;
 class QWidget;
 
 // Puts a saved page (PDF or web archive bytes) where the user chooses: a save dialog proposing the
@@ -30,9 +30,11 @@ public:
     // when complete. On failure the target is as before and `error` says why.
     static bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error);
 
-    // Opens the save dialog for `bytes`. With a shown `popover` the dialog belongs to it; when the
-    // popover has closed meanwhile it opens as a normal dialog of its own. The dialog deletes itself.
-    static QFileDialog* ask(
+    // Opens the save dialog for `bytes` on the shown `popover` and returns it (the dialog deletes itself;
+    // a fake chooser may return none). A popover closed before the bytes were ready gets no dialog and
+    // nothing is saved: the user has left the page, and a chooser coming up by itself seconds later,
+    // with Return ready to save, would write a file they never asked for.
+    static QPointer<QDialog> ask(
         QWidget* popover, const Request& request, const QByteArray& bytes, const QDateTime& now);
 
     // One line on standard error.

@@ -182,6 +182,7 @@ public:
     void handleWindowSlimmer() override;
     void handlePageUp() override;
     void handlePageDown() override;
+    bool isMainPage(const QWidget* pageView) const override;
     void handleEnter() override;
 
     // ---- Saving the page

@@ -9,6 +9,7 @@
 #include "ReleaseNotes/ReleaseNotesUIView.h"
 #include "ReleaseNotes/ReleaseNotesWebView.h"
 #include "WebView/LocalPageLoader.h"
+#include "WebView/FindableWebView.h"
 #include "WebView/PageCommands.h"
 #include "WebView/ScriptingHelper.h"
 
@@ -414,6 +415,12 @@ void TolvaneImpl::scrollShownPage(const QString& script)
     if (SiteWebView* site = m_state->currentWebView.webView.get()) {
         site->runJavaScript(script, this);
     }
+}
+
+bool TolvaneImpl::isMainPage(const QWidget* pageView) const
+{
+    const auto* root = qobject_cast<const FindableWebView*>(m_hostedWebView.data());
+    return root != nullptr && root->isInMainPage(pageView);
 }
 
 void TolvaneImpl::handleEnter()

@@ -6,19 +6,19 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineScript>
 
 SitePage::SitePage(SiteViewImpl* owner, QObject* parent, bool isPopup)
     : QWebEnginePage(EngineProfiles::site(), parent)
     , m_owner(owner)
     , m_isPopup(isPopup)
 {
-    // An address of a scheme the engine does not know never reaches the navigation check: the engine
-    // drops it (see refuseUnknownSchemes) and reports a load of it that stopped, which is where it is
-    // seen.
+    // Two refusals never reach the navigation check. An address of a scheme the engine does not know is
+    // dropped (see refuseUnknownSchemes) and reported as a load of it that stopped; one of the engine's
+    // own pages is replaced by its blocked page, which loads without asking. Both are seen here.
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        const bool ended = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
-            || info.status() == QWebEngineLoadingInfo::LoadFailedStatus;
-        if (ended && !info.url().scheme().isEmpty() && !isPermittedNavigation(info.url(), true)) {
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && !info.url().scheme().isEmpty()
+            && !isPermittedNavigation(info.url(), true)) {
             refused(info.url(), true);
         }
     });
@@ -33,10 +33,13 @@ bool SitePage::isPermittedNavigation(const QUrl& url, bool isMainFrame)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         return true;
     }
-    if (scheme == QLatin1String("about")
-        && (url.path() == QLatin1String("blank")
-            || (!isMainFrame && url.path() == QLatin1String("srcdoc")))) {
-        return true;
+    if (scheme == QLatin1String("about")) {
+        // The engine puts its own blank page, marked so, in place of an address it blocked: that is a
+        // refusal, not a page.
+        if (url.path() == QLatin1String("blank")) {
+            return url.fragment() != QLatin1String("blocked");
+        }
+        return !isMainFrame && url.path() == QLatin1String("srcdoc");
     }
     if (!isMainFrame && (scheme == QLatin1String("data") || scheme == QLatin1String("blob"))) {
         return true;
@@ -53,17 +56,61 @@ bool SitePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isM
     return false;
 }
 
+namespace
+{
+
+bool isBlank(const QUrl& url)
+{
+    // A blank page is empty whatever fragment or query its address carries.
+    return url.isEmpty() || (url.scheme() == QLatin1String("about") && url.path() == QLatin1String("blank"));
+}
+
+} // namespace
+
+void SitePage::javaScriptConsoleMessage(
+    JavaScriptConsoleMessageLevel level, const QString& message, int, const QString&)
+{
+    // A page of the web may not send a window to a local file or to the engine's own pages, nor a top
+    // frame to a data address; the engine drops such a navigation before any check of ours sees it and
+    // only says so in the console of the page whose script asked. The window sent there, this page or
+    // a pop-up it opened, is left showing nothing: it closes instead of taking the place of a pop-up.
+    // (A page writing the same words itself can only close its own empty windows, as it may anyway.)
+    if (level != ErrorMessageLevel
+        || !(message.startsWith(QLatin1String("Not allowed to load local resource: "))
+            || message.startsWith(QLatin1String("Not allowed to navigate top frame to data URL: ")))) {
+        return;
+    }
+    closeIfEmpty();
+    m_popups.removeIf([](const QPointer<SitePage>& popup) { return popup.isNull(); });
+    for (const QPointer<SitePage>& popup : std::as_const(m_popups)) {
+        popup->closeIfEmpty();
+    }
+}
+
+void SitePage::closeIfEmpty()
+{
+    if (!m_isPopup || !isBlank(url())) {
+        return;
+    }
+    // A blank pop-up its opener wrote a document into is a page like any other and stays.
+    QPointer<SitePage> self(this);
+    runJavaScript(QStringLiteral("!document.body || !document.body.hasChildNodes()"),
+        QWebEngineScript::ApplicationWorld, [self](const QVariant& empty) {
+            if (self && empty.toBool() && isBlank(self->url())) {
+                emit self->windowCloseRequested();
+            }
+        });
+}
+
 void SitePage::refused(const QUrl& url, bool isMainFrame)
 {
     if (m_owner) {
         m_owner->navigationRefused(url);
     }
     // A pop-up opened only to go there would stay an empty window: it closes instead. (Until its first
-    // page arrives, a pop-up reports the address it was opened with as its own.) A blank page is empty
-    // whatever fragment or query its address carries.
+    // page arrives, a pop-up reports the address it was opened with as its own.)
     const QUrl shown = this->url();
-    const bool blank = shown.scheme() == QLatin1String("about") && shown.path() == QLatin1String("blank");
-    if (m_isPopup && isMainFrame && (shown.isEmpty() || shown == url || blank)) {
+    if (m_isPopup && isMainFrame && (shown == url || isBlank(shown))) {
         QTimer::singleShot(0, this, [this] { emit windowCloseRequested(); });
     }
 }
@@ -78,7 +125,12 @@ bool SitePage::isLeavePageQuestion(const QString& message)
 
 QWebEnginePage* SitePage::createWindow(WebWindowType)
 {
-    return m_owner ? m_owner->openPopup() : nullptr;
+    SitePage* popup = m_owner ? m_owner->openPopup() : nullptr;
+    if (popup != nullptr) {
+        m_popups.removeIf([](const QPointer<SitePage>& old) { return old.isNull(); });
+        m_popups.append(popup);
+    }
+    return popup;
 }
 
 QStringList SitePage::chooseFiles(

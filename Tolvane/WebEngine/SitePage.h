@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWebEnginePage>
 
@@ -19,10 +20,10 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override;
     QStringList chooseFiles(
         FileSelectionMode mode, const QStringList&, const QStringList& acceptedMimeTypes) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override
-    {
-        // A site's console messages may hold what the user typed; they never reach the terminal.
-    }
+    // A site's console messages may hold what the user typed; they never reach the terminal. The engine
+    // reports there, and only there, an address it would not let a page go to.
+    void javaScriptConsoleMessage(
+        JavaScriptConsoleMessageLevel level, const QString& message, int, const QString&) override;
 
     // A site's dialogs are answered at once, without a window: a modal dialog would stop the tray and
     // the status menu, and a page that asks again and again would lock the program. Alerts are taken
@@ -38,7 +39,11 @@ protected:
 private:
     static bool isLeavePageQuestion(const QString& message);
     void refused(const QUrl& url, bool isMainFrame);
+    // A pop-up that shows nothing (a blank address, an empty document) closes.
+    void closeIfEmpty();
 
     QPointer<SiteViewImpl> m_owner;
     bool m_isPopup;
+    // The pop-ups this page opened.
+    QList<QPointer<SitePage>> m_popups;
 };

@@ -128,7 +128,7 @@ void SiteViewImpl::saveArchive(const QString& path, std::function<void(const QSt
     PageArchive::save(m_view->page(), path, &m_archiveStarting, std::move(done));
 }
 
-QWebEnginePage* SiteViewImpl::openPopup()
+SitePage* SiteViewImpl::openPopup()
 {
     if (!m_host->mayOpenPopup()) {
         return nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QWebEnginePage;
+class SitePage;
 class QWebEngineView;
 class UserAgentInterceptor;
 
@@ -33,7 +34,7 @@ public:
     void saveArchive(const QString& path, std::function<void(const QString& error)> done) override;
 
     // What the view's pages hand on to the host.
-    QWebEnginePage* openPopup();
+    SitePage* openPopup();
     QStringList chooseFiles(bool multiple, const QStringList& acceptedMimeTypes);
     void navigationRefused(const QUrl& url);
 

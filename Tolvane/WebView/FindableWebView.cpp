@@ -440,6 +440,15 @@ void FindableWebView::fitSideBars()
     }
 }
 
+bool FindableWebView::isInMainPage(const QWidget* widget) const
+{
+    if (widget == nullptr || m_plan.markdownIsMainView || !m_webView || !m_webView->webView) {
+        return false;
+    }
+    const SiteWebView* page = m_webView->webView.get();
+    return page->isVisible() && isAncestorOf(page) && (page == widget || page->isAncestorOf(widget));
+}
+
 QWidget* FindableWebView::buildMainPage(QWidget* parent)
 {
     if (m_plan.markdownIsMainView) {

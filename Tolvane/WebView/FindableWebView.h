@@ -90,6 +90,9 @@ public:
     void rebuild();
 
     const Plan& currentPlan() const { return m_plan; }
+    // Whether `widget` lies in the site page placed as the main page (not in a side bar, not in the
+    // notes shown as the main page).
+    bool isInMainPage(const QWidget* widget) const;
     std::optional<WebView> webView() const { return m_webView; }
     SharedState* sharedState() const { return m_sharedState; }
     ScriptingHelper* scripting() const { return m_scripting; }

@@ -27,6 +27,8 @@ public:
         calls << QStringLiteral("handlePopOverBehaviorUpdate(%1)")
                      .arg(keepOpen ? (*keepOpen ? "true" : "false") : "none");
     }
+    // No web page exists here: the shell's tests tell the main page from the others.
+    bool isMainPage(const QWidget* pageView) const override { return pageView != nullptr; }
     void handleSideGroupClick(int group) override
     {
         calls << QStringLiteral("handleSideGroupClick(%1)").arg(group);

@@ -242,10 +242,12 @@ TEST_F(DialogKeysTest, KeysInAChoosersCompletionListAreTheChoosers)
     QFile earlier(dir.filePath(QStringLiteral("Tolvane earlier save.pdf")));
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.close();
-    QPointer<QFileDialog> chooser = PageSaver::ask(popover.get(),
+    QPointer<QFileDialog> chooser = qobject_cast<QFileDialog*>(PageSaver::ask(popover.get(),
         { QStringLiteral("Choose Output Location"), QString(), QStringLiteral("-PDF"), QStringLiteral("pdf"),
             QString() },
-        QByteArray("page bytes"), now);
+        QByteArray("page bytes"), now)
+                                                                   .data());
+    ASSERT_NE(chooser, nullptr);
     chooser->setDirectory(dir.path());
     QApplication::setActiveWindow(chooser);
     auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -1,11 +1,13 @@
 #include "Shell/PageSaver.h"
 
 #include "Platform/PopoverWindow.h"
+#include "fakes/FakeDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -66,28 +68,47 @@ TEST(PageSaver, WritesReplaceTheTargetWholeOrNotAtAll)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(PageSaver, DialogBelongsToAShownPopoverElseStandsAlone)
+// The chooser belongs to the popover the page was saved from: a popover closed before the bytes were
+// ready gets none, and nothing is written.
+TEST(PageSaver, ChooserOnlyForAShownPopover)
 {
     QTemporaryDir dir;
     Platform::PopoverWindow popover;
     const PageSaver::Request request { "Choose Output Location", "Choose a location to save the PDF", "-PDF",
         "pdf", "Encountered error during PDF save: " };
     const QDateTime when(QDate(2026, 12, 14), QTime(18, 30));
+    const QString target = dir.filePath("chosen.pdf");
+    {
+        FakeDialogs dialogs;
+        EXPECT_EQ(PageSaver::ask(&popover, request, "%PDF-closed", when), nullptr);
+        EXPECT_EQ(PageSaver::ask(nullptr, request, "%PDF-closed", when), nullptr);
+        EXPECT_TRUE(dialogs.fileRequests.isEmpty());
+        EXPECT_FALSE(dialogs.choose(target));
 
-    QFileDialog* alone = PageSaver::ask(&popover, request, "bytes", when);
-    EXPECT_EQ(alone->parentWidget(), nullptr);
-    EXPECT_EQ(alone->windowTitle(), "Choose Output Location");
-    EXPECT_EQ(alone->selectedFiles().value(0).section('/', -1), "Tolvane-PDF (12-14-26_1830).pdf");
-    alone->reject();
+        popover.showAt(std::nullopt);
+        PageSaver::ask(&popover, request, "%PDF-shown", when);
+        ASSERT_EQ(dialogs.fileRequests.size(), 1);
+        const Platform::Dialogs::FileRequest& asked = dialogs.fileRequests.first();
+        EXPECT_EQ(asked.title, "Choose Output Location");
+        EXPECT_EQ(asked.message, "Choose a location to save the PDF");
+        EXPECT_EQ(asked.mode, Platform::Dialogs::FileMode::save);
+        EXPECT_EQ(asked.suggestedName, "Tolvane-PDF (12-14-26_1830).pdf");
+        EXPECT_EQ(asked.defaultSuffix, "pdf");
+        EXPECT_EQ(asked.nameFilters, "PDF (*.pdf)");
+        ASSERT_TRUE(dialogs.choose(target));
+        EXPECT_EQ(readAll(target), QByteArray("%PDF-shown"));
+    }
 
-    popover.showAt(std::nullopt);
-    QFileDialog* sheet = PageSaver::ask(&popover, request, "%PDF-bytes", when);
+    // The real chooser: the popover closing (a click elsewhere) does not take the open chooser with it.
+    QPointer<QFileDialog> sheet
+        = qobject_cast<QFileDialog*>(PageSaver::ask(&popover, request, "%PDF-real", when));
+    ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->parentWidget(), &popover);
-    // The popover closing (a click elsewhere) does not take the open dialog with it.
+    EXPECT_EQ(sheet->selectedFiles().value(0).section('/', -1), "Tolvane-PDF (12-14-26_1830).pdf");
     popover.performClose();
     EXPECT_TRUE(sheet->isVisible());
-    const QString target = dir.filePath("chosen.pdf");
-    sheet->selectFile(target);
+    const QString other = dir.filePath("other.pdf");
+    sheet->selectFile(other);
     QMetaObject::invokeMethod(sheet, "accept");
-    EXPECT_EQ(readAll(target), QByteArray("%PDF-bytes"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(other) == QByteArray("%PDF-real"); }, 20000));
 }

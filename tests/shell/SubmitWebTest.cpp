@@ -35,11 +35,11 @@ protected:
         return waitFor([&] { return finished; }, 5000);
     }
 
-    QVariant evaluate(const QString& script)
+    QVariant evaluate(const QString& script, Kind kind = Kind::chatgpt)
     {
         QObject context;
         std::optional<QVariant> value;
-        site(Kind::chatgpt)->runJavaScript(script, &context, [&](const QVariant& result) { value = result; });
+        site(kind)->runJavaScript(script, &context, [&](const QVariant& result) { value = result; });
         waitFor([&] { return value.has_value(); }, 5000);
         return value.value_or(QVariant());
     }
@@ -124,5 +124,70 @@ TEST_F(SubmitWebTest, ReturnFindsFromTheFindFieldAndSubmitsOnlyFromThePage)
             EXPECT_EQ(clicks(), c.clicks);
         }
         EXPECT_EQ(selection(), c.selection);
+    }
+}
+
+// Return typed into a side bar's page is that page's own key: it reaches the side page's text area, and
+// the main page's half-typed message is not sent. Typed into the main page beside it, it still submits.
+TEST_F(SubmitWebTest, ReturnInASideBarsPageStaysInThatPage)
+{
+    defaults->set("experimentalEnabled", true);
+    defaults->set("viewWidth", 980); // wide enough for a side bar beside the main page
+    ChatPageFixture::showChatPage(
+        "<html><body data-clicks=\"0\"><form onsubmit=\"return false;\">"
+        "<textarea class=\"m-0\">half-typed message</textarea> <button type=\"button\" onclick=\""
+        "document.body.dataset.clicks = String(Number(document.body.dataset.clicks) + 1)\">"
+        "Send</button></form></body></html>");
+    controller->handleWindowBardOnPage();
+    ASSERT_TRUE(waitFor([&] { return site(Kind::bard)->isVisible() && site(Kind::bard)->hasEngine(); }));
+    QFile side(dir.filePath("side.html"));
+    ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+    side.write("<html><body><textarea>side draft</textarea></body></html>");
+    side.close();
+    bool sideLoaded = false;
+    QObject guard;
+    QObject::connect(webtest::pageOf(*site(Kind::bard)), &QWebEnginePage::loadFinished, &guard,
+        [&](bool ok) { sideLoaded = ok; });
+    site(Kind::bard)->load(QUrl::fromLocalFile(side.fileName()));
+    ASSERT_TRUE(waitFor([&] { return sideLoaded; }));
+    const QString sideText = QStringLiteral("document.querySelector('textarea').value");
+
+    const struct Case {
+        const char* name;
+        Kind page; // the page whose text area has the keyboard
+        QString sideText; // the side page's text afterwards
+        int clicks; // of the main page's Send button
+    } cases[] = {
+        { "Return in the side bar's text area", Kind::bard, "side draft\n", 0 },
+        { "Return in the main page", Kind::chatgpt, "side draft\n", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* view = site(c.page)->engineView();
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        ASSERT_TRUE(waitFor([&] {
+            QWidget* focused = popover->focusWidget();
+            return focused == view || view->isAncestorOf(focused);
+        }));
+        evaluate(QStringLiteral("{ const area = document.querySelector('textarea'); area.focus();"
+                                "area.setSelectionRange(area.value.length, area.value.length); }"),
+            c.page);
+        ASSERT_TRUE(waitFor([&] {
+            return evaluate(QStringLiteral("document.activeElement.tagName"), c.page).toString()
+                == QStringLiteral("TEXTAREA");
+        }));
+        QTest::keyClick(popover->windowHandle(), Qt::Key_Return);
+        if (c.clicks > 0) {
+            EXPECT_TRUE(waitFor([&] { return clicks() == c.clicks; }, 20000));
+        } else {
+            EXPECT_TRUE(
+                waitFor([&] { return evaluate(sideText, Kind::bard).toString() == c.sideText; }, 20000))
+                << evaluate(sideText, Kind::bard).toString().toStdString();
+            EXPECT_EQ(clicks(), c.clicks) << "the main page's form was submitted";
+        }
+        EXPECT_EQ(evaluate(sideText, Kind::bard).toString(), c.sideText);
+        EXPECT_EQ(evaluate(QStringLiteral("document.querySelector('textarea').value")).toString(),
+            QStringLiteral("half-typed message"));
     }
 }

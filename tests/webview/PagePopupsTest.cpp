@@ -8,7 +8,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +147,82 @@ TEST_F(PagePopupsTest, BurstsOfOddAddressesLeaveNoEmptyWindow)
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->toString(), QStringLiteral("4")) << "a click's pop-up did not open";
     EXPECT_EQ(view->url(), server.url("/burst.html")) << "the page itself was sent elsewhere";
+}
+
+// A click's pop-up sent where a page may not go shows nothing: it closes, and so never takes one of the
+// places of the few a page may keep open. Each click below opens one more than that few.
+TEST_F(PagePopupsTest, APopupSentToARefusedAddressCloses)
+{
+    const struct Case {
+        const char* name;
+        const char* eachClick;
+    } cases[] = {
+        { "blank, then a local file",
+            "const p = window.open('about:blank'); p.location = 'file:///etc/hostname'" },
+        { "blank with a fragment, then a local file",
+            "const p = window.open('about:blank#x'); p.location = 'file:///etc/hostname'" },
+        { "blank with a query, then a local file",
+            "const p = window.open('about:blank?x'); p.location = 'file:///etc/hostname'" },
+        { "no address, then a local file", "const p = window.open(''); p.location = 'file:///etc/hostname'" },
+        { "a data address", "const p = window.open('data:text/html,<p>data page</p>')" },
+        { "blank, then a data address",
+            "const p = window.open('about:blank'); p.location = 'data:text/html,<p>data page</p>'" },
+        { "no address, then one of the engine's own pages",
+            "const p = window.open(''); p.location = 'about:version'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setAnswer("/refused.html",
+            { 200,
+                floodingPage("",
+                    (std::string(c.eachClick) + "; if (p) document.body.dataset.opened = clicks").c_str()) });
+        auto view = webtest::showAndLoad(server.url("/refused.html"));
+        // Each case to its end or its first failure, then the next.
+        [&] {
+            for (int i = 1; i <= SiteWebView::kMostOpenPopups + 1; ++i) {
+                ASSERT_NO_FATAL_FAILURE(click(*view));
+                const auto opened = webtest::evaluate(*view, QStringLiteral("document.body.dataset.opened"));
+                ASSERT_TRUE(opened);
+                ASSERT_EQ(opened->toString(), QString::number(i)) << "click " << i << " opened no pop-up";
+                ASSERT_TRUE(waitUntil([&] { return view->popupWindows().isEmpty(); }, 30000))
+                    << "the pop-up of click " << i << " stayed open";
+            }
+        }();
+        EXPECT_EQ(view->url(), server.url("/refused.html")) << "the page itself was sent elsewhere";
+    }
+}
+
+// A blank pop-up its page built a document in shows that document: the page's failed try at sending it
+// to a local file leaves it open, while the next, empty, one sent there closes. (The document is a rule
+// without text: text drawn into a blank pop-up ends this engine's process.)
+TEST_F(PagePopupsTest, ABlankPopupWithADocumentBuiltInItStays)
+{
+    server.setAnswer("/built.html",
+        { 200,
+            floodingPage("",
+                "const popup = window.open('');"
+                "if (clicks === 1) popup.document.body.appendChild(popup.document.createElement('hr'));"
+                "popup.location = 'file:///etc/hostname'; document.body.dataset.opened = clicks") });
+    auto view = webtest::showAndLoad(server.url("/built.html"));
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_NO_FATAL_FAILURE(click(*view));
+        const auto opened = webtest::evaluate(*view, QStringLiteral("document.body.dataset.opened"));
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->toString(), QString::number(i)) << "click " << i << " opened no pop-up";
+    }
+    ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() <= 1; })) << "the empty pop-up stayed";
+    ASSERT_EQ(view->popupWindows().size(), 1) << "the pop-up with a document closed";
+    QPointer<QWidget> built(view->popupWindows().first());
+    auto* popupView = built->findChild<QWebEngineView*>();
+    ASSERT_NE(popupView, nullptr);
+    // An answer from the pop-up's page comes after every answer it was asked for before.
+    std::optional<int> rules;
+    popupView->page()->runJavaScript(QStringLiteral("document.getElementsByTagName('hr').length"),
+        QWebEngineScript::ApplicationWorld, [&rules](const QVariant& value) { rules = value.toInt(); });
+    ASSERT_TRUE(waitUntil([&] { return rules.has_value() || built.isNull(); }));
+    ASSERT_FALSE(built.isNull()) << "the pop-up with a document closed";
+    EXPECT_EQ(rules.value_or(0), 1);
+    EXPECT_TRUE(built->isVisible());
 }
 
 } // namespace
