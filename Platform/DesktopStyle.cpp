@@ -1,5 +1,6 @@
 #include "Platform/DesktopStyle.h"
 
+#include "Platform/FocusRing.h"
 #include "Platform/Style.h"
 
 #include <QAbstractButton>
@@ -184,6 +185,10 @@ bool DesktopStyle::eventFilter(QObject* watched, QEvent* event)
         if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled()
             && button->hasFocus()) {
+            // A button that shows no ring is not pressed unseen: the key shows the ring first.
+            if (FocusRing* ring = FocusRing::of(button); ring != nullptr && ring->takeUnseenPress(*key)) {
+                return true;
+            }
             // One press per press of the key: a key held down does not press the button again and again.
             if (!key->isAutoRepeat()) {
                 button->click();

@@ -3,6 +3,7 @@
 // has the keyboard; Return presses the button that has it.
 #include "About/AboutUIView.h"
 #include "Extensions/AppIconUIView.h"
+#include "Extensions/CheckboxUIView.h"
 #include "About/EasterEggUrlEditingUIView.h"
 #include "About/ShortcutsUIView.h"
 #include "Advanced/AdvancedUIView.h"
@@ -22,6 +23,7 @@
 #include "WebView/SiteWebView.h"
 #include "WebView/ToolbarUIView.h"
 #include "fakes/FakeCredentialStore.h"
+#include "fakes/RecordingMenuDelegate.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "WebView/SharedState.h"
 #include "look/LookSupport.h"
@@ -36,6 +38,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -555,6 +558,115 @@ TEST_F(KeyboardTest, ReturnOrEnterPressesTheButtonThatHasTheKeyboard)
         EXPECT_TRUE(waitFor([&] { return c.done(shown, shell); }))
             << c.button.toStdString()
             << " did not do its work: " << shell.calls.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Space, Return and keypad Enter act only on a control whose ring shows. A ring the control showed
+// comes back with its window after another window was active, and the key then acts; a control that
+// took the keyboard unseen (from its window's activation or a click) only shows its ring on the first
+// key, and the second acts.
+TEST_F(KeyboardTest, SpaceReturnAndEnterActOnlyOnAControlWhoseRingShows)
+{
+    enum class Way { tabThenAnotherWindow, windowActivation, click };
+    const struct {
+        const char* name;
+        const char* control;
+        Way way;
+        // Whether the first key acts (else it only shows the ring and the second one acts).
+        bool firstKeyActs;
+    } cases[] = {
+        { "Quit, reached by Tab, after another window", "Quit", Way::tabThenAnotherWindow, true },
+        { "the gear, reached by Tab, after another window", "Appearance Setting", Way::tabThenAnotherWindow,
+            true },
+        { "a check box, reached by Tab, after another window", "Show Toolbar", Way::tabThenAnotherWindow,
+            true },
+        { "Quit, given the keyboard by its window's activation", "Quit", Way::windowActivation, false },
+        { "the gear, given the keyboard by its window's activation", "Appearance Setting",
+            Way::windowActivation, false },
+        { "a check box, given the keyboard by its window's activation", "Show Toolbar", Way::windowActivation,
+            false },
+        { "a check box after a click", "Show Toolbar", Way::click, false },
+    };
+    const std::pair<const char*, Qt::Key> keys[]
+        = { { "Space", Qt::Key_Space }, { "Return", Qt::Key_Return }, { "keypad Enter", Qt::Key_Enter } };
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    for (const auto& c : cases) {
+        for (const auto& [keyName, key] : keys) {
+            SCOPED_TRACE(std::string(c.name) + ", " + keyName);
+            RecordingMenuDelegate commands;
+            int flips = 0;
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            column->addWidget(new ToolbarUIView(&commands, &window));
+            auto* box = new CheckboxUIView(
+                QStringLiteral("Show Toolbar"), QString(), false, [&flips] { ++flips; }, false, &window);
+            column->addWidget(box);
+            window.resize(600, 120);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            // The toolbar's tooltips (and names) end with the command's keys.
+            QAbstractButton* control = nullptr;
+            for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+                if (button->accessibleName().startsWith(QString::fromLatin1(c.control))) {
+                    control = button;
+                }
+            }
+            ASSERT_NE(control, nullptr);
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            if (QWidget* focused = QApplication::focusWidget()) {
+                focused->clearFocus();
+            }
+            QCoreApplication::processEvents();
+            // The control as it looks without the keyboard; a click changes it (a ticked box), so there
+            // the ring is seen against the look right after the click.
+            QImage plain = control->grab().toImage();
+            const auto ringShows = [&] {
+                QCoreApplication::processEvents();
+                return control->hasFocus() && control->grab().toImage() != plain;
+            };
+            const auto acted = [&] { return commands.calls.size() + flips - (c.way == Way::click ? 1 : 0); };
+            const auto otherWindowAndBack = [&] {
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+                window.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            };
+            switch (c.way) {
+            case Way::tabThenAnotherWindow:
+                control->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(ringShows());
+                otherWindowAndBack();
+                break;
+            case Way::windowActivation:
+                // Handed the keyboard while another window is active: it arrives with the activation.
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+                control->setFocus(Qt::OtherFocusReason);
+                window.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+                break;
+            case Way::click:
+                QTest::mouseClick(control, Qt::LeftButton);
+                ASSERT_EQ(flips, 1);
+                QCoreApplication::processEvents();
+                plain = control->grab().toImage();
+                break;
+            }
+            ASSERT_TRUE(control->hasFocus());
+            EXPECT_EQ(ringShows(), c.firstKeyActs) << "the ring before the first key";
+            QTest::keyClick(control, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(acted(), c.firstKeyActs ? 1 : 0)
+                << "after the first key: " << commands.calls.join(u',').toStdString();
+            EXPECT_TRUE(ringShows()) << "the ring after the first key";
+            if (!c.firstKeyActs) {
+                QTest::keyClick(control, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                EXPECT_EQ(acted(), 1) << "after the second key";
+            }
+        }
     }
 }
 
