@@ -182,13 +182,23 @@ bool DesktopStyle::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled()
-            && button->hasFocus()) {
-            // A button that shows no ring is not pressed unseen: the key shows the ring first.
-            if (FocusRing* ring = FocusRing::of(button); ring != nullptr && ring->takeUnseenPress(*key)) {
+        if (button == nullptr || !button->isEnabled() || !button->hasFocus()) {
+            return QProxyStyle::eventFilter(watched, event);
+        }
+        // A button that shows no ring is not pressed unseen: the key shows the ring first. A button of
+        // the toolkit draws its ring while its window has seen the keyboard move.
+        if (FocusRing* ring = FocusRing::of(button)) {
+            if (ring->takeUnseenPress(*key)) {
                 return true;
             }
+        } else if (FocusRing::pressesAButton(*key)
+            && !button->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            button->update();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             // One press per press of the key: a key held down does not press the button again and again.
             if (!key->isAutoRepeat()) {
                 button->click();

@@ -20,7 +20,9 @@ bool leavesForAWhile(Qt::FocusReason reason)
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
-bool pressesAButton(const QKeyEvent& key)
+} // namespace
+
+bool FocusRing::pressesAButton(const QKeyEvent& key)
 {
     if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         return false;
@@ -35,8 +37,6 @@ bool pressesAButton(const QKeyEvent& key)
         return false;
     }
 }
-
-} // namespace
 
 FocusRing::FocusRing(QWidget* control)
     : QObject(control)

@@ -33,6 +33,9 @@ public:
     // says so (the key is then used up).
     bool takeUnseenPress(const QKeyEvent& key);
 
+    // Space, Return, keypad Enter or Select, with no modifier.
+    static bool pressesAButton(const QKeyEvent& key);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

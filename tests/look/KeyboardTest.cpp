@@ -550,8 +550,12 @@ TEST_F(KeyboardTest, ReturnOrEnterPressesTheButtonThatHasTheKeyboard)
         show(shown);
         QAbstractButton* button = buttonNamed(shown.window.get(), c.button);
         ASSERT_NE(button, nullptr) << "no button " << c.button.toStdString();
-        button->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([button] { return button->hasFocus(); }));
+        // Reached by Tab, as a keyboard user gets there: its ring shows.
+        for (int press = 0; press < 120 && !button->hasFocus(); ++press) {
+            QWidget* from = QApplication::focusWidget();
+            QTest::keyClick(from != nullptr ? from : shown.window.get(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(waitFor([button] { return button->hasFocus(); })) << "Tab never reaches it";
         QSignalSpy pressed(button, &QAbstractButton::clicked);
         QTest::keyClick(button, c.key);
         EXPECT_EQ(pressed.count(), 1) << c.button.toStdString() << " was not pressed once";
@@ -586,6 +590,11 @@ TEST_F(KeyboardTest, SpaceReturnAndEnterActOnlyOnAControlWhoseRingShows)
         { "a check box, given the keyboard by its window's activation", "Show Toolbar", Way::windowActivation,
             false },
         { "a check box after a click", "Show Toolbar", Way::click, false },
+        // A button of the toolkit follows the same rule, with the ring the desktop style draws.
+        { "a toolkit button, reached by Tab, after another window", "Onboarding", Way::tabThenAnotherWindow,
+            true },
+        { "a toolkit button, given the keyboard by its window's activation", "Onboarding",
+            Way::windowActivation, false },
     };
     const std::pair<const char*, Qt::Key> keys[]
         = { { "Space", Qt::Key_Space }, { "Return", Qt::Key_Return }, { "keypad Enter", Qt::Key_Enter } };
@@ -602,7 +611,11 @@ TEST_F(KeyboardTest, SpaceReturnAndEnterActOnlyOnAControlWhoseRingShows)
             auto* box = new CheckboxUIView(
                 QStringLiteral("Show Toolbar"), QString(), false, [&flips] { ++flips; }, false, &window);
             column->addWidget(box);
-            window.resize(600, 120);
+            auto* toolkitButton = new QPushButton(QStringLiteral("Onboarding"), &window);
+            toolkitButton->setAccessibleName(toolkitButton->text());
+            QObject::connect(toolkitButton, &QPushButton::clicked, [&flips] { ++flips; });
+            column->addWidget(toolkitButton);
+            window.resize(600, 160);
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
             // The toolbar's tooltips (and names) end with the command's keys.
@@ -636,7 +649,10 @@ TEST_F(KeyboardTest, SpaceReturnAndEnterActOnlyOnAControlWhoseRingShows)
             };
             switch (c.way) {
             case Way::tabThenAnotherWindow:
-                control->setFocus(Qt::TabFocusReason);
+                for (int press = 0; press < 20 && !control->hasFocus(); ++press) {
+                    QWidget* from = QApplication::focusWidget();
+                    QTest::keyClick(from != nullptr ? from : &window, Qt::Key_Tab);
+                }
                 ASSERT_TRUE(ringShows());
                 otherWindowAndBack();
                 break;
