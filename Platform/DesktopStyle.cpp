@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -186,12 +187,13 @@ bool DesktopStyle::eventFilter(QObject* watched, QEvent* event)
             return QProxyStyle::eventFilter(watched, event);
         }
         // A button that shows no ring is not pressed unseen: the key shows the ring first. A button of
-        // the toolkit draws its ring while its window has seen the keyboard move.
+        // the toolkit draws its ring while its window has seen the keyboard move. A dialog (an alert, a
+        // file chooser) is the exception: there Return answers with the default button, marked as such.
         if (FocusRing* ring = FocusRing::of(button)) {
             if (ring->takeUnseenPress(*key)) {
                 return true;
             }
-        } else if (FocusRing::pressesAButton(*key)
+        } else if (FocusRing::pressesAButton(*key) && qobject_cast<QDialog*>(button->window()) == nullptr
             && !button->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             button->update();

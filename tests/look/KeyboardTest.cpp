@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -683,6 +684,24 @@ TEST_F(KeyboardTest, SpaceReturnAndEnterActOnlyOnAControlWhoseRingShows)
                 EXPECT_EQ(acted(), 1) << "after the second key";
             }
         }
+    }
+}
+
+// An alert answers Return with its default button as soon as it shows, as the desktop's alerts do.
+TEST_F(KeyboardTest, ReturnInAnAlertPressesItsDefaultButtonAtOnce)
+{
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Settings Exported"), QStringLiteral("Done."),
+            QMessageBox::Ok | QMessageBox::Cancel);
+        alert.setDefaultButton(QMessageBox::Ok);
+        alert.show();
+        alert.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&alert));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(waitFor([&alert] { return !alert.isVisible(); })) << "the alert stays open";
+        EXPECT_EQ(alert.clickedButton(), alert.button(QMessageBox::Ok));
     }
 }
 
