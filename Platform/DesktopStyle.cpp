@@ -1,10 +1,12 @@
 #include "Platform/DesktopStyle.h"
 
+#include "Platform/FocusRing.h"
 #include "Platform/Style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -181,9 +183,24 @@ bool DesktopStyle::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (button != nullptr && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled()
-            && button->hasFocus()) {
+        if (button == nullptr || !button->isEnabled() || !button->hasFocus()) {
+            return QProxyStyle::eventFilter(watched, event);
+        }
+        // A button that shows no ring is not pressed unseen: the key shows the ring first. A button of
+        // the toolkit draws its ring while its window has seen the keyboard move. A dialog (an alert, a
+        // file chooser) is the exception: there Return answers with the default button, marked as such.
+        if (FocusRing* ring = FocusRing::of(button)) {
+            if (ring->takeUnseenPress(*key)) {
+                return true;
+            }
+        } else if (FocusRing::pressesAButton(*key) && qobject_cast<QDialog*>(button->window()) == nullptr
+            && !button->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            button->update();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             // One press per press of the key: a key held down does not press the button again and again.
             if (!key->isAutoRepeat()) {
                 button->click();

@@ -11,7 +11,8 @@ namespace Platform
 // barely there on a dark panel; so is its focus frame, drawn here as a ring that stands out as much,
 // and the handle of a scroll bar, drawn here as a rounded bar that stands 3:1 from its groove.
 // Buttons work from the keyboard as on the desktops around them: Return or Enter presses the button
-// that has the keyboard, as Space does.
+// that has the keyboard, as Space does; on one of the program's own buttons only while its ring shows
+// (see FocusRing).
 class DesktopStyle : public QProxyStyle
 {
 public:

@@ -161,7 +161,9 @@ void collectInReadingOrder(QWidget* container, QWidget* root, QList<QWidget*>& c
         std::stable_sort(
             row.begin(), row.end(), [&](QWidget* a, QWidget* b) { return area(a).left() < area(b).left(); });
         for (QWidget* child : row) {
-            if ((child->focusPolicy() & Qt::TabFocus) && child->focusProxy() == nullptr) {
+            // Also what Tab skips for now (the members of a choice group but its chosen one): when the
+            // choice moves, the newly chosen member already stands in the group's place.
+            if (child->focusPolicy() != Qt::NoFocus && child->focusProxy() == nullptr) {
                 controls << child;
             }
             collectInReadingOrder(child, root, controls);

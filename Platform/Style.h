@@ -94,7 +94,8 @@ bool focusReasonShowsRing(Qt::FocusReason reason);
 
 // Tab goes through the controls under `root` that take it in reading order: row by row from the top,
 // left to right within a row, and one box at a time: the controls of a box (a column beside another,
-// a group of rows) are all visited before those of the box beside or below it.
+// a group of rows) are all visited before those of the box beside or below it. Controls that Tab passes
+// by for now but may stop at later (a click-only member of a choice group) get their place too.
 void tabInReadingOrder(QWidget* root);
 
 // The signs the program's texts show that the toolkit's default font may lack (the side-bar groups'

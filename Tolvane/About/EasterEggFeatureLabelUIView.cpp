@@ -398,7 +398,6 @@ void EasterEggFeatureLabelUIView::keyPressEvent(QKeyEvent* event)
 
 void EasterEggFeatureLabelUIView::focusInEvent(QFocusEvent* event)
 {
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
     update();
     QWidget::focusInEvent(event);
 }
@@ -426,7 +425,7 @@ void EasterEggFeatureLabelUIView::leaveEvent(QEvent* event)
 
 void EasterEggFeatureLabelUIView::paintEvent(QPaintEvent*)
 {
-    const bool ring = hasFocus() && m_showsFocus;
+    const bool ring = m_ring->shows();
     if (!m_isHovering && !ring) {
         return;
     }

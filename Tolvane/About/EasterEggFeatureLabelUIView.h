@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
 #include "Values/EasterEggItem.h"
 
 #include <QWidget>
@@ -103,8 +104,8 @@ private:
     int m_currentPage;
     std::function<void(int)> m_setCurrentPage;
     bool m_isHovering = false;
-    // The keyboard came by Tab (or was handed over), not by a click: the row shows a ring.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
 
     QLabel* m_title = nullptr;
     QLabel* m_key = nullptr;

@@ -82,7 +82,6 @@ void ZoomTextSelectionUIView::keyPressEvent(QKeyEvent* event)
 
 void ZoomTextSelectionUIView::focusInEvent(QFocusEvent* event)
 {
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
     update();
     QWidget::focusInEvent(event);
 }
@@ -125,7 +124,7 @@ void ZoomTextSelectionUIView::paintEvent(QPaintEvent*)
                 backdrop, Platform::Style::markContrast));
         painter.drawRoundedRect(QRectF(frameRect()), kCornerRadius, kCornerRadius);
     }
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius, backdrop);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
 #include "UserData/AppearanceFontSize.h"
 
 #include <QWidget>
@@ -51,8 +52,8 @@ private:
     std::function<AppearanceFontSize()> m_selectedFontSize;
     std::function<void()> m_clicked;
     bool m_isHovering = false;
-    // The keyboard came by Tab or was handed over: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     ZoomedTextWebView* m_sample = nullptr;
     QLabel* m_label = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "Platform/Style.h"
 #include "Platform/Symbols.h"
 
-#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,7 +72,7 @@ void AppIconUIView::paintEvent(QPaintEvent*)
     rounded.addRoundedRect(square, cornerRadius(m_iconSize), cornerRadius(m_iconSize));
     painter.setClipPath(rounded);
     painter.drawImage(square, iconImage(width(), devicePixelRatioF()));
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         // The artwork's dark ground and the panel around it are too far apart for one colour to stand
         // out from both, so the ring has two bands: the outer one against the panel, the inner one
         // (the wider, as most of the ring lies on the artwork) against the ground, lighter at the top
@@ -91,12 +90,6 @@ void AppIconUIView::paintEvent(QPaintEvent*)
         painter.setPen(QPen(outer, 2.0));
         painter.drawRoundedRect(square.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
-}
-
-void AppIconUIView::focusInEvent(QFocusEvent* event)
-{
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
-    QAbstractButton::focusInEvent(event);
 }
 
 // The press and the moves after it go on to the window as well: a panel that moves when dragged by

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
 #include "Extensions/IconSize.h"
 
 #include <QAbstractButton>
@@ -40,7 +41,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -49,6 +49,6 @@ private:
     int m_tapCounter;
     Action m_action;
     std::function<QColor()> m_backdrop;
-    // The keyboard came by Tab or was handed over: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
 };

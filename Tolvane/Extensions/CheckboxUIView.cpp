@@ -3,8 +3,6 @@
 #include "Platform/Style.h"
 #include "Platform/Symbols.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -118,28 +116,9 @@ void CheckboxUIView::paintEvent(QPaintEvent*)
     QRectF symbol(0, 0, Platform::Symbols::kNaturalSize, Platform::Symbols::kNaturalSize);
     symbol.moveCenter(QRectF(symbolRect()).center());
     Platform::Symbols::paint(painter, symbol, symbolName(), symbolColor());
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
     }
-}
-
-void CheckboxUIView::focusInEvent(QFocusEvent* event)
-{
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
-    QAbstractButton::focusInEvent(event);
-}
-
-void CheckboxUIView::keyPressEvent(QKeyEvent* event)
-{
-    // The box took the keyboard from a click or the window's activation, and no ring says so: Space
-    // first shows the ring, so that a setting never flips from a box the user cannot see is in reach.
-    if (!m_showsFocus && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select)) {
-        m_showsFocus = true;
-        update();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void CheckboxUIView::enterEvent(QEnterEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
+
 #include <QAbstractButton>
 
 #include <functional>
@@ -41,15 +43,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& position) const override;
 
 private:
-    // The keyboard came by Tab or was handed over: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     QRect rowRect() const;
 
     QString m_title;

@@ -2,7 +2,6 @@
 
 #include "Platform/Style.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 
 FindTextButton::FindTextButton(
@@ -47,14 +46,8 @@ void FindTextButton::paintEvent(QPaintEvent*)
     // Two points of room below the text only.
     painter.drawText(
         rect().adjusted(0, 0, 0, -2), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, text());
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), 3,
             Platform::Style::color(Platform::Style::SemanticColor::underPageBackground, palette()));
     }
-}
-
-void FindTextButton::focusInEvent(QFocusEvent* event)
-{
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
-    QAbstractButton::focusInEvent(event);
 }

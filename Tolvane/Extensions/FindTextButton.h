@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -30,11 +32,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // The keyboard came by Tab or was handed over: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     Action m_action;
     QColor m_foreground;
 };

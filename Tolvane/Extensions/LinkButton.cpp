@@ -2,7 +2,6 @@
 
 #include "Platform/Style.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 
 LinkButton::LinkButton(const QString& text, QWidget* parent)
@@ -18,14 +17,8 @@ LinkButton::LinkButton(const QString& text, QWidget* parent)
 void LinkButton::paintEvent(QPaintEvent* event)
 {
     QPushButton::paintEvent(event);
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         QPainter painter(this);
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), 4);
     }
-}
-
-void LinkButton::focusInEvent(QFocusEvent* event)
-{
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
-    QPushButton::focusInEvent(event);
 }

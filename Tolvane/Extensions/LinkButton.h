@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
+
 #include <QPushButton>
 
 // A button drawn as a line of coloured text (the panels' "-- Edit URL & API Key --"), with a pointing
@@ -14,9 +16,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // The keyboard came by Tab or was handed over by the program, not by a click.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
 };

@@ -126,7 +126,7 @@ void MarkdownLabeledUIPopOver::paintEvent(QPaintEvent*)
     if (m_isHovering) {
         paintHoverHighlight(*this, kCornerRadius, Platform::Style::color(SemanticColor::quaternaryLabel));
     }
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         QPainter painter(this);
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
     }
@@ -145,7 +145,6 @@ void MarkdownLabeledUIPopOver::keyPressEvent(QKeyEvent* event)
 
 void MarkdownLabeledUIPopOver::focusInEvent(QFocusEvent* event)
 {
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
     update();
     QWidget::focusInEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -63,8 +65,8 @@ protected:
 private:
     Action m_action;
     bool m_isHovering = false;
-    // The keyboard came by Tab or was handed over: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     bool m_pressed = false;
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;

@@ -4,7 +4,6 @@
 #include "Platform/Symbols.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -151,15 +150,9 @@ void MarkdownUIButton::paintEvent(QPaintEvent*)
         Platform::Symbols::paint(
             painter, MarkdownUIButtonIcon::symbolRect(QRectF(rect()), std::nullopt), m_imageName, color);
     }
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         paintCellFocusRing(*this, kCornerRadius, m_isHovering && isEnabled());
     }
-}
-
-void MarkdownUIButton::focusInEvent(QFocusEvent* event)
-{
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
-    QAbstractButton::focusInEvent(event);
 }
 
 void MarkdownUIButton::enterEvent(QEnterEvent* event)

@@ -3,7 +3,6 @@
 #include "Platform/Style.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -85,16 +84,10 @@ void MarkdownUIMenuButton::paintEvent(QPaintEvent*)
     const Qt::Alignment horizontal = m_shouldCenterTitle ? Qt::AlignHCenter : Qt::AlignLeading;
     painter.setClipPath(rounded);
     painter.drawText(titleRect(), int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shownTitle());
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         painter.setClipping(false);
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
     }
-}
-
-void MarkdownUIMenuButton::focusInEvent(QFocusEvent* event)
-{
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
-    QAbstractButton::focusInEvent(event);
 }
 
 void MarkdownUIMenuButton::enterEvent(QEnterEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
+
 #include <QAbstractButton>
 
 #include <functional>
@@ -40,7 +42,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -48,8 +49,8 @@ protected:
     static constexpr int kInset = 6;
 
 private:
-    // The keyboard came by Tab or was handed over: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     QString m_title;
     bool m_shouldCenterTitle;
     Action m_action;

@@ -5,7 +5,6 @@
 
 #include "Platform/Style.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -83,15 +82,9 @@ void MarkdownUIPopOver::paintEvent(QPaintEvent*)
         paintHoverHighlight(
             *this, kCornerRadius, Platform::Style::color(Platform::Style::SemanticColor::quaternaryLabel));
     }
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         paintCellFocusRing(*this, kCornerRadius, m_isHovering && isEnabled());
     }
-}
-
-void MarkdownUIPopOver::focusInEvent(QFocusEvent* event)
-{
-    m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
-    QAbstractButton::focusInEvent(event);
 }
 
 void MarkdownUIPopOver::enterEvent(QEnterEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 
@@ -51,7 +53,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -62,8 +63,8 @@ private:
     QString m_title;
     Action m_action;
     bool m_isHovering = false;
-    // The keyboard came by Tab or was handed over: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     MarkdownUIButtonIcon* m_icon = nullptr;
     std::unique_ptr<PopOverState> m_popOver;
 };

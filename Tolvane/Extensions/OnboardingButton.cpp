@@ -2,7 +2,6 @@
 
 #include "Platform/Style.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -68,7 +67,7 @@ void OnboardingButton::paintEvent(QPaintEvent*)
     painter.setPen(titleColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, m_title);
-    if (hasFocus() && m_showsFocus) {
+    if (m_ring->shows()) {
         // A borderless button shows that it has the keyboard (Space or Return presses it) with a ring.
         Platform::Style::paintFocusRing(
             painter, QRectF(rect()), palette(), 4, m_backdrop ? m_backdrop() : QColor());
@@ -79,12 +78,6 @@ void OnboardingButton::setBackdrop(std::function<QColor()> backdrop)
 {
     m_backdrop = std::move(backdrop);
     update();
-}
-
-void OnboardingButton::focusInEvent(QFocusEvent* event)
-{
-    m_showsFocus = event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
-    QAbstractButton::focusInEvent(event);
 }
 
 namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FocusRing.h"
+
 #include <QAbstractButton>
 #include <QFont>
 
@@ -34,14 +36,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // The title's colour: the palette's text colour, fainter while pressed or disabled.
     virtual QColor titleColor() const;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QString m_title;
     Action m_action;
-    // The keyboard came by Tab or was handed over by the program, not by a click or the window's
-    // activation: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     std::function<QColor()> m_backdrop;
 };
 

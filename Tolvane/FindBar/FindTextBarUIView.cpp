@@ -2,6 +2,7 @@
 
 #include "FindBar/FindPrevNextUIView.h"
 #include "FindBar/FindTextFieldUIView.h"
+#include "Platform/FocusRing.h"
 #include "Platform/Style.h"
 
 #include <QEvent>
@@ -42,7 +43,7 @@ protected:
         painter.drawText(rect().adjusted(0, 0, 0, -2), Qt::AlignCenter, text());
         painter.setPen(QPen(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 1));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        if (hasFocus() && m_showsFocus) {
+        if (m_ring->shows()) {
             // Just inside the outline, on the bar: no colour stands out from the bar and from the grey
             // outline at once, so the outline stays and the ring lies on the bar within it.
             const QColor bar = Platform::Style::color(SemanticColor::underPageBackground, palette());
@@ -51,15 +52,10 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 3, 3);
         }
     }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        m_showsFocus = Platform::Style::focusReasonShowsRing(event->reason());
-        QPushButton::focusInEvent(event);
-    }
 
 private:
-    // The keyboard came by Tab or was handed over: a ring shows where it is.
-    bool m_showsFocus = false;
+    // Whether the ring shows, and what a key does while it does not.
+    Platform::FocusRing* m_ring = new Platform::FocusRing(this);
 };
 
 } // namespace

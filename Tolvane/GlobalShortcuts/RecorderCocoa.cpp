@@ -180,9 +180,41 @@ void RecorderCocoa::focusInEvent(QFocusEvent* event)
 void RecorderCocoa::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    const bool wasRecording = isRecording();
     // Any focus loss ends the recording, also the window losing activation: hot keys work again
     // while the user is in another application.
     endRecording();
+    if (wasRecording && event->reason() == Qt::ActiveWindowFocusReason
+        && QApplication::activeWindow() != nullptr && QApplication::activeWindow() != window()) {
+        watchForTheActivatingPress();
+    }
+}
+
+void RecorderCocoa::watchForTheActivatingPress()
+{
+    // Another of the program's windows took the activation. A window manager activates a window on
+    // the press of a click in it, before the program sees that press: when the press follows, it was
+    // meant for a recording field that swallows every press away from it. The press is swallowed
+    // after all, the field's window is activated again, and the recording goes on there. Any key, or
+    // no press soon, leaves things as they are: the activation was the user's or the program's own.
+    QPointer<RecorderCocoa> self(this);
+    m_pressWatch = std::make_unique<LocalEventMonitor>(
+        Platform::EventMonitor::MouseDown | Platform::EventMonitor::KeyDown,
+        [self](const Platform::EventMonitor::Event& event) {
+            if (!self || !self->m_pressWatch) {
+                return EventDisposition::passOn;
+            }
+            // The first press or key decides; the watch then stops.
+            self->m_pressWatch->stop();
+            if (event.kind != Platform::EventMonitor::MouseDown || self->m_pressWait.hasExpired()
+                || event.window == self->window()->windowHandle()) {
+                return EventDisposition::passOn;
+            }
+            self->window()->activateWindow();
+            return EventDisposition::swallow;
+        });
+    m_pressWatch->start();
+    m_pressWait.setRemainingTime(kActivatingPressWait);
 }
 
 void RecorderCocoa::startRecording()
@@ -190,6 +222,7 @@ void RecorderCocoa::startRecording()
     if (isRecording()) {
         return;
     }
+    m_pressWatch.reset();
     setPlaceholderText(localized(QStringLiteral("press_shortcut")));
     setShowsCancelButton(!text().isEmpty());
     setPaused(true);

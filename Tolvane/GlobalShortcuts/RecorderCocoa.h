@@ -3,6 +3,7 @@
 #include "GlobalShortcuts/Name.h"
 #include "GlobalShortcuts/Utilities.h"
 
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QList>
 
@@ -69,8 +70,17 @@ private:
     EventDisposition handleEvent(const Platform::EventMonitor::Event& event);
     // Whether a mouse event lies on the field or within 3 pixels of its edge, in its window.
     bool nearField(const Platform::EventMonitor::Event& event) const;
+    void watchForTheActivatingPress();
+
+    // How long after another of the program's windows took the activation a press there counts as the
+    // one that made the window manager activate it: the press comes right behind the activation it
+    // caused; generous for a busy machine.
+    static constexpr int kActivatingPressWait = 2000;
 
     std::unique_ptr<LocalEventMonitor> m_eventMonitor;
+    // Watches for the press that made the window manager activate another of the program's windows.
+    std::unique_ptr<LocalEventMonitor> m_pressWatch;
+    QDeadlineTimer m_pressWait;
     OnChange m_onChange;
     bool m_canBecomeKey = false;
     // The recording began with a press of the left button on the field: that press's release is part

@@ -11,9 +11,12 @@
 
 #include "support/ScopedDefaults.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -197,4 +200,39 @@ TEST(SidebarGroupEditor, TheRowsBringTheFontOfTheFullScreenMark)
     ASSERT_TRUE(
         section.row(2)->row()->titleLabel()->text().startsWith(QString::fromUtf8("\xF0\x9F\x85\xB5")));
     EXPECT_TRUE(QFontDatabase::families().contains(QLatin1String(Platform::Style::bundledFontFamily)));
+}
+
+// One Esc closes one layer: with a picker's list open in the group editor, Esc closes the list and the
+// editor stays open; the next Esc closes the editor.
+TEST(SidebarGroupEditor, EscClosesAnOpenPickersListAloneThenTheEditor)
+{
+    ScopedDefaults scoped;
+    SidebarGroupUIView section;
+    section.resize(section.sizeHint());
+    section.show();
+    section.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&section));
+    EditSidebarGroupButtonView* row = section.row(1);
+    for (QComboBox* picker : { row->mainPicker(), row->sidebar1Picker(), row->sideBar2Picker() }) {
+        SCOPED_TRACE(picker->accessibleName().toStdString());
+        row->row()->runClickSequence();
+        PopOverBubble* editor = row->row()->popOverBubble();
+        ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, 20000));
+        picker->setFocus(Qt::TabFocusReason);
+        picker->showPopup();
+        QWidget* list = picker->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 20000));
+        // Typed as the desktop sends it: to the window of the open list.
+        ASSERT_EQ(QApplication::activePopupWidget(), list);
+        QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 20000)) << "the list stays open";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(editor->isVisible()) << "Esc in the list closed the editor too";
+        EXPECT_TRUE(row->row()->showPopOver());
+        // The next Esc is the editor's.
+        ASSERT_EQ(QApplication::activePopupWidget(), editor);
+        QTest::keyClick(editor->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->isVisible(); }, 20000))
+            << "the second Esc left the editor open";
+    }
 }

@@ -4,6 +4,7 @@
 #include "Advanced/AdvancedMarkdownUIView.h"
 #include "Advanced/AdvancedSearchBarUIView.h"
 #include "Advanced/AdvancedSideBarUIView.h"
+#include "Appearance/AppearanceUIView.h"
 #include "Appearance/SizePickerUIView.h"
 #include "Appearance/ToolbarCheckboxUIView.h"
 #include "Appearance/ZoomPickerUIView.h"
@@ -14,6 +15,7 @@
 #include "WebView/SharedState.h"
 
 #include "AdvancedPickers.h"
+#include "support/NoAboutShell.h"
 #include "support/ScopedDefaults.h"
 
 #include <QApplication>
@@ -400,5 +402,75 @@ TEST_F(SectionsTest, TabEntersAGroupOfChoicesAtTheChosenOne)
         before->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), forward[static_cast<size_t>(c.arrowed)]) << "Tab again";
+    }
+}
+
+// In the whole Appearance panel, whose Tab order follows its rows as they read: a choice moved by an
+// arrow keeps its group's place in that order. Tab (or Shift+Tab) from the newly chosen member goes
+// where it went from the member chosen before.
+TEST_F(SectionsTest, AMovedChoiceKeepsItsGroupsPlaceInTheTabOrder)
+{
+    const struct {
+        const char* name;
+        bool hiddenFeatures;
+        std::function<QWidget*(SizeRadioUIView*)> chosen;
+        Qt::Key leave;
+        const char* key;
+    } cases[] = {
+        { "width, Tab", false,
+            [](SizeRadioUIView* radios) { return radios->widthButton(radios->selectedWidth()); }, Qt::Key_Tab,
+            "viewWidth" },
+        { "height, Tab", false,
+            [](SizeRadioUIView* radios) { return radios->heightButton(radios->selectedHeight()); },
+            Qt::Key_Tab, "viewHeight" },
+        { "width, Shift+Tab", false,
+            [](SizeRadioUIView* radios) { return radios->widthButton(radios->selectedWidth()); },
+            Qt::Key_Backtab, "viewWidth" },
+        { "height, Tab, with the side-bar groups", true,
+            [](SizeRadioUIView* radios) { return radios->heightButton(radios->selectedHeight()); },
+            Qt::Key_Tab, "viewHeight" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().set(QStringLiteral("hemingwayEnabled"), c.hiddenFeatures);
+        NoAboutShell shell;
+        SharedState state(WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {}, WebView {});
+        AppearanceUIView panel(&shell, nullptr, &state);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        SizeRadioUIView* radios = panel.findChild<SizeRadioUIView*>();
+        ASSERT_NE(radios, nullptr);
+        const auto press = [](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key,
+                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        };
+        // Into the group by Tab, as a keyboard user gets there.
+        QWidget* start = c.chosen(radios);
+        for (int i = 0; i < 60 && QApplication::focusWidget() != start; ++i) {
+            press(Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(QApplication::focusWidget(), start) << "Tab never reaches the group";
+        press(c.leave);
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_NE(next, start);
+        press(c.leave == Qt::Key_Tab ? Qt::Key_Backtab : Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+
+        press(Qt::Key_Down);
+        QWidget* moved = c.chosen(radios);
+        ASSERT_NE(moved, start);
+        ASSERT_EQ(QApplication::focusWidget(), moved);
+        EXPECT_TRUE(keys().contains(QString::fromLatin1(c.key)));
+        press(c.leave);
+        EXPECT_EQ(QApplication::focusWidget(), next)
+            << "went to "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing")
+            << " \""
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString()
+                                            : "")
+            << "\"";
     }
 }

@@ -3,6 +3,7 @@
 #include "ShortcutsFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -464,5 +465,48 @@ TEST_F(RecorderWindow, ActivationRecordsOnlyWhereRecordingWasLeft)
             type(Qt::Key_Tab);
             EXPECT_TRUE(recorder->isRecording());
         }
+    }
+}
+
+// A window manager activates a window on the press of a click in it, before the program sees the
+// press. A press in another of the program's windows while the field records is swallowed all the
+// same: the field's window takes the activation back and the recording goes on. Without such a press
+// (the program or the user activated the other window), the recording ends there.
+TEST_F(RecorderWindow, APressThatMadeAnotherOfTheProgramsWindowsActiveIsSwallowed)
+{
+    const struct {
+        const char* label;
+        bool press;
+        bool recordsOn;
+    } cases[] = {
+        { "a press in the window just activated", true, true },
+        { "activated without a press", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        buildWindow();
+        QWidget elsewhere;
+        auto* field = new QLineEdit(&elsewhere);
+        new QVBoxLayout(&elsewhere);
+        elsewhere.layout()->addWidget(field);
+        elsewhere.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        startRecording();
+        reported.clear();
+        // What the window manager does on the press, before the program sees it.
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        if (c.press) {
+            const QPoint onField = field->mapTo(&elsewhere, field->rect().center());
+            QTest::mouseClick(elsewhere.windowHandle(), Qt::LeftButton, {}, onField);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the field's window stays inactive";
+            EXPECT_FALSE(field->hasFocus()) << "the press reached the other window";
+        }
+        EXPECT_EQ(recorder->isRecording(), c.recordsOn);
+        EXPECT_EQ(isPaused(), c.recordsOn);
+        QTest::keyClick(QApplication::focusWindow(), Qt::Key_K, Qt::AltModifier);
+        EXPECT_EQ(reported.size(), c.recordsOn ? 1 : 0) << "the combination typed next";
     }
 }

@@ -3,6 +3,7 @@
 // has the keyboard; Return presses the button that has it.
 #include "About/AboutUIView.h"
 #include "Extensions/AppIconUIView.h"
+#include "Extensions/CheckboxUIView.h"
 #include "About/EasterEggUrlEditingUIView.h"
 #include "About/ShortcutsUIView.h"
 #include "Advanced/AdvancedUIView.h"
@@ -22,6 +23,7 @@
 #include "WebView/SiteWebView.h"
 #include "WebView/ToolbarUIView.h"
 #include "fakes/FakeCredentialStore.h"
+#include "fakes/RecordingMenuDelegate.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "WebView/SharedState.h"
 #include "look/LookSupport.h"
@@ -31,11 +33,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -547,14 +551,157 @@ TEST_F(KeyboardTest, ReturnOrEnterPressesTheButtonThatHasTheKeyboard)
         show(shown);
         QAbstractButton* button = buttonNamed(shown.window.get(), c.button);
         ASSERT_NE(button, nullptr) << "no button " << c.button.toStdString();
-        button->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitFor([button] { return button->hasFocus(); }));
+        // Reached by Tab, as a keyboard user gets there: its ring shows.
+        for (int press = 0; press < 120 && !button->hasFocus(); ++press) {
+            QWidget* from = QApplication::focusWidget();
+            QTest::keyClick(from != nullptr ? from : shown.window.get(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(waitFor([button] { return button->hasFocus(); })) << "Tab never reaches it";
         QSignalSpy pressed(button, &QAbstractButton::clicked);
         QTest::keyClick(button, c.key);
         EXPECT_EQ(pressed.count(), 1) << c.button.toStdString() << " was not pressed once";
         EXPECT_TRUE(waitFor([&] { return c.done(shown, shell); }))
             << c.button.toStdString()
             << " did not do its work: " << shell.calls.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Space, Return and keypad Enter act only on a control whose ring shows. A ring the control showed
+// comes back with its window after another window was active, and the key then acts; a control that
+// took the keyboard unseen (from its window's activation or a click) only shows its ring on the first
+// key, and the second acts.
+TEST_F(KeyboardTest, SpaceReturnAndEnterActOnlyOnAControlWhoseRingShows)
+{
+    enum class Way { tabThenAnotherWindow, windowActivation, click };
+    const struct {
+        const char* name;
+        const char* control;
+        Way way;
+        // Whether the first key acts (else it only shows the ring and the second one acts).
+        bool firstKeyActs;
+    } cases[] = {
+        { "Quit, reached by Tab, after another window", "Quit", Way::tabThenAnotherWindow, true },
+        { "the gear, reached by Tab, after another window", "Appearance Setting", Way::tabThenAnotherWindow,
+            true },
+        { "a check box, reached by Tab, after another window", "Show Toolbar", Way::tabThenAnotherWindow,
+            true },
+        { "Quit, given the keyboard by its window's activation", "Quit", Way::windowActivation, false },
+        { "the gear, given the keyboard by its window's activation", "Appearance Setting",
+            Way::windowActivation, false },
+        { "a check box, given the keyboard by its window's activation", "Show Toolbar", Way::windowActivation,
+            false },
+        { "a check box after a click", "Show Toolbar", Way::click, false },
+        // A button of the toolkit follows the same rule, with the ring the desktop style draws.
+        { "a toolkit button, reached by Tab, after another window", "Onboarding", Way::tabThenAnotherWindow,
+            true },
+        { "a toolkit button, given the keyboard by its window's activation", "Onboarding",
+            Way::windowActivation, false },
+    };
+    const std::pair<const char*, Qt::Key> keys[]
+        = { { "Space", Qt::Key_Space }, { "Return", Qt::Key_Return }, { "keypad Enter", Qt::Key_Enter } };
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    for (const auto& c : cases) {
+        for (const auto& [keyName, key] : keys) {
+            SCOPED_TRACE(std::string(c.name) + ", " + keyName);
+            RecordingMenuDelegate commands;
+            int flips = 0;
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            column->addWidget(new ToolbarUIView(&commands, &window));
+            auto* box = new CheckboxUIView(
+                QStringLiteral("Show Toolbar"), QString(), false, [&flips] { ++flips; }, false, &window);
+            column->addWidget(box);
+            auto* toolkitButton = new QPushButton(QStringLiteral("Onboarding"), &window);
+            toolkitButton->setAccessibleName(toolkitButton->text());
+            QObject::connect(toolkitButton, &QPushButton::clicked, [&flips] { ++flips; });
+            column->addWidget(toolkitButton);
+            window.resize(600, 160);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            // The toolbar's tooltips (and names) end with the command's keys.
+            QAbstractButton* control = nullptr;
+            for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+                if (button->accessibleName().startsWith(QString::fromLatin1(c.control))) {
+                    control = button;
+                }
+            }
+            ASSERT_NE(control, nullptr);
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            if (QWidget* focused = QApplication::focusWidget()) {
+                focused->clearFocus();
+            }
+            QCoreApplication::processEvents();
+            // The control as it looks without the keyboard; a click changes it (a ticked box), so there
+            // the ring is seen against the look right after the click.
+            QImage plain = control->grab().toImage();
+            const auto ringShows = [&] {
+                QCoreApplication::processEvents();
+                return control->hasFocus() && control->grab().toImage() != plain;
+            };
+            const auto acted = [&] { return commands.calls.size() + flips - (c.way == Way::click ? 1 : 0); };
+            const auto otherWindowAndBack = [&] {
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+                window.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            };
+            switch (c.way) {
+            case Way::tabThenAnotherWindow:
+                for (int press = 0; press < 20 && !control->hasFocus(); ++press) {
+                    QWidget* from = QApplication::focusWidget();
+                    QTest::keyClick(from != nullptr ? from : &window, Qt::Key_Tab);
+                }
+                ASSERT_TRUE(ringShows());
+                otherWindowAndBack();
+                break;
+            case Way::windowActivation:
+                // Handed the keyboard while another window is active: it arrives with the activation.
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+                control->setFocus(Qt::OtherFocusReason);
+                window.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+                break;
+            case Way::click:
+                QTest::mouseClick(control, Qt::LeftButton);
+                ASSERT_EQ(flips, 1);
+                QCoreApplication::processEvents();
+                plain = control->grab().toImage();
+                break;
+            }
+            ASSERT_TRUE(control->hasFocus());
+            EXPECT_EQ(ringShows(), c.firstKeyActs) << "the ring before the first key";
+            QTest::keyClick(control, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(acted(), c.firstKeyActs ? 1 : 0)
+                << "after the first key: " << commands.calls.join(u',').toStdString();
+            EXPECT_TRUE(ringShows()) << "the ring after the first key";
+            if (!c.firstKeyActs) {
+                QTest::keyClick(control, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                EXPECT_EQ(acted(), 1) << "after the second key";
+            }
+        }
+    }
+}
+
+// An alert answers Return with its default button as soon as it shows, as the desktop's alerts do.
+TEST_F(KeyboardTest, ReturnInAnAlertPressesItsDefaultButtonAtOnce)
+{
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Settings Exported"), QStringLiteral("Done."),
+            QMessageBox::Ok | QMessageBox::Cancel);
+        alert.setDefaultButton(QMessageBox::Ok);
+        alert.show();
+        alert.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&alert));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(waitFor([&alert] { return !alert.isVisible(); })) << "the alert stays open";
+        EXPECT_EQ(alert.clickedButton(), alert.button(QMessageBox::Ok));
     }
 }
 
