@@ -1,6 +1,7 @@
 #include "About/ShortcutsUIView.h"
 
 #include "About/AboutUIViewDelegate.h"
+#include "GlobalShortcuts/GlobalShortcuts.h"
 #include "GlobalShortcuts/Utilities.h"
 #include "About/EasterEggEnabledUIView.h"
 #include "Extensions/FittingScrollArea.h"
@@ -134,7 +135,21 @@ ShortcutsUIView::ShortcutsUIView(AboutUIViewDelegate* delegate, bool isHemingway
         column->addWidget(section(QNKeyboardShortcutCategory::sideBar, 3, 2));
     }
     if (m_showGlobal) {
-        column->addWidget(section(QNKeyboardShortcutCategory::global, 1, viewPadding));
+        m_globalSection = section(QNKeyboardShortcutCategory::global, 1, viewPadding);
+        column->addWidget(m_globalSection);
+        // A global shortcut recorded or cleared while the sheet is open (its editing page sits beside
+        // it) shows here at once, not only in the next sheet.
+        connect(&GlobalShortcuts::Notifications::defaultCenter(),
+            &GlobalShortcuts::Notifications::shortcutByNameDidChange, this,
+            [this, column](const GlobalShortcuts::Name& changed) {
+                if (changed == GlobalShortcuts::Name::popUpShortcut()
+                    || changed == GlobalShortcuts::Name::searchBarShortcut()) {
+                    QWidget* fresh = section(QNKeyboardShortcutCategory::global, 1, viewPadding);
+                    delete column->replaceWidget(m_globalSection, fresh);
+                    delete m_globalSection;
+                    m_globalSection = fresh;
+                }
+            });
     }
     if (!m_delegate) {
         layout->addWidget(body);

@@ -21,8 +21,9 @@ bool isCapitalizedAlpha(const QString& text);
 
 // The read-only reference sheet of the application's key commands, grouped by heading, each with the
 // keys that run it (for example "Ctrl+Alt+R"). Everything comes from the command catalogue when the sheet
-// is made. With a delegate the sheet also has a footer: the list of hidden items and a link that asks
-// the delegate to open the page where the addresses, the API key and the global shortcuts are edited.
+// is made; only the global section follows later changes of the two global shortcuts. With a delegate the
+// sheet also has a footer: the list of hidden items and a link that asks the delegate to open the page where
+// the addresses, the API key and the global shortcuts are edited.
 //
 // With the hidden features on, the side-bar commands and the seven editable sites make that sheet
 // taller than a laptop's screen. It keeps within the height its screen leaves: everything above the
@@ -83,4 +84,5 @@ private:
     bool m_showGlobal;
     QPushButton* m_editLink = nullptr;
     FittingScrollArea* m_bodyArea = nullptr;
+    QWidget* m_globalSection = nullptr;
 };

@@ -7,6 +7,9 @@
 
 #include "About/EasterEggEnabledUIView.h"
 #include "About/EasterEggFeatureLabelUIView.h"
+#include "Extensions/GlobalShortcutsEditUIView.h"
+#include "GlobalShortcuts/Recorder.h"
+#include "GlobalShortcuts/RecorderCocoa.h"
 #include "Extensions/FittingScrollArea.h"
 #include "Platform/CredentialStore.h"
 #include "Platform/Style.h"
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 
 namespace
 {
@@ -262,6 +266,74 @@ TEST_F(ShortcutsSheetTest, AClearedGlobalShortcutLeavesItsEntryOut)
     GlobalShortcuts::setShortcut(std::nullopt, GlobalShortcuts::Name::searchBarShortcut());
     const ShortcutsUIView none(&controller, false, false, true);
     EXPECT_EQ(content(none).last(), (QPair<QString, Rows> { "Global", {} }));
+}
+
+// The panel stays open while the editing page records beside it: every change of a global shortcut
+// shows in the open sheet at once, written as the recorder writes it.
+TEST_F(ShortcutsSheetTest, TheOpenSheetsGlobalSectionFollowsEveryChange)
+{
+    using GlobalShortcuts::Name;
+    using GlobalShortcuts::Shortcut;
+    ShortcutsUIView sheet(&controller, false, false, true);
+    sheet.show();
+    GlobalShortcutsEditUIView editor;
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    GlobalShortcuts::RecorderCocoa* popUpField = editor.popUpRecorder()->control();
+    const auto startRecording = [&] {
+        // The window's activation may have handed the field a focus it gives back without recording.
+        if (popUpField->hasFocus() && !popUpField->isRecording()) {
+            popUpField->clearFocus();
+        }
+        popUpField->setFocus();
+        ASSERT_TRUE(popUpField->isRecording());
+    };
+
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        Rows global;
+    };
+    const std::vector<Step> steps = {
+        { "Ctrl+Alt+K recorded in the PopUp field",
+            [&] {
+                startRecording();
+                QTest::keyClick(editor.windowHandle(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+                ASSERT_FALSE(popUpField->isRecording());
+            },
+            { { "PopUp", "Ctrl+Alt+K" }, { "SearchBar", "Ctrl+Shift+R" } } },
+        { "a search-bar shortcut with every modifier stored",
+            [] {
+                GlobalShortcuts::setShortcut(
+                    Shortcut::fromKey(GlobalShortcuts::Key::x,
+                        Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier),
+                    Name::searchBarShortcut());
+            },
+            { { "PopUp", "Ctrl+Alt+K" }, { "SearchBar", "Super+Ctrl+Alt+Shift+X" } } },
+        { "the PopUp field cleared",
+            [&] {
+                startRecording();
+                QTest::keyClick(editor.windowHandle(), Qt::Key_Backspace);
+            },
+            { { "SearchBar", "Super+Ctrl+Alt+Shift+X" } } },
+        { "the search-bar shortcut cleared",
+            [] { GlobalShortcuts::setShortcut(std::nullopt, Name::searchBarShortcut()); }, {} },
+        { "both reset to their defaults",
+            [] {
+                GlobalShortcuts::reset({ Name::popUpShortcut(), Name::searchBarShortcut() });
+            },
+            { { "PopUp", "Ctrl+Shift+T" }, { "SearchBar", "Ctrl+Shift+R" } } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        EXPECT_EQ(content(sheet), content(ShortcutsUIView(&controller, false, false, true)));
+        EXPECT_EQ(content(sheet).last(), (QPair<QString, Rows> { "Global", step.global }));
+        // The same words as the field the shortcut was recorded in.
+        const bool popUpShown = !step.global.isEmpty() && step.global.first().first == "PopUp";
+        EXPECT_EQ(popUpField->text(), popUpShown ? step.global.first().second : QString());
+    }
 }
 
 TEST_F(ShortcutsSheetTest, TheLinkAsksForTheEditingPageAndTheFooterHoldsTheHiddenItemList)
