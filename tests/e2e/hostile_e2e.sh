@@ -11,16 +11,8 @@ program="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_setup "$@"
 
-# The system opener: whatever the program hands to the desktop lands in this log.
-mkdir -p "$work/bin"
-cat >"$work/bin/xdg-open" <<EOF
-#!/bin/sh
-echo "\$*" >>"$work/xdg-open.log"
-EOF
-chmod +x "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH"
-unset BROWSER DEFAULT_BROWSER
-touch "$work/xdg-open.log"
+# The system opener: whatever the program hands to the desktop lands in "$work/xdg-open.log".
+e2e_stand_in_opener
 
 # Rows of links, each 50 pixels tall, the first one green so the test can find the page's top.
 row=50

@@ -165,6 +165,20 @@ e2e_setup() {
     e2e_start_desktop
 }
 
+# A stand-in system opener, first on PATH: whatever the program hands to the desktop lands, one line
+# a call, in "$work/xdg-open.log".
+e2e_stand_in_opener() {
+    mkdir -p "$work/bin"
+    cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+echo "\$*" >>"$work/xdg-open.log"
+EOF
+    chmod +x "$work/bin/xdg-open"
+    export PATH="$work/bin:$PATH"
+    unset BROWSER DEFAULT_BROWSER
+    touch "$work/xdg-open.log"
+}
+
 # A stored setting as Python prints it (True, False, a number, a text or None).
 setting() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get(sys.argv[2]))' "$defaults" "$1"; }
 # Visible windows of the program as "id x y w h".

@@ -15,16 +15,8 @@ e2e_require openbox xprop xwininfo
 e2e_setup "$@"
 e2e_start_window_manager
 
-# The system opener: whatever the program hands to the desktop lands in this log.
-mkdir -p "$work/bin"
-cat >"$work/bin/xdg-open" <<EOF
-#!/bin/sh
-echo "\$*" >>"$work/xdg-open.log"
-EOF
-chmod +x "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH"
-unset BROWSER DEFAULT_BROWSER
-touch "$work/xdg-open.log"
+# The system opener: whatever the program hands to the desktop lands in "$work/xdg-open.log".
+e2e_stand_in_opener
 
 # The chat site's own address tells the server it loaded and moves on to a second page, as a site does
 # after a sign-in: Home loads the first again, Reload only the page shown. Every load asks the server
