@@ -157,6 +157,12 @@ SitePage* SiteViewImpl::openPopup()
     configure(popupPage);
     refuseUnknownSchemes(popupPage);
     view->setPage(popupPage);
+    // The engine works out a page's display preferences only when it sets the page up itself. The
+    // opener's blank document, adopted here, never gets them, and the first time it draws text (as
+    // when the opener writes into it) the engine reads them and ends the whole program. Setting the
+    // page up now, before it adopts that document, has its settings hold preferences, which they
+    // then pass on to the adopted document.
+    popupPage->runJavaScript(QString(), QWebEngineScript::ApplicationWorld);
     layout->addWidget(view);
     // Titled with its page, as a browser window is; the address's host until the page names
     // itself.

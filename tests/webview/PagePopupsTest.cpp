@@ -11,6 +11,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -193,8 +194,7 @@ TEST_F(PagePopupsTest, APopupSentToARefusedAddressCloses)
 }
 
 // A blank pop-up its page built a document in shows that document: the page's failed try at sending it
-// to a local file leaves it open, while the next, empty, one sent there closes. (The document is a rule
-// without text: text drawn into a blank pop-up ends this engine's process.)
+// to a local file leaves it open, while the next, empty, one sent there closes.
 TEST_F(PagePopupsTest, ABlankPopupWithADocumentBuiltInItStays)
 {
     server.setAnswer("/built.html",
@@ -223,6 +223,68 @@ TEST_F(PagePopupsTest, ABlankPopupWithADocumentBuiltInItStays)
     ASSERT_FALSE(built.isNull()) << "the pop-up with a document closed";
     EXPECT_EQ(rules.value_or(0), 1);
     EXPECT_TRUE(built->isVisible());
+}
+
+// A page that writes text into the blank pop-up it opens (as a sign-in window is filled in) gets the
+// pop-up showing that text, its opener still reachable. The engine used to end the whole program the
+// first time such a pop-up drew text, however it was written and however late.
+TEST_F(PagePopupsTest, TextWrittenIntoABlankPopupShows)
+{
+    const struct Case {
+        const char* name;
+        const char* eachClick;
+    } cases[] = {
+        { "the body's text at once", "const p = window.open(''); p.document.body.textContent = 'written'" },
+        { "a written document",
+            "const p = window.open('about:blank');"
+            "p.document.write('<title>Sign in</title><p>written</p>'); p.document.close()" },
+        { "an element with text, a moment later",
+            "const p = window.open(''); setTimeout(() => { const e = p.document.createElement('p');"
+            "  e.textContent = 'written'; p.document.body.appendChild(e); }, 300)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setAnswer("/writer.html",
+            { 200,
+                floodingPage("",
+                    (std::string(c.eachClick) + "; if (p) document.body.dataset.opened = clicks").c_str()) });
+        auto view = webtest::showAndLoad(server.url("/writer.html"));
+        ASSERT_NO_FATAL_FAILURE(click(*view));
+        ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() == 1; })) << "no pop-up opened";
+        QPointer<QWidget> popup(view->popupWindows().first());
+        auto* popupView = popup->findChild<QWebEngineView*>();
+        ASSERT_NE(popupView, nullptr);
+        // Asked until the text is there (one question at a time), then given frames drawn with it: the
+        // engine's fault came with the drawing.
+        struct Answer {
+            bool pending = false;
+            QString text;
+        };
+        auto answer = std::make_shared<Answer>();
+        ASSERT_TRUE(waitUntil([&] {
+            if (popup.isNull() || answer->text.startsWith(QLatin1String("written"))) {
+                return true;
+            }
+            if (!answer->pending) {
+                answer->pending = true;
+                popupView->page()->runJavaScript(
+                    QStringLiteral(
+                        "(document.body ? document.body.innerText.trim() : '') + '|' + !!window.opener"),
+                    QWebEngineScript::ApplicationWorld, [answer](const QVariant& value) {
+                        answer->text = value.toString();
+                        answer->pending = false;
+                    });
+            }
+            return false;
+        }));
+        ASSERT_FALSE(popup.isNull()) << "the pop-up with text closed";
+        EXPECT_EQ(answer->text, QStringLiteral("written|true"));
+        webtest::settle(popupView->page());
+        ASSERT_NO_FATAL_FAILURE(letRun(*view, 25));
+        ASSERT_FALSE(popup.isNull()) << "the pop-up with text closed";
+        EXPECT_TRUE(popup->isVisible());
+        delete popup.data();
+    }
 }
 
 } // namespace
