@@ -19,9 +19,11 @@ SectionScrollArea::SectionScrollArea(QWidget* parent)
         if (now == nullptr || widget() == nullptr || !widget()->isAncestorOf(now) || !isVisible()) {
             return;
         }
-        // A press moved it: the control is under the pointer, in sight already. Nothing had it: the
-        // window came back, and the view stays where the user left it.
-        if (QGuiApplication::mouseButtons() != Qt::NoButton || before == nullptr) {
+        // A press moved it: the control is under the pointer, in sight already. Nothing had it, or a
+        // widget of another window (another of the program's windows, a pop-up list): the window came
+        // back, and the view stays where the user left it.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton || before == nullptr
+            || before->window() != now->window()) {
             return;
         }
         // All of the control where the area is tall enough (a text field too, not only the line with
