@@ -18,6 +18,7 @@
 
 #include "Tolvane/Markdown/Engine/MarkdownParser.h"
 #include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
+#include "Tolvane/Markdown/Engine/Unicode.h"
 
 #include <benchmark/benchmark.h>
 #include <cmark-gfm-core-extensions.h>
@@ -338,7 +339,7 @@ std::string swiftCode(std::size_t bytes)
 // ---------------------------------------------------------------------------------------------------
 // Converters
 
-enum class Converter { tolvane, md4c, cmark, highlighter };
+enum class Converter { tolvane, md4c, cmark, highlighter, marking };
 
 constexpr std::string_view converterName(Converter c)
 {
@@ -351,6 +352,8 @@ constexpr std::string_view converterName(Converter c)
         return "cmark-gfm";
     case Converter::highlighter:
         return "highlighter";
+    case Converter::marking:
+        return "marking";
     }
     return "";
 }
@@ -398,6 +401,15 @@ std::size_t convertWithHighlighter(std::string_view text)
     return highlighter.highlight(text).size();
 }
 
+// What an answer's code goes through before it is shown: its hidden characters marked.
+std::size_t convertWithMarking(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    MarkdownEngine::Unicode::appendMarkingHidden(out, text);
+    return out.size();
+}
+
 std::size_t convert(Converter c, std::string_view text)
 {
     switch (c) {
@@ -409,6 +421,8 @@ std::size_t convert(Converter c, std::string_view text)
         return convertWithCmark(text);
     case Converter::highlighter:
         return convertWithHighlighter(text);
+    case Converter::marking:
+        return convertWithMarking(text);
     }
     return 0;
 }
@@ -904,6 +918,9 @@ int main(int argc, char** argv)
     add(
         "nested quotes", [](std::size_t n) { return repeated("> ", n) + "a\n"; }, 10000, parsers);
     add("swift code", swiftCode, 512 * 1024, { Converter::highlighter });
+    // One character: a letter and a run of variation selectors, each of them marked.
+    add("selectors on a letter", [](std::size_t n) { return "a" + repeated("\uFE00", n); }, 20000,
+        { Converter::marking });
 
     // Every parser must produce something for the corpus, or the comparison is meaningless.
     for (Converter c : parsers) {

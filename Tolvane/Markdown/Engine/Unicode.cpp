@@ -311,27 +311,42 @@ bool isHiddenCodePoint(char32_t c)
         || type == U_PARAGRAPH_SEPARATOR || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
-// Whether the character (grapheme cluster) around the code point at [i, end) is a whole RGI emoji.
-bool isInsideEmoji(std::string_view text, std::size_t i, std::size_t end)
+// A character (grapheme cluster) and whether it is a whole RGI emoji.
+struct Cluster {
+    std::size_t start = 0;
+    std::size_t stop = 0;
+    bool isEmoji = false;
+
+    bool holds(std::size_t i, std::size_t end) const { return start <= i && end <= stop; }
+};
+
+// The character around the code point at [i, end). Finding its bounds walks the whole character, so a
+// caller keeps the result for the character's other code points: a character of a letter and thousands
+// of variation selectors would otherwise be walked once for each of them.
+Cluster clusterAround(std::string_view text, std::size_t i, std::size_t end)
 {
-    const std::size_t start = characterStartBefore(text, end);
-    const std::size_t stop = characterEnd(text, start);
+    Cluster cluster;
+    cluster.start = characterStartBefore(text, end);
+    cluster.stop = characterEnd(text, cluster.start);
+    if (cluster.start > i) {
+        cluster.start = i;
+        cluster.stop = end;
+        return cluster;
+    }
     // The longest emoji sequence has ten code points; a longer character is none.
     constexpr int32_t room = 64;
     UChar units[room];
     int32_t count = 0;
-    if (start > i) {
-        return false;
-    }
-    for (std::size_t k = start; k < stop;) {
+    for (std::size_t k = cluster.start; k < cluster.stop;) {
         const Decoded d = decode(text, k);
         if ((d.codePoint == 0xFFFD && d.length == 1) || count + 2 > room) {
-            return false;
+            return cluster;
         }
         U16_APPEND_UNSAFE(units, count, static_cast<UChar32>(d.codePoint));
         k += d.length;
     }
-    return u_stringHasBinaryProperty(units, count, UCHAR_RGI_EMOJI) != 0;
+    cluster.isEmoji = u_stringHasBinaryProperty(units, count, UCHAR_RGI_EMOJI) != 0;
+    return cluster;
 }
 
 // A letter of a script whose letters join: cursively (Arabic, Syriac, N'Ko, Mongolian and their kin)
@@ -389,6 +404,7 @@ void appendMarkingHidden(std::string& out, std::string_view text)
     const std::size_t n = text.size();
     std::size_t runStart = 0;
     std::size_t i = 0;
+    Cluster cluster;
     while (i < n) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b >= 0x20 && b < 0x7F) {
@@ -414,7 +430,10 @@ void appendMarkingHidden(std::string& out, std::string_view text)
                 continue;
             }
             const bool joiner = d.codePoint == kZeroWidthJoiner || d.codePoint == kZeroWidthNonJoiner;
-            if ((d.codePoint != kZeroWidthNonJoiner && isInsideEmoji(text, i, end))
+            if (d.codePoint != kZeroWidthNonJoiner && !cluster.holds(i, end)) {
+                cluster = clusterAround(text, i, end);
+            }
+            if ((d.codePoint != kZeroWidthNonJoiner && cluster.isEmoji)
                 || (joiner && joinsLetters(text, i, end))) {
                 i = end;
                 continue;
