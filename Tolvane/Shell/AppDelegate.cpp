@@ -48,6 +48,7 @@ void AppDelegate::applicationDidFinishLaunching()
             TOLVANE_LOG(QStringLiteral("asked the running launcher to quit"));
         }
         m_defaults.set(m_factories.isDark(), UserDefault::isDarkMode);
+        m_defaults.removeUserInfoFromStoredAddresses();
     });
     m_popover->setContentSize(QSize(qRound(usableWindowWidth(m_defaults.webViewWidth())),
         qRound(usableWindowHeight(m_defaults.webViewHeight()))));

@@ -13,26 +13,21 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 
 // The settings that hold an address someone typed, pasted or imported.
+constexpr UserDefault kAddressSettings[]
+    = { UserDefault::onboardingChatURL, UserDefault::chatUrl, UserDefault::bardUrl, UserDefault::bitUrl,
+          UserDefault::gitUrl, UserDefault::hemingwayUrl, UserDefault::jiraUrl };
+
 bool isAddressSetting(UserDefault key)
 {
-    switch (key) {
-    case UserDefault::onboardingChatURL:
-    case UserDefault::chatUrl:
-    case UserDefault::bardUrl:
-    case UserDefault::bitUrl:
-    case UserDefault::gitUrl:
-    case UserDefault::hemingwayUrl:
-    case UserDefault::jiraUrl:
-        return true;
-    default:
-        return false;
-    }
+    return std::find(std::begin(kAddressSettings), std::end(kAddressSettings), key)
+        != std::end(kAddressSettings);
 }
 
 // What is written under `key`: an address never keeps a user name or password, whichever way it came.
@@ -410,6 +405,18 @@ bool UserDefaultsHelper::set(const QVariant& value, UserDefault key)
         return setViewWidth(value.toDouble());
     default:
         return defaults.set(rawValue(key), storedForm(key, value));
+    }
+}
+
+void UserDefaultsHelper::removeUserInfoFromStoredAddresses()
+{
+    // Only what needs it is written again: a start with clean addresses leaves the file untouched.
+    for (UserDefault key : kAddressSettings) {
+        const QVariant value = defaults.object(rawValue(key));
+        if (value.metaType() == QMetaType::fromType<QString>()
+            && storedAddress(value.toString()) != value.toString()) {
+            set(value, key);
+        }
     }
 }
 

@@ -103,6 +103,9 @@ public:
     // Several settings in one write, all or nothing; false with the reason in `problem` when none
     // could be kept. The API key is not one of them: it goes through set().
     bool setAll(const QList<std::pair<UserDefault, QVariant>>& values, QString* problem = nullptr);
+    // Takes the user name and password out of addresses that were stored with them before every write
+    // removed them (by an older version, or by hand in the file).
+    void removeUserInfoFromStoredAddresses();
     // Why the last write to the settings file failed; empty when it succeeded.
     QString lastWriteProblem() const;
     // The last write failed because the settings cannot hold it: nothing changed, not even for this run.

@@ -248,6 +248,28 @@ TEST_F(UserDefaultsHelperTest, AddressesAreWrittenWithoutUserInfo)
     }
 }
 
+// Addresses kept with a password before every write removed it (by an older version, or typed into
+// the file by hand) lose it too; everything else in the file, clean addresses among them, stays.
+TEST_F(UserDefaultsHelperTest, AddressesStoredWithUserInfoBeforeLoseIt)
+{
+    ASSERT_TRUE(
+        defaults().set(QStringLiteral("chatUrl"), QStringLiteral("https://bob:hunter2@chat.example.org/c")));
+    ASSERT_TRUE(defaults().set(QStringLiteral("gitUrl"), QStringLiteral("http://dave:a#b@git.example.org/")));
+    ASSERT_TRUE(
+        defaults().set(QStringLiteral("onboardingChatURL"), QStringLiteral("https://carol:pa ss@x.org")));
+    ASSERT_TRUE(defaults().set(QStringLiteral("jiraUrl"), QStringLiteral("https://jira.example.org/@team")));
+    ASSERT_TRUE(defaults().set(QStringLiteral("markDownString"), QStringLiteral("https://bob:pw@notes.org")));
+    UserDefaultsHelper().removeUserInfoFromStoredAddresses();
+    EXPECT_EQ(defaults().string(QStringLiteral("chatUrl")), QStringLiteral("https://chat.example.org/c"));
+    EXPECT_EQ(defaults().string(QStringLiteral("gitUrl")), QStringLiteral("http://git.example.org/"));
+    EXPECT_EQ(defaults().string(QStringLiteral("onboardingChatURL")), QStringLiteral("https://x.org"));
+    EXPECT_EQ(defaults().string(QStringLiteral("jiraUrl")), QStringLiteral("https://jira.example.org/@team"));
+    EXPECT_EQ(
+        defaults().string(QStringLiteral("markDownString")), QStringLiteral("https://bob:pw@notes.org"));
+    // Nothing stored is nothing written: the built-in addresses stay out of the file.
+    EXPECT_FALSE(defaults().keys().contains(QStringLiteral("bardUrl")));
+}
+
 TEST_F(UserDefaultsHelperTest, ReadingATrueDefaultRegistersItForLaterReads)
 {
     UserDefaultsHelper helper;
