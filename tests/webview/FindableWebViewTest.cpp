@@ -113,6 +113,26 @@ void expectEveryButtonWholeAndRunningItsCommand(
     }
 }
 
+// Every page inside the window, none over another.
+void expectInsideAndApart(const QRect& window, const std::vector<QRect>& pages)
+{
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_TRUE(window.contains(pages[i])) << "page " << i << " lies outside the window";
+        for (std::size_t j = i + 1; j < pages.size(); ++j) {
+            EXPECT_FALSE(pages[i].intersects(pages[j])) << "pages " << i << " and " << j << " overlap";
+        }
+    }
+}
+
+// Lets the layouts that a resize set off run to their end.
+void settleLayouts()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
 Plan::Item site(K kind, std::optional<double> w, std::optional<double> h)
 {
     return { ItemKind::sitePage, kind, w, h };
@@ -130,6 +150,27 @@ class FindableWebViewTest : public ::testing::Test
 {
 protected:
     void store(const QString& key, const QVariant& value) { settings.defaults().set(key, value); }
+
+    // The popover's root view at `window`, its side bars on, as stored for a `stored` window.
+    std::unique_ptr<FindableWebView> shownRoot(QSizeF stored, QSize window, const std::vector<K>& sideBars,
+        bool hiddenFeatures, bool toolbar, const QString& minKey, double minPercent,
+        RecordingMenuDelegate& delegate)
+    {
+        store("viewWidth", stored.width());
+        store("viewHeight", stored.height());
+        store("hemingwayEnabled", hiddenFeatures);
+        store(minKey, minPercent);
+        auto state = sites.state();
+        state->setShowToolbar(toolbar);
+        for (K kind : sideBars) {
+            state->setSideBarFlag(kind, true);
+        }
+        auto root = sites.rootBeside(*state, sideBars, &delegate);
+        root->resize(window);
+        root->show();
+        return root;
+    }
+
     webtest::ScopedDefaults settings;
     Sites sites;
 };
@@ -337,19 +378,9 @@ TEST_F(FindableWebViewTest, RowKeepsTheWholeToolbarAndEveryPageInsideTheWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store("viewWidth", c.storedWidth);
-        store("viewHeight", c.storedHeight);
-        store("hemingwayEnabled", c.hiddenFeatures);
-        store("sideBarMinWidth", c.minWidthPercent);
-        auto state = sites.state();
-        state->setShowToolbar(c.toolbar);
-        for (K kind : c.sideBars) {
-            state->setSideBarFlag(kind, true);
-        }
         RecordingMenuDelegate delegate;
-        auto root = sites.rootBeside(*state, c.sideBars, &delegate);
-        root->resize(c.window);
-        root->show();
+        auto root = shownRoot({ c.storedWidth, c.storedHeight }, c.window, c.sideBars, c.hiddenFeatures,
+            c.toolbar, "sideBarMinWidth", c.minWidthPercent, delegate);
         ASSERT_EQ(root->currentPlan().arrangement, Arrangement::row);
         auto frameOf = [&](const QWidget* widget) {
             return QRect(widget->mapTo(root.get(), QPoint(0, 0)), widget->size());
@@ -359,10 +390,7 @@ TEST_F(FindableWebViewTest, RowKeepsTheWholeToolbarAndEveryPageInsideTheWindow)
         // The main column: the page's host stands in the page column, which stands in the main column.
         const QWidget* mainColumn = mainPage->parentWidget()->parentWidget();
         ASSERT_TRUE(webtest::waitUntil([&] { return frameOf(mainColumn).x() > 0; }));
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
+        settleLayouts();
 
         const QRect window = root->rect();
         std::vector<QRect> pages;
@@ -377,12 +405,7 @@ TEST_F(FindableWebViewTest, RowKeepsTheWholeToolbarAndEveryPageInsideTheWindow)
         pages.push_back(column);
         EXPECT_EQ(column.right(), window.right());
         EXPECT_GE(column.width(), ToolbarUIView::wholeWidth(c.hiddenFeatures));
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            EXPECT_TRUE(window.contains(pages[i])) << "page " << i << " lies outside the window";
-            for (std::size_t j = i + 1; j < pages.size(); ++j) {
-                EXPECT_FALSE(pages[i].intersects(pages[j])) << "pages " << i << " and " << j << " overlap";
-            }
-        }
+        expectInsideAndApart(window, pages);
 
         if (!c.toolbar) {
             EXPECT_EQ(root->toolbar(), nullptr);
@@ -435,19 +458,9 @@ TEST_F(FindableWebViewTest, StackKeepsTheToolbarAUsablePageAndEveryPageInsideThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store("viewWidth", c.storedWidth);
-        store("viewHeight", c.storedHeight);
-        store("hemingwayEnabled", c.hiddenFeatures);
-        store("sideBarMinHeight", c.minHeightPercent);
-        auto state = sites.state();
-        state->setShowToolbar(c.toolbar);
-        for (K kind : c.sideBars) {
-            state->setSideBarFlag(kind, true);
-        }
         RecordingMenuDelegate delegate;
-        auto root = sites.rootBeside(*state, c.sideBars, &delegate);
-        root->resize(c.window);
-        root->show();
+        auto root = shownRoot({ c.storedWidth, c.storedHeight }, c.window, c.sideBars, c.hiddenFeatures,
+            c.toolbar, "sideBarMinHeight", c.minHeightPercent, delegate);
         ASSERT_EQ(root->currentPlan().arrangement, Arrangement::column);
         const QWidget* host = root->webView()->webView->parentWidget();
         ASSERT_NE(host, nullptr);
@@ -456,10 +469,7 @@ TEST_F(FindableWebViewTest, StackKeepsTheToolbarAUsablePageAndEveryPageInsideThe
         const QWidget* firstBar = sites.sideBar(*root, c.sideBars.front());
         ASSERT_NE(firstBar, nullptr);
         ASSERT_TRUE(webtest::waitUntil([&] { return frameIn(*root, firstBar).y() > 0; }));
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
+        settleLayouts();
 
         EXPECT_EQ(root->size(), c.window) << "the pages made the window larger";
         const QRect window(QPoint(0, 0), c.window);
@@ -482,12 +492,7 @@ TEST_F(FindableWebViewTest, StackKeepsTheToolbarAUsablePageAndEveryPageInsideThe
         } else {
             EXPECT_EQ(root->toolbar(), nullptr);
         }
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            EXPECT_TRUE(window.contains(pages[i])) << "page " << i << " lies outside the window";
-            for (std::size_t j = i + 1; j < pages.size(); ++j) {
-                EXPECT_FALSE(pages[i].intersects(pages[j])) << "pages " << i << " and " << j << " overlap";
-            }
-        }
+        expectInsideAndApart(window, pages);
         if (c.toolbar) {
             expectEveryButtonWholeAndRunningItsCommand(*root, delegate, c.hiddenFeatures);
         }
