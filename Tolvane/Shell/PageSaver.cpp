@@ -5,10 +5,30 @@
 #include "Platform/Log.h"
 #include "Platform/SaveFile.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <cstdio>
+
+namespace
+{
+
+// Set and read on the UI thread only; the worker gets its own copy.
+PageSaver::Writer installedWriter;
+
+PageSaver::Writer currentWriter()
+{
+    return installedWriter ? installedWriter : PageSaver::Writer(&PageSaver::writeAtomically);
+}
+
+} // namespace
+
+void PageSaver::setWriter(Writer writer)
+{
+    installedWriter = std::move(writer);
+}
 
 QString PageSaver::getFileName(const QString& suffix, const QDateTime& now)
 {
@@ -44,10 +64,14 @@ QPointer<QDialog> PageSaver::ask(
             if (path.isEmpty()) {
                 return;
             }
-            QString error;
-            if (!writeAtomically(path, bytes, &error)) {
-                PageSaver::diagnostic(errorPrefix + error);
-            }
+            QThreadPool::globalInstance()->start([write = currentWriter(), path, bytes, errorPrefix] {
+                QString error;
+                if (!write(path, bytes, &error)) {
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [line = errorPrefix + error] { PageSaver::diagnostic(line); }, Qt::QueuedConnection);
+                }
+            });
         });
 }
 

@@ -9,8 +9,10 @@
 #include "WebView/LocalPageLoader.h"
 #include "WebView/SiteWebView.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -121,16 +123,31 @@ void TolvaneImpl::savePage(bool pdf, const std::function<void(std::function<void
             PageSaver::diagnostic(QString::fromLatin1(kArchiveError) + error);
             return;
         }
-        QFile file(stagingPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            PageSaver::diagnostic(QString::fromLatin1(kArchiveError) + file.errorString());
-            return;
-        }
-        const QByteArray bytes = file.readAll();
-        PageSaver::ask(popover,
-            { QStringLiteral("Choose Output Location"),
-                QStringLiteral("Choose a location to save the web archive"), QString(),
-                QStringLiteral("mhtml"), QString::fromLatin1(kArchiveError) },
-            bytes, Platform::Clock::now());
+        // The archive can be large: it is read off the UI thread, and the staging folder lives until
+        // its bytes are read.
+        QThreadPool::globalInstance()->start([stagingPath, staging, popover] {
+            QFile file(stagingPath);
+            QString readError;
+            QByteArray bytes;
+            if (!file.open(QIODevice::ReadOnly)) {
+                readError = file.errorString();
+            } else {
+                bytes = file.readAll();
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [staging, popover, readError, bytes] {
+                    if (!readError.isEmpty()) {
+                        PageSaver::diagnostic(QString::fromLatin1(kArchiveError) + readError);
+                        return;
+                    }
+                    PageSaver::ask(popover,
+                        { QStringLiteral("Choose Output Location"),
+                            QStringLiteral("Choose a location to save the web archive"), QString(),
+                            QStringLiteral("mhtml"), QString::fromLatin1(kArchiveError) },
+                        bytes, Platform::Clock::now());
+                },
+                Qt::QueuedConnection);
+        });
     });
 }

@@ -51,7 +51,8 @@ protected:
         EXPECT_EQ(dialog->parentWidget() == popover.get(), popoverShown);
         dialog->setDirectory(dir.path());
         QMetaObject::invokeMethod(dialog, "accept");
-        settle();
+        // The file is written off the UI thread, and appears whole (renamed into place) once written.
+        EXPECT_TRUE(waitFor([&] { return QFile::exists(dir.filePath(proposed)); }, 30000));
         return dir.filePath(proposed);
     }
 };

@@ -2,14 +2,21 @@
 
 #include "Platform/PopoverWindow.h"
 #include "fakes/FakeDialogs.h"
+#include "support/StderrCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -96,7 +103,7 @@ TEST(PageSaver, ChooserOnlyForAShownPopover)
         EXPECT_EQ(asked.defaultSuffix, "pdf");
         EXPECT_EQ(asked.nameFilters, "PDF (*.pdf)");
         ASSERT_TRUE(dialogs.choose(target));
-        EXPECT_EQ(readAll(target), QByteArray("%PDF-shown"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(target) == QByteArray("%PDF-shown"); }, 20000));
     }
 
     // The real chooser: the popover closing (a click elsewhere) does not take the open chooser with it.
@@ -111,4 +118,52 @@ TEST(PageSaver, ChooserOnlyForAShownPopover)
     sheet->selectFile(other);
     QMetaObject::invokeMethod(sheet, "accept");
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(other) == QByteArray("%PDF-real"); }, 20000));
+}
+
+// The chosen file is written while the program goes on: a write held up (a slow disk, a network folder)
+// leaves the event loop running, and a failed write still says why once it ends.
+TEST(PageSaver, TheWriteDoesNotHoldUpTheProgram)
+{
+    QTemporaryDir dir;
+    Platform::PopoverWindow popover;
+    popover.showAt(std::nullopt);
+    const PageSaver::Request request { "Choose Output Location", "Choose a location to save the PDF", "-PDF",
+        "pdf", "Encountered error during PDF save: " };
+    const QString target = dir.filePath("chosen.pdf");
+    FakeDialogs dialogs;
+    {
+        QSemaphore entered;
+        QSemaphore release;
+        std::atomic<bool> writing = false;
+        PageSaver::setWriter([&](const QString& path, const QByteArray& bytes, QString* error) {
+            writing = true;
+            entered.release();
+            // Bounded, so that a write made on the UI thread fails the test instead of hanging it.
+            release.tryAcquire(1, 20000);
+            writing = false;
+            return PageSaver::writeAtomically(path, bytes, error);
+        });
+        // Whatever happens, the held write is let go and over before what it uses goes away.
+        const auto restore = qScopeGuard([&] {
+            release.release();
+            QThreadPool::globalInstance()->waitForDone();
+            PageSaver::setWriter({});
+        });
+
+        PageSaver::ask(&popover, request, "%PDF-held", QDateTime::currentDateTime());
+        ASSERT_TRUE(dialogs.choose(target));
+        ASSERT_TRUE(entered.tryAcquire(1, 20000)) << "the write never started";
+        bool loopRan = false;
+        QTimer::singleShot(0, [&] { loopRan = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loopRan; }, 20000));
+        EXPECT_TRUE(writing) << "the program stood still until the write was over";
+        release.release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(target) == QByteArray("%PDF-held"); }, 20000));
+    }
+
+    StderrCapture log;
+    PageSaver::ask(&popover, request, "%PDF-lost", QDateTime::currentDateTime());
+    ASSERT_TRUE(dialogs.choose(dir.filePath("missing/chosen.pdf")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return log.sofar().contains("Encountered error during PDF save: "); }, 20000));
 }

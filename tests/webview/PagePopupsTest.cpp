@@ -80,6 +80,26 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return countsOf(page).rounds >= until; }));
     }
 
+    // Shows, served at `path`, a page whose every click runs `eachClick`, which keeps the window it
+    // opens in `p`; the page counts the clicks that got a window.
+    std::unique_ptr<SiteWebView> showOpener(const char* path, const char* eachClick)
+    {
+        server.setAnswer(path,
+            { 200,
+                floodingPage("",
+                    (std::string(eachClick) + "; if (p) document.body.dataset.opened = clicks").c_str()) });
+        return webtest::showAndLoad(server.url(path));
+    }
+
+    // Clicks the opener for the `nth` time and checks that the click got its window.
+    void clickOpens(SiteWebView& view, int nth)
+    {
+        ASSERT_NO_FATAL_FAILURE(click(view));
+        const auto opened = webtest::evaluate(view, QStringLiteral("document.body.dataset.opened"));
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->toString(), QString::number(nth)) << "click " << nth << " opened no pop-up";
+    }
+
     webtest::ScopedDefaults settings;
     FakeHttpServer server;
 };
@@ -173,18 +193,11 @@ TEST_F(PagePopupsTest, APopupSentToARefusedAddressCloses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.setAnswer("/refused.html",
-            { 200,
-                floodingPage("",
-                    (std::string(c.eachClick) + "; if (p) document.body.dataset.opened = clicks").c_str()) });
-        auto view = webtest::showAndLoad(server.url("/refused.html"));
+        auto view = showOpener("/refused.html", c.eachClick);
         // Each case to its end or its first failure, then the next.
         [&] {
             for (int i = 1; i <= SiteWebView::kMostOpenPopups + 1; ++i) {
-                ASSERT_NO_FATAL_FAILURE(click(*view));
-                const auto opened = webtest::evaluate(*view, QStringLiteral("document.body.dataset.opened"));
-                ASSERT_TRUE(opened);
-                ASSERT_EQ(opened->toString(), QString::number(i)) << "click " << i << " opened no pop-up";
+                ASSERT_NO_FATAL_FAILURE(clickOpens(*view, i));
                 ASSERT_TRUE(waitUntil([&] { return view->popupWindows().isEmpty(); }, 30000))
                     << "the pop-up of click " << i << " stayed open";
             }
@@ -197,18 +210,12 @@ TEST_F(PagePopupsTest, APopupSentToARefusedAddressCloses)
 // to a local file leaves it open, while the next, empty, one sent there closes.
 TEST_F(PagePopupsTest, ABlankPopupWithADocumentBuiltInItStays)
 {
-    server.setAnswer("/built.html",
-        { 200,
-            floodingPage("",
-                "const popup = window.open('');"
-                "if (clicks === 1) popup.document.body.appendChild(popup.document.createElement('hr'));"
-                "popup.location = 'file:///etc/hostname'; document.body.dataset.opened = clicks") });
-    auto view = webtest::showAndLoad(server.url("/built.html"));
+    auto view = showOpener("/built.html",
+        "const p = window.open('');"
+        "if (clicks === 1) p.document.body.appendChild(p.document.createElement('hr'));"
+        "p.location = 'file:///etc/hostname'");
     for (int i = 1; i <= 2; ++i) {
-        ASSERT_NO_FATAL_FAILURE(click(*view));
-        const auto opened = webtest::evaluate(*view, QStringLiteral("document.body.dataset.opened"));
-        ASSERT_TRUE(opened);
-        ASSERT_EQ(opened->toString(), QString::number(i)) << "click " << i << " opened no pop-up";
+        ASSERT_NO_FATAL_FAILURE(clickOpens(*view, i));
     }
     ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() <= 1; })) << "the empty pop-up stayed";
     ASSERT_EQ(view->popupWindows().size(), 1) << "the pop-up with a document closed";
@@ -244,12 +251,8 @@ TEST_F(PagePopupsTest, TextWrittenIntoABlankPopupShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.setAnswer("/writer.html",
-            { 200,
-                floodingPage("",
-                    (std::string(c.eachClick) + "; if (p) document.body.dataset.opened = clicks").c_str()) });
-        auto view = webtest::showAndLoad(server.url("/writer.html"));
-        ASSERT_NO_FATAL_FAILURE(click(*view));
+        auto view = showOpener("/writer.html", c.eachClick);
+        ASSERT_NO_FATAL_FAILURE(clickOpens(*view, 1));
         ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() == 1; })) << "no pop-up opened";
         QPointer<QWidget> popup(view->popupWindows().first());
         auto* popupView = popup->findChild<QWebEngineView*>();
