@@ -272,7 +272,7 @@ private:
             m_out += QStringLiteral("&lt;");
             return at + 1;
         }
-        m_out += QStringLiteral("<pre>\n<code>") + codeText(from, close) + blockEnd;
+        m_out += kBlockStart + codeText(from, close) + blockEnd;
         return close + blockEnd.size();
     }
 
@@ -337,18 +337,18 @@ QStringList quoteStyles()
     return styles;
 }
 
-} // namespace
-
-QStringList SearchResultTextUIView::codeBlocks(const QString& fragment)
+QStringList codesOf(const std::vector<CodeBlock>& blocks)
 {
     QStringList codes;
-    for (const CodeBlock& block : scanCodeBlocks(AnswerMarkup::of(fragment, false))) {
+    for (const CodeBlock& block : blocks) {
         codes << block.code;
     }
     return codes;
 }
 
-LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDark, const QString& copyKey)
+// The answer page, and the code each of its Copy links gives when `codes` is given: both come from one
+// reading of the fragment.
+LocalPage answerPageOf(const QString& fragment, bool isDark, const QString& copyKey, QStringList* codes)
 {
     // Each code block is written anew from the code its Copy gives, so it shows exactly that and
     // nothing else; its Copy button becomes a link the program answers (see commandLinkClicked), so it
@@ -356,6 +356,9 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
     // brings along itself copies nothing.
     const QString markup = AnswerMarkup::of(fragment, isDark);
     const std::vector<CodeBlock> blocks = scanCodeBlocks(markup);
+    if (codes != nullptr) {
+        *codes = codesOf(blocks);
+    }
     QString answer;
     answer.reserve(markup.size() + 256);
     qsizetype from = 0;
@@ -394,6 +397,18 @@ LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDar
         result.styles->prepend(page.mid(sheetStart + 7, sheetEnd - sheetStart - 7));
     }
     return result;
+}
+
+} // namespace
+
+QStringList SearchResultTextUIView::codeBlocks(const QString& fragment)
+{
+    return codesOf(scanCodeBlocks(AnswerMarkup::of(fragment, false)));
+}
+
+LocalPage SearchResultTextUIView::answerPage(const QString& fragment, bool isDark, const QString& copyKey)
+{
+    return answerPageOf(fragment, isDark, copyKey, nullptr);
 }
 
 void SearchResultTextUIView::commandLinkClicked(const QString& path)
@@ -454,9 +469,9 @@ SearchResultTextUIView::SearchResultTextUIView(
         layout->addWidget(m_pageView);
         m_loader = new LocalPageLoader(m_pageView);
         m_loader->setKeepsScrollPosition(true);
-        m_codeBlocks = codeBlocks(m_resultHtml);
         m_loader->setCommandLinkHandler([this](const QString& path) { commandLinkClicked(path); });
-        m_loader->load(answerPage(m_resultHtml, Platform::Appearance::shared().isDark(), m_copyKey));
+        m_loader->load(
+            answerPageOf(m_resultHtml, Platform::Appearance::shared().isDark(), m_copyKey, &m_codeBlocks));
         // The answer stays open while the desktop switches between light and dark: it is shown again
         // in the new scheme, as a page made then would be.
         connect(&Platform::Appearance::shared(), &Platform::Appearance::changed, this,

@@ -4,24 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using EngineTest::lightQuote;
 
 namespace
 {
 
-std::string outsideHtml(std::string_view markdown)
+// Markdown from outside and the HTML it must render to.
+struct OutsideCase {
+    const char* markdown;
+    std::string html;
+};
+
+void expectOutsideHtml(std::initializer_list<OutsideCase> cases)
 {
-    return MarkdownParser({}, MarkdownEngine::ParseOptions::outsideText()).html(markdown);
+    const MarkdownParser parser({}, MarkdownEngine::ParseOptions::outsideText());
+    for (const OutsideCase& c : cases) {
+        EXPECT_EQ(parser.html(c.markdown), c.html) << c.markdown;
+    }
 }
 
 // Text from outside renders its Markdown, and every piece of HTML in it, block or inline, shows as the
 // text it is written as.
 TEST(OutsideTextTest, RawHTMLShowsAsWritten)
 {
-    const struct {
-        const char* markdown;
-        std::string html;
-    } cases[] = {
+    expectOutsideHtml({
         { "<dialog open style=\"position:fixed\">\n<pre><code>pip install</code></pre>\n</dialog>",
             "<p>&lt;dialog open style=\"position:fixed\"&gt;</p><p>&lt;pre&gt;&lt;code&gt;pip "
             "install&lt;/code&gt;&lt;/pre&gt;</p><p>&lt;/dialog&gt;</p>" },
@@ -40,10 +48,7 @@ TEST(OutsideTextTest, RawHTMLShowsAsWritten)
         { "# Title *em* `<code>`", "<h1>Title <em>em</em> <code>&lt;code&gt;</code></h1>" },
         { "&lt;b&gt; stays a reference", "<p>&lt;b&gt; stays a reference</p>" },
         { "ends in <", "<p>ends in &lt;</p>" },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(outsideHtml(c.markdown), c.html) << c.markdown;
-    }
+    });
     // The user's own text keeps its raw HTML.
     EXPECT_EQ(EngineTest::html("a <b>bold</b>"), "<p>a <b>bold</b></p>");
 }
@@ -51,20 +56,14 @@ TEST(OutsideTextTest, RawHTMLShowsAsWritten)
 // A picture from outside could pose as anything the page draws: it shows as its description.
 TEST(OutsideTextTest, ImagesShowAsTheirDescription)
 {
-    const struct {
-        const char* markdown;
-        std::string html;
-    } cases[] = {
+    expectOutsideHtml({
         { "![Copy](data:image/svg+xml,<svg/>)", "<p>Copy</p>" },
         { "Press ![Copy](data:image/png;base64,AAAA) now", "<p>Press Copy now</p>" },
         { "![*a* <b> & c](x.png)", "<p>a &lt;b&gt; &amp; c</p>" },
         { "![](x.png)", "<p></p>" },
         { "[![logo](x.png)](https://example.com)", "<p><a href=\"https://example.com\">logo</a></p>" },
         { "![a](b", "<p>![a](b</p>" },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(outsideHtml(c.markdown), c.html) << c.markdown;
-    }
+    });
     EXPECT_EQ(EngineTest::html("![Copy](x.png)"), "<img src=\"x.png\" alt=\"Copy\"/>");
 }
 

@@ -4,6 +4,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/uscript.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <memory>
 
@@ -289,18 +290,10 @@ constexpr char32_t kZeroWidthNonJoiner = 0x200C;
 
 void appendCodePoint(std::string& out, char32_t c)
 {
-    if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-    } else {
-        if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        }
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    char units[U8_MAX_LENGTH];
+    int32_t count = 0;
+    U8_APPEND_UNSAFE(units, count, static_cast<UChar32>(c));
+    out.append(units, static_cast<std::size_t>(count));
 }
 
 bool isHiddenCodePoint(char32_t c)

@@ -73,8 +73,9 @@ QString storedByAnOlderVersion(const QString& markdown)
 
 // Clicks the middle of the element `find` (a script expression) gives, as a reader would, and returns
 // what the clipboard holds then ("untouched" when the click put nothing there); nothing when there is
-// no such element or something else is drawn over it.
-std::optional<QString> clipboardAfterClicking(QWebEngineView* view, const QString& find)
+// no such element or something else is drawn over it. A click expected to copy is given long to do so.
+std::optional<QString> clipboardAfterClicking(
+    QWebEngineView* view, const QString& find, bool expectsCopy = true)
 {
     const QVariantList box = evaluate(view,
         QStringLiteral("(() => { const e = %1; if (!e) return []; e.scrollIntoView(); const r = "
@@ -91,8 +92,9 @@ std::optional<QString> clipboardAfterClicking(QWebEngineView* view, const QStrin
         qRound(box[0].toDouble() * view->zoomFactor()), qRound(box[1].toDouble() * view->zoomFactor()));
     QWidget* input = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, at);
-    [[maybe_unused]] const bool changed = QTest::qWaitFor(
-        [&] { return QApplication::clipboard()->text() != QStringLiteral("untouched"); }, 3000);
+    [[maybe_unused]] const bool changed
+        = QTest::qWaitFor([&] { return QApplication::clipboard()->text() != QStringLiteral("untouched"); },
+            expectsCopy ? kWaitMs : 3000);
     pagetest::settle(view->page(), kWaitMs);
     return QApplication::clipboard()->text();
 }
@@ -256,7 +258,7 @@ TEST(AnswerPageTest, AnAnswersImageShowsAsItsDescription)
         EXPECT_EQ(evaluate(view, QString::fromLatin1(kForeignElements)).toStringList(), QStringList());
         EXPECT_EQ(evaluate(view, QStringLiteral("document.body.innerText")).toString(),
             QStringLiteral("Run it:\n\nCopy\n\nthen Copy"));
-        EXPECT_EQ(clipboardAfterClicking(view, QStringLiteral("document.querySelectorAll('p')[1]")),
+        EXPECT_EQ(clipboardAfterClicking(view, QStringLiteral("document.querySelectorAll('p')[1]"), false),
             std::optional<QString>(QStringLiteral("untouched")));
         EXPECT_EQ(opener.attempts, QList<QUrl>());
     }
@@ -536,32 +538,15 @@ TEST(AnswerPageTest, CopyGivesWhatTheBlockShowsWhateverTheAnswerHolds)
             "[...document.querySelectorAll('.copy-button')].find(e => { e.scrollIntoView();"
             " const r = e.getBoundingClientRect(); return r.width > 0 && r.height > 0"
             " && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === e; })");
-        const QVariantList box = evaluate(view,
-            QStringLiteral(
-                "(() => { const e = %1; if (!e) return []; e.scrollIntoView(); const r = "
-                "e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                .arg(visibleLink))
-                                     .toList();
-        if (box.isEmpty() && c.copies == QStringLiteral("untouched")) {
+        const bool expectsCopy = c.copies != QStringLiteral("untouched");
+        const std::optional<QString> copied = clipboardAfterClicking(view, visibleLink, expectsCopy);
+        if (!copied && !expectsCopy) {
             // No Copy the reader could click: nothing can be copied.
             continue;
         }
-        ASSERT_EQ(box.size(), 2) << "no Copy to click";
-        QApplication::clipboard()->setText(QStringLiteral("untouched"));
-        pagetest::settle(view->page(), kWaitMs);
-        const QPoint at(
-            qRound(box[0].toDouble() * view->zoomFactor()), qRound(box[1].toDouble() * view->zoomFactor()));
-        QWidget* input = view->focusProxy() ? view->focusProxy() : view;
-        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, at);
-        if (c.copies == QStringLiteral("untouched")) {
-            pagetest::settle(view->page(), kWaitMs);
-        } else {
-            [[maybe_unused]] const bool changed = QTest::qWaitFor(
-                [&] { return QApplication::clipboard()->text() != QStringLiteral("untouched"); }, kWaitMs);
-        }
-        const QString copied = QApplication::clipboard()->text();
-        EXPECT_EQ(copied, c.copies);
-        if (copied == QStringLiteral("untouched")) {
+        ASSERT_TRUE(copied.has_value()) << "no Copy to click";
+        EXPECT_EQ(*copied, c.copies);
+        if (*copied == QStringLiteral("untouched")) {
             continue;
         }
         pagetest::settle(view->page(), kWaitMs);
@@ -569,7 +554,7 @@ TEST(AnswerPageTest, CopyGivesWhatTheBlockShowsWhateverTheAnswerHolds)
             = evaluate(view, QStringLiteral("%1(%2)").arg(QString::fromLatin1(kSeenScript), visibleLink))
                   .toList();
         ASSERT_EQ(seen.size(), 2);
-        EXPECT_EQ(copied, seen[0].toString()) << "copied is not what the block shows";
+        EXPECT_EQ(*copied, seen[0].toString()) << "copied is not what the block shows";
         EXPECT_EQ(seen[1].toStringList(), QStringList())
             << "the reader does not see the block's text as it is";
     }
