@@ -31,6 +31,7 @@
 #include "support/ScopedDefaults.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -684,6 +685,40 @@ TEST_F(KeyboardTest, SpaceReturnAndEnterActOnlyOnAControlWhoseRingShows)
                 EXPECT_EQ(acted(), 1) << "after the second key";
             }
         }
+    }
+}
+
+// A drop-down list (a picker of the Appearance panel) opens on Space only while its ring shows: handed
+// the keyboard by its window's activation, the first Space shows the ring and the second opens the list.
+TEST_F(KeyboardTest, APickerOpensOnSpaceOnlyWhileItsRingShows)
+{
+    for (const Qt::Key key : { Qt::Key_Space, Qt::Key_Select }) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Select");
+        QWidget elsewhere;
+        elsewhere.resize(200, 100);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* picker = new QComboBox(&window);
+        picker->addItems({ QStringLiteral("Small"), QStringLiteral("Large") });
+        column->addWidget(picker);
+        column->addWidget(new QPushButton(QStringLiteral("Done"), &window));
+        window.resize(300, 120);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        window.show();
+        picker->setFocus(Qt::OtherFocusReason);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(picker->hasFocus());
+        const QImage plain = picker->grab().toImage();
+        QTest::keyClick(picker, key);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(picker->view()->isVisible()) << "the list opened on a picker showing no ring";
+        EXPECT_NE(picker->grab().toImage(), plain) << "the first key did not show the ring";
+        QTest::keyClick(picker, key);
+        EXPECT_TRUE(waitFor([picker] { return picker->view()->isVisible(); })) << "the second key";
+        picker->hidePopup();
     }
 }
 
