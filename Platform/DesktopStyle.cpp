@@ -180,6 +180,12 @@ void DesktopStyle::unpolish(QWidget* widget)
 
 bool DesktopStyle::eventFilter(QObject* watched, QEvent* event)
 {
+    // A wheel turned to scroll a page passes over its drop-down lists: none changes its value unasked,
+    // the page under it scrolls.
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) != nullptr) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A drop-down list opens on Space or Select as a button is pressed: not while its ring is hidden.

@@ -37,10 +37,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -720,6 +724,35 @@ TEST_F(KeyboardTest, APickerOpensOnSpaceOnlyWhileItsRingShows)
         EXPECT_TRUE(waitFor([picker] { return picker->view()->isVisible(); })) << "the second key";
         picker->hidePopup();
     }
+}
+
+// A wheel turned to scroll a page passes over a closed drop-down list without choosing anything in it
+// (the side-bar group editor's pickers store what is chosen at once): the page scrolls instead.
+TEST_F(KeyboardTest, TheWheelOverAClosedPickerScrollsThePageAndChoosesNothing)
+{
+    QScrollArea page;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* picker = new QComboBox(content);
+    picker->addItems({ QStringLiteral("ChatGPT"), QStringLiteral("Bard"), QStringLiteral("Claude") });
+    picker->setCurrentIndex(1);
+    column->addWidget(picker);
+    column->addSpacing(2000);
+    page.setWidget(content);
+    page.resize(300, 200);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy chosen(picker, &QComboBox::activated);
+    const QPointF at = QRectF(picker->rect()).center();
+    QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    // As the window system delivers it (sending would mark it as coming from the program, and such a
+    // wheel goes on to no widget around the one under the pointer).
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(picker, &wheel);
+    EXPECT_EQ(picker->currentIndex(), 1);
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_GT(page.verticalScrollBar()->value(), 0) << "the page did not scroll";
 }
 
 // An alert answers Return with its default button as soon as it shows, as the desktop's alerts do.
