@@ -165,14 +165,14 @@ void DesktopStyle::drawComplexControl(
 void DesktopStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
-    if (qobject_cast<QAbstractButton*>(widget) != nullptr) {
+    if (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr) {
         widget->installEventFilter(this);
     }
 }
 
 void DesktopStyle::unpolish(QWidget* widget)
 {
-    if (qobject_cast<QAbstractButton*>(widget) != nullptr) {
+    if (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr) {
         widget->removeEventFilter(this);
     }
     QProxyStyle::unpolish(widget);
@@ -180,8 +180,23 @@ void DesktopStyle::unpolish(QWidget* widget)
 
 bool DesktopStyle::eventFilter(QObject* watched, QEvent* event)
 {
+    // A wheel turned to scroll a page passes over its drop-down lists: none changes its value unasked,
+    // the page under it scrolls.
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched) != nullptr) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // A drop-down list opens on Space or Select as a button is pressed: not while its ring is hidden.
+        if (auto* picker = qobject_cast<QComboBox*>(watched); picker != nullptr && picker->isEnabled()
+            && picker->hasFocus() && !picker->isEditable() && FocusRing::pressesAButton(*key)
+            && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter
+            && !picker->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            picker->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            picker->update();
+            return true;
+        }
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (button == nullptr || !button->isEnabled() || !button->hasFocus()) {
             return QProxyStyle::eventFilter(watched, event);

@@ -12,7 +12,8 @@ namespace Platform
 // and the handle of a scroll bar, drawn here as a rounded bar that stands 3:1 from its groove.
 // Buttons work from the keyboard as on the desktops around them: Return or Enter presses the button
 // that has the keyboard, as Space does; on one of the program's own buttons only while its ring shows
-// (see FocusRing).
+// (see FocusRing). A drop-down list opens on Space only while its ring shows, too, and a closed one
+// takes no value from the wheel: the wheel scrolls the page it sits on.
 class DesktopStyle : public QProxyStyle
 {
 public:

@@ -1,15 +1,16 @@
 #include "PopOverBubble.h"
 
+#include "Platform/EventMonitor.h"
 #include "Platform/Style.h"
 #include "Platform/WindowShape.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace
 {
@@ -94,48 +95,34 @@ void PopOverBubble::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+PopOverBubble::~PopOverBubble()
+{
+    Platform::EventMonitor::remove(m_escMonitor);
+}
+
 void PopOverBubble::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Only while shown: every key offered anywhere in the program passes by here.
-    qApp->installEventFilter(this);
+    // A drop-down list open over this one closes on Esc as the key is offered as a possible shortcut,
+    // before it is typed; the typed key then still arrives at the list's window, now closed, and the
+    // toolkit hands it on to the pop-up left on top: this one. One Esc closes one thing, so an Esc that
+    // arrives at a pop-up that has already closed is used up there.
+    Platform::EventMonitor::remove(m_escMonitor);
+    m_escMonitor = Platform::EventMonitor::add(
+        Platform::EventMonitor::KeyDown, [this](const Platform::EventMonitor::Event& monitored) {
+            const QWindow* window = monitored.window;
+            return window != nullptr && window != windowHandle() && window->type() == Qt::Popup
+                && !window->isVisible()
+                && static_cast<QKeyEvent*>(monitored.event)->matches(QKeySequence::Cancel);
+        });
 }
 
 void PopOverBubble::hideEvent(QHideEvent* event)
 {
-    qApp->removeEventFilter(this);
-    m_escTakenAbove.reset();
+    Platform::EventMonitor::remove(m_escMonitor);
+    m_escMonitor = 0;
     QWidget::hideEvent(event);
     emit dismissed();
-}
-
-bool PopOverBubble::eventFilter(QObject* watched, QEvent* event)
-{
-    // A key is offered (as a possible shortcut) before it is typed, and an open drop-down list closes
-    // on Esc right then. The typed key then goes to the pop-up that is on top once the list has gone:
-    // this one. One Esc closes one thing, so the Esc offered to a widget above this one is noted.
-    // (The offer goes on to the list's frame after the list has closed: still the list's key.)
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::ShortcutOverride && widget != nullptr) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QWidget* window = widget->window();
-        if (window != this && window->windowType() == Qt::Popup && key->matches(QKeySequence::Cancel)) {
-            m_escTakenAbove = key->timestamp();
-        } else if (m_escTakenAbove != key->timestamp()) {
-            m_escTakenAbove.reset();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void PopOverBubble::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Cancel) && m_escTakenAbove == event->timestamp()) {
-        m_escTakenAbove.reset();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 QPainterPath PopOverBubble::shape() const

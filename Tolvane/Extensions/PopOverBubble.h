@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 // The floating bubble that a pop-over control shows its caller's content in. It hangs below the point
 // it is attached to, with its arrow on its top edge, and closes on a click outside it or on Esc.
@@ -17,6 +16,7 @@ class PopOverBubble : public QWidget
 
 public:
     explicit PopOverBubble(QWidget* anchor);
+    ~PopOverBubble() override;
 
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
@@ -42,8 +42,6 @@ signals:
     void dismissed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -54,9 +52,8 @@ protected:
 private:
     QPointer<QWidget> m_anchor;
     QPointer<QWidget> m_content;
-    // The time of the Esc that a pop-up over this one (a picker's open list) took and closed on: the
-    // same key then comes on to this one, which is not to close on it as well.
-    std::optional<quint64> m_escTakenAbove;
+    // While shown: uses up the Esc that closed a pop-up over this one (a picker's open list).
+    quint64 m_escMonitor = 0;
 };
 
 // Whether a control's pop-over is open, for the controls that own one. The bubble is on screen while

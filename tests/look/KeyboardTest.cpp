@@ -31,15 +31,20 @@
 #include "support/ScopedDefaults.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -685,6 +690,69 @@ TEST_F(KeyboardTest, SpaceReturnAndEnterActOnlyOnAControlWhoseRingShows)
             }
         }
     }
+}
+
+// A drop-down list (a picker of the Appearance panel) opens on Space only while its ring shows: handed
+// the keyboard by its window's activation, the first Space shows the ring and the second opens the list.
+TEST_F(KeyboardTest, APickerOpensOnSpaceOnlyWhileItsRingShows)
+{
+    for (const Qt::Key key : { Qt::Key_Space, Qt::Key_Select }) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Select");
+        QWidget elsewhere;
+        elsewhere.resize(200, 100);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* picker = new QComboBox(&window);
+        picker->addItems({ QStringLiteral("Small"), QStringLiteral("Large") });
+        column->addWidget(picker);
+        column->addWidget(new QPushButton(QStringLiteral("Done"), &window));
+        window.resize(300, 120);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        window.show();
+        picker->setFocus(Qt::OtherFocusReason);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(picker->hasFocus());
+        const QImage plain = picker->grab().toImage();
+        QTest::keyClick(picker, key);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(picker->view()->isVisible()) << "the list opened on a picker showing no ring";
+        EXPECT_NE(picker->grab().toImage(), plain) << "the first key did not show the ring";
+        QTest::keyClick(picker, key);
+        EXPECT_TRUE(waitFor([picker] { return picker->view()->isVisible(); })) << "the second key";
+        picker->hidePopup();
+    }
+}
+
+// A wheel turned to scroll a page passes over a closed drop-down list without choosing anything in it
+// (the side-bar group editor's pickers store what is chosen at once): the page scrolls instead.
+TEST_F(KeyboardTest, TheWheelOverAClosedPickerScrollsThePageAndChoosesNothing)
+{
+    QScrollArea page;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* picker = new QComboBox(content);
+    picker->addItems({ QStringLiteral("ChatGPT"), QStringLiteral("Bard"), QStringLiteral("Claude") });
+    picker->setCurrentIndex(1);
+    column->addWidget(picker);
+    column->addSpacing(2000);
+    page.setWidget(content);
+    page.resize(300, 200);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy chosen(picker, &QComboBox::activated);
+    const QPointF at = QRectF(picker->rect()).center();
+    QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    // As the window system delivers it (sending would mark it as coming from the program, and such a
+    // wheel goes on to no widget around the one under the pointer).
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(picker, &wheel);
+    EXPECT_EQ(picker->currentIndex(), 1);
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_GT(page.verticalScrollBar()->value(), 0) << "the page did not scroll";
 }
 
 // An alert answers Return with its default button as soon as it shows, as the desktop's alerts do.
