@@ -410,13 +410,18 @@ bool UserDefaultsHelper::set(const QVariant& value, UserDefault key)
 
 void UserDefaultsHelper::removeUserInfoFromStoredAddresses()
 {
-    // Only what needs it is written again: a start with clean addresses leaves the file untouched.
+    // Only what needs it is written again, all in one write: a start with clean addresses leaves the
+    // file untouched.
+    QList<std::pair<UserDefault, QVariant>> cleaned;
     for (UserDefault key : kAddressSettings) {
         const QVariant value = defaults.object(rawValue(key));
         if (value.metaType() == QMetaType::fromType<QString>()
             && storedAddress(value.toString()) != value.toString()) {
-            set(value, key);
+            cleaned.append({ key, value });
         }
+    }
+    if (!cleaned.isEmpty()) {
+        setAll(cleaned);
     }
 }
 

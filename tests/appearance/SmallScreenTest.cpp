@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace
@@ -115,79 +116,83 @@ class SmallScreenTest : public ::testing::Test
 {
 protected:
     ScopedDefaults settings;
+
+    // Runs `check` on the panel fitted to each small screen, with the hidden features off and on.
+    void onEverySmallScreen(
+        const std::function<void(const SmallScreens::Screen&, SmallScreens::Panel&)>& check)
+    {
+        for (const SmallScreens::Screen& screen : SmallScreens::screens) {
+            for (const bool hidden : { false, true }) {
+                SCOPED_TRACE(
+                    std::string(screen.name) + (hidden ? ", hidden features on" : ", hidden features off"));
+                settings.defaults().set(QStringLiteral("hemingwayEnabled"), hidden);
+                SmallScreens::Panel panel(screen.room());
+                if (!panel.ready()) {
+                    ADD_FAILURE() << "the panel never became active";
+                    continue;
+                }
+                check(screen, panel);
+            }
+        }
+    }
 };
 
 TEST_F(SmallScreenTest, EveryControlOfTheAppearancePanelIsReachedByTabAndByScrolling)
 {
-    for (const SmallScreens::Screen& screen : SmallScreens::screens) {
-        for (const bool hidden : { false, true }) {
-            SCOPED_TRACE(
-                std::string(screen.name) + (hidden ? ", hidden features on" : ", hidden features off"));
-            settings.defaults().set(QStringLiteral("hemingwayEnabled"), hidden);
-            SmallScreens::Panel panel(screen.room());
-            ASSERT_TRUE(panel.ready());
-            AppearanceUIView* view = panel.view.get();
-            EXPECT_LE(view->height(), screen.room()) << "the panel is taller than the screen leaves it";
-            // Shown whole where the screen has the room: then nothing scrolls.
-            const int whole = view->sections()->sizeHint().height();
-            EXPECT_EQ(view->height(), std::min(whole, screen.room()));
+    onEverySmallScreen([](const SmallScreens::Screen& screen, SmallScreens::Panel& panel) {
+        AppearanceUIView* view = panel.view.get();
+        EXPECT_LE(view->height(), screen.room()) << "the panel is taller than the screen leaves it";
+        // Shown whole where the screen has the room: then nothing scrolls.
+        const int whole = view->sections()->sizeHint().height();
+        EXPECT_EQ(view->height(), std::min(whole, screen.room()));
 
-            const QList<QWidget*> controls = controlsIn(view->sections());
-            ASSERT_FALSE(controls.isEmpty());
-            // The last control of the panel, at its foot, is among them.
-            ASSERT_TRUE(controls.contains(view->buttonRow()->advancedButton()));
-            const QList<QWidget*> visited
-                = walkByTab(view->zoomPicker()->tiles().front(), view, screen.room());
-            for (QWidget* control : controls) {
-                EXPECT_TRUE(reached(control, visited)) << nameOf(control) << " is never reached by Tab";
-                checkReachedByScrolling(control, view->sectionArea(), view, screen.room());
-            }
+        const QList<QWidget*> controls = controlsIn(view->sections());
+        ASSERT_FALSE(controls.isEmpty());
+        // The last control of the panel, at its foot, is among them.
+        ASSERT_TRUE(controls.contains(view->buttonRow()->advancedButton()));
+        const QList<QWidget*> visited = walkByTab(view->zoomPicker()->tiles().front(), view, screen.room());
+        for (QWidget* control : controls) {
+            EXPECT_TRUE(reached(control, visited)) << nameOf(control) << " is never reached by Tab";
+            checkReachedByScrolling(control, view->sectionArea(), view, screen.room());
         }
-    }
+    });
 }
 
 TEST_F(SmallScreenTest, EveryControlOfTheAdvancedPageIsReachedByTabAndByScrollingAndDoneStaysInSight)
 {
-    for (const SmallScreens::Screen& screen : SmallScreens::screens) {
-        for (const bool hidden : { false, true }) {
-            SCOPED_TRACE(
-                std::string(screen.name) + (hidden ? ", hidden features on" : ", hidden features off"));
-            settings.defaults().set(QStringLiteral("hemingwayEnabled"), hidden);
-            SmallScreens::Panel panel(screen.room());
-            ASSERT_TRUE(panel.ready());
-            AppearanceUIView* view = panel.view.get();
-            AdvancedUIView* page = panel.openAdvanced();
-            ASSERT_NE(page, nullptr);
-            EXPECT_EQ(page->size(), view->size());
-            EXPECT_LE(view->height(), screen.room());
-            // Header and Done bar in sight, the sections scrolling between them.
-            EXPECT_TRUE(wholeInSight(page->backButton(), view, screen.room()));
-            EXPECT_TRUE(wholeInSight(page->doneBar(), view, screen.room())) << "the Done bar is out of sight";
+    onEverySmallScreen([](const SmallScreens::Screen& screen, SmallScreens::Panel& panel) {
+        AppearanceUIView* view = panel.view.get();
+        AdvancedUIView* page = panel.openAdvanced();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->size(), view->size());
+        EXPECT_LE(view->height(), screen.room());
+        // Header and Done bar in sight, the sections scrolling between them.
+        EXPECT_TRUE(wholeInSight(page->backButton(), view, screen.room()));
+        EXPECT_TRUE(wholeInSight(page->doneBar(), view, screen.room())) << "the Done bar is out of sight";
 
-            const QList<QWidget*> controls = controlsIn(page);
-            ASSERT_TRUE(controls.contains(page->doneButton()));
-            const QList<QWidget*> visited = walkByTab(page->backButton(), view, screen.room());
-            for (QWidget* control : controls) {
-                EXPECT_TRUE(reached(control, visited)) << nameOf(control) << " is never reached by Tab";
-                checkReachedByScrolling(control, page->sectionArea(), view, screen.room());
-            }
-            // Into the sections from outside them: Shift+Tab from Done with the sections scrolled to
-            // their top, Tab from the back button with them scrolled to their foot.
-            QScrollBar* bar = page->sectionArea()->verticalScrollBar();
-            page->doneButton()->setFocus(Qt::TabFocusReason);
-            bar->setValue(bar->minimum());
-            QTest::keyClick(page->doneButton(), Qt::Key_Backtab);
-            QWidget* last = QApplication::focusWidget();
-            ASSERT_NE(last, nullptr);
-            EXPECT_TRUE(wholeInSight(last, view, screen.room())) << "Shift+Tab to " << nameOf(last);
-            page->backButton()->setFocus(Qt::TabFocusReason);
-            bar->setValue(bar->maximum());
-            QTest::keyClick(page->backButton(), Qt::Key_Tab);
-            QWidget* first = QApplication::focusWidget();
-            ASSERT_NE(first, nullptr);
-            EXPECT_TRUE(wholeInSight(first, view, screen.room())) << "Tab to " << nameOf(first);
+        const QList<QWidget*> controls = controlsIn(page);
+        ASSERT_TRUE(controls.contains(page->doneButton()));
+        const QList<QWidget*> visited = walkByTab(page->backButton(), view, screen.room());
+        for (QWidget* control : controls) {
+            EXPECT_TRUE(reached(control, visited)) << nameOf(control) << " is never reached by Tab";
+            checkReachedByScrolling(control, page->sectionArea(), view, screen.room());
         }
-    }
+        // Into the sections from outside them: Shift+Tab from Done with the sections scrolled to
+        // their top, Tab from the back button with them scrolled to their foot.
+        QScrollBar* bar = page->sectionArea()->verticalScrollBar();
+        page->doneButton()->setFocus(Qt::TabFocusReason);
+        bar->setValue(bar->minimum());
+        QTest::keyClick(page->doneButton(), Qt::Key_Backtab);
+        QWidget* last = QApplication::focusWidget();
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(wholeInSight(last, view, screen.room())) << "Shift+Tab to " << nameOf(last);
+        page->backButton()->setFocus(Qt::TabFocusReason);
+        bar->setValue(bar->maximum());
+        QTest::keyClick(page->backButton(), Qt::Key_Tab);
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(wholeInSight(first, view, screen.room())) << "Tab to " << nameOf(first);
+    });
 }
 
 } // namespace

@@ -39,11 +39,7 @@ selected() { grep -q "GET /selected?$1 " "$work/http.log"; }
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
 fi
-# The first show starts the web engine: slow on a busy machine.
-click_icon 1
-wait_for '[ -n "$(popover)" ]' 120 || { fail "left click showed no popover"; e2e_finish; }
-read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-await_focus "$pop_id"
+open_popover 120 || { fail "left click showed no popover"; e2e_finish; }
 page_x=$((pop_x + pop_w / 2))
 page_y=$((pop_y + pop_h / 2))
 wait_for "shot 01-page; [ \"\$(pixel '$shots/01-page.png' $((pop_x + pop_w - 20)) $page_y)\" = 22AA77 ]" 60 \

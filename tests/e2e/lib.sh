@@ -247,11 +247,12 @@ changed_from() {
     target="$1" earlier="$2"
     wait_for '[ "$(window_picture "$target")" != "$earlier" ]' 30 && settle "$1"
 }
-# Left click on the icon; true once the popover shows and holds the keyboard focus, so that keys
+# Left click on the icon; true once the popover shows (within $1 seconds, 60 if not given: the first
+# show starts the web engine, slow on a busy machine) and holds the keyboard focus, so that keys
 # pressed next reach it. Sets `pop_id`, `pop_x`, `pop_y`, `pop_w` and `pop_h`.
 open_popover() {
     click_icon 1
-    wait_for '[ -n "$(popover)" ]' 60 || return 1
+    wait_for '[ -n "$(popover)" ]' "${1:-60}" || return 1
     read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
     await_focus "$pop_id"
 }

@@ -56,11 +56,7 @@ appearance_panel() { xdotool search --onlyvisible --name '^Tolvane - Appearance$
 if ! start_program; then
     echo "FAIL: no tray icon appeared"; cat "$work/tolvane.log"; exit 1
 fi
-# The first show starts the web engine: slow on a busy machine.
-click_icon 1
-wait_for '[ -n "$(popover)" ]' 120 || { fail "left click showed no popover"; e2e_finish; }
-read -r pop_id pop_x pop_y pop_w pop_h <<<"$(popover)"
-await_focus "$pop_id"
+open_popover 120 || { fail "left click showed no popover"; e2e_finish; }
 wait_for '[ "$(loads other)" -ge 1 ]' 120 || fail "the chat site never moved on to its second page"
 
 # ---- Two side bars by their keys.

@@ -213,6 +213,15 @@ protected:
 
 // The guide turned to one of its pages past the first (an address was entered before, so the dots
 // lead there).
+// A row of the side-bar group editor, at the width the editor gives it.
+std::shared_ptr<EditSidebarGroupButtonView> groupEditorRow(int number, SidebarGroup* group)
+{
+    auto row = std::make_shared<EditSidebarGroupButtonView>(
+        number, QStringLiteral("%1.square").arg(number), group, false);
+    row->resize(320, 60);
+    return row;
+}
+
 Shown onboardingAt(int page)
 {
     static NoOnboardingShell onboardingShell;
@@ -364,9 +373,7 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                 // A full-screen group: its mark in the row and in the editor's check box.
                 static SidebarGroup group { true, WebViewSwitchType::jira, WebViewSwitchType::chatgpt,
                     std::nullopt };
-                auto row = std::make_shared<EditSidebarGroupButtonView>(
-                    2, QStringLiteral("2.square"), &group, false);
-                row->resize(320, 60);
+                auto row = groupEditorRow(2, &group);
                 EditSidebarGroupButtonView* shown = row.get();
                 auto open = [shown] { shown->row()->setShowPopOver(true); };
                 auto opened = [shown] {
@@ -381,9 +388,7 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
                 // The box ticked, on the shade it stands on while the pointer is over it.
                 static SidebarGroup group { true, WebViewSwitchType::jira, WebViewSwitchType::chatgpt,
                     std::nullopt };
-                auto row = std::make_shared<EditSidebarGroupButtonView>(
-                    2, QStringLiteral("2.square"), &group, false);
-                row->resize(320, 60);
+                auto row = groupEditorRow(2, &group);
                 EditSidebarGroupButtonView* shown = row.get();
                 auto pointAtBox = [shown] {
                     shown->row()->setShowPopOver(true);
@@ -423,9 +428,7 @@ std::vector<Screen> screens(FakeCredentialStore& keyring)
             [] {
                 // The list of a picker, open, its chosen row marked: every picker shows its list so.
                 static SidebarGroup group { false, WebViewSwitchType::bard, std::nullopt, std::nullopt };
-                auto row = std::make_shared<EditSidebarGroupButtonView>(
-                    3, QStringLiteral("3.square"), &group, false);
-                row->resize(320, 60);
+                auto row = groupEditorRow(3, &group);
                 EditSidebarGroupButtonView* shown = row.get();
                 auto picker = [shown]() -> QComboBox* {
                     PopOverBubble* bubble = shown->row()->popOverBubble();
