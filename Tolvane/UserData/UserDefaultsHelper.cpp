@@ -362,7 +362,13 @@ QString UserDefaultsHelper::getString(UserDefault key, const QString& defaultVal
         TOLVANE_REPORT(QStringLiteral("the API key is read only through readSearchKey"));
         return defaultValue;
     }
-    return defaults.string(rawValue(key)).value_or(defaultValue);
+    const std::optional<QString> stored = defaults.string(rawValue(key));
+    if (!stored) {
+        return defaultValue;
+    }
+    // An address stored with a password (by an older version, or by hand) is read without it even
+    // before the start-up clean-up has written it back: nothing loads, shows or exports it.
+    return isAddressSetting(key) ? storedAddress(*stored) : *stored;
 }
 
 bool UserDefaultsHelper::getBool(UserDefault key, bool defaultValue) const

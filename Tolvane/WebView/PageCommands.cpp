@@ -15,7 +15,9 @@ bool openInBrowser(const WebView& page)
     if (address.isEmpty() || !Platform::UrlOpener::isWebAddress(address)) {
         return false;
     }
-    return Platform::UrlOpener::shared().open(address);
+    // The browser, its history and whatever it hands the address to never see a password, even one
+    // a page led to by itself.
+    return Platform::UrlOpener::shared().open(address.adjusted(QUrl::RemoveUserInfo));
 }
 
 bool loadHome(const WebView& page, WebViewSwitchType kind)

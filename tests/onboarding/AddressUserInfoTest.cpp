@@ -1,7 +1,8 @@
 // No stored address keeps a user name or password, whichever way it is stored: the guide's field
-// (✓, Return, closed by a click), a row of the address-editing page, the page-settings pop-over and an
-// imported settings file. Passwords that a strict address parser does not read (a space, a "#") are
-// taken out all the same.
+// (✓, Return, closed by a click), a row of the address-editing page, the page-settings pop-over, an
+// imported settings file and the start-up clean-up of an older file. Every form a browser reads user
+// info in loses it (backslashes or any number of slashes after the scheme, control characters around
+// it, a tab inside it), and so do passwords a strict address parser does not read (a space, a "#").
 #include "About/EasterEggFeatureLabelUIView.h"
 #include "Advanced/UserDataSectionUIView.h"
 #include "Extensions/OnboardingButton.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -43,6 +45,16 @@ struct Recording final : Platform::Reachability {
         completion(true);
     }
 };
+
+// What the user puts in: typed, or pasted when it holds characters no key types.
+void enter(QLineEdit* field, const QString& text)
+{
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; })) {
+        field->insert(text);
+    } else {
+        QTest::keyClicks(field, text);
+    }
+}
 
 struct NoDelegate : OnboardingUIViewDelegate {
     void didCompleteOnboarding() override { }
@@ -79,10 +91,15 @@ protected:
         guide.show();
         OnboardingEditChatUrlUIView& entry = *guide.chatUrlEntry();
         EXPECT_TRUE(entry.isEditing());
-        QTest::keyClicks(entry.field(), typed);
+        enter(entry.field(), typed);
         store(entry);
-        EXPECT_TRUE(guide.forwardButton()->isEnabled());
-        EXPECT_EQ(guide.chatURL(), entry.inputText());
+        // Only an address that answers lets the guide go on.
+        if (OnboardingEditChatUrlUIView::isCheckableAddress(entry.inputText())) {
+            EXPECT_TRUE(guide.forwardButton()->isEnabled());
+            EXPECT_EQ(guide.chatURL(), entry.inputText());
+        } else {
+            EXPECT_FALSE(guide.forwardButton()->isEnabled());
+        }
         return entry.inputText();
     }
 
@@ -113,6 +130,9 @@ TEST_F(AddressUserInfoTest, NoWayOfStoringAnAddressKeepsItsUserNameOrPassword)
         std::function<QString(const QString& typed)> store;
         // The settings it writes besides the chat site's own.
         bool onboardingAddress;
+        // What it shows afterwards is the address that loads (the built-in one for an address no
+        // page loads), not the text kept.
+        bool showsWhatLoads = false;
     };
     const std::vector<Way> ways = {
         { "the guide's ✓",
@@ -141,12 +161,12 @@ TEST_F(AddressUserInfoTest, NoWayOfStoringAnAddressKeepsItsUserNameOrPassword)
                     1, EasterEggItem::chatGPT, true, url(EasterEggItem::chatGPT), true, 1, {});
                 row.show();
                 row.field()->selectAll();
-                QTest::keyClicks(row.field(), typed);
+                enter(row.field(), typed);
                 QTest::mouseClick(row.saveButton(), Qt::LeftButton);
                 EXPECT_FALSE(row.isEditing());
                 return row.inputText();
             },
-            false },
+            false, true },
         { "the page-settings pop-over",
             [](const QString& typed) {
                 const WebView page { QUrl(),
@@ -157,10 +177,12 @@ TEST_F(AddressUserInfoTest, NoWayOfStoringAnAddressKeepsItsUserNameOrPassword)
                 OnboardingEditChatUrlUIView& entry = *view->entryBox();
                 entry.toggleEditing();
                 entry.field()->selectAll();
-                QTest::keyClicks(entry.field(), typed);
+                enter(entry.field(), typed);
                 entry.confirmButton()->click();
-                EXPECT_FALSE(entry.isEditing());
-                EXPECT_EQ(view->urlText(), entry.inputText());
+                if (OnboardingEditChatUrlUIView::isCheckableAddress(entry.inputText())) {
+                    EXPECT_FALSE(entry.isEditing());
+                    EXPECT_EQ(view->urlText(), entry.inputText());
+                }
                 return entry.inputText();
             },
             true },
@@ -190,17 +212,37 @@ TEST_F(AddressUserInfoTest, NoWayOfStoringAnAddressKeepsItsUserNameOrPassword)
                 return UserDefaultsHelper().getString(UserDefault::chatUrl);
             },
             true },
+        { "the start-up clean-up of an older file",
+            [this](const QString& typed) {
+                settings.defaults().set(QStringLiteral("chatUrl"), typed);
+                settings.defaults().set(QStringLiteral("onboardingChatURL"), typed);
+                UserDefaultsHelper().removeUserInfoFromStoredAddresses();
+                return settings.defaults().string("chatUrl").value_or(QString());
+            },
+            true },
     };
     struct Address {
         QString typed;
         QString secret;
+        // What is kept: the rest of the address as given.
+        QString kept;
     };
+    const QString loadable = QStringLiteral("https://chat.example.org/");
     const std::vector<Address> addresses = {
-        { QStringLiteral("https://bob:hunter2@chat.example.org/"), QStringLiteral("hunter2") },
-        { QStringLiteral("https://carol:pa ss@chat.example.org/"), QStringLiteral("pa ss") },
-        { QStringLiteral("https://dave:a#b@chat.example.org/"), QStringLiteral("a#b") },
+        { QStringLiteral("https://bob:hunter2@chat.example.org/"), QStringLiteral("hunter2"), loadable },
+        { QStringLiteral("https://carol:pa ss@chat.example.org/"), QStringLiteral("pa ss"), loadable },
+        { QStringLiteral("https://dave:a#b@chat.example.org/"), QStringLiteral("a#b"), loadable },
+        { QStringLiteral("http:\\\\grace:pw1@chat.example.org/"), QStringLiteral("pw1"),
+            QStringLiteral("http:\\\\chat.example.org/") },
+        { QStringLiteral("http:/frank:pw2@chat.example.org/"), QStringLiteral("pw2"),
+            QStringLiteral("http:/chat.example.org/") },
+        { QStringLiteral("http:erin:pw3@chat.example.org/"), QStringLiteral("pw3"),
+            QStringLiteral("http:chat.example.org/") },
+        { QStringLiteral("\x01http://bob:pw4@chat.example.org/"), QStringLiteral("pw4"),
+            QStringLiteral("\x01http://chat.example.org/") },
+        { QStringLiteral("ht\ttp://bob:pw6@chat.example.org/"), QStringLiteral("pw6"),
+            QStringLiteral("ht\ttp://chat.example.org/") },
     };
-    const QString expected = QStringLiteral("https://chat.example.org/");
     for (const Way& way : ways) {
         for (const Address& address : addresses) {
             SCOPED_TRACE(std::string(way.name) + ", " + address.typed.toStdString());
@@ -208,12 +250,21 @@ TEST_F(AddressUserInfoTest, NoWayOfStoringAnAddressKeepsItsUserNameOrPassword)
                 settings.defaults().remove(rawValue(key));
             }
             network.asked.clear();
+            const bool loads = address.kept == loadable;
 
-            EXPECT_EQ(way.store(address.typed), expected);
+            EXPECT_EQ(way.store(address.typed),
+                loads || !way.showsWhatLoads ? address.kept : defaultUrlString(WebViewSwitchType::chatgpt));
 
-            EXPECT_EQ(settings.defaults().string("chatUrl"), expected);
-            EXPECT_EQ(settings.defaults().string("onboardingChatURL"),
-                way.onboardingAddress ? std::optional(expected) : std::nullopt);
+            // An address no page loads is kept only by the ways that store without an answer, and
+            // is never the onboarding address, which only an answer stores.
+            const auto chatUrl = settings.defaults().string("chatUrl");
+            if (loads || chatUrl) {
+                EXPECT_EQ(chatUrl, address.kept);
+            }
+            const auto onboarding = settings.defaults().string("onboardingChatURL");
+            if (loads || onboarding) {
+                EXPECT_EQ(onboarding, way.onboardingAddress ? std::optional(address.kept) : std::nullopt);
+            }
             for (const QString& value : storedAddresses()) {
                 EXPECT_FALSE(value.contains(address.secret)) << value.toStdString();
             }
@@ -221,7 +272,8 @@ TEST_F(AddressUserInfoTest, NoWayOfStoringAnAddressKeepsItsUserNameOrPassword)
             for (const QUrl& asked : network.asked) {
                 EXPECT_TRUE(asked.userInfo().isEmpty()) << asked.toString().toStdString();
             }
-            EXPECT_EQ(getUrl(WebViewSwitchType::chatgpt), QUrl(expected));
+            EXPECT_EQ(getUrl(WebViewSwitchType::chatgpt),
+                QUrl(loads ? loadable : defaultUrlString(WebViewSwitchType::chatgpt)));
         }
     }
 }

@@ -4,6 +4,9 @@
 #include "Platform/Tray.h"
 #include "Platform/QuitOnSignal.h"
 #include "support/StderrCapture.h"
+#include "WebView/PageCommands.h"
+#include "fakes/FakeUrlOpener.h"
+#include "UserData/SiteAddresses.h"
 
 #include <csignal>
 #include <limits>
@@ -92,6 +95,65 @@ TEST_F(ShellFixture, StartUpOrderAndTheValuesItReads)
         EXPECT_EQ(handed[5], delegate.jiraWebView);
         EXPECT_EQ(made.size(), 6u);
     }
+}
+
+// The first start over a file an older version left passwords in: the pages made before the file is
+// cleaned load the cleaned addresses (one with a space in its password too, which no strict parser
+// reads), and Open In Browser hands on only those.
+TEST_F(ShellFixture, TheStartThatCleansAnAddressUsesOnlyTheCleanedOne)
+{
+    defaults->set("jiraUrl", QStringLiteral("http://bob:hunter2@127.0.0.1:9/jira"));
+    defaults->set("chatUrl", QStringLiteral("http://carol:pa ss@127.0.0.1:9/chat"));
+    FakeUrlOpener opener;
+    Platform::UrlOpener::setSharedForTesting(&opener);
+    const std::shared_ptr<void> restore(
+        nullptr, [](void*) { Platform::UrlOpener::setSharedForTesting(nullptr); });
+    std::unique_ptr<Platform::Tray> icon;
+    std::vector<QString> storedWhenMade;
+    AppDelegate::Factories factories;
+    WebViewHelper helper;
+    factories.makePage = [&](Kind kind) {
+        storedWhenMade.push_back(defaults->string(rawValue(getUserDefault(kind))).value_or(QString()));
+        return helper.getWebUIView(kind);
+    };
+    factories.killLauncher = [] { return false; };
+    factories.isDark = [] { return false; };
+    factories.makeController
+        = [&](Platform::PopoverWindow*, WebView, WebView, WebView, WebView, WebView, WebView) {
+              icon = std::make_unique<Platform::Tray>();
+              icon->setVisible(true);
+              return std::unique_ptr<TolvaneImpl>();
+          };
+    AppDelegate delegate(factories);
+    delegate.applicationDidFinishLaunching();
+    // The pages were made before the clean-up wrote the file.
+    ASSERT_EQ(storedWhenMade.size(), 6u);
+    EXPECT_TRUE(storedWhenMade[5].contains(QLatin1String("hunter2")));
+
+    struct Case {
+        const char* name;
+        WebView page;
+        QUrl cleaned;
+    };
+    const Case cases[] = {
+        { "jira", delegate.jiraWebView, QUrl(QStringLiteral("http://127.0.0.1:9/jira")) },
+        { "chat", delegate.chatWebView, QUrl(QStringLiteral("http://127.0.0.1:9/chat")) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.page.url, c.cleaned);
+        WebViewHost host(c.page);
+        ASSERT_TRUE(waitFor([&] { return !c.page.webView->url().isEmpty(); }));
+        EXPECT_EQ(c.page.webView->url(), c.cleaned);
+        opener.opened.clear();
+        EXPECT_TRUE(PageCommands::openInBrowser(c.page));
+        EXPECT_EQ(opener.opened, QList<QUrl> { c.cleaned });
+        host.release();
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return defaults->string("jiraUrl") == QStringLiteral("http://127.0.0.1:9/jira")
+            && defaults->string("chatUrl") == QStringLiteral("http://127.0.0.1:9/chat");
+    }));
 }
 
 TEST(QuitOnSignal, TermIntAndHupArriveOnTheEventLoop)

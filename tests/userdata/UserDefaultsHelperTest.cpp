@@ -1,4 +1,6 @@
 #include "UserData/UserDefaultsHelper.h"
+#include "UserData/SettingsManager.h"
+#include "UserData/SiteAddresses.h"
 #include "Values/MarkdownText.h"
 #include "UserData/AppearanceFontSize.h"
 #include "userdata/SettingsTestFixture.h"
@@ -197,9 +199,9 @@ TEST_F(UserDefaultsHelperTest, StringReadsKeepAStoredEmptyText)
     EXPECT_TRUE(read.isEmpty());
 }
 
-// An address is written less whatever stands between the scheme's "//" and the last "@" before the
-// path, whatever it holds; every other text, and every other setting, as given. Both writes, the
-// single one and the one of several settings at once (an import), follow the one rule.
+// An address is written less the user info a browser would find in it, whatever that holds; the
+// rest of the address, every other text, and every other setting, as given. Both writes, the single
+// one and the one of several settings at once (an import), follow the one rule.
 TEST_F(UserDefaultsHelperTest, AddressesAreWrittenWithoutUserInfo)
 {
     struct Case {
@@ -215,8 +217,29 @@ TEST_F(UserDefaultsHelperTest, AddressesAreWrittenWithoutUserInfo)
         { "  HTTPS://bob:pw@chat.example.org", "  HTTPS://chat.example.org" },
         { "ftp://bob:pw@files.example.org/", "ftp://files.example.org/" },
         { "https://@chat.example.org/", "https://chat.example.org/" },
+        // The forms a browser reads with a host after the scheme however the slashes go.
+        { "http:\\\\grace:pw1@chat.example.org/c", "http:\\\\chat.example.org/c" },
+        { "http:/frank:pw2@chat.example.org/c", "http:/chat.example.org/c" },
+        { "http:erin:pw3@chat.example.org/c", "http:chat.example.org/c" },
+        { "WSS:///\\erin:pw3@chat.example.org", "WSS:///\\chat.example.org" },
+        { "http://bob:pw@chat.example.org\\c@d", "http://chat.example.org\\c@d" },
+        // Control characters and spaces at the ends, tabs and line breaks anywhere: skipped, and kept.
+        { "\x01http://bob:pw4@chat.example.org/", "\x01http://chat.example.org/" },
+        { "ht\ttp://bob:pw6@chat.example.org/", "ht\ttp://chat.example.org/" },
+        { "h\nttps:/\r/bob:p\tw@chat.example.org/ \x02", "h\nttps:/\r/chat.example.org/ \x02" },
+        // A "?" or "#" in a password makes an address no browser loads: it goes all the same.
+        { "https://dave:a?b@chat.example.org/", "https://chat.example.org/" },
+        // Other schemes have user info only after "//", and "\\" is no slash in them.
+        { "git+ssh://bob:pw@git.example.org/r", "git+ssh://git.example.org/r" },
+        { "x://a\\b@c/", "x://c/" },
+        { "x:/bob:pw@git.example.org/r", "x:/bob:pw@git.example.org/r" },
         // No user info: an "@" after the path begins, or no "//" after a scheme.
         { "https://chat.example.org/@team?by=a@b#c@d", "https://chat.example.org/@team?by=a@b#c@d" },
+        { "https://chat.example.org?by=a@b", "https://chat.example.org?by=a@b" },
+        { "https://chat.example.org:8080#a@b", "https://chat.example.org:8080#a@b" },
+        { "https://[::1]:8080#a@b", "https://[::1]:8080#a@b" },
+        { "http:", "http:" },
+        { "1http://bob:pw@chat.example.org/", "1http://bob:pw@chat.example.org/" },
         { "mailto:bob@example.org", "mailto:bob@example.org" },
         { "bob:pw@example.org", "bob:pw@example.org" },
         { "intranet/chat", "intranet/chat" },
@@ -268,6 +291,38 @@ TEST_F(UserDefaultsHelperTest, AddressesStoredWithUserInfoBeforeLoseIt)
         defaults().string(QStringLiteral("markDownString")), QStringLiteral("https://bob:pw@notes.org"));
     // Nothing stored is nothing written: the built-in addresses stay out of the file.
     EXPECT_FALSE(defaults().keys().contains(QStringLiteral("bardUrl")));
+}
+
+// Until the start-up clean-up has written them back, such addresses are read without the user info
+// all the same: the pages, the rows and an export never get the password, and reading writes nothing.
+TEST_F(UserDefaultsHelperTest, AddressesStoredWithUserInfoAreReadWithoutIt)
+{
+    ASSERT_TRUE(
+        defaults().set(QStringLiteral("jiraUrl"), QStringLiteral("http://bob:hunter2@jira.example.org/j")));
+    ASSERT_TRUE(
+        defaults().set(QStringLiteral("chatUrl"), QStringLiteral("https://carol:pa ss@chat.example.org/")));
+    ASSERT_TRUE(
+        defaults().set(QStringLiteral("gitUrl"), QStringLiteral("http:\\\\grace:pw1@git.example.org/")));
+    ASSERT_TRUE(
+        defaults().set(QStringLiteral("onboardingChatURL"), QStringLiteral("\x01http://bob:pw4@x.org")));
+    ASSERT_TRUE(defaults().set(QStringLiteral("markDownString"), QStringLiteral("https://bob:pw@notes.org")));
+    const UserDefaultsHelper helper;
+
+    EXPECT_EQ(helper.getString(UserDefault::jiraUrl), QStringLiteral("http://jira.example.org/j"));
+    EXPECT_EQ(helper.getString(UserDefault::gitUrl, QStringLiteral("d")),
+        QStringLiteral("http:\\\\git.example.org/"));
+    EXPECT_EQ(helper.onboardingChatURL(), QStringLiteral("\x01http://x.org"));
+    // The address a page loads is the cleaned one, not the built-in one.
+    EXPECT_EQ(getUrl(WebViewSwitchType::jira), QUrl(QStringLiteral("http://jira.example.org/j")));
+    EXPECT_EQ(getUrl(WebViewSwitchType::chatgpt), QUrl(QStringLiteral("https://chat.example.org/")));
+    EXPECT_EQ(url(EasterEggItem::jira), QStringLiteral("http://jira.example.org/j"));
+    const TolvaneSettings exported = SettingsManager().getUserDefaultSettings();
+    EXPECT_EQ(exported.chatUrl, QStringLiteral("https://chat.example.org/"));
+    EXPECT_EQ(exported.gitUrl, QStringLiteral("http:\\\\git.example.org/"));
+    // Notes are no address.
+    EXPECT_EQ(helper.getString(UserDefault::markdownString), QStringLiteral("https://bob:pw@notes.org"));
+    EXPECT_EQ(defaults().string(QStringLiteral("jiraUrl")),
+        QStringLiteral("http://bob:hunter2@jira.example.org/j"));
 }
 
 TEST_F(UserDefaultsHelperTest, ReadingATrueDefaultRegistersItForLaterReads)

@@ -39,10 +39,13 @@ TEST_F(PageCommandsTest, OpenInBrowserHandsOverOnlyWebAddresses)
     struct Case {
         QString shown;
         bool handedOver;
+        QString handed = shown;
     };
     const std::vector<Case> cases = {
         { "https://gitlab.example.com/group/project", true },
         { "http://intranet.example/page", true },
+        // A page may lead to an address with a password: the browser gets it without.
+        { "https://bob:hunter2@gitlab.example.com/x?a@b", true, "https://gitlab.example.com/x?a@b" },
         { "", false }, // nothing loaded yet
         { "file:///etc/passwd", false },
         { "javascript:alert(1)", false },
@@ -59,7 +62,7 @@ TEST_F(PageCommandsTest, OpenInBrowserHandsOverOnlyWebAddresses)
         EXPECT_EQ(PageCommands::openInBrowser(current), c.handedOver);
         EXPECT_EQ(opener.opened.size(), c.handedOver ? 1 : 0);
         if (c.handedOver) {
-            EXPECT_EQ(opener.opened.first(), QUrl(c.shown));
+            EXPECT_EQ(opener.opened.first(), QUrl(c.handed));
         }
     }
 }
