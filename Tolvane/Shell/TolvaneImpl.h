@@ -24,6 +24,7 @@
 #include <optional>
 
 class MenuHelper;
+class PdfJob;
 class QNKeyboardShortcutHelper;
 class QMenu;
 class QWidget;
@@ -235,7 +236,8 @@ private:
     void saveCurrentPage(bool pdf);
     // Runs a scrolling script in the page the popover shows.
     void scrollShownPage(const QString& script);
-    void savePage(bool pdf, const std::function<void(std::function<void(const QByteArray&)>)>& print,
+    // `print` gets the job of a PDF to make; the web archive's chain gets a folder to write to.
+    void savePage(bool pdf, const std::function<void(const std::shared_ptr<PdfJob>&)>& print,
         const std::function<void(const QString&, std::function<void(const QString&)>)>& archive);
     // The build number of the running program as a whole number, 0 when it is none.
     static qint64 runningBuild();

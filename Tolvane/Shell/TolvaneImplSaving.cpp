@@ -1,6 +1,7 @@
 #include "TolvaneImpl.h"
 
 #include "PageSaver.h"
+#include "PdfJob.h"
 #include "Platform/Clock.h"
 #include "Platform/PopoverWindow.h"
 #include "Platform/PrivateTempDir.h"
@@ -21,6 +22,9 @@ namespace
 {
 
 const char* const kArchiveError = "Encountered error during webArchive: ";
+// How long a page may take to answer before it is printed. A page's answer to a short question comes in
+// a moment, even from a busy machine; a page that keeps its renderer busy longer cannot be printed then.
+constexpr int kPageAnswerMs = 30000;
 
 } // namespace
 
@@ -45,9 +49,9 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
         QPointer<LocalPageLoader> page(notes->notesView()->getWebView());
         savePage(
             pdf,
-            [page](std::function<void(const QByteArray&)> done) {
+            [page](const std::shared_ptr<PdfJob>& job) {
                 if (page) {
-                    page->printToPdf(std::move(done));
+                    page->printToPdf([job](const QByteArray& bytes) { job->finish(bytes); });
                 }
             },
             [page](const QString& path, std::function<void(const QString&)> done) {
@@ -64,22 +68,39 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
         return;
     }
     QPointer<SiteWebView> page(site);
-    auto print = [this, page](std::function<void(const QByteArray&)> done) {
+    auto print = [this, page](const std::shared_ptr<PdfJob>& job) {
         if (page == nullptr) {
             return;
         }
-        // A site page is given time to finish drawing what its scripts build before it is printed.
-        page->runJavaScript(QStringLiteral("document.documentElement.outerHTML"), this,
-            [this, page, done = std::move(done)](const QVariant& markup) {
-                if (markup.typeId() != QMetaType::QString) {
+        if (!page->stoppedText().isEmpty()) {
+            // The engine answers nothing asked of a page whose renderer is gone.
+            job->finish({}, QStringLiteral("the page has stopped; reload it, then save it again"));
+            return;
+        }
+        // A site page is given time to finish drawing what its scripts build before it is printed, once
+        // it has answered a question: a page that cannot answer cannot be printed either. The question is
+        // a short one: the whole markup of a large page takes most of a minute to come back. A page that
+        // stays busy in a script of its own does not answer at all: the job is not left waiting for ever.
+        auto answered = std::make_shared<bool>(false);
+        page->runJavaScript(
+            QStringLiteral("document.readyState"), this, [this, page, job, answered](const QVariant& state) {
+                *answered = true;
+                if (state.typeId() != QMetaType::QString) {
+                    job->finish({}, QStringLiteral("the page did not answer"));
                     return;
                 }
-                QTimer::singleShot(2000, this, [page, done] {
+                QTimer::singleShot(2000, this, [page, job] {
                     if (page != nullptr) {
-                        page->printToPdf(done);
+                        page->printToPdf([job](const QByteArray& bytes) { job->finish(bytes); });
                     }
                 });
             });
+        QTimer::singleShot(kPageAnswerMs, this, [job, answered] {
+            if (!*answered) {
+                job->finish(
+                    {}, QStringLiteral("the page did not answer for %1 seconds").arg(kPageAnswerMs / 1000));
+            }
+        });
     };
     auto archive = [page](const QString& path, std::function<void(const QString&)> done) {
         if (page) {
@@ -91,22 +112,13 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
     savePage(pdf, print, archive);
 }
 
-void TolvaneImpl::savePage(bool pdf, const std::function<void(std::function<void(const QByteArray&)>)>& print,
+void TolvaneImpl::savePage(bool pdf, const std::function<void(const std::shared_ptr<PdfJob>&)>& print,
     const std::function<void(const QString&, std::function<void(const QString&)>)>& archive)
 {
     QPointer<Platform::PopoverWindow> popover(m_popover);
     if (pdf) {
-        print([popover](const QByteArray& bytes) {
-            if (bytes.isEmpty()) {
-                PageSaver::diagnostic(QStringLiteral("PDF creation failed"));
-                return;
-            }
-            PageSaver::ask(popover,
-                { QStringLiteral("Choose Output Location"),
-                    QStringLiteral("Choose a location to save the PDF"), QStringLiteral("-PDF"),
-                    QStringLiteral("pdf"), QStringLiteral("Encountered error during PDF save: ") },
-                bytes, Platform::Clock::now());
-        });
+        // Whatever path the job takes, it ends when its last holder lets it go, at the latest.
+        print(std::make_shared<PdfJob>(popover));
         return;
     }
 

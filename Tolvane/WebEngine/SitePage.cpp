@@ -87,19 +87,60 @@ void SitePage::javaScriptConsoleMessage(
     }
 }
 
+QString SitePage::showsNothingScript()
+{
+    // True when nothing in the document draws: no text with a visible extent, no element with an area
+    // (the body and the root always have one, so they count by their background only), and no image,
+    // frame, canvas or control laid out, even one still waiting for its content. Stops at the first
+    // thing found, so a large document built by the opener costs one short walk at most.
+    return QStringLiteral(R"JS((() => {
+    const root = document.documentElement;
+    if (!root) return true;
+    const body = document.body;
+    const hasArea = (rect) => rect.width > 0 && rect.height > 0;
+    for (const element of [root, body]) {
+        if (!element) continue;
+        const style = getComputedStyle(element);
+        if (style.backgroundImage !== 'none' || !/(^transparent$|,\s*0\)$)/.test(style.backgroundColor)) {
+            return false;
+        }
+    }
+    const embedded = new Set(['img', 'video', 'canvas', 'iframe', 'embed', 'object', 'svg', 'input',
+        'textarea', 'select', 'button']);
+    for (const element of root.querySelectorAll('*')) {
+        if (element === body) continue;
+        if (hasArea(element.getBoundingClientRect())
+            || (embedded.has(element.localName) && element.getClientRects().length > 0)) {
+            return false;
+        }
+    }
+    const texts = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    const range = document.createRange();
+    for (let text = texts.nextNode(); text; text = texts.nextNode()) {
+        if (!/\S/.test(text.data)) continue;
+        range.selectNodeContents(text);
+        for (const rect of range.getClientRects()) {
+            if (hasArea(rect)) return false;
+        }
+    }
+    return true;
+})())JS");
+}
+
 void SitePage::closeIfEmpty()
 {
     if (!m_isPopup || !isBlank(url())) {
         return;
     }
-    // A blank pop-up its opener wrote a document into is a page like any other and stays.
+    // A blank pop-up its opener built something visible in is a page like any other and stays. What
+    // counts is what draws, not what the document holds: an opener's empty text node or empty element
+    // leaves the window as blank as none, and must not keep it open.
     QPointer<SitePage> self(this);
-    runJavaScript(QStringLiteral("!document.body || !document.body.hasChildNodes()"),
-        QWebEngineScript::ApplicationWorld, [self](const QVariant& empty) {
-            if (self && empty.toBool() && isBlank(self->url())) {
-                emit self->windowCloseRequested();
-            }
-        });
+    runJavaScript(showsNothingScript(), QWebEngineScript::ApplicationWorld, [self](const QVariant& empty) {
+        if (self && empty.toBool() && isBlank(self->url())) {
+            emit self->windowCloseRequested();
+        }
+    });
 }
 
 void SitePage::refused(const QUrl& url, bool isMainFrame)

@@ -39,8 +39,9 @@ protected:
 private:
     static bool isLeavePageQuestion(const QString& message);
     void refused(const QUrl& url, bool isMainFrame);
-    // A pop-up that shows nothing (a blank address, an empty document) closes.
+    // A pop-up that shows nothing (a blank address, a document with nothing that draws) closes.
     void closeIfEmpty();
+    static QString showsNothingScript();
 
     QPointer<SiteViewImpl> m_owner;
     bool m_isPopup;

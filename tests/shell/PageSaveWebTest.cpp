@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QTest>
+
+#include <csignal>
 
 using Kind = WebViewSwitchType;
 
@@ -112,6 +115,67 @@ TEST_F(PageSaveWebTest, ASaveWhosePopoverClosedFirstShowsNoChooser)
         EXPECT_EQ(dialogs.fileRequests.first().suggestedName, c.proposed);
         ASSERT_TRUE(dialogs.choose(dir.filePath(c.proposed)));
         EXPECT_TRUE(waitFor([&] { return QFile::exists(dir.filePath(c.proposed)); }, 20000));
+    }
+}
+
+// Making the PDF of a large page takes long: from the key until the PDF is ready the pointer shows the
+// program at work, and it is given back before the chooser opens.
+TEST_F(PageSaveWebTest, ThePointerShowsTheProgramAtWorkUntilThePdfIsReady)
+{
+    FakeDialogs dialogs;
+    showFixturePage();
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    controller->handlePrintAction();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "the pointer shows nothing of the work";
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.fileRequests.isEmpty(); }));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer stayed busy over the chooser";
+    dialogs.cancel();
+    settle();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A page that cannot be printed is reported on the save's report line, and the pointer is given back;
+// no chooser comes up. Its renderer gone, a page answers no script; busy in a long script of its own,
+// it answers none until it is done.
+TEST_F(PageSaveWebTest, APdfThatCannotBeMadeIsReported)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(QWebEnginePage*)> spoil;
+    } cases[] = {
+        { "its renderer is gone",
+            [](QWebEnginePage* page) {
+                bool stopped = false;
+                QObject guard;
+                QObject::connect(
+                    page, &QWebEnginePage::renderProcessTerminated, &guard, [&stopped] { stopped = true; });
+                ASSERT_GT(page->renderProcessPid(), 0);
+                ASSERT_EQ(::kill(static_cast<pid_t>(page->renderProcessPid()), SIGKILL), 0);
+                ASSERT_TRUE(waitFor([&] { return stopped; }));
+            } },
+        { "it is busy in a script for long",
+            [](QWebEnginePage* page) {
+                page->runJavaScript(
+                    QStringLiteral("{ const end = Date.now() + 45000; while (Date.now() < end); }"));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDialogs dialogs;
+        showFixturePage();
+        ASSERT_NO_FATAL_FAILURE(c.spoil(webtest::pageOf(*site(Kind::chatgpt))));
+        StderrCapture log;
+        controller->handlePrintAction();
+        EXPECT_TRUE(waitFor([&] { return log.sofar().contains("PDF creation failed: "); }, 90000))
+            << "the failure went unreported";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer stayed busy";
+        settle();
+        EXPECT_TRUE(dialogs.fileRequests.isEmpty());
+        // The next case on a page of its own.
+        controller.reset();
+        popover.reset();
+        pages.clear();
     }
 }
 

@@ -190,6 +190,14 @@ TEST_F(PagePopupsTest, APopupSentToARefusedAddressCloses)
             "const p = window.open('about:blank'); p.location = 'data:text/html,<p>data page</p>'" },
         { "no address, then one of the engine's own pages",
             "const p = window.open(''); p.location = 'about:version'" },
+        { "an empty text node, then a local file",
+            "const p = window.open(''); p.document.body.appendChild(p.document.createTextNode(''));"
+            "p.location = 'file:///etc/hostname'" },
+        { "empty elements, white space and hidden text, then a local file",
+            "const p = window.open('');"
+            "p.document.body.innerHTML = '<div></div> \\u00a0<span></span>\\n<p></p><img hidden>"
+            "<b style=\\'display:none\\'>hidden</b><i style=\\'position:absolute\\'></i>';"
+            "p.location = 'file:///etc/hostname'" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,30 +214,53 @@ TEST_F(PagePopupsTest, APopupSentToARefusedAddressCloses)
     }
 }
 
-// A blank pop-up its page built a document in shows that document: the page's failed try at sending it
-// to a local file leaves it open, while the next, empty, one sent there closes.
-TEST_F(PagePopupsTest, ABlankPopupWithADocumentBuiltInItStays)
+// A blank pop-up its page built something visible in shows it: the page's failed try at sending it to a
+// local file leaves it open, while the next one, holding only an empty text node, closes.
+TEST_F(PagePopupsTest, ABlankPopupWithSomethingVisibleBuiltInItStays)
 {
-    auto view = showOpener("/built.html",
-        "const p = window.open('');"
-        "if (clicks === 1) p.document.body.appendChild(p.document.createElement('hr'));"
-        "p.location = 'file:///etc/hostname'");
-    for (int i = 1; i <= 2; ++i) {
-        ASSERT_NO_FATAL_FAILURE(clickOpens(*view, i));
+    const struct Case {
+        const char* name;
+        const char* build;
+    } cases[] = {
+        { "a rule", "p.document.body.appendChild(p.document.createElement('hr'))" },
+        { "a word", "p.document.body.append('word')" },
+        { "a canvas", "p.document.body.appendChild(p.document.createElement('canvas'))" },
+        { "an image that never loads",
+            "const image = p.document.createElement('img'); image.src = '/missing.png';"
+            "p.document.body.appendChild(image)" },
+        { "a coloured page", "p.document.body.style.background = 'teal'" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = showOpener("/built.html",
+            (std::string("const p = window.open('');"
+                         "if (clicks === 1) { ")
+                + c.build
+                + "; } else { p.document.body.appendChild(p.document.createTextNode('')); }"
+                  "p.document.documentElement.dataset.click = clicks;"
+                  "p.location = 'file:///etc/hostname'")
+                .c_str());
+        [&] {
+            for (int i = 1; i <= 2; ++i) {
+                ASSERT_NO_FATAL_FAILURE(clickOpens(*view, i));
+            }
+            ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() <= 1; }, 30000))
+                << "the empty pop-up stayed";
+            ASSERT_EQ(view->popupWindows().size(), 1) << "the pop-up with something visible closed";
+            QPointer<QWidget> built(view->popupWindows().first());
+            auto* popupView = built->findChild<QWebEngineView*>();
+            ASSERT_NE(popupView, nullptr);
+            // An answer from the pop-up's page comes after every answer it was asked for before.
+            std::optional<QString> click;
+            popupView->page()->runJavaScript(QStringLiteral("document.documentElement.dataset.click"),
+                QWebEngineScript::ApplicationWorld,
+                [&click](const QVariant& value) { click = value.toString(); });
+            ASSERT_TRUE(waitUntil([&] { return click.has_value() || built.isNull(); }));
+            ASSERT_FALSE(built.isNull()) << "the pop-up with something visible closed";
+            EXPECT_EQ(click.value_or(QString()), QStringLiteral("1"));
+            EXPECT_TRUE(built->isVisible());
+        }();
     }
-    ASSERT_TRUE(waitUntil([&] { return view->popupWindows().size() <= 1; })) << "the empty pop-up stayed";
-    ASSERT_EQ(view->popupWindows().size(), 1) << "the pop-up with a document closed";
-    QPointer<QWidget> built(view->popupWindows().first());
-    auto* popupView = built->findChild<QWebEngineView*>();
-    ASSERT_NE(popupView, nullptr);
-    // An answer from the pop-up's page comes after every answer it was asked for before.
-    std::optional<int> rules;
-    popupView->page()->runJavaScript(QStringLiteral("document.getElementsByTagName('hr').length"),
-        QWebEngineScript::ApplicationWorld, [&rules](const QVariant& value) { rules = value.toInt(); });
-    ASSERT_TRUE(waitUntil([&] { return rules.has_value() || built.isNull(); }));
-    ASSERT_FALSE(built.isNull()) << "the pop-up with a document closed";
-    EXPECT_EQ(rules.value_or(0), 1);
-    EXPECT_TRUE(built->isVisible());
 }
 
 // A page that writes text into the blank pop-up it opens (as a sign-in window is filled in) gets the
