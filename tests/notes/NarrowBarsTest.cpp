@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -63,12 +64,18 @@ TEST_F(NarrowBars, EveryButtonStaysWholeApartAndRunsItsOwnCommandAtEverySideBarW
         "Code Block", "Divider", "Link", "Image", "Copy" };
     for (const int width : { 441, 241, 181, 144, 120 }) {
         SCOPED_TRACE(width);
-        auto page = std::make_unique<MarkdownUIView>(
-            nullptr, [] {}, [](const QString&) {}, QString());
-        page->resize(width, 600);
-        page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        // As a side bar holds it: in a column of that width, whatever the page would like.
+        QWidget bar;
+        bar.setFixedSize(width, 600);
+        auto* column = new QVBoxLayout(&bar);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new MarkdownUIView(
+            nullptr, [] {}, [](const QString&) {}, QString(), &bar);
+        column->addWidget(page);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
         settle();
+        EXPECT_EQ(page->width(), width) << "the notes page is wider than its side bar";
 
         Row rows[] = { { "header", page->header(), {}, headerTitles },
             { "footer", page->footer(), {}, footerTitles } };
@@ -86,16 +93,15 @@ TEST_F(NarrowBars, EveryButtonStaysWholeApartAndRunsItsOwnCommandAtEverySideBarW
         }
         for (Row& row : rows) {
             SCOPED_TRACE(row.name);
-            // The strip stays inside the page, whatever its buttons need.
-            EXPECT_TRUE(page->rect().contains(frameIn(page.get(), row.strip)))
-                << "the strip reaches past the page";
+            // The strip stays inside the side bar, whatever its buttons need.
+            EXPECT_TRUE(bar.rect().contains(frameIn(&bar, row.strip)))
+                << "the strip reaches past the side bar";
             for (qsizetype i = 0; i < row.buttons.size(); ++i) {
                 ASSERT_NE(row.buttons[i], nullptr) << row.titles[i].toStdString();
                 EXPECT_EQ(row.buttons[i]->width(), MarkdownUIButton::kFixedWidth)
                     << row.titles[i].toStdString();
                 for (qsizetype j = i + 1; j < row.buttons.size(); ++j) {
-                    EXPECT_FALSE(
-                        frameIn(page.get(), row.buttons[i]).intersects(frameIn(page.get(), row.buttons[j])))
+                    EXPECT_FALSE(frameIn(&bar, row.buttons[i]).intersects(frameIn(&bar, row.buttons[j])))
                         << row.titles[i].toStdString() << " lies over " << row.titles[j].toStdString();
                 }
             }
@@ -112,8 +118,8 @@ TEST_F(NarrowBars, EveryButtonStaysWholeApartAndRunsItsOwnCommandAtEverySideBarW
                 }
                 settle();
                 EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << title << " is cut";
-                const QPoint centre = frameIn(page.get(), button).center();
-                QWidget* hit = page->childAt(centre);
+                const QPoint centre = frameIn(&bar, button).center();
+                QWidget* hit = bar.childAt(centre);
                 ASSERT_NE(hit, nullptr) << "nothing to click at " << title;
                 while (hit != nullptr && qobject_cast<QAbstractButton*>(hit) == nullptr) {
                     hit = hit->parentWidget();
@@ -126,7 +132,7 @@ TEST_F(NarrowBars, EveryButtonStaysWholeApartAndRunsItsOwnCommandAtEverySideBarW
                     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000)) << title;
                 }
                 QSignalSpy clicked(button, &QAbstractButton::clicked);
-                QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(page.get(), centre));
+                QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&bar, centre));
                 EXPECT_EQ(clicked.count(), 1) << "a click on " << title;
                 if (auto* popOver = qobject_cast<MarkdownUIPopOver*>(button)) {
                     EXPECT_TRUE(QTest::qWaitFor([&] { return popOver->showPopOver(); }, 10000))
@@ -135,8 +141,6 @@ TEST_F(NarrowBars, EveryButtonStaysWholeApartAndRunsItsOwnCommandAtEverySideBarW
                 }
             }
         }
-        page.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
