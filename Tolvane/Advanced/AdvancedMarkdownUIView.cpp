@@ -38,7 +38,9 @@ AdvancedMarkdownUIView::AdvancedMarkdownUIView(QWidget* parent)
     m_interval = new AppearancePicker(QString(),
         QStringLiteral("The save interval (seconds) used when saving Markdown notes."), 15, 180, 15,
         UserDefault::markdownAutoSaveInterval, 64, this);
-    m_interval->setEffectiveDefault(UserDefaultsHelper().markdownAutoSaveInterval());
+    // The interval the notes save at, for what is stored (a hand-edited 1e308 is the longest a timer
+    // can wait).
+    m_interval->setValueInUse([] { return UserDefaultsHelper().markdownAutoSaveSecondsInUse(); });
     m_interval->setEnabled(m_isMarkdownAutoSaveEnabled);
     m_charCount = new CheckboxUIView(
         QStringLiteral("Char Count"),

@@ -31,10 +31,10 @@ AdvancedSideBarUIView::AdvancedSideBarUIView(QWidget* parent)
         { "FS Height", UserDefault::sideBarMaxHeightPercent,
             "The height (percent) used for SideBar items when displayed in Full Screen (FS) mode." },
     } };
-    const UserDefaultsHelper defaults;
-    // What the layout uses while nothing is stored.
-    const std::array<double, 4> effective { defaults.sideBarMinWidth(), defaults.sideBarMaxWidthPercent(),
-        defaults.sideBarMinHeight(), defaults.sideBarMaxHeightPercent() };
+    // What the layout reads, the default while nothing is stored included.
+    const std::array<double (UserDefaultsHelper::*)() const, 4> inUse { &UserDefaultsHelper::sideBarMinWidth,
+        &UserDefaultsHelper::sideBarMaxWidthPercent, &UserDefaultsHelper::sideBarMinHeight,
+        &UserDefaultsHelper::sideBarMaxHeightPercent };
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -44,9 +44,12 @@ AdvancedSideBarUIView::AdvancedSideBarUIView(QWidget* parent)
         m_pickers[index] = new AppearancePicker(QString::fromUtf8(rows[index].label),
             QString::fromUtf8(rows[index].toolTip), min, max, increment, rows[index].setting, pickerWidth,
             this);
-        // Bounded first: a hand-edited percentage may lie beyond every whole number.
-        m_pickers[index]->setEffectiveDefault(
-            static_cast<qint64>(std::trunc(std::clamp(effective[index], -9.0e18, 9.0e18))));
+        // The share the layout gives a side bar for what is stored (a hand-edited 1e308 is the whole
+        // window), its whole part as the picker's values are.
+        m_pickers[index]->setValueInUse([read = inUse[index]] {
+            return static_cast<qint64>(
+                std::trunc(UserDefaultsHelper::sideBarPercentInUse((UserDefaultsHelper().*read)())));
+        });
         // The label is read whole; the picker beside it takes what is left of the row.
         QLabel* label = m_pickers[index]->titleLabel();
         label->setMinimumWidth(label->sizeHint().width());

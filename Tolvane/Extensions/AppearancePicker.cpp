@@ -57,13 +57,27 @@ public:
         m_rowToolTip = toolTip;
         updateToolTip();
     }
+    // What is stored, when the value shown is what the program makes of another number; else empty.
+    void setStoredNote(const QString& note)
+    {
+        m_storedNote = note;
+        updateToolTip();
+    }
     void updateToolTip()
     {
         const QString value = shownValue();
-        // Empty while the value reads whole: the row's tooltip then covers the picker as well.
-        setToolTip(shownText() == value
+        QStringList parts;
+        if (shownText() != value) {
+            parts << value;
+        }
+        if (!m_storedNote.isEmpty()) {
+            parts << m_storedNote;
+        }
+        // Empty while the value reads whole and is what is stored: the row's tooltip then covers the
+        // picker as well.
+        setToolTip(parts.isEmpty()
                 ? QString()
-                : Platform::Style::plainToolTip(value + QStringLiteral("\n\n") + m_rowToolTip));
+                : Platform::Style::plainToolTip((parts << m_rowToolTip).join(QStringLiteral("\n\n"))));
     }
 
 protected:
@@ -140,6 +154,7 @@ private:
     }
 
     QString m_rowToolTip;
+    QString m_storedNote;
 };
 
 } // namespace
@@ -228,9 +243,27 @@ void AppearancePicker::setEffectiveDefault(qint64 value)
     reloadFromSettings();
 }
 
+void AppearancePicker::setValueInUse(std::function<qint64()> inUse)
+{
+    m_inUse = std::move(inUse);
+    reloadFromSettings();
+}
+
 void AppearancePicker::reloadFromSettings()
 {
-    m_selection = UserDefaultsHelper().getInt(m_setting, m_effectiveDefault);
+    const UserDefaultsHelper defaults;
+    m_selection = m_inUse ? m_inUse() : defaults.getInt(m_setting, m_effectiveDefault);
+    // A stored number the program reads as another value (1e308 as the largest it takes, not as the
+    // largest whole number there is) is named beside the value in use. Nothing, or a zero, stands for
+    // the value in use while nothing is stored.
+    QString note;
+    const QString stored = defaults.getString(m_setting).trimmed();
+    bool isNumber = false;
+    const double number = stored.toDouble(&isNumber);
+    if (isNumber && number != 0 && stored != QString::number(m_selection)) {
+        note = QStringLiteral("Stored value: %1").arg(stored);
+    }
+    static_cast<PickerBox*>(m_picker)->setStoredNote(note);
     refreshMarks();
 }
 

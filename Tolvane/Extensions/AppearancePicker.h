@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 
@@ -38,6 +40,11 @@ public:
     // picker never shows a value that is not in use. Like a stored value the steps miss, it is shown
     // in the closed picker only: no entry is added for it and none is marked. Writes nothing.
     void setEffectiveDefault(qint64 value);
+    // How the program reads the stored value, where that is more than its whole number (a share kept
+    // within 0 to 100 %, an interval a timer can wait): the picker then shows the value in use, nothing
+    // stored included. Whichever way, a stored number that reads otherwise than the value shown (1e308,
+    // 21.5) is named in the picker's tooltip. Writes nothing.
+    void setValueInUse(std::function<qint64()> inUse);
     // Reads the stored value again (after a settings import); writes nothing.
     void reloadFromSettings();
 
@@ -58,6 +65,7 @@ private:
     UserDefault m_setting;
     qint64 m_selection;
     qint64 m_effectiveDefault;
+    std::function<qint64()> m_inUse;
     QComboBox* m_picker = nullptr;
     QLabel* m_title = nullptr;
 };

@@ -45,6 +45,30 @@ bool isDark(const QPalette& palette)
     return Platform::Style::color(SemanticColor::windowBackground, palette).lightnessF() < 0.5;
 }
 
+// What the panel lays over the window behind it, with the pointer over it or not.
+QColor panelFill(const QPalette& palette, bool hovering)
+{
+    return hovering
+        ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette), 0.25)
+        : Platform::Style::withAlpha(Platform::Style::color(SemanticColor::textBackground, palette), 0.35);
+}
+
+// The message under the field is small (caption 2): its thin strokes show the full colour in few of
+// their pixels, so it aims further above the floor than body text does.
+constexpr qreal kMessageContrast = 6.0;
+
+// `color` in a shade that reads at `ratio` on the panel whether the pointer is over it or not: the
+// pointer rests there after a click into the field, just when a message comes up. Both shades lie on
+// the same side of the text (light in the light scheme, dark in the dark one), so moving the colour
+// away from the second keeps it away from the first.
+QColor readableOnPanel(const QColor& color, const QPalette& palette, qreal ratio)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor hovered = Platform::Style::composited(panelFill(palette, true), window);
+    const QColor plain = Platform::Style::composited(panelFill(palette, false), window);
+    return Platform::Style::readableOn(Platform::Style::readableOn(color, hovered, ratio), plain, ratio);
+}
+
 } // namespace
 
 OnboardingEditChatUrlUIView::OnboardingEditChatUrlUIView(
@@ -349,16 +373,16 @@ void OnboardingEditChatUrlUIView::refresh()
         ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5)
         : Platform::Style::readableOn(
             Platform::Style::systemColor(SystemColor::blue, dark), background, Platform::Style::markContrast);
+    // "✓" stays enabled while its check runs: a disabled button hands the keyboard on to "↺", where
+    // the next Space or Return would empty the field. A press meanwhile starts no second check
+    // (confirm waits for the answer under way).
     for (QPushButton* button : { m_confirm, m_clear }) {
         button->setEnabled(!text.isEmpty());
         setTextColor(button, markColor);
     }
-    // One check that stores at a time: "✓" waits for its answer.
-    m_confirm->setEnabled(!text.isEmpty() && !(isChecking() && m_runningCheckStores));
     m_error->setText(isErrorShown() ? QStringLiteral("URL invalid. Try again.") : QString());
     setTextColor(m_error,
-        Platform::Style::readableOn(
-            Platform::Style::systemColor(SystemColor::red, dark), background, textContrast));
+        readableOnPanel(Platform::Style::systemColor(SystemColor::red, dark), palette(), kMessageContrast));
     update();
 }
 
@@ -414,11 +438,8 @@ void OnboardingEditChatUrlUIView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = m_isHovering
-        ? Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.25)
-        : Platform::Style::withAlpha(Platform::Style::color(SemanticColor::textBackground, palette()), 0.35);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
+    painter.setBrush(panelFill(palette(), m_isHovering));
     painter.drawRoundedRect(QRectF(rect()), 3, 3);
     if (hasFocus()) {
         // The keyboard is on the closed panel: a ring in the accent colour says so.

@@ -43,6 +43,8 @@ public:
     bool isValidURL() const { return m_isValidURL; }
     bool didValidateURL() const { return m_didValidateURL; }
     bool isErrorShown() const;
+    // The pointer is over the panel: it is drawn in its hover shade.
+    bool isHovering() const { return m_isHovering; }
     // A check of the text shown is under way.
     bool isChecking() const { return m_runningCheck != 0; }
     // The text shown has answered and is stored (by this control, or before it was made): what a

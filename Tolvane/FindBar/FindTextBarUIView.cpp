@@ -88,7 +88,9 @@ FindTextBarUIView::FindTextBarUIView(bool isPrevNextButtonDisabled, bool isNotFo
         frame->setFixedHeight(24);
         row->addWidget(frame);
     }
-    row->addStretch(1);
+    // The field takes the bar's free width first (up to its own maximum) and this space only what is
+    // left beyond it: a narrow bar leaves nothing empty while the field is squeezed.
+    row->addStretch(0);
 
     m_notFound = new QLabel(kNotFoundText, this);
     m_notFound->setTextFormat(Qt::PlainText);
@@ -168,6 +170,27 @@ void FindTextBarUIView::applyColors()
     const QColor shown = Platform::Style::color(SemanticColor::label, palette());
     labelPalette.setColor(QPalette::WindowText, m_isNotFoundTextHidden ? QColor(Qt::transparent) : shown);
     m_notFound->setPalette(labelPalette);
+    fitNotFoundLabel();
+}
+
+void FindTextBarUIView::fitNotFoundLabel()
+{
+    // What the row holds beside the field, the label and its gap included.
+    int others = kPadding + 2 + kPadding + m_notFound->sizeHint().width() + kPadding
+        + m_prevNext->sizeHint().width() + kPadding + m_done->width();
+    if (m_pageButtons != nullptr) {
+        others += m_pageButtons->parentWidget()->sizeHint().width() + kPadding;
+    }
+    const bool squeezed = width() - others < FindTextFieldUIView::kMaximumWidth;
+    // Hidden, the label only keeps its place so that nothing moves when it shows; in a bar where every
+    // pixel of the field counts, what is typed comes first.
+    m_notFound->setVisible(!(m_isNotFoundTextHidden && squeezed));
+}
+
+void FindTextBarUIView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitNotFoundLabel();
 }
 
 void FindTextBarUIView::paintEvent(QPaintEvent*)

@@ -52,9 +52,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyColors();
+    // A bar too narrow for the whole field gives the field the room of the hidden "Not found" label
+    // too; the label takes its room back when it shows.
+    void fitNotFoundLabel();
 
     Callbacks m_callbacks;
     bool m_isPrevNextButtonDisabled;

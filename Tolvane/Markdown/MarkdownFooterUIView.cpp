@@ -4,6 +4,7 @@
 #include "Extensions/MarkdownUIButton.h"
 #include "Extensions/MarkdownUIMenuButton.h"
 #include "Extensions/MarkdownUIPopOver.h"
+#include "Extensions/SidewaysScrollRow.h"
 #include "Markdown/MacEditorTextView.h"
 #include "Platform/Style.h"
 #include "Platform/Timers.h"
@@ -69,16 +70,18 @@ MarkdownFooterUIView::MarkdownFooterUIView(TextEditorController* controller, Bin
     stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     stack->setSpacing(0);
 
-    auto* rowWidget = new QWidget(this);
+    // The tools keep their width in a side bar narrower than all of them: the row scrolls sideways
+    // rather than laying one over another.
+    auto* rowWidget = new QWidget;
     rowWidget->setFixedHeight(kRowHeight);
     auto* row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto add = [this](QHBoxLayout* into, const char* symbol, const QString& title,
+    auto add = [this, rowWidget](QHBoxLayout* into, const char* symbol, const QString& title,
                    MarkdownUIButton::Action action) {
         auto* button = new MarkdownUIButton(
-            QString::fromLatin1(symbol), title, true, false, kIconSize, std::move(action), this);
+            QString::fromLatin1(symbol), title, true, false, kIconSize, std::move(action), rowWidget);
         into->addWidget(button);
         m_buttons << button;
         return button;
@@ -97,9 +100,9 @@ MarkdownFooterUIView::MarkdownFooterUIView(TextEditorController* controller, Bin
     auto* special = new QHBoxLayout;
     special->setSpacing(0);
     m_headerPopOver = new MarkdownUIPopOver(QStringLiteral("h.square"), QStringLiteral("Header"), true,
-        makeHeaderContent(), kIconSize, {}, shouldShowHeaderPopover, this);
+        makeHeaderContent(), kIconSize, {}, shouldShowHeaderPopover, rowWidget);
     m_tablePopOver = new MarkdownUIPopOver(QStringLiteral("tablecells"), QStringLiteral("Table"), true,
-        makeTableContent(), kIconSize, {}, shouldShowTablePopover, this);
+        makeTableContent(), kIconSize, {}, shouldShowTablePopover, rowWidget);
     special->addWidget(m_headerPopOver);
     special->addWidget(m_tablePopOver);
     add(special, "text.quote", QStringLiteral("Block Quote"), [this] {
@@ -132,7 +135,8 @@ MarkdownFooterUIView::MarkdownFooterUIView(TextEditorController* controller, Bin
         clipboard->clear();
         clipboard->setText(m_markdown.get());
     });
-    stack->addWidget(rowWidget);
+    m_row = new SidewaysScrollRow(rowWidget, this);
+    stack->addWidget(m_row);
 
     m_counterLine = new QWidget(this);
     auto* counterRow = new QHBoxLayout(m_counterLine);

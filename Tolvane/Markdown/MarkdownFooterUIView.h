@@ -13,6 +13,7 @@ class MarkdownUIButton;
 class MarkdownUIMenuButton;
 class MarkdownUIPopOver;
 class QComboBox;
+class SidewaysScrollRow;
 class QLabel;
 
 // The strip under the notes text: Delete at the left, the Header and Table pop-overs and six insertion
@@ -54,6 +55,8 @@ public:
     QComboBox* rowsPicker() const { return m_rows; }
     QComboBox* columnsPicker() const { return m_columns; }
     QList<MarkdownUIMenuButton*> headingEntries() const { return m_headings; }
+    // The row of tools, which scrolls sideways where the bar is narrower than all of them.
+    SidewaysScrollRow* row() const { return m_row; }
     // "Create a RxC table with a header."
     QString doneToolTip() const;
 
@@ -80,4 +83,5 @@ private:
     MarkdownUIMenuButton* m_done = nullptr;
     QLabel* m_counter = nullptr;
     QWidget* m_counterLine = nullptr;
+    SidewaysScrollRow* m_row = nullptr;
 };

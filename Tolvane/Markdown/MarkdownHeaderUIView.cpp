@@ -1,6 +1,7 @@
 #include "Markdown/MarkdownHeaderUIView.h"
 
 #include "Extensions/MarkdownUIButton.h"
+#include "Extensions/SidewaysScrollRow.h"
 #include "Platform/Style.h"
 
 #include <QEvent>
@@ -21,14 +22,21 @@ MarkdownHeaderUIView::MarkdownHeaderUIView(TextEditorController* controller, Bin
     , m_isShowingPreviewHorizontally(std::move(isShowingPreviewHorizontally))
 {
     setObjectName(QStringLiteral("MarkdownHeader"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    outer->setSpacing(0);
+    // The buttons keep their width in a side bar narrower than all of them: the row scrolls sideways
+    // rather than laying one over another.
+    auto* rowWidget = new QWidget;
+    rowWidget->setFixedHeight(kHeight);
+    auto* row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto add = [this](QHBoxLayout* into, const char* symbol, const QString& title, bool selectable,
+    auto add = [this, rowWidget](QHBoxLayout* into, const char* symbol, const QString& title, bool selectable,
                    MarkdownUIButton::Action action) {
         auto* button = new MarkdownUIButton(
-            QString::fromLatin1(symbol), title, true, selectable, kIconSize, std::move(action), this);
+            QString::fromLatin1(symbol), title, true, selectable, kIconSize, std::move(action), rowWidget);
         into->addWidget(button);
         m_buttons << button;
         return button;
@@ -59,7 +67,7 @@ MarkdownHeaderUIView::MarkdownHeaderUIView(TextEditorController* controller, Bin
         });
     }
 
-    m_previewPair = new QWidget(this);
+    m_previewPair = new QWidget(rowWidget);
     m_previewPair->setObjectName(QStringLiteral("PreviewPair"));
     m_previewPair->setAttribute(Qt::WA_Hover);
     m_previewPair->installEventFilter(this);
@@ -84,8 +92,10 @@ MarkdownHeaderUIView::MarkdownHeaderUIView(TextEditorController* controller, Bin
     row->addLayout(richText);
     row->addStretch(1);
     row->addWidget(m_previewPair);
+    m_row = new SidewaysScrollRow(rowWidget, this);
+    outer->addWidget(m_row);
 
-    setFixedHeight(kHeight + 2 * kPadding);
+    // As tall as the row (and its scroll bar while it scrolls), never wider than its place.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Again when the desktop switches between light and dark: the two preview symbols carry colours
     // of their own.

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class MarkdownUIButton;
+class SidewaysScrollRow;
 
 // The strip above the notes text: Smaller and Larger at the left, Bold, Italics and Strikethrough in
 // the middle, and the two preview placements (below, beside) at the right. It owns none of the values
@@ -31,6 +32,8 @@ public:
 
     MarkdownUIButton* button(const QString& title) const;
     bool isPreviewHovering() const { return m_isPreviewHovering; }
+    // The row of buttons, which scrolls sideways where the bar is narrower than all of them.
+    SidewaysScrollRow* row() const { return m_row; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,5 +51,6 @@ private:
     MarkdownUIButton* m_previewBottom = nullptr;
     MarkdownUIButton* m_previewRight = nullptr;
     QWidget* m_previewPair = nullptr;
+    SidewaysScrollRow* m_row = nullptr;
     bool m_isPreviewHovering = false;
 };

@@ -295,8 +295,7 @@ QString MarkdownUIView::defaultMarkdown() const
 
 int MarkdownUIView::autoSaveIntervalSeconds(const UserDefaultsHelper& defaults)
 {
-    constexpr qint64 kLongest = std::numeric_limits<int>::max() / 1000;
-    return static_cast<int>(std::clamp<qint64>(defaults.markdownAutoSaveInterval(), 1, kLongest));
+    return static_cast<int>(defaults.markdownAutoSaveSecondsInUse());
 }
 
 void MarkdownUIView::startAutoSaveTimer()

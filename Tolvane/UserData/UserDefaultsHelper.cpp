@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -215,6 +216,11 @@ double UserDefaultsHelper::sideBarMaxHeightPercent() const
     return getCGFloat(UserDefault::sideBarMaxHeightPercent, 21);
 }
 
+double UserDefaultsHelper::sideBarPercentInUse(double percent)
+{
+    return std::clamp(percent, 0.0, 100.0);
+}
+
 qint64 UserDefaultsHelper::searchBarHistoryCount() const
 {
     return getInt(UserDefault::searchBarHistoryCount, 7);
@@ -244,6 +250,12 @@ bool UserDefaultsHelper::markdownAutoSaveEnabled() const
 qint64 UserDefaultsHelper::markdownAutoSaveInterval() const
 {
     return getInt(UserDefault::markdownAutoSaveInterval, 15);
+}
+
+qint64 UserDefaultsHelper::markdownAutoSaveSecondsInUse() const
+{
+    constexpr qint64 kLongest = std::numeric_limits<int>::max() / 1000;
+    return std::clamp<qint64>(markdownAutoSaveInterval(), 1, kLongest);
 }
 
 qint64 UserDefaultsHelper::markdownCharCountState() const

@@ -61,12 +61,18 @@ public:
     double sideBarMinHeight() const;
     double sideBarMaxWidthPercent() const;
     double sideBarMaxHeightPercent() const;
+    // The share of the window a side bar really takes for a stored percentage: none below 0 %, the
+    // whole window above 100 % (a hand-made or imported file may hold anything).
+    static double sideBarPercentInUse(double percent);
     qint64 searchBarHistoryCount() const;
     SearchModelEnum searchBarModel() const;
     bool allowEscToExitFS() const;
     bool allowCmdEscToEnterFS() const;
     bool markdownAutoSaveEnabled() const;
     qint64 markdownAutoSaveInterval() const;
+    // The interval the notes really save at, in seconds: the stored one, at least 1 s and no longer
+    // than a timer counting milliseconds can wait.
+    qint64 markdownAutoSaveSecondsInUse() const;
     qint64 markdownCharCountState() const;
     QString markdownNotesDefaultText() const;
     QString markdownAutoSavedText() const;

@@ -75,9 +75,10 @@ FindableWebView::Plan FindableWebView::plan(
     const bool isFSHeight = height == rawValue(AppearanceHeight::full);
 
     // A percentage off the Advanced page's list (a hand-made or imported file) still gives a side bar
-    // that fits the window: none below 0 %, the whole window above 100 %.
-    const auto share
-        = [](double size, double percent) { return size * std::clamp(percent, 0.0, 100.0) / 100; };
+    // that fits the window.
+    const auto share = [](double size, double percent) {
+        return size * UserDefaultsHelper::sideBarPercentInUse(percent) / 100;
+    };
     Plan result;
     result.sideBarWidth
         = share(width, isFSWidth ? defaults.sideBarMaxWidthPercent() : defaults.sideBarMinWidth());

@@ -98,24 +98,26 @@ TEST(PickerWidth, AValueNoEntryHoldsReadsLikeAChosenOne)
         AdvancedPickers::Maker make;
         QString value;
         bool cut;
+        QString storedNote; // the stored number the tooltip names beside the value in use; empty: none
     };
     using AdvancedPickers::history;
     using AdvancedPickers::interval;
     using AdvancedPickers::sideBar;
+    const QString longestTimer = QString::number(std::numeric_limits<int>::max() / 1000);
     const Case cases[] = {
-        { "min width, nothing stored", "sideBarMinWidth", {}, sideBar(0), "45", false },
-        { "FS width 50", "sideBarMaxWidthPercent", qint64(50), sideBar(1), "50", false },
-        // Hand-edited values far longer than any entry.
-        { "FS width 2^63-1", "sideBarMaxWidthPercent", std::numeric_limits<qint64>::max(), sideBar(1),
-            QString::number(std::numeric_limits<qint64>::max()), true },
-        { "min height 1e308", "sideBarMinHeight", 1e308, sideBar(2),
-            QString::number(std::numeric_limits<qint64>::max()), true },
+        { "min width, nothing stored", "sideBarMinWidth", {}, sideBar(0), "45", false, {} },
+        { "FS width 50", "sideBarMaxWidthPercent", qint64(50), sideBar(1), "50", false, {} },
+        // Hand-edited values far longer than any entry: a side bar takes the whole window at most, the
+        // notes save as rarely as a timer can wait, the history keeps as many as a whole number counts.
+        { "FS width 2^63-1", "sideBarMaxWidthPercent", std::numeric_limits<qint64>::max(), sideBar(1), "100",
+            false, QString::number(std::numeric_limits<qint64>::max()) },
+        { "min height 1e308", "sideBarMinHeight", 1e308, sideBar(2), "100", false, "1e+308" },
         { "history -2^63", "searchBarHistoryCount", std::numeric_limits<qint64>::min(), history,
-            QString::number(std::numeric_limits<qint64>::min()), true },
+            QString::number(std::numeric_limits<qint64>::min()), true, {} },
         { "auto-save 2^63-1", "markdownAutoSaveInterval", std::numeric_limits<qint64>::max(), interval,
-            QString::number(std::numeric_limits<qint64>::max()), true },
-        { "history 40", "searchBarHistoryCount", qint64(40), history, "40", false },
-        { "auto-save 600 s", "markdownAutoSaveInterval", qint64(600), interval, "600", false },
+            longestTimer, true, QString::number(std::numeric_limits<qint64>::max()) },
+        { "history 40", "searchBarHistoryCount", qint64(40), history, "40", false, {} },
+        { "auto-save 600 s", "markdownAutoSaveInterval", qint64(600), interval, "600", false, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,10 +140,17 @@ TEST(PickerWidth, AValueNoEntryHoldsReadsLikeAChosenOne)
             EXPECT_NE(drawn, c.value);
             EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
             EXPECT_TRUE(box->toolTip().contains(c.value)) << "the tooltip does not say the whole value";
+        } else {
+            EXPECT_EQ(drawn, c.value) << "a short value is cut";
+        }
+        if (!c.storedNote.isEmpty()) {
+            EXPECT_TRUE(box->toolTip().contains(QStringLiteral("Stored value: ") + c.storedNote))
+                << box->toolTip().toStdString();
+        }
+        if (c.cut || !c.storedNote.isEmpty()) {
             // The row's own tooltip stays with it.
             EXPECT_TRUE(box->toolTip().contains(picker->toolTip())) << box->toolTip().toStdString();
         } else {
-            EXPECT_EQ(drawn, c.value) << "a short value is cut";
             EXPECT_TRUE(box->toolTip().isEmpty()) << "a value that reads whole needs no tooltip of its own";
         }
 
@@ -203,13 +212,19 @@ TEST(PickerWidth, TheAdvancedPageKeepsEveryControlInsideItWhateverThePickersHold
     struct Case {
         const char* name;
         QVariant stored;
+        // What the history picker shows: the side-bar and interval pickers show the value in use, and
+        // the tooltip says the stored one.
         QString value;
+        QString sideBars;
+        QString interval;
     };
     const QString largest = QString::number(std::numeric_limits<qint64>::max());
+    const QString longestTimer = QString::number(std::numeric_limits<int>::max() / 1000);
     const Case cases[] = {
-        { "2^63-1", std::numeric_limits<qint64>::max(), largest },
-        { "1e308", 1e308, largest },
-        { "-2^63", std::numeric_limits<qint64>::min(), QString::number(std::numeric_limits<qint64>::min()) },
+        { "2^63-1", std::numeric_limits<qint64>::max(), largest, "100", longestTimer },
+        { "1e308", 1e308, largest, "100", longestTimer },
+        { "-2^63", std::numeric_limits<qint64>::min(), QString::number(std::numeric_limits<qint64>::min()),
+            "0", "1" },
     };
     const char* const keys[] = { "sideBarMinWidth", "sideBarMaxWidthPercent", "sideBarMinHeight",
         "sideBarMaxHeightPercent", "searchBarHistoryCount", "markdownAutoSaveInterval" };
@@ -231,10 +246,17 @@ TEST(PickerWidth, TheAdvancedPageKeepsEveryControlInsideItWhateverThePickersHold
             ASSERT_EQ(pickers.size(), 6);
             for (AppearancePicker* picker : pickers) {
                 QComboBox* box = picker->picker();
-                ASSERT_EQ(box->placeholderText(), c.value);
-                EXPECT_GT(box->fontMetrics().horizontalAdvance(c.value), fieldWidth(box))
-                    << "the picker grew to hold the whole value";
-                EXPECT_TRUE(box->toolTip().contains(c.value)) << "the tooltip does not say the whole value";
+                const QString key = rawValue(picker->setting());
+                const QString value = key == QLatin1String("searchBarHistoryCount") ? c.value
+                    : key == QLatin1String("markdownAutoSaveInterval")              ? c.interval
+                                                                                    : c.sideBars;
+                ASSERT_EQ(box->placeholderText(), value) << key.toStdString();
+                if (value == c.value) {
+                    EXPECT_GT(box->fontMetrics().horizontalAdvance(c.value), fieldWidth(box))
+                        << "the picker grew to hold the whole value";
+                    EXPECT_TRUE(box->toolTip().contains(c.value))
+                        << "the tooltip does not say the whole value";
+                }
             }
             // Controls and headings: inside the page, and inside the part of it that scrolls when
             // they lie there (no further right than the scroll bar).

@@ -10,6 +10,7 @@
 #include "Appearance/ZoomPickerUIView.h"
 #include "Extensions/AppearancePicker.h"
 #include "Extensions/CheckboxUIView.h"
+#include "Markdown/MarkdownUIView.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "UserData/SettingsImportNotice.h"
 #include "WebView/SharedState.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -218,6 +220,69 @@ TEST_F(SectionsTest, AValueOffThePickersStepsGetsNoEntryAndNoMark)
         picker->choose(first);
         EXPECT_EQ(store().integer(key), first);
         EXPECT_EQ(marked(*picker), QList<qint64> { first });
+    }
+}
+
+// A stored number beyond what a picker offers (a hand-edited or imported file) shows the value the
+// program really uses for it, and the tooltip names the number stored; never the largest whole number
+// there is, which the program uses for nothing.
+TEST_F(SectionsTest, ANumberBeyondThePickersShowsTheValueInUseAndTheTooltipTheStoredOne)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        QVariant stored;
+        AdvancedPickers::Maker make;
+        qint64 shown;
+        QString note; // in the tooltip; empty: the tooltip adds nothing
+    };
+    using AdvancedPickers::interval;
+    using AdvancedPickers::sideBar;
+    const qint64 longestTimer = std::numeric_limits<int>::max() / 1000;
+    const Case cases[] = {
+        // A side bar takes at most the whole window and at least nothing of it.
+        { "min height 1e308", "sideBarMinHeight", 1e308, sideBar(2), 100, "1e+308" },
+        { "min height -1e308", "sideBarMinHeight", -1e308, sideBar(2), 0, "-1e+308" },
+        { "min height 1e308 as text", "sideBarMinHeight", QStringLiteral("1e308"), sideBar(2), 100, "1e308" },
+        { "min height 2^63-1", "sideBarMinHeight", std::numeric_limits<qint64>::max(), sideBar(2), 100,
+            "9223372036854775807" },
+        { "min height 500", "sideBarMinHeight", qint64(500), sideBar(2), 100, "500" },
+        { "FS width 1e308", "sideBarMaxWidthPercent", 1e308, sideBar(1), 100, "1e+308" },
+        { "min height 28", "sideBarMinHeight", qint64(28), sideBar(2), 28, "" },
+        // The notes save at least every second and at most as rarely as a timer can wait.
+        { "auto-save 1e308", "markdownAutoSaveInterval", 1e308, interval, longestTimer, "1e+308" },
+        { "auto-save -1e308", "markdownAutoSaveInterval", -1e308, interval, 1, "-1e+308" },
+        { "auto-save 2^63-1", "markdownAutoSaveInterval", std::numeric_limits<qint64>::max(), interval,
+            longestTimer, "9223372036854775807" },
+        { "auto-save no number", "markdownAutoSaveInterval", QStringLiteral("nan"), interval, 15, "nan" },
+        { "auto-save 600 s", "markdownAutoSaveInterval", qint64(600), interval, 600, "" },
+    };
+    const QString largest = QString::number(std::numeric_limits<qint64>::max());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::fromLatin1(c.key);
+        store().set(key, c.stored);
+        std::unique_ptr<QWidget> page;
+        AppearancePicker* picker = c.make(page);
+        EXPECT_EQ(picker->selection(), c.shown);
+        EXPECT_EQ(shownValue(*picker), QString::number(c.shown));
+        const QString tip = picker->picker()->toolTip();
+        if (c.note.isEmpty()) {
+            EXPECT_TRUE(tip.isEmpty()) << tip.toStdString();
+        } else {
+            EXPECT_TRUE(tip.contains(QStringLiteral("Stored value: ") + c.note)) << tip.toStdString();
+            EXPECT_TRUE(tip.contains(picker->toolTip())) << "the row's own tooltip is lost";
+        }
+        if (c.stored != QVariant(std::numeric_limits<qint64>::max())) {
+            EXPECT_FALSE(tip.contains(largest)) << tip.toStdString();
+        }
+        if (key == QLatin1String("markdownAutoSaveInterval")) {
+            // What the notes' timer waits.
+            EXPECT_EQ(MarkdownUIView::autoSaveIntervalSeconds(UserDefaultsHelper()), c.shown);
+        }
+        // Nothing is written by being shown.
+        EXPECT_EQ(store().keys(), QStringList { key });
+        store().remove(key);
     }
 }
 

@@ -56,12 +56,15 @@
 #include <QMenu>
 #include <QStyle>
 #include <QTest>
+#include <QCursor>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -681,6 +684,99 @@ TEST_F(SchemeContrastTest, PlaceholdersAndChosenRowsReadInEitherScheme)
             4.5)
             << palette.color(QPalette::HighlightedText).name().toStdString() << " on "
             << palette.color(QPalette::Highlight).name().toStdString();
+    }
+}
+
+// How strongly text in `area` reads, as a person sampling its pixels would find it: of the pixels that
+// stand apart from what is behind them, the contrast nine in ten of them stay below.
+double textContrastAt(const QImage& picture, const QRect& area, QRgb behind)
+{
+    std::vector<double> ratios;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const double ratio = look::contrast(picture.pixel(x, y) | 0xff000000u, behind);
+            if (ratio > 1.1) {
+                ratios.push_back(ratio);
+            }
+        }
+    }
+    if (ratios.empty()) {
+        return 1.0;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() * 9 / 10];
+}
+
+// The guide's "URL invalid. Try again." reads on the address panel's shade with the pointer on the
+// field (where it is after a click into it, when the message comes up) and with the pointer away, in
+// either scheme, started in it or switched to it while shown.
+TEST_F(SchemeContrastTest, TheGuidesAddressMessageReadsOnThePanelWithThePointerOnItOrAway)
+{
+    struct Refusing final : Platform::Reachability {
+        void isReachable(const QUrl&, QObject* context, Completion completion) override
+        {
+            QTimer::singleShot(0, context, [completion] { completion(false); });
+        }
+    };
+    Refusing refusing;
+    Platform::Reachability::setSharedForTesting(&refusing);
+    static NoOnboardingShell onboardingShell;
+    for (const Case c : { Case::lightStart, Case::darkStart, Case::switchToDark, Case::switchToLight }) {
+        const bool startDark = c == Case::darkStart || c == Case::switchToLight;
+        const bool endDark = c == Case::darkStart || c == Case::switchToDark;
+        QRgb shades[2] = {};
+        for (const bool pointed : { true, false }) {
+            SCOPED_TRACE(std::string(caseName(c)) + (pointed ? ", pointer on the field" : ", pointer away"));
+            ASSERT_TRUE(announce(startDark));
+            UserDefaultsHelper().set(QString(), UserDefault::onboardingChatURL);
+            auto guide = std::make_shared<OnboardingUIView>(&onboardingShell);
+            guide->resize(600, 700);
+            guide->move(40, 40);
+            // The pointer starts outside the window.
+            QCursor::setPos(QPoint(2, 2));
+            guide->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(guide.get()));
+            OnboardingEditChatUrlUIView* entry = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    entry = guide->findChild<OnboardingEditChatUrlUIView*>();
+                    return entry != nullptr && entry->isVisible();
+                },
+                30000));
+            if (!entry->isEditing()) {
+                entry->toggleEditing();
+            }
+            entry->field()->setText(QStringLiteral("http://127.0.0.1:9/missing"));
+            entry->confirm();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isErrorShown(); }, 30000));
+            if (pointed) {
+                QTest::mouseMove(entry->field(), entry->field()->rect().center());
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isHovering() == pointed; }, 30000))
+                << "hovering " << entry->isHovering();
+            const Shown shown { guide, nullptr, {}, {}, {}, {} };
+            still(shown);
+            if (startDark != endDark) {
+                ASSERT_TRUE(announce(endDark));
+            }
+            const QImage picture = still(shown);
+            screenshots::save(picture,
+                QStringLiteral("look-address-message-%1-%2.png")
+                    .arg(QString::fromLatin1(caseName(c)).replace(' ', '-'),
+                        QLatin1String(pointed ? "pointed" : "away")));
+            QLabel* message = entry->errorLine();
+            ASSERT_EQ(message->text(), QStringLiteral("URL invalid. Try again."));
+            const QRect area(message->mapTo(guide.get(), QPoint(0, 0)), message->size());
+            const QRgb behind = look::background(picture, area);
+            shades[pointed ? 0 : 1] = behind;
+            EXPECT_GE(textContrastAt(picture, area, behind), 4.5)
+                << "on " << QColor(behind).name().toStdString() << ", the text in "
+                << message->palette().color(QPalette::WindowText).name().toStdString();
+            guide->hide();
+        }
+        // The two pictures show the two shades the panel takes.
+        EXPECT_NE(shades[0], shades[1]) << caseName(c);
     }
 }
 

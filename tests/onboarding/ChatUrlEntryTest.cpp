@@ -1,4 +1,5 @@
 #include "Extensions/OnboardingEditChatUrlUIView.h"
+#include "Platform/DesktopStyle.h"
 #include "Platform/Reachability.h"
 #include "Platform/UserDefaults.h"
 #include "UserData/SiteAddresses.h"
@@ -6,8 +7,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,61 @@ TEST_F(ChatUrlEntryTest, OpeningTheFieldChecksLeavingItConfirms)
         EXPECT_EQ(view->isErrorShown(), !answers);
         EXPECT_EQ(stored("chatUrl"), answers ? QStringLiteral("https://typed.example.org") : "<absent>");
         EXPECT_EQ(actionHeard, answers ? QStringList { "https://typed.example.org" } : QStringList());
+    }
+}
+
+// "✓" keeps the keyboard while its check runs: the keys that pressed it, pressed again before and
+// after the answer, check again or do nothing, and never reach "↺", which would empty the field.
+TEST_F(ChatUrlEntryTest, ConfirmPressedAgainWhileItsCheckRunsKeepsTheTypedAddress)
+{
+    Platform::DesktopStyle::install();
+    struct Case {
+        const char* name;
+        // Gives "✓" the keyboard and presses it once.
+        std::function<void(OnboardingEditChatUrlUIView&)> press;
+        Qt::Key again;
+    };
+    const auto keyToFocus = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const Case cases[] = {
+        { "Tab, then Space",
+            [&](OnboardingEditChatUrlUIView& view) {
+                keyToFocus(Qt::Key_Tab);
+                ASSERT_TRUE(view.confirmButton()->hasFocus());
+                keyToFocus(Qt::Key_Space);
+            },
+            Qt::Key_Space },
+        { "a click, then Return",
+            [](OnboardingEditChatUrlUIView& view) {
+                QTest::mouseClick(view.confirmButton(), Qt::LeftButton);
+            },
+            Qt::Key_Return },
+    };
+    const QString address = QStringLiteral("https://missing.example.org/chat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        network.checks.clear();
+        auto view = entry();
+        QApplication::setActiveWindow(view.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        view->field()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(view->field(), address);
+        c.press(*view);
+        ASSERT_EQ(network.checks.size(), 1);
+        EXPECT_TRUE(view->confirmButton()->hasFocus());
+        // Twice while the check runs: the first may only show the ring, the second presses.
+        keyToFocus(c.again);
+        keyToFocus(c.again);
+        EXPECT_EQ(view->inputText(), address);
+        EXPECT_TRUE(view->confirmButton()->hasFocus());
+        EXPECT_EQ(network.checks.size(), 1) << "a press while the check runs asks again";
+        network.answer(0, false);
+        EXPECT_TRUE(view->isErrorShown());
+        EXPECT_TRUE(view->confirmButton()->hasFocus());
+        keyToFocus(c.again);
+        keyToFocus(c.again);
+        EXPECT_EQ(view->inputText(), address);
+        EXPECT_EQ(network.checks.size(), 2) << "a press after the answer checks again";
+        EXPECT_TRUE(view->confirmButton()->hasFocus());
     }
 }
 

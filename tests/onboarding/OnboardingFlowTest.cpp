@@ -340,8 +340,8 @@ TEST_F(OnboardingFlowTest, NextTurnsOnWhenTheFieldOpensOverAStoredAddressThatAns
     EXPECT_FALSE(view->forwardButton()->isEnabled());
 }
 
-// One check at a time: while the address is being checked, "✓" is off and Return asks nothing
-// more; the one answer stores it.
+// One check at a time: while the address is being checked, "✓" stays on (it keeps the keyboard) but
+// neither it nor Return asks anything more; the one answer stores it.
 TEST_F(OnboardingFlowTest, ConfirmingAgainWhileTheCheckRunsStartsNoSecondCheck)
 {
     network.hold = true;
@@ -350,9 +350,9 @@ TEST_F(OnboardingFlowTest, ConfirmingAgainWhileTheCheckRunsStartsNoSecondCheck)
     QTest::keyClicks(entry.field(), QStringLiteral("https://chat.example.org/"));
     QTest::keyClick(entry.field(), Qt::Key_Return);
     EXPECT_TRUE(entry.isChecking());
-    EXPECT_FALSE(entry.confirmButton()->isEnabled());
+    EXPECT_TRUE(entry.confirmButton()->isEnabled());
     QTest::keyClick(entry.field(), Qt::Key_Return);
-    entry.confirm();
+    entry.confirmButton()->click();
     EXPECT_EQ(network.asked, 1);
     network.answerHeld(true);
     EXPECT_FALSE(entry.isChecking());

@@ -8,7 +8,10 @@
 #include "fakes/RecordingMenuDelegate.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -535,6 +538,62 @@ TEST_F(FindableWebViewTest, SiteViewsSurviveEveryRebuildAndTheRootViewGoing)
     }
     // The chat page kept its engine (and so its page) through all of it.
     EXPECT_EQ(webtest::engineViewOf(*sites.chat.webView), chatEngine);
+}
+
+// The find bar over the 250-pixel main column of a 980-pixel popover with two side bars: the field
+// takes the bar's free width, so what is typed reads (some eleven characters of it), and no part of the
+// bar stays empty while the field is narrower than it may grow.
+TEST_F(FindableWebViewTest, TheFindFieldTakesTheFreeWidthOfANarrowMainColumn)
+{
+    store("viewWidth", 980.0);
+    store("viewHeight", 600.0);
+    store("hemingwayEnabled", true);
+    auto state = sites.state();
+    const std::vector<K> sideBars = { K::bitbucket, K::gitlab };
+    for (K kind : sideBars) {
+        state->setSideBarFlag(kind, true);
+    }
+    RecordingMenuDelegate delegate;
+    auto root = sites.rootBeside(*state, sideBars, &delegate);
+    root->resize(980, 600);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    state->setIsSearching(true);
+    ASSERT_NE(root->findBar(), nullptr);
+    FindTextBarUIView* bar = root->findBar();
+    ASSERT_TRUE(webtest::waitUntil([&] { return bar->isVisible(); }));
+    settleLayouts();
+    ASSERT_EQ(bar->width(), 250) << "not the main column of two side bars";
+
+    QLineEdit* field = bar->textField()->textField();
+    field->setText(QStringLiteral("alpha beta gamma"));
+    settleLayouts();
+    // The room the field has for its text, less the margin it keeps on either side of it.
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - 4;
+    // Beside the bar's page button, label room, arrows and Done at their own sizes: eleven characters
+    // of it (a third of them were shown before).
+    const int eleven = field->fontMetrics().horizontalAdvance(field->text().left(11));
+    EXPECT_GE(room, eleven) << "the field is " << field->width() << " px wide";
+    // Nothing empty between the page buttons and the field: the hidden "Not found" label gives up its
+    // room too while the field is squeezed.
+    ASSERT_NE(bar->pageButtons(), nullptr);
+    const QWidget* pageButtons = bar->pageButtons()->parentWidget();
+    ASSERT_LT(bar->textField()->width(), FindTextFieldUIView::kMaximumWidth);
+    const int empty = bar->textField()->x() - (pageButtons->geometry().right() + 1);
+    EXPECT_LE(empty, FindTextBarUIView::kPadding) << "pixels left empty beside a squeezed field";
+
+    // A find with no match shows the label whole, and the field keeps what room is left.
+    bar->setNotFoundTextHidden(false);
+    settleLayouts();
+    EXPECT_TRUE(bar->notFoundLabel()->isVisible());
+    EXPECT_EQ(bar->notFoundLabel()->width(), bar->notFoundLabel()->sizeHint().width()) << "the label is cut";
+    EXPECT_GT(bar->textField()->width(), 0);
+    EXPECT_LE(bar->doneButton()->geometry().right(), bar->width() - 1);
+    root.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(FindableWebViewTest, FindWiringDrivesTheBarFlags)
