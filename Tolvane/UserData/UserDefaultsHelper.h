@@ -88,7 +88,9 @@ public:
     bool setSearchBarSearches(const QList<SearchBarSearch>& searches);
 
     // Generic reads by setting. The API key is not read here (it would mean waiting for the keyring):
-    // getString with `searchKey` gives the empty text or the default.
+    // getString with `searchKey` gives the empty text or the default. A site address (and the
+    // onboarding address) is read less any user name and password, as it is written, even before the
+    // start-up clean-up (removeUserInfoFromStoredAddresses) has written the file again.
     QString getString(UserDefault key) const;
     QString getString(UserDefault key, const QString& defaultValue) const;
     // A true default is registered for the rest of the process before the read.
