@@ -5,6 +5,7 @@
 #include "SearchBar/SearchEndpoint.h"
 #include "SearchBar/SearchHistory.h"
 #include "SearchBar/SearchRequestHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -56,20 +57,25 @@ void SearchRequestFlow::send(const QString& prompt, std::function<void(const Out
             // An answer of megabytes takes a while to render: that is done on a worker thread, and the
             // progress stays up until it is done. The answer joins the stored history even when the
             // panel has closed meanwhile, so what follows runs in the application's context.
-            QThreadPool::globalInstance()->start([self, prompt, done, markdown = *result.answer] {
-                QString html = answerHtml(markdown);
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [self, prompt, done, html = std::move(html)] {
-                        const QList<SearchBarSearch> searches = SearchHistory::recordAnswer(prompt, html);
-                        if (!self) {
-                            return;
-                        }
-                        self->m_isPrompting = false;
-                        done({ Outcome::Kind::answer, html, searches });
-                    },
-                    Qt::QueuedConnection);
-            });
+            const UserDefaultsHelper defaults;
+            QThreadPool::globalInstance()->start(
+                [self, prompt, done, markdown = *result.answer,
+                    stored = defaults.getString(UserDefault::searchBarSearches),
+                    limit = defaults.searchBarHistoryCount()] {
+                    SearchHistory::Recording recording
+                        = SearchHistory::recording(stored, limit, prompt, answerHtml(markdown));
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [self, done, recording = std::move(recording)] {
+                            const QList<SearchBarSearch> searches = SearchHistory::store(recording);
+                            if (!self) {
+                                return;
+                            }
+                            self->m_isPrompting = false;
+                            done({ Outcome::Kind::answer, recording.html, searches });
+                        },
+                        Qt::QueuedConnection);
+                });
         });
     });
 }

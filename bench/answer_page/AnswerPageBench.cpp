@@ -16,6 +16,7 @@
 // Run pinned to two cores, offscreen or on a display:
 //   taskset -c 6,7 build/bench/answer_page/answer_page_bench
 // "--smoke" runs sizes a tenth as large, once each: it shows the benchmark works, nothing more.
+// ANSWER_BENCH_SCALE=0.2 makes every size a fifth as large; ANSWER_BENCH_ROUNDS=1 runs each once.
 #include "FakeChatServer.h"
 #include "NotesBench.h"
 #include "Platform/CredentialStore.h"
@@ -54,9 +55,25 @@ const std::vector<answershapes::Shape>& shapes()
     return all;
 }
 
+// ANSWER_BENCH_SCALE (a factor, 1 if not given) scales every size, to compare with a slower build in
+// reasonable time; ANSWER_BENCH_ROUNDS sets the rounds of each benchmark.
+double scale()
+{
+    bool ok = false;
+    const double factor = qEnvironmentVariable("ANSWER_BENCH_SCALE").toDouble(&ok);
+    return smokeRun ? 0.1 : (ok && factor > 0 ? factor : 1.0);
+}
+
+int rounds(int otherwise)
+{
+    bool ok = false;
+    const int given = qEnvironmentVariableIntValue("ANSWER_BENCH_ROUNDS", &ok);
+    return smokeRun ? 1 : (ok && given > 0 ? given : otherwise);
+}
+
 int sizeOf(const answershapes::Shape& shape)
 {
-    return smokeRun ? std::max(1, shape.small / 10) : shape.small;
+    return std::max(1, int(shape.small * scale()));
 }
 
 double median(std::vector<double> values)
@@ -138,6 +155,20 @@ void Stretch(benchmark::State& state)
         state.SkipWithError("the keyring never answered");
         return;
     }
+    // The first page of a run starts the browser engine: not the answer's doing.
+    bar.server.next = { 200, FakeChatServer::answer(QStringLiteral("warm up")) };
+    bar.view->textField()->lineEdit()->setText(QStringLiteral("warm up"));
+    QTest::keyClick(bar.view->textField()->lineEdit(), Qt::Key_Return);
+    if (!QTest::qWaitFor(
+            [&] {
+                SearchResultTextUIView* area = bar.view->resultArea();
+                return area != nullptr && !area->loader()->currentUrl().isEmpty();
+            },
+            kWaitMs)) {
+        state.SkipWithError("the warm-up answer never showed");
+        return;
+    }
+    QTest::qWait(1000);
     std::vector<double> longest;
     std::vector<double> shown;
     for (auto _ : state) {
@@ -209,7 +240,7 @@ int main(int argc, char** argv)
                 benchmark::RegisterBenchmark("Growth", Growth)
                     ->Args({ int64_t(shape), stored })
                     ->UseManualTime()
-                    ->Iterations(smoke ? 1 : 5)
+                    ->Iterations(rounds(5))
                     ->Unit(benchmark::kMillisecond);
             }
         }
@@ -218,7 +249,7 @@ int main(int argc, char** argv)
                 benchmark::RegisterBenchmark("Stretch", Stretch)
                     ->Args({ int64_t(shape), stored })
                     ->UseManualTime()
-                    ->Iterations(smoke ? 1 : 3)
+                    ->Iterations(rounds(3))
                     ->Unit(benchmark::kMillisecond);
             }
         }
