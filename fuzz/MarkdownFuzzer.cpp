@@ -6,6 +6,7 @@
 #include "Tolvane/Markdown/Engine/MarkdownRenderer.h"
 #include "Tolvane/Markdown/Engine/SwiftSyntaxHighlighter.h"
 #include "Tolvane/Markdown/Engine/Unicode.h"
+#include "Tolvane/Markdown/Engine/WrittenTags.h"
 #include "tests/support/VisibleText.h"
 
 #include <cstddef>
@@ -41,9 +42,6 @@ std::vector<Modifier> passThroughModifiers()
 // must come out as text.
 bool onlyEngineTags(std::string_view html)
 {
-    static constexpr std::string_view kNames[]
-        = { "p", "h1", "h2", "h3", "h4", "h5", "h6", "em", "strong", "s", "code", "pre", "button", "a", "ul",
-              "ol", "li", "table", "thead", "tbody", "tr", "th", "td", "br", "hr", "blockquote" };
     for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
         // A "<" with a mark attached is another character and passes as it stands: to a browser a "<"
         // starts markup only before an ASCII letter, "/", "!" or "?".
@@ -57,11 +55,7 @@ bool onlyEngineTags(std::string_view html)
         std::size_t end = k;
         while (end < html.size() && html[end] != '>' && html[end] != ' ' && html[end] != '\n')
             ++end;
-        const std::string_view name = html.substr(k, end - k);
-        bool known = false;
-        for (std::string_view candidate : kNames)
-            known = known || candidate == name;
-        if (!known)
+        if (MarkdownEngine::WrittenTags::find(html.substr(k, end - k)) == nullptr)
             return false;
     }
     return true;

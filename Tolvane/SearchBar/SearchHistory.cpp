@@ -58,3 +58,33 @@ QList<SearchBarSearch> SearchHistory::recordAnswer(const QString& prompt, const 
     }
     return searches;
 }
+
+SearchHistory::Recording SearchHistory::recording(
+    const QString& storedText, qint64 limit, const QString& prompt, const QString& html)
+{
+    Recording result { prompt, html, storedText, {}, std::nullopt };
+    SearchBarSearch entry;
+    entry.searchPrompt = prompt;
+    entry.resultMarkdown = html;
+    // A stored text that cannot be read is an empty history, as the settings accessor reads it.
+    const std::optional<SearchBarSearches> stored = SearchBarSearches::fromJson(storedText.toUtf8());
+    bool added = false;
+    result.searches
+        = addingSearch(stored ? stored->searches : QList<SearchBarSearch>(), entry, limit, &added);
+    if (added) {
+        result.text = QString::fromUtf8(SearchBarSearches { result.searches }.toJson());
+    }
+    return result;
+}
+
+QList<SearchBarSearch> SearchHistory::store(const Recording& recording)
+{
+    UserDefaultsHelper defaults;
+    if (defaults.getString(UserDefault::searchBarSearches) != recording.storedText) {
+        return recordAnswer(recording.prompt, recording.html);
+    }
+    if (recording.text) {
+        defaults.set(*recording.text, UserDefault::searchBarSearches);
+    }
+    return recording.searches;
+}

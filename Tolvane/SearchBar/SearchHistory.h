@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The rule by which answered prompts join the recent searches: one entry per prompt, keeping its
 // first answer; no more entries than the stored limit; no more text than a settings file may hold.
 class SearchHistory
@@ -24,4 +26,21 @@ public:
     // Adds an answer to the stored history as above (with the stored limit) and writes it when it
     // changed; the stored history afterwards.
     static QList<SearchBarSearch> recordAnswer(const QString& prompt, const QString& html);
+
+    // The same in two steps, so that the history of megabytes is read and written out on a worker
+    // thread: `recording` works on the stored text as read (no settings touched, any thread), `store`
+    // stores its outcome on the main thread, unless the stored text changed meanwhile, when the answer
+    // is recorded anew there.
+    struct Recording {
+        QString prompt;
+        QString html;
+        // The stored text it was worked out from.
+        QString storedText;
+        QList<SearchBarSearch> searches;
+        // The text to store, when the answer joined the history.
+        std::optional<QString> text;
+    };
+    static Recording recording(
+        const QString& storedText, qint64 limit, const QString& prompt, const QString& html);
+    static QList<SearchBarSearch> store(const Recording& recording);
 };

@@ -5,8 +5,11 @@
 #include "SearchBar/SearchEndpoint.h"
 #include "SearchBar/SearchHistory.h"
 #include "SearchBar/SearchRequestHelper.h"
+#include "UserData/UserDefaultsHelper.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <utility>
 
@@ -44,20 +47,35 @@ void SearchRequestFlow::send(const QString& prompt, std::function<void(const Out
         const SearchRequestHelper helper(SearchEndpoint::configured());
         const QPointer<SearchRequestFlow> self(this);
         helper.chatGPTRequest(prompt, read.key, [self, prompt, done](const SearchResult& result) {
-            if (!self) {
-                if (result.isSuccess()) {
-                    // The panel closed meanwhile: its answer still joins the stored history.
-                    SearchHistory::recordAnswer(prompt, answerHtml(*result.answer));
+            if (!result.isSuccess()) {
+                if (self) {
+                    self->m_isPrompting = false;
+                    done({ Outcome::Kind::failure, failureHtml(result.error), {} });
                 }
                 return;
             }
-            self->m_isPrompting = false;
-            if (!result.isSuccess()) {
-                done({ Outcome::Kind::failure, failureHtml(result.error), {} });
-                return;
-            }
-            const QString html = answerHtml(*result.answer);
-            done({ Outcome::Kind::answer, html, SearchHistory::recordAnswer(prompt, html) });
+            // An answer of megabytes takes a while to render: that is done on a worker thread, and the
+            // progress stays up until it is done. The answer joins the stored history even when the
+            // panel has closed meanwhile, so what follows runs in the application's context.
+            const UserDefaultsHelper defaults;
+            QThreadPool::globalInstance()->start(
+                [self, prompt, done, markdown = *result.answer,
+                    stored = defaults.getString(UserDefault::searchBarSearches),
+                    limit = defaults.searchBarHistoryCount()] {
+                    SearchHistory::Recording recording
+                        = SearchHistory::recording(stored, limit, prompt, answerHtml(markdown));
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [self, done, recording = std::move(recording)] {
+                            const QList<SearchBarSearch> searches = SearchHistory::store(recording);
+                            if (!self) {
+                                return;
+                            }
+                            self->m_isPrompting = false;
+                            done({ Outcome::Kind::answer, recording.html, searches });
+                        },
+                        Qt::QueuedConnection);
+                });
         });
     });
 }

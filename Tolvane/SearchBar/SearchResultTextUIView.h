@@ -48,13 +48,24 @@ public:
     LocalPageLoader* loader() const { return m_loader; }
     QWidget* pageView() const { return m_pageView; }
 
+    // The answer's page is made and handed to the page loader (it is made in the background, and made
+    // again when the scheme changes).
+    bool isPageReady() const { return m_isPageReady; }
+    // The page as made for the loader, whether or not a web engine shows it; empty until it is ready.
+    QString pageHtml() const { return m_pageHtml; }
+
     // Runs on a single click anywhere in the answer page.
     void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
+
+signals:
+    void pageReady();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildPage(bool isDark);
+    void pageBuilt(quint64 generation, const LocalPage& page, const QStringList& codes);
     void watchClicks(QObject* object);
     void commandLinkClicked(const QString& path);
 
@@ -69,4 +80,7 @@ private:
     QWidget* m_pageView = nullptr;
     LocalPageLoader* m_loader = nullptr;
     std::function<void()> m_onClick;
+    quint64 m_buildGeneration = 0;
+    bool m_isPageReady = false;
+    QString m_pageHtml;
 };

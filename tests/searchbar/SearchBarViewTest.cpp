@@ -16,6 +16,7 @@
 #include "fakes/FakeHttpModule.h"
 #include "fakes/FakeTimers.h"
 #include "fakes/FakeUrlOpener.h"
+#include "support/AnswerShapes.h"
 #include "support/ScopedDefaults.h"
 
 #include <QApplication>
@@ -591,6 +592,44 @@ TEST_F(ViewFixture, TheSmallerHeightIsUsedForAnswers)
     submit(QStringLiteral("q"));
     ASSERT_TRUE(waitForArea(Area::answer));
     EXPECT_EQ(view->resultArea()->height(), 7 * SearchResultTextUIView::resultFontSize());
+}
+
+// Answers of every shape that once held the program up, small and large, fresh from the endpoint and
+// chosen again from the recent searches: each is shown whole, every unit of it where it belongs.
+TEST_F(ViewFixture, AnswersOfEveryShapeAndSizeAreShownWholeFreshAndRestored)
+{
+    storeKey();
+    make();
+    const auto shownUnits = [&](const QString& unit) {
+        return view->resultArea() != nullptr ? int(view->resultArea()->pageHtml().count(unit)) : -1;
+    };
+    const auto waitForPage = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return view->lowerArea() == Area::answer && view->resultArea() != nullptr
+                    && view->resultArea()->isPageReady();
+            },
+            120000);
+    };
+    for (const answershapes::Shape& shape : answershapes::shapes()) {
+        for (const int n : { shape.small, shape.large }) {
+            SCOPED_TRACE(std::string(shape.name) + " x " + std::to_string(n));
+            const QString prompt = QString::fromLatin1(shape.name) + QString::number(n);
+            server.next = { 200, FakeChatServer::answer(shape.markdown(n)) };
+            clickField();
+            submit(prompt);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchedText() == prompt; }, 120000));
+            ASSERT_TRUE(waitForPage());
+            EXPECT_EQ(shownUnits(shape.unit), shape.unitsShown(n)) << "fresh";
+
+            // Chosen again as the history holds it.
+            const SearchBarSearch stored { 1.0, prompt + QStringLiteral(" stored"), shape.stored(n) };
+            view->recentSearchClicked(stored);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchedText() == stored.searchPrompt; }, 120000));
+            ASSERT_TRUE(waitForPage());
+            EXPECT_EQ(shownUnits(shape.unit), shape.unitsShown(n)) << "restored";
+        }
+    }
 }
 
 } // namespace

@@ -193,4 +193,41 @@ TEST_F(RecordFixture, LongAnswersNeverMakeTheSettingsUnreadableAtTheNextStart)
     EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList({ "*.corrupt-*" }).isEmpty());
 }
 
+// An answer is worked into the history away from the main thread and stored there later: whatever
+// the history became meanwhile (a clearing, another panel's answer) is kept, and the answer joins it.
+TEST_F(RecordFixture, AnAnswerWorkedOutInTheBackgroundKeepsWhatTheHistoryBecameMeanwhile)
+{
+    UserDefaultsHelper defaults;
+    defaults.set(7, UserDefault::searchBarHistoryCount);
+    struct Case {
+        const char* name;
+        QList<SearchBarSearch> before;
+        // What the history is set to between the working out and the storing; nothing: unchanged.
+        std::optional<QList<SearchBarSearch>> meanwhile;
+        QString prompt;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        { "unchanged", numbered(3), std::nullopt, QStringLiteral("new"), { "p1", "p2", "p3", "new" } },
+        { "cleared meanwhile", numbered(3), QList<SearchBarSearch>(), QStringLiteral("new"), { "new" } },
+        { "another answer meanwhile", numbered(2), numbered(3), QStringLiteral("new"),
+            { "p1", "p2", "p3", "new" } },
+        { "the prompt answered meanwhile", numbered(2),
+            QList<SearchBarSearch> { { 1.0, QStringLiteral("new"), QStringLiteral("<p>first</p>") } },
+            QStringLiteral("new"), { "new" } },
+        { "a known prompt", numbered(3), std::nullopt, QStringLiteral("p2"), { "p1", "p2", "p3" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(defaults.setSearchBarSearches(c.before));
+        const SearchHistory::Recording recording = SearchHistory::recording(
+            defaults.getString(UserDefault::searchBarSearches), 7, c.prompt, QStringLiteral("<p>answer</p>"));
+        if (c.meanwhile) {
+            ASSERT_TRUE(defaults.setSearchBarSearches(*c.meanwhile));
+        }
+        EXPECT_EQ(prompts(SearchHistory::store(recording)), c.stored);
+        EXPECT_EQ(prompts(defaults.getSearchBarSearches()), c.stored);
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "Tolvane/Markdown/Engine/CodeBlock.h"
 
+#include "Tolvane/Markdown/Engine/WrittenTags.h"
+
 namespace MarkdownEngine
 {
 
@@ -99,9 +101,9 @@ void CodeBlock::appendEscapedCode(std::string& out) const
 
 void CodeBlock::appendHTML(std::string& out, const NamedURLCollection&, const ModifierCollection&) const
 {
-    out += "<pre>\n<code>";
+    out += WrittenTags::kCodeBlockStart;
     appendEscapedCode(out);
-    out += "</code>\n<button class=\"copy-button\" onclick=\"copyCode(this)\">Copy</button>\n</pre>";
+    out += WrittenTags::kCodeBlockEnd;
 }
 
 } // namespace MarkdownEngine

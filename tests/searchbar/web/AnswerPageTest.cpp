@@ -1,5 +1,6 @@
 #include "Markdown/Engine/MarkdownHtmlHelper.h"
 #include "Markdown/Engine/MarkdownParser.h"
+#include "Markdown/Engine/WrittenTags.h"
 #include "Platform/Appearance.h"
 #include "SearchBar/SearchRequestFlow.h"
 #include "SearchBar/SearchResultTextUIView.h"
@@ -51,7 +52,7 @@ QWebEngineView* shownAndLoaded(SearchResultTextUIView& area, int width, int heig
     const bool loaded = QTest::qWaitForWindowExposed(&area)
         && QTest::qWaitFor(
             [&] {
-                return view->url() == area.loader()->currentUrl()
+                return area.isPageReady() && view->url() == area.loader()->currentUrl()
                     && evaluate(view, QStringLiteral("document.readyState")).toString()
                     == QStringLiteral("complete");
             },
@@ -99,12 +100,19 @@ std::optional<QString> clipboardAfterClicking(
     return QApplication::clipboard()->text();
 }
 
-// The elements of an answer page that are none the engine writes for an answer's Markdown.
-const char* const kForeignElements = R"((() => {
-    const own = ['P', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'EM', 'STRONG', 'S', 'DEL', 'PRE', 'CODE', 'A', 'UL',
-        'OL', 'LI', 'TABLE', 'THEAD', 'TBODY', 'TR', 'TH', 'TD', 'BR', 'HR', 'BLOCKQUOTE'];
-    return [...document.body.querySelectorAll('*')].map(e => e.tagName).filter(t => !own.includes(t));
-})())";
+// A script giving the elements of an answer page that are none the engine writes for an answer's
+// Markdown.
+QString foreignElements()
+{
+    QStringList own;
+    for (const MarkdownEngine::WrittenTags::Tag& tag : MarkdownEngine::WrittenTags::kTags) {
+        own << QLatin1Char('\'') + QString::fromLatin1(tag.name.data(), qsizetype(tag.name.size())).toUpper()
+                + QLatin1Char('\'');
+    }
+    return QStringLiteral("[...document.body.querySelectorAll('*')].map(e => e.tagName)"
+                          ".filter(t => ![%1].includes(t))")
+        .arg(own.join(u','));
+}
 
 // An answer from the endpoint is text from outside: whatever HTML it holds, its page runs nothing
 // and fetches nothing.
@@ -190,7 +198,7 @@ TEST(AnswerPageTest, AnAnswersHtmlShowsAsTheTextItIs)
             QWebEngineView* view = shownAndLoaded(area, 700, 500);
             ASSERT_NE(view, nullptr);
             pagetest::settle(view->page(), kWaitMs);
-            EXPECT_EQ(evaluate(view, QString::fromLatin1(kForeignElements)).toStringList(), QStringList());
+            EXPECT_EQ(evaluate(view, foreignElements()).toStringList(), QStringList());
             const QString text = evaluate(view, QStringLiteral("document.body.innerText")).toString();
             for (const QString& markup : c.shown) {
                 EXPECT_TRUE(text.contains(markup))
@@ -255,7 +263,7 @@ TEST(AnswerPageTest, AnAnswersImageShowsAsItsDescription)
         QWebEngineView* view = shownAndLoaded(area, 700, 400);
         ASSERT_NE(view, nullptr);
         pagetest::settle(view->page(), kWaitMs);
-        EXPECT_EQ(evaluate(view, QString::fromLatin1(kForeignElements)).toStringList(), QStringList());
+        EXPECT_EQ(evaluate(view, foreignElements()).toStringList(), QStringList());
         EXPECT_EQ(evaluate(view, QStringLiteral("document.body.innerText")).toString(),
             QStringLiteral("Run it:\n\nCopy\n\nthen Copy"));
         EXPECT_EQ(clipboardAfterClicking(view, QStringLiteral("document.querySelectorAll('p')[1]"), false),
@@ -647,7 +655,7 @@ TEST(AnswerPageTest, AnAnswerCannotDrawTheProgramsCopy)
                                         .toList();
         ASSERT_EQ(forged.size(), 3);
         // The answer's markup made no element at all, a control least of all.
-        EXPECT_EQ(evaluate(view, QString::fromLatin1(kForeignElements)).toStringList(), QStringList());
+        EXPECT_EQ(evaluate(view, foreignElements()).toStringList(), QStringList());
         const QVariantList at = forged[2].toList();
         if (at.isEmpty()) {
             // Not drawn: nothing to mistake or to click.
