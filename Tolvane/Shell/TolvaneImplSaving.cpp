@@ -79,8 +79,9 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
         }
         // A site page is given time to finish drawing what its scripts build before it is printed, once
         // it has answered a question: a page that cannot answer cannot be printed either. The question is
-        // a short one: the whole markup of a large page takes most of a minute to come back. A page that
-        // stays busy in a script of its own does not answer at all: the job is not left waiting for ever.
+        // a short one: an answer as large as the page (its whole markup) would be copied over for nothing.
+        // A page that stays busy in a script of its own does not answer at all: the job is not left
+        // waiting for ever.
         auto answered = std::make_shared<bool>(false);
         page->runJavaScript(
             QStringLiteral("document.readyState"), this, [this, page, job, answered](const QVariant& state) {
