@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tolvane/Markdown/Engine/BlockArena.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +29,7 @@ template <typename T> class ChunkedList
     // largest piece it carves from its blocks).
     static constexpr std::uint32_t kFirstCapacity = 4;
     static constexpr std::uint32_t kLargestCapacity
-        = static_cast<std::uint32_t>((32 * 1024 - sizeof(Chunk)) / sizeof(T));
+        = static_cast<std::uint32_t>((BlockArena::kBlockSize / 4 - sizeof(Chunk)) / sizeof(T));
 
 public:
     explicit ChunkedList(std::pmr::memory_resource* resource)
