@@ -560,8 +560,8 @@ TEST(AnswerPageTest, CopyGivesWhatTheBlockShowsWhateverTheAnswerHolds)
     }
 }
 
-// Whether the text draws anything at all in the font of the element `find` gives: a blank or an empty
-// glyph has no extent.
+// Whether the character `text` starts with draws anything at all in the font of the element `find`
+// gives: a blank or an empty glyph has no extent.
 bool drawsInk(QWebEngineView* view, const QString& find, const QString& text)
 {
     return evaluate(view,
