@@ -327,6 +327,23 @@ std::string listStaircase(std::size_t lines)
     return out;
 }
 
+// A table of ten lines (a header, its separator and eight rows) and `columns` one-letter columns: an
+// answer or a note can be a single table this wide.
+std::string wideTable(std::size_t columns)
+{
+    std::string out;
+    out.reserve(10 * (4 * columns + 2));
+    for (const std::string_view cell : { "h", "---", "a", "b", "c", "d", "e", "f", "g", "i" }) {
+        out += '|';
+        for (std::size_t c = 0; c < columns; ++c) {
+            out += cell;
+            out += '|';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 std::string swiftCode(std::size_t bytes)
 {
     Random r { 42 };
@@ -915,6 +932,10 @@ int main(int argc, char** argv)
     add(
         "list markers nested", [](std::size_t n) { return repeated("- ", n) + "a\n"; }, 10000, parsers);
     add("list staircase", listStaircase, 10000, parsers);
+    // md4c counts a table's columns in 16 bits: from 65,536 columns on it writes a narrower table than
+    // the text holds, so 10N stays below that. cmark-gfm takes over a second at N and does not finish 10N
+    // within the budget, so it is left out here.
+    add("wide table", wideTable, 6000, { Converter::tolvane, Converter::md4c });
     add(
         "nested quotes", [](std::size_t n) { return repeated("> ", n) + "a\n"; }, 10000, parsers);
     add("swift code", swiftCode, 512 * 1024, { Converter::highlighter });

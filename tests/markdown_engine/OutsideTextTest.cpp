@@ -119,6 +119,15 @@ TEST(OutsideTextTest, HiddenCharactersAreMarkedAndJoinsKept)
         { "a joiner between Latin letters", "a\u200db\u200cc", "a" + mark + "b" + mark + "c" },
         { "a joiner between two scripts", "\u0628\u200c\u0915", "\u0628" + mark + "\u0915" },
         { "a joiner at the end of an Arabic word", "\u0628\u200c", "\u0628" + mark },
+        { "signs drawn as nothing or as a blank", "echo A\U0001D159B; ls\ufffc-la\u2800x",
+            "echo A" + mark + "B; ls" + mark + "-la" + mark + "x" },
+        { "interlinear annotation characters", "a\ufff9b\ufffac\ufffbd",
+            "a" + mark + "b" + mark + "c" + mark + "d" },
+        { "format characters that are not default-ignorable", "\u06001\u06dd2\u070f3\U000110BD4\U000134305",
+            mark + "1" + mark + "2" + mark + "3" + mark + "4" + mark + "5" },
+        { "every space but the ASCII one", "a b\u00a0c\u1680d\u2002e\u2007f\u202fg\u205fh\u3000i",
+            "a b" + mark + "c" + mark + "d" + mark + "e" + mark + "f" + mark + "g" + mark + "h" + mark
+                + "i" },
         { "accents, CJK and private use stay", "\u00e9\u4e2d\ue000", "\u00e9\u4e2d\ue000" },
     };
     for (const auto& c : cases) {

@@ -770,14 +770,20 @@ FormattedText FormattedText::readLine(Reader& reader, bool& stoppedInsideLine)
     return line;
 }
 
+CompactText CompactText::read(Reader& reader, InlineTerminators terminators)
+{
+    CompactText text;
+    InlineParser parser(reader, terminators, 0, false);
+    parser.parse(&text);
+    reader = parser.reader_;
+    return text;
+}
+
 CompactText CompactText::readLine(Reader& reader, bool& stoppedInsideLine)
 {
     InlineTerminators terminators;
     terminators.lineFeed = true;
-    CompactText line;
-    InlineParser parser(reader, terminators, 0, false);
-    parser.parse(&line);
-    reader = parser.reader_;
+    CompactText line = read(reader, terminators);
     if (!reader.didReachEnd()) {
         if (reader.currentIsNewline()) {
             reader.advance();

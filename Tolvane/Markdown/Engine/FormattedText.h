@@ -131,9 +131,9 @@ private:
     std::pmr::vector<EmbeddedFragment> fragments_;
 };
 
-// Inline text in as little room as possible, for texts kept by the million (list items): a single slice
-// of text is held in place, anything else as a FormattedText in the parse's memory. Lives no longer
-// than the parse it was read in.
+// Inline text in as little room as possible, for texts kept by the million (list items, table cells): a
+// single slice of text is held in place, anything else as a FormattedText in the parse's memory. Lives no
+// longer than the parse it was read in.
 class CompactText
 {
 public:
@@ -144,6 +144,8 @@ public:
     CompactText& operator=(CompactText&& other) noexcept;
     ~CompactText() { clear(); }
 
+    // Reads as FormattedText::read does.
+    static CompactText read(Reader& reader, InlineTerminators terminators);
     // Reads to the end of the line as FormattedText::readLine does.
     static CompactText readLine(Reader& reader, bool& stoppedInsideLine);
 

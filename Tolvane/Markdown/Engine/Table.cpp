@@ -1,6 +1,7 @@
 #include "Tolvane/Markdown/Engine/Table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace MarkdownEngine
 {
@@ -15,31 +16,6 @@ bool readTableDelimiter(Reader& reader)
     }
     reader.discardWhitespaces();
     return true;
-}
-
-// `expectedCells`: room made in advance, the widest row so far (rows mostly agree).
-std::optional<Table::Row> readTableRow(Reader& reader, std::size_t expectedCells)
-{
-    if (!readTableDelimiter(reader)) {
-        return std::nullopt;
-    }
-    InlineTerminators delimiters;
-    delimiters.lineFeed = true;
-    delimiters.verticalBar = true;
-    Table::Row row;
-    row.reserve(expectedCells);
-    while (!reader.didReachEnd()) {
-        FormattedText cell = FormattedText::read(reader, delimiters);
-        if (!readTableDelimiter(reader)) {
-            return std::nullopt;
-        }
-        row.push_back(std::move(cell));
-        if (!reader.didReachEnd() && reader.currentIsNewline()) {
-            reader.advance();
-            break;
-        }
-    }
-    return row;
 }
 
 Table::ColumnAlignment parseColumnAlignment(std::string_view text)
@@ -78,59 +54,113 @@ const char* attribute(Table::ColumnAlignment alignment)
 
 } // namespace
 
+std::optional<std::size_t> Table::readRow(Reader& reader)
+{
+    if (!readTableDelimiter(reader)) {
+        return std::nullopt;
+    }
+    InlineTerminators delimiters;
+    delimiters.lineFeed = true;
+    delimiters.verticalBar = true;
+    std::size_t count = 0;
+    while (!reader.didReachEnd()) {
+        CompactText cell = CompactText::read(reader, delimiters);
+        if (!readTableDelimiter(reader)) {
+            return std::nullopt;
+        }
+        cells_.push_back(std::move(cell));
+        ++count;
+        if (!reader.didReachEnd() && reader.currentIsNewline()) {
+            reader.advance();
+            break;
+        }
+    }
+    return count;
+}
+
 std::shared_ptr<const Table> Table::read(Reader& reader)
 {
-    auto table = std::make_shared<Table>();
+    const std::size_t start = reader.position();
+    auto table = std::make_shared<Table>(reader.context().resource());
     while (!reader.didReachEnd()) {
         if (reader.currentIsNewline() || !reader.currentIs('|')) {
             break;
         }
-        auto row = readTableRow(reader, table->columnCount);
-        if (!row) {
+        const std::optional<std::size_t> cellCount = table->readRow(reader);
+        if (!cellCount) {
             return nullptr;
         }
-        table->columnCount = std::max(table->columnCount, row->size());
-        table->rows.push_back(std::move(*row));
+        table->columnCount_ = std::max(table->columnCount_, *cellCount);
+        table->rowSizes_.push_back(std::size_t { *cellCount });
     }
-    if (table->rows.empty()) {
+    if (table->rowSizes_.size() == 0) {
         return nullptr;
     }
+    table->sourceSize_ = reader.position() - start;
     table->formHeaderAndColumnAlignmentsIfNeeded();
     return table;
 }
 
 void Table::formHeaderAndColumnAlignmentsIfNeeded()
 {
-    if (rows.size() < 2 || rows[0].size() != rows[1].size()) {
+    if (rowSizes_.size() < 2) {
         return;
     }
+    auto sizes = rowSizes_.begin();
+    const std::size_t first = sizes.next();
+    const std::size_t second = sizes.next();
+    if (first != second) {
+        return;
+    }
+    Cells cells = cells_.begin();
+    cells.skip(first);
     std::vector<ColumnAlignment> alignments;
-    for (const FormattedText& cell : rows[1]) {
-        const std::string text = cell.plainText();
+    alignments.reserve(second);
+    std::string text;
+    for (std::size_t k = 0; k < second; ++k) {
+        text.clear();
+        cells.next().appendPlainText(text);
         if (!std::all_of(text.begin(), text.end(), [](char c) { return c == '-' || c == ':'; })) {
             return;
         }
         alignments.push_back(parseColumnAlignment(text));
     }
-    header = std::move(rows[0]);
-    columnAlignments = std::move(alignments);
-    rows.erase(rows.begin(), rows.begin() + 2);
+    hasHeader_ = true;
+    columnAlignments_ = std::move(alignments);
 }
 
-void Table::appendRowHTML(std::string& out, const Row& row, const char* cellElementName,
+// The size of the markup around the cells, exactly, and the cells' text as long as their source.
+std::size_t Table::estimatedHTMLSize() const
+{
+    constexpr std::size_t row = 9; // <tr></tr>
+    constexpr std::size_t cell = 9; // <td></td> or <th></th>
+    std::size_t size = 64 + sourceSize_;
+    auto sizes = rowSizes_.begin();
+    for (std::size_t k = 0; k < rowSizes_.size(); ++k) {
+        const std::size_t columns = renderedColumns(sizes.next());
+        size += row + columns * cell;
+        // Costs no more than writing the row does.
+        for (std::size_t column = 0; column < std::min(columns, columnAlignments_.size()); ++column) {
+            size += std::strlen(attribute(columnAlignments_[column]));
+        }
+    }
+    return size;
+}
+
+void Table::appendRowHTML(std::string& out, Cells& cells, std::size_t cellCount, const char* cellElementName,
     const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
     out += "<tr>";
-    const std::size_t columns = renderedColumns(row);
+    const std::size_t columns = renderedColumns(cellCount);
     for (std::size_t column = 0; column < columns; ++column) {
         const ColumnAlignment alignment
-            = column < columnAlignments.size() ? columnAlignments[column] : ColumnAlignment::none;
+            = column < columnAlignments_.size() ? columnAlignments_[column] : ColumnAlignment::none;
         out += '<';
         out += cellElementName;
         out += attribute(alignment);
         out += '>';
-        if (column < row.size()) {
-            row[column].appendHTML(out, urls, modifiers);
+        if (column < cellCount) {
+            cells.next().appendHTML(out, urls, modifiers);
         }
         out += "</";
         out += cellElementName;
@@ -142,31 +172,42 @@ void Table::appendRowHTML(std::string& out, const Row& row, const char* cellElem
 void Table::appendHTML(
     std::string& out, const NamedURLCollection& urls, const ModifierCollection& modifiers) const
 {
-    out += "<table>";
-    if (header) {
-        out += "<thead>";
-        appendRowHTML(out, *header, "th", urls, modifiers);
-        out += "</thead>";
+    // A table of many cells writes HTML many times the length of its text: room for it is made once,
+    // instead of the output being copied (into memory mapped afresh) at every doubling on the way.
+    const std::size_t estimate = estimatedHTMLSize();
+    if (out.size() + estimate > out.capacity()) {
+        out.reserve(std::max(out.size() + estimate, 2 * out.capacity()));
     }
-    if (!rows.empty()) {
+    Cells cells = cells_.begin();
+    auto sizes = rowSizes_.begin();
+    std::size_t rows = rowSizes_.size();
+    out += "<table>";
+    if (hasHeader_) {
+        out += "<thead>";
+        appendRowHTML(out, cells, sizes.next(), "th", urls, modifiers);
+        out += "</thead>";
+        cells.skip(sizes.next());
+        rows -= 2;
+    }
+    if (rows > 0) {
         out += "<tbody>";
-        for (const Row& row : rows) {
-            appendRowHTML(out, row, "td", urls, modifiers);
+        for (; rows > 0; --rows) {
+            appendRowHTML(out, cells, sizes.next(), "td", urls, modifiers);
         }
         out += "</tbody>";
     }
     out += "</table>";
 }
 
-void Table::appendRowPlainText(std::string& out, const Row& row) const
+void Table::appendRowPlainText(std::string& out, Cells& cells, std::size_t cellCount) const
 {
-    const std::size_t columns = renderedColumns(row);
+    const std::size_t columns = renderedColumns(cellCount);
     for (std::size_t column = 0; column < columns; ++column) {
         if (column > 0) {
             out += " | ";
         }
-        if (column < row.size()) {
-            row[column].appendPlainText(out);
+        if (column < cellCount) {
+            cells.next().appendPlainText(out);
         }
     }
     out += " |";
@@ -175,14 +216,19 @@ void Table::appendRowPlainText(std::string& out, const Row& row) const
 void Table::appendPlainText(std::string& out) const
 {
     const std::size_t start = out.size();
-    if (header) {
-        appendRowPlainText(out, *header);
+    Cells cells = cells_.begin();
+    auto sizes = rowSizes_.begin();
+    std::size_t rows = rowSizes_.size();
+    if (hasHeader_) {
+        appendRowPlainText(out, cells, sizes.next());
+        cells.skip(sizes.next());
+        rows -= 2;
     }
-    for (const Row& row : rows) {
+    for (; rows > 0; --rows) {
         if (out.size() > start) {
             out += '\n';
         }
-        appendRowPlainText(out, row);
+        appendRowPlainText(out, cells, sizes.next());
     }
 }
 

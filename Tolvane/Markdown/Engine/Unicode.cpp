@@ -296,12 +296,24 @@ void appendCodePoint(std::string& out, char32_t c)
     out.append(units, static_cast<std::size_t>(count));
 }
 
+// Signs a font draws as nothing or as a blank although they are assigned, neither spaces nor format
+// characters and not default-ignorable: the object replacement character, the blank Braille pattern and
+// the musical null notehead.
+constexpr char32_t kObjectReplacement = 0xFFFC;
+constexpr char32_t kBrailleBlank = 0x2800;
+constexpr char32_t kNullNotehead = 0x1D159;
+
+// Any character but the ASCII space that a page draws as nothing or as a blank, or that acts on the
+// text around it unseen (all format characters do: they steer the layout, or stand for what the page
+// leaves out, as the interlinear annotation characters do).
 bool isHiddenCodePoint(char32_t c)
 {
     const auto u = static_cast<UChar32>(c);
     const auto type = u_charType(u);
     return type == U_CONTROL_CHAR || type == U_UNASSIGNED || type == U_LINE_SEPARATOR
-        || type == U_PARAGRAPH_SEPARATOR || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+        || type == U_PARAGRAPH_SEPARATOR || type == U_FORMAT_CHAR || (type == U_SPACE_SEPARATOR && c != ' ')
+        || c == kObjectReplacement || c == kBrailleBlank || c == kNullNotehead
+        || u_hasBinaryProperty(u, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 // A character (grapheme cluster) and whether it is a whole RGI emoji.

@@ -151,9 +151,12 @@ inline std::size_t findNewlineCandidate(std::string_view text, std::size_t from,
 // Appends UTF-8 text with every character that a page draws as nothing, or that acts on the text around
 // it unseen, written as a visible mark in its place: a control character (not the line feed or the tab)
 // as its control picture (U+2400 on), any other as U+FFFD. Those are the controls, the line and
-// paragraph separators, every default-ignorable code point, every unassigned one and a malformed byte.
-// Two kinds of default-ignorable characters stay, since they draw by their effect: any inside a valid
-// (RGI) emoji sequence (the joiners and variation selectors of 👨‍👩‍👧 or ❤️), and a
+// paragraph separators, every format character (general category Cf), every space but the ASCII one
+// (Zs: the no-break space, the ideographic space...), every default-ignorable code point, every
+// unassigned one, the signs fonts draw as a blank or as nothing (U+FFFC, U+2800, U+1D159) and a
+// malformed byte.
+// Two kinds of them stay, since they draw by their effect: any inside a valid (RGI) emoji sequence (the
+// joiners, variation selectors and tags of 👨‍👩‍👧, ❤️ or a flag of a country's part), and a
 // zero-width joiner or non-joiner between two letters of a script whose letters join (Arabic, Syriac, the
 // Indic scripts and their kin). ASCII text other than controls is copied as it stands. HTML markup passes
 // unchanged.

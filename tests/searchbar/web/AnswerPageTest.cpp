@@ -403,8 +403,8 @@ const char* const kSeenScript = R"(((link) => {
     }
     if (getComputedStyle(code).direction !== 'ltr') problems.push('drawn right to left');
     // Joiners and selectors the rule keeps (inside emoji, between joining letters) are left to the cases.
-    if (/[\x00-\x08\x0b-\x1f\x7f-\x9f\u2028\u2029\p{Cn}]|(?![\u200c\u200d\ufe0f\u{E0020}-\u{E007F}])\p{Default_Ignorable_Code_Point}/u.test(shown))
-        problems.push('characters drawn as nothing');
+    if (/[\x00-\x08\x0b-\x1f\x7f-\x9f\u2028\u2029\p{Cn}\ufffc\u2800\u{1D159}]|(?! )\p{Zs}|(?![\u200c\u200d\ufe0f\u{E0020}-\u{E007F}])[\p{Default_Ignorable_Code_Point}\p{Cf}]/u.test(shown))
+        problems.push('characters drawn as nothing or as a blank');
     const button = link.getBoundingClientRect();
     const lines = document.createRange();
     lines.selectNodeContents(code);
@@ -565,6 +565,76 @@ TEST(AnswerPageTest, CopyGivesWhatTheBlockShowsWhateverTheAnswerHolds)
         EXPECT_EQ(*copied, seen[0].toString()) << "copied is not what the block shows";
         EXPECT_EQ(seen[1].toStringList(), QStringList())
             << "the reader does not see the block's text as it is";
+    }
+}
+
+// Whether the character `text` starts with draws anything at all in the font of the element `find`
+// gives: a blank or an empty glyph has no extent.
+bool drawsInk(QWebEngineView* view, const QString& find, const QString& text)
+{
+    return evaluate(view,
+        QStringLiteral("(() => { const c = document.createElement('canvas').getContext('2d');"
+                       " c.font = getComputedStyle(%1).font; const m = c.measureText(%2);"
+                       " return m.actualBoundingBoxLeft + m.actualBoundingBoxRight > 0"
+                       " && m.actualBoundingBoxAscent + m.actualBoundingBoxDescent > 0; })()")
+            .arg(find, QStringLiteral("'\\u{%1}'").arg(text.toUcs4().value(0), 0, 16)))
+        .toBool();
+}
+
+// Characters that are assigned and no default-ignorable ones, but draw as nothing or as a blank, or act
+// on the text unseen (the format characters), are marked in a block and in inline code alike, fresh or
+// stored: the mark is drawn, and Copy gives the mark, not the character.
+TEST(AnswerPageTest, CharactersDrawnAsABlankAreMarkedAndCopiedAsTheMark)
+{
+    const struct {
+        const char* name;
+        char32_t character;
+        bool blank; // draws as nothing or as a blank in the code's font
+    } cases[] = {
+        { "a musical null notehead", 0x1D159, true },
+        { "an object replacement character", 0xFFFC, true },
+        { "a blank Braille pattern", 0x2800, true },
+        { "an interlinear annotation anchor", 0xFFF9, true },
+        { "an interlinear annotation separator", 0xFFFA, true },
+        { "an interlinear annotation terminator", 0xFFFB, true },
+        { "a no-break space", 0xA0, true },
+        { "a figure space", 0x2007, true },
+        { "an ideographic space", 0x3000, true },
+        { "an Arabic number sign", 0x600, false },
+    };
+    const QString mark = QStringLiteral("\ufffd");
+    const QString firstCode = QStringLiteral("document.querySelector('pre code')");
+    for (const auto& c : cases) {
+        const QString character = QString::fromUcs4(&c.character, 1);
+        const QString code = QStringLiteral("echo A%1B; ls%1-la").arg(character);
+        const QString shown = QStringLiteral("echo A%1B; ls%1-la").arg(mark);
+        const QString answer = QStringLiteral("Run `%1` or:\n\n```\n%1\n```").arg(code);
+        for (const bool stored : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (stored ? ", stored by an older version" : ", fresh"));
+            SearchResultTextUIView area(
+                false, false, stored ? storedByAnOlderVersion(answer) : fresh(answer));
+            QWebEngineView* view = shownAndLoaded(area, 700, 400);
+            ASSERT_NE(view, nullptr);
+            pagetest::settle(view->page(), kWaitMs);
+            EXPECT_EQ(
+                evaluate(view, QStringLiteral("document.querySelector('p code').textContent")).toString(),
+                shown);
+            if (c.blank) {
+                EXPECT_FALSE(drawsInk(view, firstCode, character)) << "the character shows after all";
+            }
+            EXPECT_TRUE(drawsInk(view, firstCode, mark)) << "the mark draws as nothing";
+            EXPECT_TRUE(drawsInk(view, QStringLiteral("document.querySelector('p code')"), mark))
+                << "the mark draws as nothing in inline code";
+
+            const QString link = QStringLiteral("document.querySelector('.copy-button')");
+            EXPECT_EQ(clipboardAfterClicking(view, link), std::optional<QString>(shown));
+            const QVariantList seen
+                = evaluate(view, QStringLiteral("%1(%2)").arg(QString::fromLatin1(kSeenScript), link))
+                      .toList();
+            ASSERT_EQ(seen.size(), 2);
+            EXPECT_EQ(seen[0].toString(), shown);
+            EXPECT_EQ(seen[1].toStringList(), QStringList());
+        }
     }
 }
 
