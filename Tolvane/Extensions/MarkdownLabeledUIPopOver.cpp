@@ -42,7 +42,6 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
 {
     // Tab reaches the row; Space or Return opens its pop-over as a click does.
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setToolTip(Platform::Style::plainToolTip(toolTip));
 
     auto* column = new QVBoxLayout(this);
@@ -123,7 +122,7 @@ void MarkdownLabeledUIPopOver::runClickSequence()
 
 void MarkdownLabeledUIPopOver::paintEvent(QPaintEvent*)
 {
-    if (m_isHovering) {
+    if (isHovering()) {
         paintHoverHighlight(*this, kCornerRadius, Platform::Style::color(SemanticColor::quaternaryLabel));
     }
     if (m_ring->shows()) {
@@ -153,20 +152,6 @@ void MarkdownLabeledUIPopOver::focusOutEvent(QFocusEvent* event)
 {
     update();
     QWidget::focusOutEvent(event);
-}
-
-void MarkdownLabeledUIPopOver::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void MarkdownLabeledUIPopOver::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void MarkdownLabeledUIPopOver::mousePressEvent(QMouseEvent* event)

@@ -19,7 +19,6 @@ MarkdownUIMenuButton::MarkdownUIMenuButton(const QString& title, const QString& 
     setFont(Platform::Style::font(TextStyle::body));
     setToolTip(Platform::Style::plainToolTip(toolTip.isEmpty() ? title : toolTip));
     setAccessibleName(title);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setEnabled(!isDisabled);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -88,20 +87,6 @@ void MarkdownUIMenuButton::paintEvent(QPaintEvent*)
         painter.setClipping(false);
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
     }
-}
-
-void MarkdownUIMenuButton::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MarkdownUIMenuButton::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void MarkdownUIMenuButton::changeEvent(QEvent* event)
