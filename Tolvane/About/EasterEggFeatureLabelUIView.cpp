@@ -421,6 +421,8 @@ void EasterEggFeatureLabelUIView::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
     if (ring) {
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), 4);
+        // Over the hover shade while the pointer is there: the ring must stand out from that.
+        Platform::Style::paintFocusRing(
+            painter, QRectF(rect()), palette(), 4, isHovering() ? hoverColor() : QColor());
     }
 }

@@ -116,6 +116,8 @@ void CheckboxUIView::paintEvent(QPaintEvent*)
     symbol.moveCenter(QRectF(symbolRect()).center());
     Platform::Symbols::paint(painter, symbol, symbolName(), symbolColor());
     if (m_ring->shows()) {
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+        // Over the hover shade while the pointer is there: the ring must stand out from that.
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius,
+            isHovering() ? Platform::Style::color(SemanticColor::quaternaryLabel, palette()) : QColor());
     }
 }

@@ -122,12 +122,15 @@ void MarkdownLabeledUIPopOver::runClickSequence()
 
 void MarkdownLabeledUIPopOver::paintEvent(QPaintEvent*)
 {
+    const QColor shade = Platform::Style::color(SemanticColor::quaternaryLabel);
     if (isHovering()) {
-        paintHoverHighlight(*this, kCornerRadius, Platform::Style::color(SemanticColor::quaternaryLabel));
+        paintHoverHighlight(*this, kCornerRadius, shade);
     }
     if (m_ring->shows()) {
+        // Over the hover shade while the pointer is there: the ring must stand out from that.
         QPainter painter(this);
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+        Platform::Style::paintFocusRing(
+            painter, QRectF(rect()), palette(), kCornerRadius, isHovering() ? shade : QColor());
     }
 }
 

@@ -85,7 +85,15 @@ void MarkdownUIMenuButton::paintEvent(QPaintEvent*)
     painter.drawText(titleRect(), int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shownTitle());
     if (m_ring->shows()) {
         painter.setClipping(false);
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+        // On the accent fill the ring takes a colour that stands out from the fill, and lies inside it
+        // with a band of the fill around it, so that it reads as a ring and not as a paler edge.
+        QRectF ring(rect());
+        qreal radius = kCornerRadius;
+        if (isHighlighted()) {
+            ring.adjust(kRingInset, kRingInset, -kRingInset, -kRingInset);
+            radius -= kRingInset;
+        }
+        Platform::Style::paintFocusRing(painter, ring, palette(), radius, backgroundColor());
     }
 }
 

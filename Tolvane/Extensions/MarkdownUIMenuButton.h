@@ -46,6 +46,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
     static constexpr int kInset = 6;
+    // How far inside a lit button's fill its ring lies.
+    static constexpr int kRingInset = 2;
 
 private:
     // Whether the ring shows, and what a key does while it does not.
