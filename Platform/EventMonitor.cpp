@@ -53,6 +53,11 @@ public:
         }
         std::optional<EventMonitor::Kind> kind;
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            if (!isModifierKey(static_cast<QKeyEvent*>(event)->key())) {
+                kind = EventMonitor::KeyOffered;
+            }
+            break;
         case QEvent::KeyPress:
             kind = isModifierKey(static_cast<QKeyEvent*>(event)->key()) ? EventMonitor::FlagsChanged
                                                                         : EventMonitor::KeyDown;

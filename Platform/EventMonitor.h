@@ -24,6 +24,10 @@ public:
         RightMouseUp = 1u << 4,
         // A press of either button, the second press of a double click included.
         MouseDown = 1u << 5,
+        // A key (not a modifier) offered as a possible shortcut, just before it is typed: the KeyDown
+        // with the same timestamp follows unless a shortcut takes the key. Whatever is on top at this
+        // moment (an open list, say) may close on the offer, before the key itself arrives.
+        KeyOffered = 1u << 6,
     };
 
     struct Event {

@@ -92,7 +92,6 @@ EasterEggFeatureLabelUIView::EasterEggFeatureLabelUIView(int id, EasterEggItem i
 {
     setObjectName(QStringLiteral("EasterEggRow%1").arg(id));
     setFixedWidth(m_isEditable ? editableWidth : readOnlyWidth);
-    setAttribute(Qt::WA_Hover);
     // An editable row opens by the keyboard as by a click: Tab reaches it, Space or Return opens it.
     setFocusPolicy(m_isEditable ? Qt::StrongFocus : Qt::NoFocus);
     auto* stack = new QVBoxLayout(this);
@@ -408,35 +407,22 @@ void EasterEggFeatureLabelUIView::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
 }
 
-void EasterEggFeatureLabelUIView::enterEvent(QEnterEvent* event)
-{
-    // Only the look changes: moving the pointer never takes the keyboard away from a field.
-    m_isHovering = m_isEditable;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void EasterEggFeatureLabelUIView::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
 void EasterEggFeatureLabelUIView::paintEvent(QPaintEvent*)
 {
     const bool ring = m_ring->shows();
-    if (!m_isHovering && !ring) {
+    if (!isHovering() && !ring) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isHovering) {
+    if (isHovering()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(hoverColor());
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
     if (ring) {
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), 4);
+        // Over the hover shade while the pointer is there: the ring must stand out from that.
+        Platform::Style::paintFocusRing(
+            painter, QRectF(rect()), palette(), 4, isHovering() ? hoverColor() : QColor());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FocusRing.h"
+#include "Platform/Hover.h"
 #include "Values/EasterEggItem.h"
 
 #include <QWidget>
@@ -35,7 +36,8 @@ public:
     EasterEggItem item() const { return m_item; }
     bool isEditable() const { return m_isEditable; }
     bool isEditing() const { return m_isEditable && m_currentPage == m_id; }
-    bool isHovering() const { return m_isHovering; }
+    // Only an editable row lights up under the pointer.
+    bool isHovering() const { return m_isEditable && m_hover->isOn(); }
     QString inputText() const { return m_inputText; }
     QString editedText() const { return m_editedText; }
     // The text on the value line as shown (bullets for the API key).
@@ -75,8 +77,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -103,7 +103,7 @@ private:
     bool m_isHemingwayEnabled;
     int m_currentPage;
     std::function<void(int)> m_setCurrentPage;
-    bool m_isHovering = false;
+    Platform::Hover* m_hover = new Platform::Hover(this);
     // Whether the ring shows, and what a key does while it does not.
     Platform::FocusRing* m_ring = new Platform::FocusRing(this);
 

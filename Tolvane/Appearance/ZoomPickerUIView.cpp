@@ -102,7 +102,7 @@ void ZoomTextSelectionUIView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    if (m_isHovering) {
+    if (isHovering()) {
         painter.setBrush(Platform::Style::withAlpha(
             Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5));
         painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
@@ -112,7 +112,7 @@ void ZoomTextSelectionUIView::paintEvent(QPaintEvent*)
     QColor backdrop = strip != nullptr
         ? Platform::Style::composited(strip->color(), palette().color(QPalette::Window))
         : palette().color(QPalette::Window);
-    if (m_isHovering) {
+    if (isHovering()) {
         backdrop = Platform::Style::composited(
             Platform::Style::withAlpha(Platform::Style::color(SemanticColor::secondaryLabel, palette()), 0.5),
             backdrop);
@@ -127,20 +127,6 @@ void ZoomTextSelectionUIView::paintEvent(QPaintEvent*)
     if (m_ring->shows()) {
         Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius, backdrop);
     }
-}
-
-void ZoomTextSelectionUIView::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ZoomTextSelectionUIView::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void ZoomTextSelectionUIView::mouseReleaseEvent(QMouseEvent* event)

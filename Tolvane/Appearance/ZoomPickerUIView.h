@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FocusRing.h"
+#include "Platform/Hover.h"
 #include "UserData/AppearanceFontSize.h"
 
 #include <QWidget>
@@ -32,7 +33,7 @@ public:
 
     AppearanceFontSize currentIcon() const { return m_currentIcon; }
     bool isSelected() const { return m_selectedFontSize() == m_currentIcon; }
-    bool isHovering() const { return m_isHovering; }
+    bool isHovering() const { return m_hover->isOn(); }
     ZoomedTextWebView* sample() const { return m_sample; }
     QLabel* label() const { return m_label; }
     // The accent ring around the sample, in the tile's coordinates.
@@ -40,8 +41,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -51,7 +50,7 @@ private:
     AppearanceFontSize m_currentIcon;
     std::function<AppearanceFontSize()> m_selectedFontSize;
     std::function<void()> m_clicked;
-    bool m_isHovering = false;
+    Platform::Hover* m_hover = new Platform::Hover(this);
     // Whether the ring shows, and what a key does while it does not.
     Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     ZoomedTextWebView* m_sample = nullptr;

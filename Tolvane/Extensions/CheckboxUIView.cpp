@@ -13,12 +13,11 @@ CheckboxUIView::CheckboxUIView(const QString& title, const QString& tooltip, boo
     : QAbstractButton(parent)
     , m_title(title)
     , m_isChecked(isChecked)
-    , m_isHovering(isHovering)
+    , m_hover(new Platform::Hover(this, isHovering))
     , m_action(std::move(action))
 {
     setToolTip(Platform::Style::plainToolTip(tooltip));
     setAccessibleName(title);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(this, &QAbstractButton::clicked, this, [this] {
         m_isChecked = !m_isChecked;
@@ -50,7 +49,7 @@ QColor CheckboxUIView::symbolColor() const
     // The accent shade that carries white text is too dark a mark on a dark window, and more so on
     // the lighter shade the box stands on under the pointer.
     const QColor window = palette().color(QPalette::Window);
-    const QColor behind = m_isHovering ? Platform::Style::composited(
+    const QColor behind = isHovering() ? Platform::Style::composited(
                               Platform::Style::color(SemanticColor::quaternaryLabel, palette()), window)
                                        : window;
     return Platform::Style::readableOn(Platform::Style::color(SemanticColor::controlAccent, palette()),
@@ -101,7 +100,7 @@ void CheckboxUIView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isHovering) {
+    if (isHovering()) {
         QPainterPath rounded;
         rounded.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
         painter.fillPath(rounded, Platform::Style::color(SemanticColor::quaternaryLabel, palette()));
@@ -117,20 +116,8 @@ void CheckboxUIView::paintEvent(QPaintEvent*)
     symbol.moveCenter(QRectF(symbolRect()).center());
     Platform::Symbols::paint(painter, symbol, symbolName(), symbolColor());
     if (m_ring->shows()) {
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+        // Over the hover shade while the pointer is there: the ring must stand out from that.
+        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius,
+            isHovering() ? Platform::Style::color(SemanticColor::quaternaryLabel, palette()) : QColor());
     }
-}
-
-void CheckboxUIView::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void CheckboxUIView::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }

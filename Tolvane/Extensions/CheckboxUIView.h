@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FocusRing.h"
+#include "Platform/Hover.h"
 
 #include <QAbstractButton>
 
@@ -28,7 +29,7 @@ public:
     bool isChecked() const { return m_isChecked; }
     // Shows a state that changed elsewhere; runs no action.
     void showChecked(bool isChecked);
-    bool isHovering() const { return m_isHovering; }
+    bool isHovering() const { return m_hover->isOn(); }
 
     // "checkmark.rectangle" while checked, "rectangle" otherwise.
     QString symbolName() const;
@@ -43,8 +44,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     bool hitButton(const QPoint& position) const override;
 
 private:
@@ -54,6 +53,6 @@ private:
 
     QString m_title;
     bool m_isChecked;
-    bool m_isHovering;
+    Platform::Hover* m_hover;
     Action m_action;
 };

@@ -42,7 +42,6 @@ MarkdownLabeledUIPopOver::MarkdownLabeledUIPopOver(const QString& imageName, con
 {
     // Tab reaches the row; Space or Return opens its pop-over as a click does.
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     setToolTip(Platform::Style::plainToolTip(toolTip));
 
     auto* column = new QVBoxLayout(this);
@@ -123,12 +122,15 @@ void MarkdownLabeledUIPopOver::runClickSequence()
 
 void MarkdownLabeledUIPopOver::paintEvent(QPaintEvent*)
 {
-    if (m_isHovering) {
-        paintHoverHighlight(*this, kCornerRadius, Platform::Style::color(SemanticColor::quaternaryLabel));
+    const QColor shade = Platform::Style::color(SemanticColor::quaternaryLabel);
+    if (isHovering()) {
+        paintHoverHighlight(*this, kCornerRadius, shade);
     }
     if (m_ring->shows()) {
+        // Over the hover shade while the pointer is there: the ring must stand out from that.
         QPainter painter(this);
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+        Platform::Style::paintFocusRing(
+            painter, QRectF(rect()), palette(), kCornerRadius, isHovering() ? shade : QColor());
     }
 }
 
@@ -153,20 +155,6 @@ void MarkdownLabeledUIPopOver::focusOutEvent(QFocusEvent* event)
 {
     update();
     QWidget::focusOutEvent(event);
-}
-
-void MarkdownLabeledUIPopOver::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void MarkdownLabeledUIPopOver::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void MarkdownLabeledUIPopOver::mousePressEvent(QMouseEvent* event)

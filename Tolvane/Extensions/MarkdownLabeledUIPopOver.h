@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FocusRing.h"
+#include "Platform/Hover.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,7 +32,7 @@ public:
         QWidget* parent = nullptr);
     ~MarkdownLabeledUIPopOver() override;
 
-    bool isHovering() const { return m_isHovering; }
+    bool isHovering() const { return m_hover->isOn(); }
     bool showPopOver() const { return m_popOver->isOpen(); }
     // The caller's write: opens or closes the pop-over without a click. Emits nothing.
     void setShowPopOver(bool show);
@@ -52,8 +53,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,7 +63,7 @@ protected:
 
 private:
     Action m_action;
-    bool m_isHovering = false;
+    Platform::Hover* m_hover = new Platform::Hover(this);
     // Whether the ring shows, and what a key does while it does not.
     Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     bool m_pressed = false;

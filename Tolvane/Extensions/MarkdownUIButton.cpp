@@ -91,7 +91,6 @@ MarkdownUIButton::MarkdownUIButton(const QString& imageName, const QString& titl
     // Tab reaches the cell and Space or Return presses it; a click leaves the keyboard where it was
     // (in the notes being edited, say).
     setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     if (useFixedWidth) {
         setFixedWidth(kFixedWidth);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -138,7 +137,7 @@ QSize MarkdownUIButton::minimumSizeHint() const
 
 void MarkdownUIButton::paintEvent(QPaintEvent*)
 {
-    if (m_isHovering && isEnabled()) {
+    if (isHovering() && isEnabled()) {
         paintHoverHighlight(*this, kCornerRadius, Platform::Style::color(SemanticColor::quaternaryLabel));
     }
     if (m_isSelectable) {
@@ -151,22 +150,8 @@ void MarkdownUIButton::paintEvent(QPaintEvent*)
             painter, MarkdownUIButtonIcon::symbolRect(QRectF(rect()), std::nullopt), m_imageName, color);
     }
     if (m_ring->shows()) {
-        paintCellFocusRing(*this, kCornerRadius, m_isHovering && isEnabled());
+        paintCellFocusRing(*this, kCornerRadius, isHovering() && isEnabled());
     }
-}
-
-void MarkdownUIButton::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MarkdownUIButton::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void MarkdownUIButton::changeEvent(QEvent* event)

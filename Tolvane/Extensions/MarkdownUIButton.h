@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FocusRing.h"
+#include "Platform/Hover.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -55,7 +56,7 @@ public:
     QString imageName() const { return m_imageName; }
     QString title() const { return m_title; }
     bool isSelectable() const { return m_isSelectable; }
-    bool isHovering() const { return m_isHovering; }
+    bool isHovering() const { return m_hover->isOn(); }
 
     // The colour a selectable button draws its symbol in; the surroundings decide it (on/off state).
     void setForegroundColor(const QColor& color);
@@ -65,8 +66,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -78,7 +77,7 @@ private:
     bool m_isSelectable;
     std::optional<qreal> m_iconSize;
     Action m_action;
-    bool m_isHovering = false;
+    Platform::Hover* m_hover = new Platform::Hover(this);
     MarkdownUIButtonIcon* m_icon = nullptr;
 };
 

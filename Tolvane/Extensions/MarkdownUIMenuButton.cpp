@@ -19,7 +19,6 @@ MarkdownUIMenuButton::MarkdownUIMenuButton(const QString& title, const QString& 
     setFont(Platform::Style::font(TextStyle::body));
     setToolTip(Platform::Style::plainToolTip(toolTip.isEmpty() ? title : toolTip));
     setAccessibleName(title);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setEnabled(!isDisabled);
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -86,22 +85,16 @@ void MarkdownUIMenuButton::paintEvent(QPaintEvent*)
     painter.drawText(titleRect(), int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shownTitle());
     if (m_ring->shows()) {
         painter.setClipping(false);
-        Platform::Style::paintFocusRing(painter, QRectF(rect()), palette(), kCornerRadius);
+        // On the accent fill the ring takes a colour that stands out from the fill, and lies inside it
+        // with a band of the fill around it, so that it reads as a ring and not as a paler edge.
+        QRectF ring(rect());
+        qreal radius = kCornerRadius;
+        if (isHighlighted()) {
+            ring.adjust(kRingInset, kRingInset, -kRingInset, -kRingInset);
+            radius -= kRingInset;
+        }
+        Platform::Style::paintFocusRing(painter, ring, palette(), radius, backgroundColor());
     }
-}
-
-void MarkdownUIMenuButton::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MarkdownUIMenuButton::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void MarkdownUIMenuButton::changeEvent(QEvent* event)

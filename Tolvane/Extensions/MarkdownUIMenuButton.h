@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FocusRing.h"
+#include "Platform/Hover.h"
 
 #include <QAbstractButton>
 
@@ -24,8 +25,8 @@ public:
 
     QString title() const { return m_title; }
     bool shouldCenterTitle() const { return m_shouldCenterTitle; }
-    bool isHovering() const { return m_isHovering; }
-    bool isHighlighted() const { return m_isHovering && isEnabled(); }
+    bool isHovering() const { return m_hover->isOn(); }
+    bool isHighlighted() const { return isHovering() && isEnabled(); }
 
     bool isDisabled() const { return !isEnabled(); }
     void setIsDisabled(bool disabled) { setEnabled(!disabled); }
@@ -42,19 +43,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
     static constexpr int kInset = 6;
+    // How far inside a lit button's fill its ring lies.
+    static constexpr int kRingInset = 2;
 
 private:
     // Whether the ring shows, and what a key does while it does not.
     Platform::FocusRing* m_ring = new Platform::FocusRing(this);
+    Platform::Hover* m_hover = new Platform::Hover(this);
     QString m_title;
     bool m_shouldCenterTitle;
     Action m_action;
-    bool m_isHovering = false;
 };
 
 // The one-line list variant: never taller than one line, a long title cut at its end, resting on the

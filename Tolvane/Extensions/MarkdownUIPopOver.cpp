@@ -20,7 +20,6 @@ MarkdownUIPopOver::MarkdownUIPopOver(const QString& imageName, const QString& ti
     // Tab reaches the cell, and Space or Return opens its pop-over as a click does; a click leaves the
     // keyboard where it was (in the field beside it, say).
     setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
     if (useFixedWidth) {
         setFixedWidth(kFixedWidth);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -78,27 +77,13 @@ QSize MarkdownUIPopOver::sizeHint() const
 
 void MarkdownUIPopOver::paintEvent(QPaintEvent*)
 {
-    if (m_isHovering && isEnabled()) {
+    if (isHovering() && isEnabled()) {
         paintHoverHighlight(
             *this, kCornerRadius, Platform::Style::color(Platform::Style::SemanticColor::quaternaryLabel));
     }
     if (m_ring->shows()) {
-        paintCellFocusRing(*this, kCornerRadius, m_isHovering && isEnabled());
+        paintCellFocusRing(*this, kCornerRadius, isHovering() && isEnabled());
     }
-}
-
-void MarkdownUIPopOver::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MarkdownUIPopOver::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 void MarkdownUIPopOver::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/FocusRing.h"
+#include "Platform/Hover.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -33,7 +34,7 @@ public:
 
     QString imageName() const { return m_imageName; }
     QString title() const { return m_title; }
-    bool isHovering() const { return m_isHovering; }
+    bool isHovering() const { return m_hover->isOn(); }
 
     bool showPopOver() const { return m_popOver->isOpen(); }
     // The caller's write: opens or closes the pop-over without a click. Emits nothing.
@@ -53,8 +54,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -62,7 +61,7 @@ private:
     QString m_imageName;
     QString m_title;
     Action m_action;
-    bool m_isHovering = false;
+    Platform::Hover* m_hover = new Platform::Hover(this);
     // Whether the ring shows, and what a key does while it does not.
     Platform::FocusRing* m_ring = new Platform::FocusRing(this);
     MarkdownUIButtonIcon* m_icon = nullptr;

@@ -4,6 +4,7 @@
 #include "Platform/Style.h"
 #include "Platform/WindowShape.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 namespace
 {
@@ -104,23 +107,39 @@ void PopOverBubble::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A drop-down list open over this one closes on Esc as the key is offered as a possible shortcut,
-    // before it is typed; the typed key then still arrives at the list's window, now closed, and the
-    // toolkit hands it on to the pop-up left on top: this one. One Esc closes one thing, so an Esc that
-    // arrives at a pop-up that has already closed is used up there.
+    // before it is typed. The typed key then arrives at whichever window the desktop hands keys to:
+    // the list's own (now closed), or, under X, this one, which holds the keyboard for every pop-up
+    // opened over it. Either way the toolkit gives it to the pop-up left on top: this one. One Esc
+    // closes one thing, so the Esc whose offer closed a pop-up above this one is used up when it comes.
     Platform::EventMonitor::remove(m_escMonitor);
-    m_escMonitor = Platform::EventMonitor::add(
-        Platform::EventMonitor::KeyDown, [this](const Platform::EventMonitor::Event& monitored) {
-            const QWindow* window = monitored.window;
-            return window != nullptr && window != windowHandle() && window->type() == Qt::Popup
-                && !window->isVisible()
-                && static_cast<QKeyEvent*>(monitored.event)->matches(QKeySequence::Cancel);
-        });
+    m_escMonitor
+        = Platform::EventMonitor::add(Platform::EventMonitor::KeyOffered | Platform::EventMonitor::KeyDown,
+            [this](const Platform::EventMonitor::Event& monitored) {
+                const auto* key = static_cast<QKeyEvent*>(monitored.event);
+                const bool esc = key->matches(QKeySequence::Cancel);
+                if (monitored.kind == Platform::EventMonitor::KeyOffered) {
+                    QWidget* top = QApplication::activePopupWidget();
+                    m_escOfferedAbove = esc && top != nullptr && top != this
+                        ? std::optional<EscOffer> { EscOffer { key->timestamp(), top } }
+                        : std::nullopt;
+                    return false;
+                }
+                const std::optional<EscOffer> offer = std::exchange(m_escOfferedAbove, std::nullopt);
+                const bool closedAboveOnItsOffer = offer && offer->timestamp == key->timestamp()
+                    && (offer->popup.isNull() || !offer->popup->isVisible());
+                // A key still sent to a pop-up window that has already closed was that pop-up's.
+                const QWindow* window = monitored.window;
+                const bool arrivedAtAClosedPopUp = window != nullptr && window != windowHandle()
+                    && window->type() == Qt::Popup && !window->isVisible();
+                return esc && (closedAboveOnItsOffer || arrivedAtAClosedPopUp);
+            });
 }
 
 void PopOverBubble::hideEvent(QHideEvent* event)
 {
     Platform::EventMonitor::remove(m_escMonitor);
     m_escMonitor = 0;
+    m_escOfferedAbove.reset();
     QWidget::hideEvent(event);
     emit dismissed();
 }

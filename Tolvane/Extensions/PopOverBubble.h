@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // The floating bubble that a pop-over control shows its caller's content in. It hangs below the point
 // it is attached to, with its arrow on its top edge, and closes on a click outside it or on Esc.
@@ -54,6 +55,12 @@ private:
     QPointer<QWidget> m_content;
     // While shown: uses up the Esc that closed a pop-up over this one (a picker's open list).
     quint64 m_escMonitor = 0;
+    // The Esc offered while another pop-up was on top of this one, and that pop-up.
+    struct EscOffer {
+        quint64 timestamp;
+        QPointer<QWidget> popup;
+    };
+    std::optional<EscOffer> m_escOfferedAbove;
 };
 
 // Whether a control's pop-over is open, for the controls that own one. The bubble is on screen while

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(DesktopPreview, MiniatureSizeAndPlaceFollowTheSelections)
 {
     struct Case {
@@ -203,7 +205,8 @@ TEST(SidebarGroupEditor, TheRowsBringTheFontOfTheFullScreenMark)
 }
 
 // One Esc closes one layer: with a picker's list open in the group editor, Esc closes the list and the
-// editor stays open; the next Esc closes the editor.
+// editor stays open; the next Esc closes the editor. The desktop may send the key to the list's own
+// window, or (X, where the first pop-up holds the keyboard for those opened over it) to the editor's.
 TEST(SidebarGroupEditor, EscClosesAnOpenPickersListAloneThenTheEditor)
 {
     ScopedDefaults scoped;
@@ -213,26 +216,35 @@ TEST(SidebarGroupEditor, EscClosesAnOpenPickersListAloneThenTheEditor)
     section.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&section));
     EditSidebarGroupButtonView* row = section.row(1);
-    for (QComboBox* picker : { row->mainPicker(), row->sidebar1Picker(), row->sideBar2Picker() }) {
-        SCOPED_TRACE(picker->accessibleName().toStdString());
-        row->row()->runClickSequence();
-        PopOverBubble* editor = row->row()->popOverBubble();
-        ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, 20000));
-        picker->setFocus(Qt::TabFocusReason);
-        picker->showPopup();
-        QWidget* list = picker->view()->window();
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 20000));
-        // Typed as the desktop sends it: to the window of the open list.
-        ASSERT_EQ(QApplication::activePopupWidget(), list);
-        QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 20000)) << "the list stays open";
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(editor->isVisible()) << "Esc in the list closed the editor too";
-        EXPECT_TRUE(row->row()->showPopOver());
-        // The next Esc is the editor's.
-        ASSERT_EQ(QApplication::activePopupWidget(), editor);
-        QTest::keyClick(editor->windowHandle(), Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->isVisible(); }, 20000))
-            << "the second Esc left the editor open";
+    PopOverBubble* editor = row->row()->popOverBubble();
+    const struct {
+        const char* name;
+        std::function<QWindow*(QWidget* list)> target;
+    } targets[] = {
+        { "to the list's window", [](QWidget* list) { return list->windowHandle(); } },
+        { "to the editor's window", [editor](QWidget*) { return editor->windowHandle(); } },
+    };
+    for (const auto& to : targets) {
+        for (QComboBox* picker : { row->mainPicker(), row->sidebar1Picker(), row->sideBar2Picker() }) {
+            SCOPED_TRACE(std::string(to.name) + ", " + picker->accessibleName().toStdString());
+            row->row()->runClickSequence();
+            ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->isVisible(); }, 20000));
+            picker->setFocus(Qt::TabFocusReason);
+            picker->showPopup();
+            QWidget* list = picker->view()->window();
+            ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 20000));
+            ASSERT_EQ(QApplication::activePopupWidget(), list);
+            QTest::keyClick(to.target(list), Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 20000))
+                << "the list stays open";
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(editor->isVisible()) << "Esc in the list closed the editor too";
+            EXPECT_TRUE(row->row()->showPopOver());
+            // The next Esc is the editor's.
+            ASSERT_EQ(QApplication::activePopupWidget(), editor);
+            QTest::keyClick(editor->windowHandle(), Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([editor] { return !editor->isVisible(); }, 20000))
+                << "the second Esc left the editor open";
+        }
     }
 }
