@@ -280,6 +280,8 @@ void AppearancePicker::choose(qint64 value)
     }
     m_selection = value;
     UserDefaultsHelper().setOptionally(std::optional<qint64>(value), m_setting);
+    // What is stored now is the value shown.
+    static_cast<PickerBox*>(m_picker)->setStoredNote(QString());
     refreshMarks();
     emit selectionChanged(value);
 }

@@ -282,6 +282,11 @@ TEST_F(SectionsTest, ANumberBeyondThePickersShowsTheValueInUseAndTheTooltipTheSt
         }
         // Nothing is written by being shown.
         EXPECT_EQ(store().keys(), QStringList { key });
+        // Once an entry is picked, it is what is stored and shown: the tooltip names nothing more.
+        const qint64 picked = picker->getPickerOptionsArray().last();
+        picker->choose(picked);
+        EXPECT_EQ(store().integer(key), picked);
+        EXPECT_TRUE(picker->picker()->toolTip().isEmpty()) << picker->picker()->toolTip().toStdString();
         store().remove(key);
     }
 }
