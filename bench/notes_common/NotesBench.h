@@ -35,7 +35,8 @@ struct NotesPage {
     std::unique_ptr<MarkdownUIView> page;
     bool ready = false;
 
-    explicit NotesPage(const QString& note, const std::function<bool(MarkdownUIView&)>& alsoReady = {})
+    explicit NotesPage(
+        const QString& note, const std::function<bool(MarkdownUIView&)>& alsoReady = {}, int waitMs = 600000)
     {
         MarkdownUIView::forgetUnsavedTextForTesting();
         UserDefaultsHelper().set(note, UserDefault::markdownAutoSavedText);
@@ -48,7 +49,7 @@ struct NotesPage {
                 return !page->html().isEmpty() && !page->isPreviewUpdating()
                     && (!alsoReady || alsoReady(*page));
             },
-            600000);
+            waitMs);
     }
 
     QPlainTextEdit* editor() const { return page->markdownTextView()->editor()->textView(); }

@@ -127,9 +127,10 @@ struct NotesPage : notes_bench::NotesPage {
     // Page clock minus this process's wall clock, in ms.
     double clockOffset = 0;
 
-    explicit NotesPage(const std::string& note)
-        : notes_bench::NotesPage(QString::fromStdString(note),
-            [](MarkdownUIView& page) { return page.markdownWebView()->loader() != nullptr; })
+    explicit NotesPage(const std::string& note, int waitMs = 600000)
+        : notes_bench::NotesPage(
+            QString::fromStdString(note),
+            [](MarkdownUIView& page) { return page.markdownWebView()->loader() != nullptr; }, waitMs)
     {
     }
 
@@ -356,30 +357,35 @@ bool settled(NotesPage& notes, const QString& last)
 
 void MainThread(benchmark::State& state)
 {
-    std::string note;
-    auto notes = openPage(state, note);
-    if (!notes) {
+    // The keys are timed whether or not the page's browser engine managed to show the whole note (it
+    // may give up on many megabytes); preview_shown says which.
+    const std::string note = makeNote(static_cast<std::size_t>(state.range(0)));
+    NotesPage notes(note, 180000);
+    if (notes.page->markdown().size() != QString::fromStdString(note).size()) {
+        state.SkipWithError("the note never loaded");
         return;
     }
+    notes.editor()->moveCursor(QTextCursor::End);
     const int keys = state.range(0) > 4 * 1024 * 1024 ? 10 : 20;
     int typed = 0;
     for (auto _ : state) {
         notes_bench::MainThreadWatch watch;
         for (int i = 0; i < keys; ++i) {
-            QTest::keyClick(notes->editor(), Qt::Key_X);
+            QTest::keyClick(notes.editor(), Qt::Key_X);
             QTest::qWait(50);
         }
         typed += keys;
         const double typing = watch.longest();
-        const bool shown = settled(*notes, QStringLiteral("note") + QString(typed, QLatin1Char('x')));
+        const bool shown
+            = notes.ready && settled(notes, QStringLiteral("note") + QString(typed, QLatin1Char('x')));
+        if (!shown) {
+            QTest::qWait(3000);
+        }
         state.SetIterationTime(watch.wall() / 1000.0);
         state.counters["key_ms"] = watch.cpu() / keys;
         state.counters["longest_ms"] = watch.longest();
         state.counters["typing_longest_ms"] = typing;
-        if (!shown) {
-            state.SkipWithError("the preview never showed the keys");
-            break;
-        }
+        state.counters["preview_shown"] = shown ? 1 : 0;
     }
 }
 
