@@ -12,9 +12,11 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,81 @@ bool sameText(const QString& a, const QString& b)
 {
     // Usually the very same shared text: no need to compare megabytes.
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// How much of a file is read at a time when comparing: a copy of a long note is never read whole.
+constexpr qint64 kPiece = 256 * 1024;
+
+// A regular file opened for reading, no link followed (a link or a pipe in the way is no copy of a
+// text); -1 for anything else.
+int openRegularFile(const QString& path, struct stat* info)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool readAt(int fd, char* into, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, into, size_t(size), off_t(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        into += got;
+        size -= got;
+        offset += got;
+    }
+    return true;
+}
+
+// Whether the file of `size` bytes holds exactly `text` as this program writes it (UTF-8), compared a
+// piece at a time and given up at the first difference.
+bool fileHoldsText(int fd, qint64 size, QStringView text)
+{
+    // Each UTF-16 unit takes one to three bytes of UTF-8: most texts are told apart by size alone.
+    if (size < text.size() || size > 3 * text.size()) {
+        return false;
+    }
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QByteArray onDisk;
+    qint64 offset = 0;
+    for (qsizetype at = 0; at < text.size(); at += kPiece) {
+        const QByteArray piece = encoder.encode(text.mid(at, std::min<qsizetype>(kPiece, text.size() - at)));
+        if (offset + piece.size() > size) {
+            return false;
+        }
+        onDisk.resize(piece.size());
+        if (!readAt(fd, onDisk.data(), piece.size(), offset) || onDisk != piece) {
+            return false;
+        }
+        offset += piece.size();
+    }
+    return offset == size;
+}
+
+bool filesHoldTheSame(int a, int b, qint64 size)
+{
+    QByteArray first(std::min(size, kPiece), Qt::Uninitialized);
+    QByteArray second(first.size(), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size; offset += first.size()) {
+        const qint64 length = std::min<qint64>(first.size(), size - offset);
+        if (!readAt(a, first.data(), length, offset) || !readAt(b, second.data(), length, offset)
+            || std::memcmp(first.constData(), second.constData(), size_t(length)) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The settings file's name without ".json": the start of the names of its texts' files.
@@ -80,6 +157,7 @@ void TextsKeptApart::forget()
     m_files.clear();
     m_texts.clear();
     m_identities.clear();
+    m_knownTexts.clear();
 }
 
 void TextsKeptApart::take(QVariantMap& values)
@@ -144,6 +222,11 @@ void TextsKeptApart::take(QVariantMap& values)
             m_unresolved << name;
         }
     }
+    for (const QVariant& value : std::as_const(values)) {
+        if (value.typeId() == QMetaType::QString) {
+            m_knownTexts.append(value.toString());
+        }
+    }
 }
 
 std::optional<TextsKeptApart::Plan> TextsKeptApart::plan(
@@ -152,6 +235,9 @@ std::optional<TextsKeptApart::Plan> TextsKeptApart::plan(
     // Long texts go to files of their own; one that did not change keeps its file.
     Plan plan;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (it.value().typeId() == QMetaType::QString) {
+            plan.allTexts.append(it.value().toString());
+        }
         if (it.value().typeId() != QMetaType::QString || !canKeepApart(it.key())) {
             continue;
         }
@@ -198,7 +284,7 @@ bool TextsKeptApart::writeNewFiles(Plan& plan, QString* problem)
         QString error;
         NewFileOutcome outcome = saveNewFile(path, utf8, &error);
         if (outcome == NewFileOutcome::nameTaken) {
-            moveUnnamedFileAside(
+            clearUnnamedFile(
                 name, QStringLiteral("was in the way of a new text and is not named by the settings file"));
             outcome = saveNewFile(path, utf8, &error);
         }
@@ -247,6 +333,66 @@ void TextsKeptApart::commit(const Plan& plan)
     m_files = plan.files;
     m_texts = plan.texts;
     m_identities = plan.identities;
+    m_knownTexts = plan.allTexts;
+}
+
+bool TextsKeptApart::isKeptElsewhere(const QString& name) const
+{
+    struct stat info {
+    };
+    const int fd = openRegularFile(pathOf(name), &info);
+    if (fd < 0) {
+        return false;
+    }
+    bool kept = false;
+    for (const QString& text : m_knownTexts) {
+        if (fileHoldsText(fd, qint64(info.st_size), text)) {
+            kept = true;
+            break;
+        }
+    }
+    // A copy moved aside before: the same size first, then the same bytes.
+    const QStringList copies = QDir(folderPath())
+                                   .entryList({ name + QStringLiteral(".corrupt-*") },
+                                       QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& copy : copies) {
+        if (kept) {
+            break;
+        }
+        struct stat other {
+        };
+        const int copyFd = openRegularFile(pathOf(copy), &other);
+        if (copyFd < 0) {
+            continue;
+        }
+        kept = other.st_size == info.st_size && (other.st_dev != info.st_dev || other.st_ino != info.st_ino)
+            && filesHoldTheSame(fd, copyFd, qint64(info.st_size));
+        ::close(copyFd);
+    }
+    ::close(fd);
+    return kept;
+}
+
+void TextsKeptApart::clearUnnamedFile(const QString& name, const QString& why)
+{
+    const QString path = pathOf(name);
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before {
+    };
+    if (::lstat(native.constData(), &before) == 0 && isKeptElsewhere(name)) {
+        // Only the very file compared, unchanged since: anything else put there is moved aside below.
+        struct stat now {
+        };
+        if (::lstat(native.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == before.st_dev
+            && now.st_ino == before.st_ino && now.st_size == before.st_size
+            && now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec
+            && ::unlink(native.constData()) == 0) {
+            TOLVANE_LOG(
+                QStringLiteral("%1 %2, and its text is kept elsewhere already; removed it").arg(path, why));
+            return;
+        }
+    }
+    moveUnnamedFileAside(name, why);
 }
 
 void TextsKeptApart::moveUnnamedFileAside(const QString& name, const QString& why)
@@ -296,7 +442,7 @@ void TextsKeptApart::tidyFolder(bool settingsRead)
         // broken one was moved aside, its texts stay with it. It may hold the only copy of a note (the
         // settings file restored alone from a backup), so it is kept, never removed.
         if (settingsRead && apart.match(name).hasMatch() && !referenced.contains(name)) {
-            moveUnnamedFileAside(name, QStringLiteral("is not named by the settings file"));
+            clearUnnamedFile(name, QStringLiteral("is not named by the settings file"));
             continue;
         }
         // Only the temporary files of this program's own writer are removed; nothing else is.

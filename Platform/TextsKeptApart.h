@@ -21,7 +21,10 @@ namespace Platform
 // Such a file is only ever read or written as a plain file of the settings folder: a link there is
 // never followed, and a new text is written to a file made new, never through whatever has its name.
 // A file of a text that cannot be used, or that the settings file does not name, is moved aside and
-// reported, never deleted; only the file of a text this program has just replaced is removed.
+// reported, never deleted; only the file of a text this program has just replaced is removed, and one in
+// the way whose very text is kept elsewhere already (in the settings file as now read, or in a copy moved
+// aside before): another program that keeps putting the texts back into the settings file (a sync tool,
+// a dotfiles manager) then costs no new copy each time, and at most one copy of each text is kept.
 class TextsKeptApart
 {
 public:
@@ -41,6 +44,7 @@ public:
         QMap<QString, QString> texts; // key -> the text in that file
         QList<std::pair<QString, QByteArray>> newFiles; // files still to write: name and bytes
         QMap<QString, std::pair<quint64, quint64>> identities; // name -> device and inode, once written
+        QList<QString> allTexts; // every text of the settings once written, kept apart or not
     };
     // Puts a marker naming its file in place of each long text of `values` into `written`; a text that
     // did not change keeps its file. Nullopt (and `problem`) when a text is larger than a file may hold.
@@ -63,6 +67,10 @@ private:
     QString pathOf(const QString& name) const;
     QString fileName(const QString& key, int generation) const;
     void moveUnnamedFileAside(const QString& name, const QString& why);
+    // A file of this program's naming that is in the way: removed when its text is kept elsewhere
+    // already, else moved aside.
+    void clearUnnamedFile(const QString& name, const QString& why);
+    bool isKeptElsewhere(const QString& name) const;
     void removeReplacedFile(const QString& name);
     static void removeIfSame(const QString& path, const std::pair<quint64, quint64>& identity);
 
@@ -75,6 +83,8 @@ private:
     QMap<QString, QString> m_texts;
     // The device and inode of each such file, as read or written here.
     QMap<QString, std::pair<quint64, quint64>> m_identities;
+    // Every text of the settings file as last read or written here (shared with the values, no copy).
+    QList<QString> m_knownTexts;
     // Names of files the settings file points at but that could not be read, or that are not where
     // settings keep their texts: left where they are.
     QStringList m_unresolved;

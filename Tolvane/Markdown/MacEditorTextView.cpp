@@ -16,6 +16,12 @@ constexpr int kFontPixelSize = 14;
 // Grapheme breaks depend only on nearby characters; a window this wide around a position decides it.
 constexpr qint64 kBoundaryWindow = 256;
 
+// The very same text (shared, not a copy): known without comparing a character.
+bool isSameText(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 } // namespace
 
 MacEditorTextView::MacEditorTextView(Binding<QString> text, Binding<TextRange> selectedRange,
@@ -78,6 +84,32 @@ TextRange MacEditorTextView::clamped(TextRange range, qint64 length)
     return { location, size };
 }
 
+QString MacEditorTextView::text() const
+{
+    if (m_textOutdated) {
+        m_viewText = m_textView->text();
+        m_textOutdated = false;
+    }
+    return m_viewText;
+}
+
+qint64 MacEditorTextView::textLength() const
+{
+    return m_textView->textLength();
+}
+
+void MacEditorTextView::announceEditsOnly(Action onEdited)
+{
+    m_onEdited = std::move(onEdited);
+    m_boundText = m_text.get();
+}
+
+void MacEditorTextView::writeTextToBinding()
+{
+    m_boundText = text();
+    m_text.set(m_boundText);
+}
+
 TextRange MacEditorTextView::selection() const
 {
     const QTextCursor cursor = m_textView->textCursor();
@@ -85,13 +117,19 @@ TextRange MacEditorTextView::selection() const
     return { start, m_textView->textPosition(cursor.selectionEnd()) - start };
 }
 
-void MacEditorTextView::updateFromBindings()
+bool MacEditorTextView::updateFromBindings()
 {
+    bool replaced = false;
     const QString wanted = m_text.get();
-    if (wanted != m_viewText) {
+    // While edits are only announced, the binding holds what the view last wrote or saw there until its
+    // owner puts another text in: the same shared text says so without comparing the note.
+    const bool seen = m_onEdited && isSameText(wanted, m_boundText);
+    const QString current = seen ? QString() : text();
+    if (!seen && !isSameText(wanted, current) && wanted != current) {
+        replaced = true;
         m_applying = true;
         QTextDocument* document = m_textView->document();
-        if (m_viewText.isEmpty() && !document->isUndoAvailable() && !document->isRedoAvailable()) {
+        if (current.isEmpty() && !document->isUndoAvailable() && !document->isRedoAvailable()) {
             // The first text of an empty editor (the loaded notes) is not an edit to undo.
             m_textView->loadText(wanted);
         } else {
@@ -103,23 +141,31 @@ void MacEditorTextView::updateFromBindings()
         }
         m_textView->tidyAfterChange();
         m_viewText = m_textView->text();
+        m_textOutdated = false;
         m_applying = false;
         if (m_viewText != wanted) {
             // The text view keeps line ends as line feeds; the binding learns the text it really holds.
+            m_boundText = m_viewText;
             m_text.set(m_viewText);
+        } else {
+            m_viewText = wanted;
+            m_boundText = wanted;
         }
         // The selection is applied again below against the new text.
         m_lastSelection = TextRange { -1, -1 };
+    } else if (!seen) {
+        m_boundText = wanted;
     }
     const TextRange wantedSelection = m_selectedRange.get();
     if (wantedSelection != m_lastSelection) {
         applySelection(wantedSelection);
     }
+    return replaced;
 }
 
 void MacEditorTextView::applySelection(TextRange range)
 {
-    const TextRange inside = clamped(range, m_viewText.size());
+    const TextRange inside = clamped(range, textLength());
     m_applying = true;
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(m_textView->documentPosition(inside.location));
@@ -134,9 +180,10 @@ void MacEditorTextView::applySelection(TextRange range)
 
 bool MacEditorTextView::replaceText(TextRange range, const QString& text)
 {
-    if (range.location < 0 || range.length < 0 || range.endLocation() > m_viewText.size()
-        || !isCharacterBoundary(m_viewText, range.location)
-        || !isCharacterBoundary(m_viewText, range.endLocation())) {
+    const QString current = this->text();
+    if (range.location < 0 || range.length < 0 || range.endLocation() > current.size()
+        || !isCharacterBoundary(current, range.location)
+        || !isCharacterBoundary(current, range.endLocation())) {
         return false;
     }
     // The edit block remembers where its cursor stood when it began, and undo and redo put the caret
@@ -159,11 +206,16 @@ void MacEditorTextView::documentChanged()
         return;
     }
     m_textView->tidyAfterChange();
-    const QString now = m_textView->text();
-    if (now == m_viewText) {
-        return;
+    if (m_onEdited) {
+        // The text is made from the document only when someone asks for it.
+        m_textOutdated = true;
+    } else {
+        const QString now = m_textView->text();
+        if (now == m_viewText) {
+            return;
+        }
+        m_viewText = now;
     }
-    m_viewText = now;
     if (m_applying) {
         return;
     }
@@ -172,6 +224,10 @@ void MacEditorTextView::documentChanged()
         if (m_onEditingChanged) {
             m_onEditingChanged();
         }
+    }
+    if (m_onEdited) {
+        m_onEdited();
+        return;
     }
     m_text.set(m_viewText);
     if (m_onTextChange) {
@@ -196,7 +252,7 @@ bool MacEditorTextView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_textView && event->type() == QEvent::FocusOut && m_isEditing) {
         m_isEditing = false;
-        m_text.set(m_viewText);
+        writeTextToBinding();
         if (m_onCommit) {
             m_onCommit();
         }

@@ -42,12 +42,27 @@ QString MarkdownTextUIView::readOutText() const
 
 void MarkdownTextUIView::updateFromBindings()
 {
-    m_editor->updateFromBindings();
+    const bool replaced = m_editor->updateFromBindings();
     m_readOut->setText(readOut(m_markdownSelection.get()));
     const QString now = m_markdown.get();
-    if (now != m_lastSeen) {
+    if (m_announceOnly) {
+        // The editor reports its own edits; only a text put into the binding is reported here.
+        if (replaced) {
+            report(now);
+        }
+        return;
+    }
+    if (!(now.constData() == m_lastSeen.constData() && now.size() == m_lastSeen.size())
+        && now != m_lastSeen) {
         report(now);
     }
+}
+
+void MarkdownTextUIView::announceEditsOnly(Action onEdited)
+{
+    m_announceOnly = true;
+    m_lastSeen.clear();
+    m_editor->announceEditsOnly(std::move(onEdited));
 }
 
 void MarkdownTextUIView::report(const QString& text)

@@ -33,6 +33,12 @@ public:
     // reported is reported once through onChange.
     void updateFromBindings();
 
+    // From now on an edit in the editor is only announced, through `onEdited`, without the text (and
+    // without writing it into the binding): the owner asks the editor for the text when it needs it
+    // (MacEditorTextView::writeTextToBinding), so a key typed into a long note copies none of it. A text
+    // the owner puts into the binding is still reported through onChange, once the editor took it.
+    void announceEditsOnly(Action onEdited);
+
     void setAppearanceHandlers(Action onAppear, Action onDisappear);
 
     // "Cursor at: X, Length: Y"
@@ -55,4 +61,5 @@ private:
     MacEditorTextView* m_editor = nullptr;
     QLabel* m_readOut = nullptr;
     QString m_lastSeen;
+    bool m_announceOnly = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Extensions/DebugBorder.h"
 #include "Markdown/Engine/MarkdownHtmlHelper.h"
+#include "Markdown/MacEditorTextView.h"
 #include "Markdown/MarkdownFooterUIView.h"
 #include "Markdown/MarkdownHeaderUIView.h"
 #include "Markdown/MarkdownTextUIView.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QSplitter>
+#include <QTimer>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -23,9 +25,20 @@
 namespace
 {
 
+// The page whose editor holds a newer text than the run's copy below: it is asked for it only when the
+// copy is needed, not at every key.
+QPointer<MarkdownUIView>& pageWithNewerText()
+{
+    static QPointer<MarkdownUIView> page;
+    return page;
+}
+
 std::optional<QString>& unsaved()
 {
     static std::optional<QString> text;
+    if (const QPointer<MarkdownUIView> page = std::exchange(pageWithNewerText(), nullptr)) {
+        text = page->markdown();
+    }
     return text;
 }
 
@@ -57,17 +70,19 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     // of a child, and a timer made anew there would delete the old one while Qt is still walking the
     // page's children to show them.
     m_timer = Platform::Timers::shared().repeating(autoSaveIntervalSeconds(m_defaults) * 1000, this, [this] {
-        if (m_saveHelper->saveInProgressMarkDownString() && unsaved() == m_markdown) {
+        if (m_saveHelper->saveInProgressMarkDownString() && unsaved() == this->markdown()) {
             unsaved().reset();
         }
     });
     m_timer->stop();
     m_saveHelper = std::make_unique<MarkDownSaveHelper>(m_defaults,
-        Binding<QString>([this] { return m_markdown; }, [this](const QString& text) { setMarkdown(text); }),
+        Binding<QString>(
+            [this] { return this->markdown(); }, [this](const QString& text) { setMarkdown(text); }),
         Binding<bool>(
             [this] { return m_markdownHasChanged; }, [this](bool value) { m_markdownHasChanged = value; }));
 
-    const Binding<QString> text([this] { return m_markdown; }, [this](const QString& t) { setMarkdown(t); });
+    const Binding<QString> text(
+        [this] { return this->markdown(); }, [this](const QString& t) { setMarkdown(t); });
     const Binding<TextRange> selection(
         [this] { return m_markdownSelection; }, [this](const TextRange& r) { setMarkdownSelection(r); });
 
@@ -94,12 +109,18 @@ MarkdownUIView::MarkdownUIView(SharedState* sharedState, std::function<void()> o
     m_splitter->setObjectName(QStringLiteral("NotesSplitter"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(1);
-    // The pane writes the editor's text straight into the page's state and reports it through
-    // textChanged, which does the rest: nothing more to do on the write itself.
+    // The pane writes the editor's text straight into the page's state (when the page asks for it) and
+    // reports a new one through textChanged or edited, which do the rest: nothing more to do on the write
+    // itself.
     const Binding<QString> editedText(
         [this] { return m_markdown; }, [this](const QString& t) { m_markdown = t; });
     m_textView = new MarkdownTextUIView([this](const QString& value) { textChanged(value); }, editedText,
         selection, m_controller, m_splitter);
+    m_textView->announceEditsOnly([this] { edited(); });
+    m_footerTimer = new QTimer(this);
+    m_footerTimer->setSingleShot(true);
+    m_footerTimer->setInterval(kLongNoteFooterDelayMs);
+    connect(m_footerTimer, &QTimer::timeout, this, [this] { m_footer->updateFromBindings(); });
     m_textView->setAppearanceHandlers([this] { appeared(); }, [this] { disappeared(); });
     m_webView = new MarkdownWebUIView(
         Binding<double>([this] { return m_webZoom; }, [this](double v) { setWebZoom(v); }),
@@ -124,6 +145,10 @@ MarkdownUIView::~MarkdownUIView()
     // page that is half destroyed. A page taken away while shown saves as if it disappeared; what stays
     // unsaved is kept in the run's copy for the end of the run.
     m_textView->setAppearanceHandlers({}, {});
+    if (pageWithNewerText() == this) {
+        // The editor's latest text becomes the run's copy while the editor is still there.
+        (void)unsaved();
+    }
     if (!m_isInitialLaunch) {
         disappeared();
     }
@@ -131,11 +156,21 @@ MarkdownUIView::~MarkdownUIView()
 
 // ---- State
 
+QString MarkdownUIView::markdown() const
+{
+    if (m_markdownOutdated) {
+        m_markdownOutdated = false;
+        // The editor writes it into m_markdown through the pane's binding.
+        m_textView->editor()->writeTextToBinding();
+    }
+    return m_markdown;
+}
+
 void MarkdownUIView::setMarkdown(const QString& text)
 {
     // A text from elsewhere than the editor (the load, Delete without an editor): the editor takes it
     // on, and its pane reports it as it reports typing.
-    if (text == m_markdown) {
+    if (text == markdown()) {
         return;
     }
     m_markdown = text;
@@ -197,10 +232,30 @@ void MarkdownUIView::textChanged(const QString& newValue)
 {
     m_markdownHasChanged = true;
     m_markdown = newValue;
+    m_markdownOutdated = false;
+    pageWithNewerText() = nullptr;
     unsaved() = newValue;
     // The render first: it runs off this thread while the counter below counts the same text.
     requestRender();
     m_footer->updateFromBindings();
+}
+
+void MarkdownUIView::edited()
+{
+    m_markdownHasChanged = true;
+    m_markdownOutdated = true;
+    if (pageWithNewerText() != this) {
+        // Another page's newer text becomes the run's copy before this one takes its place.
+        (void)unsaved();
+        pageWithNewerText() = this;
+    }
+    requestRender();
+    if (m_textView->editor()->textLength() < kLongNote) {
+        m_footerTimer->stop();
+        m_footer->updateFromBindings();
+    } else {
+        m_footerTimer->start();
+    }
 }
 
 void MarkdownUIView::requestRender()
@@ -218,11 +273,12 @@ void MarkdownUIView::startRender()
     m_renderPending = false;
     m_renderInFlight = true;
     ++m_renderCount;
-    const std::string text = m_markdown.toStdString();
+    // The text is shared with the worker, not copied; its UTF-8 form is made there.
+    const QString text = markdown();
     QPointer<MarkdownUIView> self(this);
     std::shared_ptr<const MarkdownRenderer> renderer = m_renderer;
     QThreadPool::globalInstance()->start([self, renderer, text] {
-        PreviewBlocks blocks = PreviewBlocks::render(*renderer, text);
+        PreviewBlocks blocks = PreviewBlocks::render(*renderer, text.toStdString());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, blocks = std::move(blocks)] {
@@ -283,7 +339,7 @@ void MarkdownUIView::disappeared()
 {
     stopAutoSaveTimer();
     if (m_defaults.markdownAutoSaveEnabled() && m_saveHelper->saveInProgressMarkDownString()
-        && unsaved() == m_markdown) {
+        && unsaved() == markdown()) {
         unsaved().reset();
     }
 }

@@ -21,6 +21,7 @@ class MarkdownHeaderUIView;
 class MarkdownTextUIView;
 class MarkdownWebUIView;
 class QSplitter;
+class QTimer;
 class SharedState;
 
 // The notes page: one Markdown document edited as plain text between a tool row above and a tool row
@@ -39,6 +40,11 @@ class SharedState;
 //
 // The preview is rendered off the main thread, one render at a time: while one is on its way (from the
 // text to the loaded page) further changes wait, and only the newest text is rendered next.
+//
+// A key typed into a note of many megabytes must not cost the main thread a copy of the note: the
+// editor only announces an edit, and the text is made from the editor's document when something asks
+// for it (the next render, a save, a tool-row command). In a long note the counter line follows once
+// typing pauses.
 class MarkdownUIView : public QWidget
 {
     Q_OBJECT
@@ -51,7 +57,7 @@ public:
     ~MarkdownUIView() override;
 
     // ---- State (what the bindings read and write)
-    QString markdown() const { return m_markdown; }
+    QString markdown() const;
     void setMarkdown(const QString& text);
     TextRange markdownSelection() const { return m_markdownSelection; }
     void setMarkdownSelection(TextRange range);
@@ -71,6 +77,10 @@ public:
     // The editor pane's report of a new text: marks it changed, brings the counter up to date and renders
     // the preview again.
     void textChanged(const QString& newValue);
+    // A note at least this long (in UTF-16 code units) has its counter line brought up to date only once
+    // typing pauses for kLongNoteFooterDelayMs.
+    static constexpr qint64 kLongNote = 256 * 1024;
+    static constexpr int kLongNoteFooterDelayMs = 300;
     void startAutoSaveTimer();
     void stopAutoSaveTimer();
     // The setting "markdownNotesDefaultText" now.
@@ -102,6 +112,8 @@ signals:
 
 private:
     void arrangePreview();
+    // The editor's announcement of an edit (the text stays in the editor until asked for).
+    void edited();
     void appeared();
     void disappeared();
     void requestRender();
@@ -121,7 +133,9 @@ private:
     std::shared_ptr<const MarkdownRenderer> m_renderer;
     bool m_isShowingPreviewVertically = true;
     bool m_isShowingPreviewHorizontally = false;
-    QString m_markdown;
+    // The text, or, while m_markdownOutdated, the one before the editor's latest edits.
+    mutable QString m_markdown;
+    mutable bool m_markdownOutdated = false;
     TextRange m_markdownSelection;
     bool m_markdownHasChanged = false;
     PreviewBlocks m_blocks;
@@ -134,6 +148,7 @@ private:
     MarkdownFooterUIView* m_footer = nullptr;
     QSplitter* m_splitter = nullptr;
 
+    QTimer* m_footerTimer = nullptr;
     bool m_renderPending = false;
     bool m_renderInFlight = false;
     bool m_waitingForPage = false;

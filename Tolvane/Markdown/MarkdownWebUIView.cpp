@@ -273,6 +273,9 @@ constexpr const char* kPatchScript
     return true;
 }))";
 
+// The most block HTML (in UTF-16 code units) one script takes to the page, unless one block is larger.
+constexpr qsizetype kMostHtmlPerScript = 1024 * 1024;
+
 } // namespace
 
 MarkdownWebUIView::MarkdownWebUIView(
@@ -404,12 +407,32 @@ void MarkdownWebUIView::bringPageUpToDate()
         return;
     }
     m_isLoading = true;
-    const quint64 generation = ++m_generation;
-    const PreviewBlocks target = m_wanted;
-    const quint64 targetVersion = m_wantedVersion;
-    m_loader->runJavaScript(patchScript(target, patch, m_onPage->count()), this,
-        [this, generation, target, targetVersion](const QVariant& done) {
+    sendPatch(++m_generation, m_wanted, m_wantedVersion, patch, m_onPage->count(), 0);
+}
+
+void MarkdownWebUIView::sendPatch(quint64 generation, const PreviewBlocks& target, quint64 targetVersion,
+    const PreviewPatch& patch, qsizetype shownCount, qsizetype sent)
+{
+    // The blocks go to the page a bounded amount at a time: a note of many megabytes is neither one
+    // script on this thread nor one string in the page's script engine, and the page keeps drawing
+    // between the pieces. Only the last piece makes the page hold `target`.
+    qsizetype count = 0;
+    qsizetype size = 0;
+    while (sent + count < patch.inserted && (count == 0 || size < kMostHtmlPerScript)) {
+        size += target.block(patch.at + sent + count).size();
+        ++count;
+    }
+    const PreviewPatch piece { patch.at + sent, sent == 0 ? patch.removed : 0, count };
+    const qsizetype shownAfter = shownCount - piece.removed + count;
+    const bool last = sent + count >= patch.inserted;
+    m_loader->runJavaScript(patchScript(target, piece, shownCount), this,
+        [this, generation, target, targetVersion, patch, shownAfter, sent, count, last](
+            const QVariant& done) {
             if (generation != m_generation) {
+                return;
+            }
+            if (done.toBool() && !last) {
+                sendPatch(generation, target, targetVersion, patch, shownAfter, sent + count);
                 return;
             }
             m_isLoading = false;

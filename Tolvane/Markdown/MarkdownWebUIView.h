@@ -65,6 +65,8 @@ signals:
 
 private:
     void bringPageUpToDate();
+    void sendPatch(quint64 generation, const PreviewBlocks& target, quint64 targetVersion,
+        const PreviewPatch& patch, qsizetype shownCount, qsizetype sent);
     void loadPage();
     void finishUpdate(bool ok);
 

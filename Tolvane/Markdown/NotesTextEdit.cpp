@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -126,6 +127,11 @@ QString NotesTextEdit::text() const
     }
     result.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return result;
+}
+
+qint64 NotesTextEdit::textLength() const
+{
+    return document()->characterCount() - 1 - static_cast<qint64>(m_softBreaks.size());
 }
 
 qint64 NotesTextEdit::textPosition(int documentPosition) const
@@ -272,18 +278,72 @@ void NotesTextEdit::insertFromMimeData(const QMimeData* source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
+    if (m_pasting) {
+        return;
+    }
     // A pasted or dropped line of any length arrives already in pieces: as one paragraph it would be
     // laid out whole before anything could cut it.
     QTextCursor cursor = textCursor();
-    insertText(cursor, source->text());
+    QString text = source->text();
+    if (text.size() <= kPastePiece) {
+        insertText(cursor, text);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    // A long paste (megabytes) goes in a piece at a time, with a turn of the event loop after each, so
+    // that the tray and the rest of the program keep answering while the document takes it. Keys typed
+    // meanwhile would land inside it, so they wait and act once it is all in; one undo takes back the
+    // whole paste.
+    m_pasting = true;
+    pasteNextPiece(cursor, std::move(text), 0);
+}
+
+void NotesTextEdit::pasteNextPiece(QTextCursor cursor, QString text, qsizetype from)
+{
+    qsizetype to = std::min(text.size(), from + kPastePiece);
+    if (to < text.size()) {
+        // After a line break close before the end of the piece, else between two characters.
+        const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), to - 1);
+        if (lineEnd >= from + kPastePiece / 2) {
+            to = lineEnd + 1;
+        } else if (text[to].isLowSurrogate()) {
+            --to;
+        }
+    }
+    if (from == 0) {
+        cursor.beginEditBlock();
+    } else {
+        cursor.joinPreviousEditBlock();
+    }
+    insertText(cursor, text.mid(from, to - from));
+    cursor.endEditBlock();
     setTextCursor(cursor);
+    if (to < text.size()) {
+        QTimer::singleShot(0, this, [this, cursor, text = std::move(text), to]() mutable {
+            pasteNextPiece(cursor, std::move(text), to);
+        });
+        return;
+    }
+    m_pasting = false;
     ensureCursorVisible();
+    const std::vector<std::unique_ptr<QKeyEvent>> typed = std::move(m_typedWhilePasting);
+    m_typedWhilePasting.clear();
+    for (const auto& key : typed) {
+        keyPressEvent(key.get());
+    }
+    emit pasteFinished();
 }
 
 void NotesTextEdit::keyPressEvent(QKeyEvent* event)
 {
     // A soft break is no character: Backspace, Delete and the arrow keys step over it, so that they act
     // on the character beyond it as they would in the unbroken line.
+    if (m_pasting) {
+        m_typedWhilePasting.emplace_back(static_cast<QKeyEvent*>(event->clone()));
+        event->accept();
+        return;
+    }
     QTextCursor cursor = textCursor();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (!cursor.hasSelection() && modifiers == Qt::NoModifier && !m_softBreaks.empty()) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
+#include <memory>
 #include <vector>
-
-class QTextCursor;
 
 // The plain-text view of the notes editor. The text view lays out a paragraph as a whole, and the cost
 // of that grows faster than its length: one line of a few hundred thousand characters froze the
@@ -26,11 +27,15 @@ public:
     static constexpr int kLongestBlock = 3000;
     static constexpr int kPieceLength = 2000;
     static constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 0x5b;
+    // A longer paste goes in a piece of about this many characters at a time.
+    static constexpr qsizetype kPastePiece = 128 * 1024;
 
     explicit NotesTextEdit(QWidget* parent = nullptr);
 
     // The text as typed, without the soft breaks.
     QString text() const;
+    // Its length, found without making it.
+    qint64 textLength() const;
     // Replaces the whole text without an undo step (the first text of an empty editor).
     void loadText(const QString& text);
     // Inserts `text` at `cursor` (replacing its selection), long lines already in pieces.
@@ -46,6 +51,12 @@ public:
     bool isTidying() const { return m_tidying; }
     // Document positions of the soft breaks, in order (tests).
     const std::vector<int>& softBreaks() const { return m_softBreaks; }
+    // Whether a long paste is still going in (keys typed meanwhile act once it is in).
+    bool isPasting() const { return m_pasting; }
+
+signals:
+    // A long paste is all in.
+    void pasteFinished();
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
@@ -58,12 +69,16 @@ private:
     void findSoftBreaks();
     bool isSoftBreakAt(int documentPosition) const;
     void cutLongBlock(const QTextBlock& block);
+    void pasteNextPiece(QTextCursor cursor, QString text, qsizetype from);
 
     QTextCharFormat m_softFormat;
     std::vector<int> m_softBreaks;
     // Whether the document or its undo history may hold soft breaks; until then none are looked for.
     bool m_mayHoldSoftBreaks = false;
     bool m_tidying = false;
+    bool m_pasting = false;
+    // Keys typed while a long paste goes in, to act once it is in.
+    std::vector<std::unique_ptr<QKeyEvent>> m_typedWhilePasting;
     int m_changedFrom = -1;
     int m_changedTo = -1;
 };

@@ -11,13 +11,17 @@
 #include "WebView/WebEngineStartup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,7 +35,8 @@ struct NotesPage {
     std::unique_ptr<MarkdownUIView> page;
     bool ready = false;
 
-    explicit NotesPage(const QString& note, const std::function<bool(MarkdownUIView&)>& alsoReady = {})
+    explicit NotesPage(
+        const QString& note, const std::function<bool(MarkdownUIView&)>& alsoReady = {}, int waitMs = 600000)
     {
         MarkdownUIView::forgetUnsavedTextForTesting();
         UserDefaultsHelper().set(note, UserDefault::markdownAutoSavedText);
@@ -44,10 +49,59 @@ struct NotesPage {
                 return !page->html().isEmpty() && !page->isPreviewUpdating()
                     && (!alsoReady || alsoReady(*page));
             },
-            120000);
+            waitMs);
     }
 
     QPlainTextEdit* editor() const { return page->markdownTextView()->editor()->textView(); }
+};
+
+// How busy the main thread (the one that answers the tray, the keyboard and the mouse) is while a
+// watch runs: its CPU time, and its longest stretch without a turn of the event loop, found by a timer
+// that asks for a turn every millisecond and notes how late each one comes.
+class MainThreadWatch
+{
+public:
+    MainThreadWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_startCpu = cpuMs();
+        m_last = m_clock.nsecsElapsed();
+        m_timer.start();
+    }
+
+    // CPU time of the main thread since the watch started, in ms.
+    double cpu() const { return cpuMs() - m_startCpu; }
+    // The longest stretch so far, in ms, the last one (up to now) included.
+    double longest()
+    {
+        tick();
+        return m_longest;
+    }
+    double wall() const { return m_clock.nsecsElapsed() / 1e6; }
+
+    static double cpuMs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, (now - m_last) / 1e6);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_startCpu = 0;
+    qint64 m_last = 0;
+    double m_longest = 0;
 };
 
 // Runs the benchmarks `registerAll` registers, told whether "--smoke" (a short run that only shows the

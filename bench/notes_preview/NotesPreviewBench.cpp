@@ -12,6 +12,13 @@
 //                             the same changed block in by hand. Counters give both medians and their
 //                             ratio (Tolvane / reference, so above 1 is slower); the rounds alternate.
 //
+//   MainThread/<bytes>        keys typed at the end of the note at a typist's pace (one every 50 ms),
+//                             then the wait for the preview to show them: the main thread's CPU time
+//                             per key (key_ms) and its longest stretch without a turn of its event loop
+//                             (longest_ms), when the tray, the keyboard and the mouse get no answer;
+//   PasteMainThread/<bytes>   the same for a note of that size pasted into a short one (cpu_ms for
+//                             the whole paste, its preview included).
+//
 // <where> is 0 for a key typed at the end, 1 for one typed in the middle. Run with
 // QT_QPA_PLATFORM=xcb on a display (or the default offscreen platform), pinned to two cores:
 //   taskset -c 6,7 build/bench/notes_preview/notes_preview_bench
@@ -23,7 +30,9 @@
 #include "WebView/LocalPageLoader.h"
 #include "WebView/ScriptingHelper.h"
 
+#include <QClipboard>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -118,9 +127,10 @@ struct NotesPage : notes_bench::NotesPage {
     // Page clock minus this process's wall clock, in ms.
     double clockOffset = 0;
 
-    explicit NotesPage(const std::string& note)
-        : notes_bench::NotesPage(QString::fromStdString(note),
-            [](MarkdownUIView& page) { return page.markdownWebView()->loader() != nullptr; })
+    explicit NotesPage(const std::string& note, int waitMs = 600000)
+        : notes_bench::NotesPage(
+            QString::fromStdString(note),
+            [](MarkdownUIView& page) { return page.markdownWebView()->loader() != nullptr; }, waitMs)
     {
     }
 
@@ -332,6 +342,85 @@ void ToFrame(benchmark::State& state)
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
 }
 
+// Waits for the preview to show a last block holding `last`, nothing more on its way; false when it
+// never did. Cheap to ask, so the waiting costs the main thread next to nothing.
+bool settled(NotesPage& notes, const QString& last)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const PreviewBlocks& blocks = notes.page->previewBlocks();
+            return !notes.page->isPreviewUpdating() && blocks.count() > 0
+                && blocks.block(blocks.count() - 1).contains(last);
+        },
+        kWaitMs * 5);
+}
+
+void MainThread(benchmark::State& state)
+{
+    // The keys are timed whether or not the page's browser engine managed to show the whole note (it
+    // may give up on many megabytes); preview_shown says which.
+    const std::string note = makeNote(static_cast<std::size_t>(state.range(0)));
+    NotesPage notes(note, 180000);
+    if (notes.page->markdown().size() != QString::fromStdString(note).size()) {
+        state.SkipWithError("the note never loaded");
+        return;
+    }
+    notes.editor()->moveCursor(QTextCursor::End);
+    const int keys = state.range(0) > 4 * 1024 * 1024 ? 10 : 20;
+    int typed = 0;
+    for (auto _ : state) {
+        notes_bench::MainThreadWatch watch;
+        for (int i = 0; i < keys; ++i) {
+            QTest::keyClick(notes.editor(), Qt::Key_X);
+            QTest::qWait(50);
+        }
+        typed += keys;
+        const double typing = watch.longest();
+        const bool shown
+            = notes.ready && settled(notes, QStringLiteral("note") + QString(typed, QLatin1Char('x')));
+        if (!shown) {
+            QTest::qWait(3000);
+        }
+        state.SetIterationTime(watch.wall() / 1000.0);
+        state.counters["key_ms"] = watch.cpu() / keys;
+        state.counters["longest_ms"] = watch.longest();
+        state.counters["typing_longest_ms"] = typing;
+        state.counters["preview_shown"] = shown ? 1 : 0;
+    }
+}
+
+void PasteMainThread(benchmark::State& state)
+{
+    const std::string note = makeNote(static_cast<std::size_t>(state.range(0)));
+    const QString pasted = QString::fromStdString(note);
+    const QString start = QStringLiteral("# Notes\n\n");
+    for (auto _ : state) {
+        NotesPage notes(start.toStdString());
+        if (!notes.ready) {
+            state.SkipWithError("the first preview never came");
+            break;
+        }
+        QGuiApplication::clipboard()->setText(pasted);
+        notes.editor()->moveCursor(QTextCursor::End);
+        notes_bench::MainThreadWatch watch;
+        notes.editor()->paste();
+        const bool shown
+            = QTest::qWaitFor(
+                  [&] {
+                      return notes.editor()->document()->characterCount() == start.size() + pasted.size() + 1;
+                  },
+                  kWaitMs * 5)
+            && settled(notes, QStringLiteral("The last paragraph of the note"));
+        state.SetIterationTime(watch.wall() / 1000.0);
+        state.counters["cpu_ms"] = watch.cpu();
+        state.counters["longest_ms"] = watch.longest();
+        if (!shown || notes.page->markdown() != start + pasted) {
+            state.SkipWithError("the pasted note never showed");
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -357,6 +446,20 @@ int main(int argc, char** argv)
                     ->Iterations(smoke ? 2 : 20)
                     ->Unit(benchmark::kMillisecond);
             }
+        }
+        const std::vector<int64_t> big = smoke ? std::vector<int64_t> { 100 * 1024 }
+                                               : std::vector<int64_t> { 2 * 1024 * 1024, 20 * 1024 * 1024 };
+        for (int64_t size : big) {
+            benchmark::RegisterBenchmark("MainThread", MainThread)
+                ->Args({ size, 0 })
+                ->UseManualTime()
+                ->Iterations(smoke ? 1 : 3)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("PasteMainThread", PasteMainThread)
+                ->Arg(size)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
         }
     });
 }

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,10 +62,12 @@ int longestBlock(const NotesTextEdit& view)
         << expected.mid(at, 20).toStdString() << "\"";
 }
 
+// Pastes `text` and waits until it is all in (a long paste goes in a piece at a time).
 void paste(EditorRig& rig, const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     rig.editor->textView()->paste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.editor->textView()->isPasting(); }, 120000));
 }
 
 struct Shape {
@@ -240,4 +243,39 @@ TEST(LongLines, CopyAndReplaceUseTextPositions)
     EXPECT_EQ(now.count(QLatin1Char('\n')), 1);
     EXPECT_EQ(now.indexOf(QLatin1Char('\n')), from + 2);
     EXPECT_EQ(now.mid(from, 2), QStringLiteral("ab"));
+}
+
+// A paste of megabytes: the program answers (the tray, a hot key) while it goes in, a key typed meanwhile
+// lands after it, not inside, and one undo takes the whole paste back.
+TEST(LongLines, ALongPasteLetsTheProgramAnswerMeanwhileAndIsOneEdit)
+{
+    const QString before = QStringLiteral("# Notes\n\n");
+    EditorRig rig(before);
+    rig.editor->textView()->moveCursor(QTextCursor::End);
+    QString pasted;
+    for (int i = 0; pasted.size() < 3 * 1024 * 1024; ++i) {
+        pasted += QStringLiteral("## Section %1\n\nSome *notes* and `code`, \U0001F600 and caf\u00e9.\n\n")
+                      .arg(i);
+        if (i % 1000 == 0) {
+            pasted += line(20000, kWords) + QLatin1Char('\n');
+        }
+    }
+    const QString expected = before + pasted + QLatin1Char('z');
+    qsizetype inWhenAnswered = -1;
+    // Stands for a click on the tray that arrives as the paste starts.
+    QTimer::singleShot(0, [&] { inWhenAnswered = rig.text.size(); });
+    QGuiApplication::clipboard()->setText(pasted);
+    rig.editor->textView()->paste();
+    QTest::keyClick(rig.editor->textView(), Qt::Key_Z);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.text.size() >= expected.size(); }, 120000));
+    QTest::qWait(50);
+    EXPECT_GE(inWhenAnswered, 0);
+    EXPECT_LT(inWhenAnswered, before.size() + pasted.size()) << "answered only once the paste was all in";
+    EXPECT_TRUE(sameText(rig.text, expected));
+    EXPECT_TRUE(sameText(rig.editor->text(), expected));
+    EXPECT_LE(longestBlock(*rig.editor->textView()), NotesTextEdit::kLongestBlock);
+    rig.editor->textView()->undo();
+    EXPECT_TRUE(sameText(rig.text, before + pasted)) << "the key typed after it";
+    rig.editor->textView()->undo();
+    EXPECT_TRUE(sameText(rig.text, before)) << "the paste";
 }

@@ -440,3 +440,70 @@ TEST(TextsKeptApartTest, TakingBackTheTextsOfAFailedWriteLeavesAFileThatTookThei
     EXPECT_EQ(filebytes::read(replaced), "someone else's");
     EXPECT_FALSE(QFileInfo::exists(ours));
 }
+
+// A sync tool or a dotfiles manager that keeps putting back its own copy of the settings file, with the
+// notes inline, round after round: each text the program kept apart is set aside once at most, and every
+// text stays somewhere.
+TEST_F(UserDefaultsLimitsTest, SettingsPutBackWithTheNotesInlineLeaveAtMostOneCopyOfEachText)
+{
+    const QString mine(300, QLatin1Char('m')); // the notes as the program kept them before the tool came
+    const QString synced(300, QLatin1Char('s')); // the notes in the tool's copy
+    struct Case {
+        const char* name;
+        bool restartEachRound; // the program starts anew after each put-back (tidying up at its start)
+        bool editEachRound; // the user edits the notes after each put-back
+    };
+    const std::vector<Case> cases = {
+        { "another setting changes after each put-back", false, false },
+        { "the program starts after each put-back", true, false },
+        { "the notes are edited after each put-back", false, true },
+        { "both", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = m_dir.filePath(c.name);
+        QDir().mkpath(folder);
+        const QString settings = folder + "/domain.json";
+        QStringList written { mine };
+        {
+            UserDefaults defaults(settings, nullptr, kSmall);
+            ASSERT_TRUE(defaults.set("notes", mine));
+        }
+        auto defaults = std::make_unique<UserDefaults>(settings, nullptr, kSmall);
+        for (int round = 1; round <= 10; ++round) {
+            SCOPED_TRACE(round);
+            filebytes::write(settings,
+                Platform::DefaultsFile::serialize({ { "notes", synced }, { "round", qint64(round) } }));
+            if (c.restartEachRound) {
+                defaults = std::make_unique<UserDefaults>(settings, nullptr, kSmall);
+                defaults->removeLeftoversOfInterruptedWrites();
+            }
+            if (c.editEachRound) {
+                written << QString(300, QLatin1Char('a' + round));
+                ASSERT_TRUE(defaults->set("notes", written.last()));
+            } else {
+                ASSERT_TRUE(defaults->set("count", qint64(round)));
+                EXPECT_EQ(defaults->string("notes"), synced);
+            }
+        }
+        defaults.reset();
+        if (!c.editEachRound) {
+            written << synced;
+        }
+
+        QStringList texts; // every text in the folder: the settings file's notes and the copies
+        texts << UserDefaults(settings, nullptr, kSmall).string("notes").value_or(QString());
+        QStringList copies;
+        for (const QString& name : QDir(folder).entryList({ "*.corrupt-*" }, QDir::Files)) {
+            copies << QString::fromUtf8(filebytes::read(folder + "/" + name));
+        }
+        texts << copies;
+        for (const QString& text : std::as_const(written)) {
+            EXPECT_TRUE(texts.contains(text)) << "lost: " << text.left(1).toStdString();
+        }
+        for (const QString& copy : std::as_const(copies)) {
+            EXPECT_EQ(texts.count(copy), 1)
+                << "more than one copy of " << copy.left(1).toStdString() << " among " << copies.size();
+        }
+    }
+}
