@@ -155,17 +155,73 @@ QString AnswerMarkup::shownText(QStringView html)
 
 AnswerMarkup::Result AnswerMarkup::of(const QString& fragment, bool isDark, const QString& copyLinkPrefix)
 {
-    AnswerMarkup markup(fragment, isDark, copyLinkPrefix);
-    markup.run();
-    return std::move(markup.m_result);
+    Result result;
+    result.codes = appendTo(result.html, fragment, isDark, copyLinkPrefix);
+    return result;
 }
 
-AnswerMarkup::AnswerMarkup(const QString& fragment, bool isDark, const QString& copyLinkPrefix)
+QStringList AnswerMarkup::appendTo(
+    QString& html, const QString& fragment, bool isDark, const QString& copyLinkPrefix)
+{
+    AnswerMarkup markup(html, fragment, isDark, copyLinkPrefix);
+    markup.run();
+    return std::move(markup.m_codes);
+}
+
+AnswerMarkup::AnswerMarkup(QString& html, const QString& fragment, bool isDark, const QString& copyLinkPrefix)
     : m_in(fragment)
     , m_isDark(isDark)
     , m_copyLinkPrefix(copyLinkPrefix)
+    , m_html(html)
 {
-    m_result.html.reserve(fragment.size() + 16);
+    if (m_html.capacity() - m_html.size() < fragment.size() + 16) {
+        m_html.reserve(m_html.size() + fragment.size() + 16);
+    }
+}
+
+// The text as HTML shows it, as QString::toHtmlEscaped writes it, but written straight into the page:
+// a code block of megabytes of "&" grows fivefold, and a copy built aside would be as large again.
+void AnswerMarkup::appendEscaped(QStringView text)
+{
+    qsizetype grown = 0;
+    for (const QChar c : text) {
+        if (c == u'&') {
+            grown += 4;
+        } else if (c == u'<' || c == u'>') {
+            grown += 3;
+        } else if (c == u'"') {
+            grown += 5;
+        }
+    }
+    const qsizetype needed = m_html.size() + text.size() + grown;
+    if (needed > m_html.capacity()) {
+        // At least doubled, so that many blocks cost no more than one large one.
+        m_html.reserve(std::max(needed, 2 * m_html.capacity()));
+    }
+    if (grown == 0) {
+        m_html += text;
+        return;
+    }
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        QLatin1String reference;
+        if (c == u'&') {
+            reference = QLatin1String("&amp;");
+        } else if (c == u'<') {
+            reference = QLatin1String("&lt;");
+        } else if (c == u'>') {
+            reference = QLatin1String("&gt;");
+        } else if (c == u'"') {
+            reference = QLatin1String("&quot;");
+        } else {
+            continue;
+        }
+        m_html += text.mid(runStart, i - runStart);
+        m_html += reference;
+        runStart = i + 1;
+    }
+    m_html += text.mid(runStart);
 }
 
 void AnswerMarkup::run()
@@ -174,23 +230,23 @@ void AnswerMarkup::run()
     while (i < m_in.size()) {
         const qsizetype next = m_in.indexOf(u'<', i);
         if (next < 0) {
-            m_result.html += QStringView(m_in).mid(i);
+            m_html += QStringView(m_in).mid(i);
             break;
         }
-        m_result.html += QStringView(m_in).mid(i, next - i);
+        m_html += QStringView(m_in).mid(i, next - i);
         i = tag(next);
     }
     while (!m_open.empty()) {
-        m_result.html += QStringLiteral("</");
-        m_result.html += m_open.back();
-        m_result.html += u'>';
+        m_html += QStringLiteral("</");
+        m_html += m_open.back();
+        m_html += u'>';
         m_open.pop_back();
     }
 }
 
 qsizetype AnswerMarkup::lessThan(qsizetype at)
 {
-    m_result.html += QStringLiteral("&lt;");
+    m_html += QStringLiteral("&lt;");
     return at + 1;
 }
 
@@ -205,7 +261,7 @@ qsizetype AnswerMarkup::tag(qsizetype at)
     for (const QString& quote : quoteTags()) {
         if (rest.startsWith(quote)) {
             m_open.push_back(kQuoteName);
-            m_result.html += quoteTags()[m_isDark ? 1 : 0];
+            m_html += quoteTags()[m_isDark ? 1 : 0];
             return at + quote.size();
         }
     }
@@ -238,7 +294,7 @@ qsizetype AnswerMarkup::tag(qsizetype at)
                 return open(at, nameEnd + 1, name);
             }
             if (tag.form == WrittenTags::Form::empty) {
-                m_result.html += rest.left(nameEnd + 1);
+                m_html += rest.left(nameEnd + 1);
                 return at + nameEnd + 1;
             }
         }
@@ -272,7 +328,7 @@ qsizetype AnswerMarkup::tag(qsizetype at)
         if (!tail.startsWith(QLatin1String("/>"))) {
             return lessThan(at);
         }
-        m_result.html += description;
+        m_html += description;
         return at + used + 2;
     }
     const WrittenTags::Tag* written = nullptr;
@@ -314,7 +370,7 @@ qsizetype AnswerMarkup::open(qsizetype at, qsizetype length, QStringView name)
         }
     }
     m_open.push_back(name);
-    m_result.html += QStringView(m_in).mid(at, length);
+    m_html += QStringView(m_in).mid(at, length);
     return at + length;
 }
 
@@ -325,7 +381,7 @@ qsizetype AnswerMarkup::close(qsizetype at, qsizetype length, QStringView name)
         return lessThan(at);
     }
     m_open.pop_back();
-    m_result.html += QStringView(m_in).mid(at, length);
+    m_html += QStringView(m_in).mid(at, length);
     return at + length;
 }
 
@@ -353,12 +409,12 @@ qsizetype AnswerMarkup::codeBlock(qsizetype at)
     if (shown.endsWith(u'\n')) {
         shown.chop(1);
     }
-    m_result.html += QStringLiteral("<pre>\n<a class=\"copy-button\" href=\"");
-    m_result.html += m_copyLinkPrefix + QString::number(m_result.codes.size());
-    m_result.html += QStringLiteral("\">Copy</a><code>");
-    m_result.html += shown.toHtmlEscaped();
-    m_result.html += QStringLiteral("\n</code></pre>");
-    m_result.codes << shown;
+    m_html += QStringLiteral("<pre>\n<a class=\"copy-button\" href=\"");
+    m_html += m_copyLinkPrefix + QString::number(m_codes.size());
+    m_html += QStringLiteral("\">Copy</a><code>");
+    appendEscaped(shown);
+    m_html += QStringLiteral("\n</code></pre>");
+    m_codes << shown;
     return close + kBlockEnd.size();
 }
 
@@ -367,8 +423,8 @@ qsizetype AnswerMarkup::code(qsizetype from)
 {
     const qsizetype close = nextCodeEnd(from);
     const qsizetype end = close < 0 ? m_in.size() : close;
-    m_result.html += QStringLiteral("<code>");
-    m_result.html += visibleCode(shownText(QStringView(m_in).mid(from, end - from))).toHtmlEscaped();
-    m_result.html += kCodeEnd;
+    m_html += QStringLiteral("<code>");
+    appendEscaped(visibleCode(shownText(QStringView(m_in).mid(from, end - from))));
+    m_html += kCodeEnd;
     return close < 0 ? end : end + kCodeEnd.size();
 }

@@ -33,12 +33,17 @@ public:
     // its Copy button becomes a link to `copyLinkPrefix` followed by the block's number (from 0).
     static Result of(const QString& fragment, bool isDark, const QString& copyLinkPrefix);
 
+    // The same markup appended to `html` (a page's start, say), so that a page of megabytes is written
+    // once rather than built aside and copied in; gives the code of each code block.
+    static QStringList appendTo(
+        QString& html, const QString& fragment, bool isDark, const QString& copyLinkPrefix);
+
     // The text an HTML run shows with its character references read; "<" is text here. A reference
     // is short: an "&" with no ";" soon after it is text too.
     static QString shownText(QStringView html);
 
 private:
-    AnswerMarkup(const QString& fragment, bool isDark, const QString& copyLinkPrefix);
+    AnswerMarkup(QString& html, const QString& fragment, bool isDark, const QString& copyLinkPrefix);
 
     void run();
     qsizetype tag(qsizetype at);
@@ -48,11 +53,13 @@ private:
     qsizetype code(qsizetype from);
     qsizetype nextCodeEnd(qsizetype from);
     qsizetype lessThan(qsizetype at);
+    void appendEscaped(QStringView text);
 
     const QString& m_in;
     const bool m_isDark;
     const QString& m_copyLinkPrefix;
-    Result m_result;
+    QString& m_html;
+    QStringList m_codes;
     std::vector<QStringView> m_open;
     // Where the last search for "</code>" started and what it found: searches only ever start further
     // on, so one that starts before what was found finds the same.

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 SearchRequestFlow::SearchRequestFlow(QObject* parent)
@@ -120,5 +122,12 @@ QString SearchRequestFlow::answerHtml(const QString& markdown)
 {
     // An answer is text from outside: its HTML shows as written and its images as their descriptions.
     const MarkdownParser parser({}, MarkdownEngine::ParseOptions::outsideText());
-    return QString::fromStdString(parser.html(normalizeLineEndings(markdown.toStdString())));
+    // Converted once, and its line ends rewritten only when it holds a carriage return: each copy of an
+    // answer of megabytes is memory the system must hand over afresh.
+    const QByteArray utf8 = markdown.toUtf8();
+    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    const std::string html = text.find('\r') == std::string_view::npos
+        ? parser.html(text)
+        : parser.html(normalizeLineEndings(text));
+    return QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size()));
 }

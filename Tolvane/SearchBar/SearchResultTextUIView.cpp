@@ -18,6 +18,9 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
 int SearchResultTextUIView::resultFontSize()
@@ -51,42 +54,81 @@ QStringList quoteStyles()
     return styles;
 }
 
-// The answer page, and the code each of its Copy links gives when `codes` is given: both come from one
-// reading of the fragment.
-LocalPage answerPageOf(const QString& fragment, bool isDark, const QString& copyKey, QStringList* codes)
-{
-    // Each code block's Copy button becomes a link the program answers (see commandLinkClicked), so it
-    // works without any script in the page. The link carries this page's key: a link the answer brings
-    // along itself copies nothing.
-    AnswerMarkup::Result markup = AnswerMarkup::of(fragment, isDark, kCopyLinkPrefix.mid(1) + copyKey + u'/');
-    if (codes != nullptr) {
-        *codes = std::move(markup.codes);
-    }
-    const QString& answer = markup.html;
+// The preview page's frame, around where its content goes, made over for an answer. It is the same for
+// every answer of a scheme, so an answer of megabytes is written into the page once, not converted to
+// the engine's UTF-8 and back and then copied again for each change to the frame.
+struct AnswerFrame {
+    QString head;
+    QString tail;
+    std::optional<QString> styleSheet;
+};
 
-    QString page = QString::fromStdString(MarkdownHtmlHelper(isDark).makeHTMLString(answer.toStdString()));
+AnswerFrame makeAnswerFrame(bool isDark)
+{
+    // A content the frame cannot hold marks where the answer goes.
+    const std::string marker = "\x01";
+    const QString frame = QString::fromStdString(MarkdownHtmlHelper(isDark).makeHTMLString(marker));
+    const qsizetype at = frame.indexOf(QChar(u'\x01'));
+    AnswerFrame made { frame.left(at), frame.mid(at + 1), {} };
     // The preview page's one script, which follows the answer, has nothing to do here: it goes, and the
     // page's policy allows no script at all.
-    const qsizetype scriptStart = page.lastIndexOf(QStringLiteral("<script>"));
-    const qsizetype scriptEnd = page.lastIndexOf(QStringLiteral("</script>"));
+    const qsizetype scriptStart = made.tail.lastIndexOf(QStringLiteral("<script>"));
+    const qsizetype scriptEnd = made.tail.lastIndexOf(QStringLiteral("</script>"));
     if (scriptStart >= 0 && scriptEnd > scriptStart) {
-        page.remove(scriptStart, scriptEnd + 9 - scriptStart);
+        made.tail.remove(scriptStart, scriptEnd + 9 - scriptStart);
     }
     // The Copy is a link here: drawn in the button's colours rather than the page's link colours, and
     // as tall as the notes preview's button, whose line height is the control's own.
     const QString buttonRule = QStringLiteral("        .copy-button {\n");
-    const qsizetype ruleStart = page.indexOf(buttonRule);
+    const qsizetype ruleStart = made.head.indexOf(buttonRule);
     if (ruleStart >= 0) {
-        page.replace(ruleStart, buttonRule.size(),
+        made.head.replace(ruleStart, buttonRule.size(),
             QStringLiteral("        .copy-button, a.copy-button:link, a.copy-button:visited {\n"
                            "            text-decoration: none;\n            line-height: normal;\n"));
     }
+    const qsizetype sheetStart = made.head.indexOf(QStringLiteral("<style>"));
+    const qsizetype sheetEnd = made.head.indexOf(QStringLiteral("</style>"));
+    if (sheetStart >= 0 && sheetEnd > sheetStart) {
+        made.styleSheet = made.head.mid(sheetStart + 7, sheetEnd - sheetStart - 7);
+    }
+    return made;
+}
+
+const AnswerFrame& answerFrame(bool isDark)
+{
+    static const std::array<AnswerFrame, 2> frames { makeAnswerFrame(false), makeAnswerFrame(true) };
+    return frames[isDark ? 1 : 0];
+}
+
+// The answer page, and the code each of its Copy links gives when `codes` is given: both come from one
+// reading of the fragment.
+LocalPage answerPageOf(const QString& fragment, bool isDark, const QString& copyKey, QStringList* codes)
+{
+    const AnswerFrame& frame = answerFrame(isDark);
+    QString page;
+    page.reserve(frame.head.size() + fragment.size() + frame.tail.size() + 16);
+    page += frame.head;
+    // Each code block's Copy button becomes a link the program answers (see commandLinkClicked), so it
+    // works without any script in the page. The link carries this page's key: a link the answer brings
+    // along itself copies nothing.
+    QStringList pageCodes
+        = AnswerMarkup::appendTo(page, fragment, isDark, kCopyLinkPrefix.mid(1) + copyKey + u'/');
+    if (codes != nullptr) {
+        *codes = std::move(pageCodes);
+    }
+    // The page holds what is shown, and it is shown from UTF-8, where a lone surrogate (a hand-edited
+    // history can hold one) has no place: it is replaced here as the conversion replaces it.
+    const QStringView answer = QStringView(page).mid(frame.head.size());
+    if (!answer.isValidUtf16()) {
+        const QString replaced = QString::fromUtf8(answer.toUtf8());
+        page.truncate(frame.head.size());
+        page += replaced;
+    }
+    page += frame.tail;
     // The page's own style sheet is the only one.
     LocalPage result { page, {}, {}, quoteStyles() };
-    const qsizetype sheetStart = page.indexOf(QStringLiteral("<style>"));
-    const qsizetype sheetEnd = page.indexOf(QStringLiteral("</style>"));
-    if (sheetStart >= 0 && sheetEnd > sheetStart) {
-        result.styles->prepend(page.mid(sheetStart + 7, sheetEnd - sheetStart - 7));
+    if (frame.styleSheet) {
+        result.styles->prepend(*frame.styleSheet);
     }
     return result;
 }

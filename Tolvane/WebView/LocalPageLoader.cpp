@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <utility>
+
 QWidget* LocalPageLoader::makeView(QWidget* parent)
 {
     if (WebEngineApi::Module* module = WebEngineLoader::module()) {
@@ -53,7 +55,7 @@ void LocalPageLoader::load(const LocalPage& page)
     url.setHost(m_host);
     url.setPath(QStringLiteral("/page-%1.html").arg(m_generation));
     m_currentUrl = url;
-    m_engine->show(url, withPolicy(page.html, contentSecurityPolicy(page)).toUtf8());
+    m_engine->show(url, withPolicyUtf8(page.html, contentSecurityPolicy(page)));
 }
 
 void LocalPageLoader::runJavaScript(
@@ -172,7 +174,11 @@ QString LocalPageLoader::contentSecurityPolicy(const LocalPage& page)
         .arg(scriptSources.join(QLatin1Char(' ')), QString::fromLatin1(kScheme), styleSources);
 }
 
-QString LocalPageLoader::withPolicy(const QString& html, const QString& policy)
+namespace
+{
+
+// Where the policy goes in `html`, and the element that carries it.
+std::pair<qsizetype, QString> policyPlace(const QString& html, const QString& policy)
 {
     // The policy must come before any element of the page; after a leading doctype it keeps the page
     // in standards mode, and the parser places it in the head.
@@ -185,8 +191,27 @@ QString LocalPageLoader::withPolicy(const QString& html, const QString& policy)
         = QStringLiteral("<meta charset=\"utf-8\"><meta http-equiv=\"Content-Security-Policy\" content=\"")
         + escaped + QStringLiteral("\">");
     const auto match = doctype.match(html);
-    const qsizetype at = match.hasMatch() ? match.capturedEnd() : 0;
+    return { match.hasMatch() ? match.capturedEnd() : 0, meta };
+}
+
+} // namespace
+
+QString LocalPageLoader::withPolicy(const QString& html, const QString& policy)
+{
+    const auto [at, meta] = policyPlace(html, policy);
     QString result = html;
     result.insert(at, meta);
     return result;
+}
+
+QByteArray LocalPageLoader::withPolicyUtf8(const QString& html, const QString& policy)
+{
+    // A page of megabytes is converted once and the few bytes before it put in front in place, rather
+    // than copied whole to make room and converted after. The pieces part where the text is ASCII, so
+    // each converts as the whole would.
+    const auto [at, meta] = policyPlace(html, policy);
+    const QStringView page(html);
+    QByteArray bytes = page.sliced(at).toUtf8();
+    bytes.prepend(page.first(at).toUtf8() + meta.toUtf8());
+    return bytes;
 }

@@ -88,6 +88,8 @@ public:
     static QString hashSource(const QString& text);
     // `html` with the policy (and the UTF-8 charset) placed before anything else the page holds.
     static QString withPolicy(const QString& html, const QString& policy);
+    // The same, as the UTF-8 the page is shown from.
+    static QByteArray withPolicyUtf8(const QString& html, const QString& policy);
 
 signals:
     void loadFinished(bool ok);
