@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -112,10 +113,11 @@ bool NotesTextEdit::isSoftBreakAt(int documentPosition) const
 
 QString NotesTextEdit::text() const
 {
-    const QString raw = document()->toRawText();
+    QString raw = document()->toRawText();
     QString result;
     if (m_softBreaks.empty()) {
-        result = raw;
+        // Taken over, not shared: the replace below then works in place instead of copying the note.
+        result = std::move(raw);
     } else {
         result.reserve(raw.size());
         qsizetype from = 0;
