@@ -37,6 +37,8 @@ std::optional<QString>& unsaved()
 {
     static std::optional<QString> text;
     if (const QPointer<MarkdownUIView> page = std::exchange(pageWithNewerText(), nullptr)) {
+        // A paste still going in is the user's text too: the copy is taken with all of it.
+        page->finishPaste();
         text = page->markdown();
     }
     return text;
@@ -155,6 +157,11 @@ MarkdownUIView::~MarkdownUIView()
 }
 
 // ---- State
+
+void MarkdownUIView::finishPaste()
+{
+    m_textView->editor()->textView()->finishPaste();
+}
 
 QString MarkdownUIView::markdown() const
 {

@@ -57,6 +57,8 @@ public:
     ~MarkdownUIView() override;
 
     // ---- State (what the bindings read and write)
+    // Puts the rest of a long paste still going in into the note at once.
+    void finishPaste();
     QString markdown() const;
     void setMarkdown(const QString& text);
     TextRange markdownSelection() const { return m_markdownSelection; }

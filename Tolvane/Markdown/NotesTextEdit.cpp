@@ -280,9 +280,8 @@ void NotesTextEdit::insertFromMimeData(const QMimeData* source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    if (m_pasting) {
-        return;
-    }
+    // A second paste or drop goes after the first, whole.
+    finishPaste();
     // A pasted or dropped line of any length arrives already in pieces: as one paragraph it would be
     // laid out whole before anything could cut it.
     QTextCursor cursor = textCursor();
@@ -298,11 +297,24 @@ void NotesTextEdit::insertFromMimeData(const QMimeData* source)
     // meanwhile would land inside it, so they wait and act once it is all in; one undo takes back the
     // whole paste.
     m_pasting = true;
-    pasteNextPiece(cursor, std::move(text), 0);
+    m_pasteCursor = cursor;
+    m_pasteText = std::move(text);
+    m_pastedUpTo = 0;
+    pasteNextPiece();
 }
 
-void NotesTextEdit::pasteNextPiece(QTextCursor cursor, QString text, qsizetype from)
+void NotesTextEdit::finishPaste()
 {
+    while (m_pasting) {
+        pasteNextPiece();
+    }
+}
+
+void NotesTextEdit::pasteNextPiece()
+{
+    QTextCursor& cursor = m_pasteCursor;
+    const QString& text = m_pasteText;
+    const qsizetype from = m_pastedUpTo;
     qsizetype to = std::min(text.size(), from + kPastePiece);
     if (to < text.size()) {
         // After a line break close before the end of the piece, else between two characters.
@@ -321,20 +333,23 @@ void NotesTextEdit::pasteNextPiece(QTextCursor cursor, QString text, qsizetype f
     insertText(cursor, text.mid(from, to - from));
     cursor.endEditBlock();
     setTextCursor(cursor);
+    m_pastedUpTo = to;
     if (to < text.size()) {
-        QTimer::singleShot(0, this, [this, cursor, text = std::move(text), to]() mutable {
-            pasteNextPiece(cursor, std::move(text), to);
+        QTimer::singleShot(0, this, [this] {
+            if (m_pasting) {
+                pasteNextPiece();
+            }
         });
         return;
     }
     m_pasting = false;
+    m_pasteText.clear();
     ensureCursorVisible();
     const std::vector<std::unique_ptr<QKeyEvent>> typed = std::move(m_typedWhilePasting);
     m_typedWhilePasting.clear();
     for (const auto& key : typed) {
         keyPressEvent(key.get());
     }
-    emit pasteFinished();
 }
 
 void NotesTextEdit::keyPressEvent(QKeyEvent* event)

@@ -53,10 +53,9 @@ public:
     const std::vector<int>& softBreaks() const { return m_softBreaks; }
     // Whether a long paste is still going in (keys typed meanwhile act once it is in).
     bool isPasting() const { return m_pasting; }
-
-signals:
-    // A long paste is all in.
-    void pasteFinished();
+    // Puts the rest of a long paste in at once, then the keys typed meanwhile: for a note that is about
+    // to be read for good (the page going away, the end of the run).
+    void finishPaste();
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
@@ -69,7 +68,7 @@ private:
     void findSoftBreaks();
     bool isSoftBreakAt(int documentPosition) const;
     void cutLongBlock(const QTextBlock& block);
-    void pasteNextPiece(QTextCursor cursor, QString text, qsizetype from);
+    void pasteNextPiece();
 
     QTextCharFormat m_softFormat;
     std::vector<int> m_softBreaks;
@@ -77,6 +76,10 @@ private:
     bool m_mayHoldSoftBreaks = false;
     bool m_tidying = false;
     bool m_pasting = false;
+    // The long paste going in: where, what, and how much of it is in.
+    QTextCursor m_pasteCursor;
+    QString m_pasteText;
+    qsizetype m_pastedUpTo = 0;
     // Keys typed while a long paste goes in, to act once it is in.
     std::vector<std::unique_ptr<QKeyEvent>> m_typedWhilePasting;
     int m_changedFrom = -1;

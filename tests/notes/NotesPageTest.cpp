@@ -9,12 +9,15 @@
 #include "Markdown/MarkdownHeaderUIView.h"
 #include "Values/MarkdownText.h"
 #include "Markdown/MarkdownTextUIView.h"
+#include "Markdown/NotesTextEdit.h"
 #include "Platform/PendingSaves.h"
 #include "Platform/QuitOnSignal.h"
 #include "fakes/FakeTimers.h"
 #include "notes/NotesTestSupport.h"
 #include "support/ScopedDefaults.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -158,6 +161,36 @@ TEST_F(NotesPage, WithAutoSaveOffTextSurvivesASwitchAndIsWrittenAtTheEnd)
     PendingSaves::runAll();
     EXPECT_EQ(stored(), QStringLiteral("abc kept"));
 }
+
+// A paste of megabytes goes in over several turns of the event loop: a page taken away, or a run that
+// ends, meanwhile keeps all of it.
+class NotesPageWhilePasting : public NotesPage, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(NotesPageWhilePasting, KeepsThePasteWhole)
+{
+    const bool pageGoes = GetParam();
+    const QString pasted = QStringLiteral("a line of pasted text\n").repeated(40000);
+    defaults.set(false, UserDefault::markdownAutoSaveEnabled);
+    mark(QStringLiteral("abc"));
+    open();
+    NotesTextEdit* editor = page->markdownTextView()->editor()->textView();
+    editor->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(pasted);
+    editor->paste();
+    ASSERT_TRUE(editor->isPasting());
+    if (pageGoes) {
+        page.reset();
+    }
+    PendingSaves::runAll();
+    const QString kept = stored();
+    EXPECT_EQ(kept.size(), pasted.size() + 3);
+    EXPECT_TRUE(kept == QStringLiteral("abc") + pasted);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageGoesOrRunEnds, NotesPageWhilePasting, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "PageGoes" : "RunEnds"; });
 
 TEST_F(NotesPage, LoadMakesLineEndsPlainOnce)
 {
