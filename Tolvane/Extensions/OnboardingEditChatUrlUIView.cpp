@@ -3,6 +3,7 @@
 #include "UserData/SiteAddresses.h"
 #include "UserData/UserDefaultsHelper.h"
 #include "Values/StoredAddress.h"
+#include "Platform/Hover.h"
 #include "Platform/Reachability.h"
 #include "Platform/Style.h"
 
@@ -79,6 +80,7 @@ OnboardingEditChatUrlUIView::OnboardingEditChatUrlUIView(
     , m_isEditing(isEditable)
 {
     setObjectName(QStringLiteral("ChatUrlEntry"));
+    m_hover = new Platform::Hover(this);
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_Hover);
     auto* outer = new QVBoxLayout(this);
@@ -420,18 +422,9 @@ void OnboardingEditChatUrlUIView::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void OnboardingEditChatUrlUIView::enterEvent(QEnterEvent* event)
+bool OnboardingEditChatUrlUIView::isHovering() const
 {
-    m_isHovering = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void OnboardingEditChatUrlUIView::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QWidget::leaveEvent(event);
+    return m_hover->isOn();
 }
 
 void OnboardingEditChatUrlUIView::paintEvent(QPaintEvent*)
@@ -439,7 +432,7 @@ void OnboardingEditChatUrlUIView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(panelFill(palette(), m_isHovering));
+    painter.setBrush(panelFill(palette(), m_hover->isOn()));
     painter.drawRoundedRect(QRectF(rect()), 3, 3);
     if (hasFocus()) {
         // The keyboard is on the closed panel: a ring in the accent colour says so.

@@ -7,6 +7,11 @@
 #include <functional>
 #include <optional>
 
+namespace Platform
+{
+class Hover;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,7 +49,7 @@ public:
     bool didValidateURL() const { return m_didValidateURL; }
     bool isErrorShown() const;
     // The pointer is over the panel: it is drawn in its hover shade.
-    bool isHovering() const { return m_isHovering; }
+    bool isHovering() const;
     // A check of the text shown is under way.
     bool isChecking() const { return m_runningCheck != 0; }
     // The text shown has answered and is stored (by this control, or before it was made): what a
@@ -88,8 +93,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -107,7 +110,7 @@ private:
     bool m_isEditing = false;
     bool m_isValidURL = false;
     bool m_didValidateURL = false;
-    bool m_isHovering = false;
+    Platform::Hover* m_hover = nullptr;
     // Each new check (and each edit) makes older answers stale.
     quint64 m_checkGeneration = 0;
     // The generation of the check of the shown text still under way, 0 for none, and whether its

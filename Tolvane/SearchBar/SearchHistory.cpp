@@ -46,23 +46,15 @@ QList<SearchBarSearch> SearchHistory::addingSearch(
 
 QList<SearchBarSearch> SearchHistory::recordAnswer(const QString& prompt, const QString& html)
 {
-    UserDefaultsHelper defaults;
-    SearchBarSearch entry;
-    entry.searchPrompt = prompt;
-    entry.resultMarkdown = html;
-    bool added = false;
-    const QList<SearchBarSearch> searches
-        = addingSearch(defaults.getSearchBarSearches(), entry, defaults.searchBarHistoryCount(), &added);
-    if (added) {
-        defaults.setSearchBarSearches(searches);
-    }
-    return searches;
+    const UserDefaultsHelper defaults;
+    return store(recording(
+        defaults.getString(UserDefault::searchBarSearches), defaults.searchBarHistoryCount(), prompt, html));
 }
 
 SearchHistory::Recording SearchHistory::recording(
     const QString& storedText, qint64 limit, const QString& prompt, const QString& html)
 {
-    Recording result { prompt, html, storedText, {}, std::nullopt };
+    Recording result { prompt, html, storedText, limit, {}, std::nullopt };
     SearchBarSearch entry;
     entry.searchPrompt = prompt;
     entry.resultMarkdown = html;
@@ -72,7 +64,7 @@ SearchHistory::Recording SearchHistory::recording(
     result.searches
         = addingSearch(stored ? stored->searches : QList<SearchBarSearch>(), entry, limit, &added);
     if (added) {
-        result.text = QString::fromUtf8(SearchBarSearches { result.searches }.toJson());
+        result.text = UserDefaultsHelper::searchBarSearchesText(result.searches);
     }
     return result;
 }
@@ -80,7 +72,9 @@ SearchHistory::Recording SearchHistory::recording(
 QList<SearchBarSearch> SearchHistory::store(const Recording& recording)
 {
     UserDefaultsHelper defaults;
-    if (defaults.getString(UserDefault::searchBarSearches) != recording.storedText) {
+    // The history, or how many it keeps, changed while the answer was worked out: worked out again here.
+    if (defaults.getString(UserDefault::searchBarSearches) != recording.storedText
+        || defaults.searchBarHistoryCount() != recording.limit) {
         return recordAnswer(recording.prompt, recording.html);
     }
     if (recording.text) {

@@ -34,8 +34,9 @@ public:
     struct Recording {
         QString prompt;
         QString html;
-        // The stored text it was worked out from.
+        // The stored text and limit it was worked out from.
         QString storedText;
+        qint64 limit = 0;
         QList<SearchBarSearch> searches;
         // The text to store, when the answer joined the history.
         std::optional<QString> text;

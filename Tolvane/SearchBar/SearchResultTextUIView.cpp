@@ -247,7 +247,6 @@ void SearchResultTextUIView::pageBuilt(quint64 generation, const LocalPage& page
     m_pageHtml = page.html;
     m_loader->load(page);
     m_isPageReady = true;
-    emit pageReady();
 }
 
 void SearchResultTextUIView::watchClicks(QObject* object)

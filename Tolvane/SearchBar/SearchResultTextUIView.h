@@ -57,9 +57,6 @@ public:
     // Runs on a single click anywhere in the answer page.
     void setOnClick(std::function<void()> onClick) { m_onClick = std::move(onClick); }
 
-signals:
-    void pageReady();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -96,8 +96,10 @@ void TolvaneImpl::saveCurrentPage(bool pdf)
                     }
                 });
             });
-        QTimer::singleShot(kPageAnswerMs, this, [job, answered] {
-            if (!*answered) {
+        // The limit holds the job only weakly: a job that ended otherwise gives the pointer back at once.
+        QTimer::singleShot(kPageAnswerMs, this, [weakJob = std::weak_ptr<PdfJob>(job), answered] {
+            const std::shared_ptr<PdfJob> job = weakJob.lock();
+            if (job && !*answered) {
                 job->finish(
                     {}, QStringLiteral("the page did not answer for %1 seconds").arg(kPageAnswerMs / 1000));
             }

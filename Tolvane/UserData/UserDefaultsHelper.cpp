@@ -351,16 +351,21 @@ QList<SearchBarSearch> UserDefaultsHelper::getSearchBarSearches() const
 
 bool UserDefaultsHelper::setSearchBarSearches(const QList<SearchBarSearch>& searches)
 {
+    return set(searchBarSearchesText(searches), UserDefault::searchBarSearches);
+}
+
+QString UserDefaultsHelper::searchBarSearchesText(const QList<SearchBarSearch>& searches)
+{
     // JSON has no form for a date that is not finite; such a history is replaced by the empty text,
     // which reads back as an empty history.
     for (const SearchBarSearch& search : searches) {
         if (!std::isfinite(search.date)) {
             TOLVANE_LOG(QStringLiteral("Error encoding JSON: a search date is not a finite number"));
-            return set(QString(), UserDefault::searchBarSearches);
+            return QString();
         }
     }
     const SearchBarSearches document { searches };
-    return set(QString::fromUtf8(document.toJson()), UserDefault::searchBarSearches);
+    return QString::fromUtf8(document.toJson());
 }
 
 QString UserDefaultsHelper::getString(UserDefault key) const

@@ -86,6 +86,8 @@ public:
     // The search history; an empty list when none is stored or it cannot be read.
     QList<SearchBarSearch> getSearchBarSearches() const;
     bool setSearchBarSearches(const QList<SearchBarSearch>& searches);
+    // The text the history is stored as (touches no setting: any thread).
+    static QString searchBarSearchesText(const QList<SearchBarSearch>& searches);
 
     // Generic reads by setting. The API key is not read here (it would mean waiting for the keyring):
     // getString with `searchKey` gives the empty text or the default. A site address (and the

@@ -106,6 +106,10 @@ QString foreignElements()
 {
     QStringList own;
     for (const MarkdownEngine::WrittenTags::Tag& tag : MarkdownEngine::WrittenTags::kTags) {
+        // The code block's Copy button is a link on an answer page: a button there came with the answer.
+        if (tag.name == "button") {
+            continue;
+        }
         own << QLatin1Char('\'') + QString::fromLatin1(tag.name.data(), qsizetype(tag.name.size())).toUpper()
                 + QLatin1Char('\'');
     }
